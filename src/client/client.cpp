@@ -1,0 +1,7 @@
+#include "client/client.h"
+
+Client g_client;
+
+void Client::init(std::vector<std::string>&) {}
+
+void Client::terminate() {}

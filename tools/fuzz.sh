@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer and runs each for the given number of seconds
+# (default 60), growing its corpus in fuzz/corpus/<name>/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+bash "$root/tools/setup.sh"
+build=$root/build-fuzz
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DKORVO_FUZZ=ON -DKORVO_TESTS=OFF -DKORVO_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+status=0
+for target in "$build"/fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target" _fuzz)
+  mkdir -p "$root/fuzz/corpus/$name"
+  echo "== $name ($seconds s)"
+  "$target" -max_total_time="$seconds" -print_final_stats=1 "$root/fuzz/corpus/$name" || status=1
+done
+exit $status
