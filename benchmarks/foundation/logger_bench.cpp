@@ -1,24 +1,13 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <unistd.h>
-
 #include "foundation/logger.h"
 
+// The logger writes to standard output: run with --benchmark_out=FILE and stdout sent to /dev/null
+// to measure the logger rather than the terminal.
 namespace {
-
-// Console output goes to /dev/null so that the numbers measure the logger, not the terminal.
-void silenceConsole()
-{
-    static const bool silenced = [] {
-        return std::freopen("/dev/null", "w", stdout) != nullptr;
-    }();
-    benchmark::DoNotOptimize(silenced);
-}
 
 void BM_LogInfo(benchmark::State& state)
 {
-    silenceConsole();
     for(auto _ : state)
         g_logger.info("a message of an ordinary length, written at the info level");
     state.SetItemsProcessed(state.iterations());
@@ -28,7 +17,6 @@ BENCHMARK(BM_LogInfo);
 // Warnings flush every sink after each message.
 void BM_LogWarning(benchmark::State& state)
 {
-    silenceConsole();
     for(auto _ : state)
         g_logger.warning("a message of an ordinary length, written at the warning level");
     state.SetItemsProcessed(state.iterations());
