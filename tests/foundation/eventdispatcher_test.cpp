@@ -316,6 +316,7 @@ TEST(EventDispatcher, NothingQueuedDuringOrAfterShutdownEverRuns)
     std::atomic<int> runs{0};
     std::atomic<bool> stop{false};
     std::vector<std::vector<EventPtr>> lateEvents(Threads);
+    std::vector<std::atomic<bool>> queuedLate(Threads);
 
     std::vector<std::thread> threads;
     for(int t = 0; t < Threads; ++t)
@@ -331,6 +332,7 @@ TEST(EventDispatcher, NothingQueuedDuringOrAfterShutdownEverRuns)
                     dispatcher.deferEvent([&runs] { runs.fetch_add(1); });
                     if(lateEvents[t].size() < 100)
                         lateEvents[t].push_back(std::move(event));
+                    queuedLate[t] = true;
                 }
             }
         });
@@ -340,7 +342,7 @@ TEST(EventDispatcher, NothingQueuedDuringOrAfterShutdownEverRuns)
     dispatcher.shutdown();
     const int runsAtShutdown = runs.load();
     // Let the threads queue into the shut-down dispatcher for a while.
-    while(!std::all_of(lateEvents.begin(), lateEvents.end(), [](const auto& events) { return !events.empty(); }))
+    while(!std::all_of(queuedLate.begin(), queuedLate.end(), [](const auto& queued) { return queued.load(); }))
         std::this_thread::yield();
     stop = true;
     for(auto& thread : threads)
