@@ -53,6 +53,7 @@ PreparedText g_directory;
 std::atomic<long> g_utcOffset{0};
 
 std::atomic<bool> g_reporting{false};
+std::atomic<pid_t> g_reportingThread{0};
 volatile sig_atomic_t g_endSignal = SIGABRT;
 volatile int g_reportFd = -1;
 CrashBuffer<64 * 1024> g_report;
@@ -206,18 +207,25 @@ uintptr_t contextRegister(void* context, bool stackPointer)
 #endif
 }
 
-[[noreturn]] void waitForOtherReport()
+// Claims the report for the calling thread. A second crash on the reporting thread itself ends
+// the process at once; one on another thread waits for the report to end it.
+void claimReport(int signal)
 {
-    // Another thread is reporting and will end the process.
+    const pid_t self = gettid();
+    if(!g_reporting.exchange(true)) {
+        g_reportingThread = self;
+        g_endSignal = signal;
+        return;
+    }
+    if(g_reportingThread == self)
+        endWith(signal);
     for(;;)
         pause();
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void* context)
 {
-    if(g_reporting.exchange(true))
-        waitForOtherReport();
-    g_endSignal = signal;
+    claimReport(signal);
 
     const char* name = CrashReport::signalName(signal, info ? info->si_code : 0);
     if(signal == SIGSEGV && info
@@ -257,9 +265,7 @@ std::string terminateReason()
 
 [[noreturn]] void onTerminate()
 {
-    if(g_reporting.exchange(true))
-        waitForOtherReport();
-    g_endSignal = SIGABRT;
+    claimReport(SIGABRT);
     writeReport(terminateReason(), SIGABRT, reinterpret_cast<uintptr_t>(__builtin_return_address(0)));
     endWith(SIGABRT);
 }

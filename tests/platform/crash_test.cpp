@@ -161,6 +161,13 @@ TEST_F(CrashReportDeath, ReportsAppendToTheFile)
     EXPECT_EQ(expectReport(lines, second, "Integer divide by zero", "crashtest::divideByZero()"), lines.size());
 }
 
+TEST_F(CrashReportDeath, UnwritableFileLeavesTheReportOnStandardError)
+{
+    EXPECT_EXIT(crashtest::crashIn(dir / "missing", crashtest::dereferenceNull), ::testing::KilledBySignal(SIGSEGV),
+                "== application crashed.*exception: Access violation.*crashtest::dereferenceNull");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
 TEST(CrashReport, HeaderFieldsAreFormatted)
 {
     CrashBuffer<4096> text;
