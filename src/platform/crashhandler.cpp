@@ -19,6 +19,7 @@
 #include <spdlog/spdlog.h>
 
 #include "foundation/logger.h"
+#include "foundation/threadnumber.h"
 #include "platform/crashreport.h"
 #include "platform/demangle.h"
 
@@ -130,6 +131,8 @@ ReportFile openReportFile(CrashText& path, int& fd)
 
 void logReport(ReportFile file, std::string_view path)
 {
+    // Messages from other threads wait for the Lua thread, which will never poll again.
+    g_luaThreadNumber.store(-1);
     g_logger.info(g_report.view());
     switch(file) {
         case ReportFile::Open: g_logger.info(fmt::format("Crash report saved to file {}", path)); break;
