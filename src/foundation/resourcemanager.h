@@ -18,7 +18,8 @@
 class ResourceManager
 {
 public:
-    // Gives the directory of the script that is running on the calling thread, or "" when none.
+    // The directory of the script running on the calling thread; "" when none (off the Lua thread,
+    // or while the thread records a draw pool), which resolves relative paths from the root.
     using SourceDirProvider = std::function<std::string()>;
     // Finds a downloaded file by name (with its leading "/"); the body stays owned by the store.
     using DownloadLookup = std::function<const std::string*(std::string_view name)>;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <limits>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <physfs.h>
@@ -20,6 +21,17 @@ std::string temporarySibling(const std::string& path)
     const std::size_t slash = path.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".tmp" + std::to_string(getpid());
+}
+
+// The bytes reach the disk before the rename makes them the file, so that a system crash cannot
+// leave an empty file in place of the old one.
+void syncToDisk(const std::filesystem::path& file)
+{
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if(descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
 }
 
 } // namespace
@@ -119,6 +131,7 @@ bool ResourceManager::writeFileBuffer(const std::string& path, const uint8_t* da
     }
 
     const std::filesystem::path writeDir = PHYSFS_getWriteDir();
+    syncToDisk(writeDir / temporary);
     std::error_code error;
     std::filesystem::rename(writeDir / temporary, writeDir / target, error);
     if(error) {
