@@ -93,6 +93,18 @@ void Image::blit(const Point& dest, const ImagePtr& other)
     }
 }
 
+void Image::overwriteMask(const Color& maskColor, const Color& insideColor, const Color& outsideColor)
+{
+    const uint8_t inside[4] = {insideColor.r(), insideColor.g(), insideColor.b(), insideColor.a()};
+    const uint8_t outside[4] = {outsideColor.r(), outsideColor.g(), outsideColor.b(), outsideColor.a()};
+    const uint32_t mask = maskColor.rgba();
+    for(std::size_t i = 0; i + 4 <= m_pixels.size(); i += 4) {
+        uint8_t* p = m_pixels.data() + i;
+        const uint32_t packed = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        std::memcpy(p, packed == mask ? inside : outside, 4);
+    }
+}
+
 void Image::flipVertically()
 {
     const std::size_t rowBytes = std::size_t(m_size.width()) * 4;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/color.h"
 #include "graphics/declarations.h"
 #include "graphics/geometry.h"
 
@@ -27,6 +28,9 @@ public:
     std::string encodePNG() const;
 
     void blit(const Point& dest, const ImagePtr& other);
+    // Pixels equal to maskColor become insideColor, all others outsideColor.
+    void overwriteMask(const Color& maskColor, const Color& insideColor = Color::white,
+                       const Color& outsideColor = Color::alpha);
     void flipVertically();
     void setAlpha(uint8_t alpha);
     // Halves the image in place for the next mipmap level; false when nothing is left to halve.

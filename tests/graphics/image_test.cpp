@@ -79,6 +79,17 @@ TEST(Image, BlitCopiesVisiblePixelsInsideTheImageOnly)
     EXPECT_EQ(pixelAt(target, 4, 4)[0], 200);
 }
 
+TEST(Image, OverwriteMaskMakesAStencil)
+{
+    auto image = filled(3, 1, {255, 255, 0, 255});
+    image->getPixels()[4] = 254; // second pixel nearly yellow
+    image->getPixels()[11] = 128; // third pixel yellow but translucent
+    image->overwriteMask(Color::yellow, Color::white, Color::alpha);
+    EXPECT_EQ(pixelAt(image, 0, 0), (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(pixelAt(image, 1, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(image, 2, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
 TEST(Image, FlipAndAlpha)
 {
     auto image = std::make_shared<Image>(Size(1, 3));
