@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,11 @@ struct DispatcherCase
     std::function<void(EventDispatcher&, Trace&)> queue;
     std::vector<PollStep> polls;
 };
+
+void PrintTo(const DispatcherCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 auto record(Trace& trace, std::string name)
 {
@@ -108,13 +114,14 @@ const DispatcherCase dispatcherCases[] = {
          auto self = std::make_shared<Self>();
          self->event = d.cycleEvent(
              [&t, self] {
-                 t.push_back("C");
                  if(++self->runs == 2)
                      self->event->cancel();
+                 // Still reads its captures after cancelling itself.
+                 t.push_back("C" + std::to_string(self->runs));
              },
              10);
      },
-     {{10, {"C"}}, {20, {"C"}}, {30, {}}, {40, {}}}},
+     {{10, {"C1"}}, {20, {"C2"}}, {30, {}}, {40, {}}}},
     {"timers due after the 32-bit wrap of the clock do not hold earlier ones back",
      [](EventDispatcher& d, Trace& t) {
          setClockMillis(SignedWrapMillis - 10);
