@@ -1,7 +1,37 @@
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "foundation/commandline.h"
 #include "foundation/logger.h"
+
+namespace {
+
+std::string startTimeText()
+{
+    std::array<char, 64> buffer{};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if(localtime_r(&now, &local) && std::strftime(buffer.data(), buffer.size(), "%b %d %Y %H:%M:%S", &local) > 0)
+        return buffer.data();
+    return "unknown";
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    g_logger.info("Application started");
+    std::vector<std::string> args(argv, argv + argc);
+
+    g_logger.info(fmt::format("Application started at {}", startTimeText()));
+
+    if(CommandLine::asksForHelp(args)) {
+        std::fputs(CommandLine::usageText(args[0]).c_str(), stdout);
+        return 0;
+    }
     return 0;
 }
