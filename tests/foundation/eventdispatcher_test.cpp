@@ -14,6 +14,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/eventdispatcher.h"
+#include "foundation/stats.h"
 
 namespace {
 
@@ -268,6 +269,30 @@ TEST(EventDispatcher, ShutdownRunsQueuedEventsAndDropsTimersAndDeferredEvents)
     dispatcher.deferEvent(record(trace, "LateDeferred"));
     dispatcher.poll();
     EXPECT_EQ(trace, (Trace{"A", "B"}));
+}
+
+TEST(EventDispatcher, TimesPollsAndEventsOnlyWhileStatisticsRun)
+{
+    EventDispatcher dispatcher;
+    dispatcher.init();
+    const auto slowWork = [] { stdext::microsleep(200); };
+    dispatcher.addEventEx("WhilePaused", slowWork);
+    dispatcher.poll();
+
+    g_stats.resume();
+    dispatcher.addEventEx("Measured", slowWork);
+    dispatcher.deferEventEx("MeasuredDeferred", slowWork);
+    dispatcher.poll();
+    g_stats.pause();
+
+    const std::string events = g_stats.get(EventDispatcher::EventStats, 10, false);
+    const std::string polls = g_stats.get(EventDispatcher::DrawingPollStats, 10, false);
+    g_stats.clearAll();
+    EXPECT_NE(events.find("Measured"), std::string::npos) << events;
+    EXPECT_NE(events.find("MeasuredDeferred"), std::string::npos) << events;
+    EXPECT_EQ(events.find("WhilePaused"), std::string::npos) << events;
+    EXPECT_NE(polls.find("PollDispatcher"), std::string::npos) << polls;
+    dispatcher.shutdown();
 }
 
 TEST(EventDispatcher, WorkQueuedBeforeInitIsRefused)
