@@ -7,6 +7,7 @@
 #include "foundation/logger.h"
 #include "foundation/physfserror.h"
 #include "foundation/stringutils.h"
+#include "platform/platform.h"
 
 ResourceManager g_resources;
 
@@ -193,6 +194,11 @@ std::string ResourceManager::getRealDir(const std::string& path)
 std::string ResourceManager::getRealPath(const std::string& path)
 {
     return getRealDir(path) + "/" + path;
+}
+
+int64_t ResourceManager::getFileTime(const std::string& path)
+{
+    return g_platform.getFileModificationTime(getRealPath(path));
 }
 
 std::string ResourceManager::normalizePath(std::string_view path)
