@@ -295,6 +295,18 @@ TEST_F(ResourceManagerTest, WorkDirWritesRestoreTheSearchOrder)
     EXPECT_EQ(allEntries(), before);
 }
 
+TEST_F(ResourceManagerTest, WorkDirWritesWithoutAWriteDirectory)
+{
+    EXPECT_FALSE(resources.writeFileContentsToWorkDir("file.txt", "no work directory yet"));
+    const std::string work = makeDir("work");
+    resources.setWorkDir(work);
+    ASSERT_TRUE(resources.writeFileContentsToWorkDir("file.txt", "written"));
+    EXPECT_EQ(root.read("work/file.txt"), "written");
+    EXPECT_EQ(resources.getWriteDir(), "");
+    EXPECT_EQ(resources.getSearchPaths(), Files{work});
+    EXPECT_FALSE(resources.writeFileContents("other.txt", "there is no write directory"));
+}
+
 TEST_F(ResourceManagerTest, DownloadStoreServesFileReadsButNeverScripts)
 {
     root.write("data/plain.txt", "plain");
