@@ -66,6 +66,8 @@ public:
     bool directoryExists(const std::string& path);
     std::string getRealDir(const std::string& path);
     std::string getRealPath(const std::string& path);
+    // 100-ns ticks since 1601-01-01, as the platform reports them for the file's real path.
+    int64_t getFileTime(const std::string& path);
     std::string resolvePath(std::string_view path);
 
     // Whole-file reads. readFileContents also serves files of the download store; script loading
