@@ -5,9 +5,14 @@
 
 #include <fmt/format.h>
 
+#include "foundation/clock.h"
 #include "foundation/commandline.h"
+#include "foundation/eventdispatcher.h"
 #include "foundation/exitsignals.h"
 #include "foundation/logger.h"
+#include "foundation/threadpool.h"
+#include "platform/crashhandler.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -50,25 +55,41 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     m_context.reset(context);
 
     ExitSignals::install();
+    installCrashHandler();
+    setCrashReportApplicationName(m_name);
 
     // Parsing and printing of numbers must never follow a user locale (no decimal commas).
     std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, "C");
 
+    g_dispatcher.init();
+    g_mapDispatcher.init();
+    g_graphicsDispatcher.init();
+
     m_startupOptions = CommandLine::startupOptions(args);
     if(!m_startupOptions.empty())
         g_logger.info(fmt::format("Startup options: {}", CommandLine::maskedStartupOptions(args)));
     m_startupArguments = args;
+
+    if(m_startupOptions.size() >= 7 && m_startupOptions.find("-mobile") != std::string::npos)
+        g_platform.setDevice({Platform::Mobile, Platform::Android});
 }
 
 void Application::deinit()
 {
     poll();
     pollCore();
+
+    g_mapDispatcher.shutdown();
+    g_dispatcher.shutdown();
+    g_graphicsDispatcher.shutdown();
 }
 
 void Application::terminate()
 {
+    // Waits for every queued and running task before the threads end.
+    g_threadPool.reset();
+
     m_terminated = true;
     ExitSignals::setAccepting(false);
     ExitSignals::restoreDefaults();
@@ -81,10 +102,17 @@ void Application::poll()
 
 void Application::pollCore()
 {
+    // A close asked for by a signal runs as an event of the logic loop, never in the handler.
     if(ExitSignals::takeRequest()) {
-        close();
-        ExitSignals::closeHandled();
+        g_dispatcher.addEvent([this] {
+            close();
+            ExitSignals::closeHandled();
+        });
     }
+
+    g_clock.update();
+    g_dispatcher.poll();
+    g_clock.update();
 }
 
 bool Application::exit()
@@ -101,5 +129,8 @@ bool Application::close()
 
 void Application::restart()
 {
+    std::vector<std::string> arguments(m_startupArguments.begin() + (m_startupArguments.empty() ? 0 : 1), m_startupArguments.end());
+    if(!m_startupArguments.empty() && !g_platform.spawnProcess(m_startupArguments.front(), arguments))
+        g_logger.error("Unable to restart the application");
     exit();
 }
