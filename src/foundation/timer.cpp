@@ -1,0 +1,14 @@
+#include "foundation/timer.h"
+
+#include "foundation/clock.h"
+
+void Timer::restart(int64_t shiftMillis)
+{
+    m_startTicks = g_clock.millis() - shiftMillis;
+    m_stopped = false;
+}
+
+int64_t Timer::ticksElapsed() const
+{
+    return g_clock.millis() - m_startTicks;
+}
