@@ -5,9 +5,16 @@
 
 #include <fmt/format.h>
 
+#include "foundation/clock.h"
 #include "foundation/commandline.h"
+#include "foundation/eventdispatcher.h"
 #include "foundation/exitsignals.h"
 #include "foundation/logger.h"
+#include "foundation/resourcemanager.h"
+#include "foundation/threadpool.h"
+#include "lua/luainterface.h"
+#include "platform/crashhandler.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -50,25 +57,50 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     m_context.reset(context);
 
     ExitSignals::install();
+    installCrashHandler();
+    setCrashReportApplicationName(m_name);
 
     // Parsing and printing of numbers must never follow a user locale (no decimal commas).
     std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, "C");
 
+    g_dispatcher.init();
+    g_mapDispatcher.init();
+    g_graphicsDispatcher.init();
+
     m_startupOptions = CommandLine::startupOptions(args);
     if(!m_startupOptions.empty())
         g_logger.info(fmt::format("Startup options: {}", CommandLine::maskedStartupOptions(args)));
     m_startupArguments = args;
+
+    if(m_startupOptions.size() >= 7 && m_startupOptions.find("-mobile") != std::string::npos)
+        g_platform.setDevice({Platform::Mobile, Platform::Android});
+
+    g_lua.init();
 }
 
 void Application::deinit()
 {
+    g_lua.callGlobalField<void>("g_app", "onTerminate");
+
     poll();
     pollCore();
+
+    g_mapDispatcher.shutdown();
+    g_dispatcher.shutdown();
+    g_graphicsDispatcher.shutdown();
+
+    g_lua.collectGarbage();
 }
 
 void Application::terminate()
 {
+    g_resources.terminate();
+    g_lua.terminate();
+
+    // Waits for every queued and running task before the threads end.
+    g_threadPool.reset();
+
     m_terminated = true;
     ExitSignals::setAccepting(false);
     ExitSignals::restoreDefaults();
@@ -81,25 +113,40 @@ void Application::poll()
 
 void Application::pollCore()
 {
+    // A close asked for by a signal runs as an event of the logic loop, never in the handler.
     if(ExitSignals::takeRequest()) {
-        close();
-        ExitSignals::closeHandled();
+        g_dispatcher.addEvent([this] {
+            close();
+            ExitSignals::closeHandled();
+        });
     }
+
+    g_clock.update();
+    g_dispatcher.poll();
+    g_clock.update();
 }
 
 bool Application::exit()
 {
+    const bool result = g_lua.callGlobalField<bool>("g_app", "onExit");
     m_stopping = true;
     ExitSignals::setAccepting(false);
-    return false;
+    return result;
 }
 
 bool Application::close()
 {
+    if(g_lua.callGlobalField<bool>("g_app", "onClose"))
+        return true;
     return exit();
 }
 
 void Application::restart()
 {
+    g_lua.callGlobalField<void>("g_app", "onRestart");
+
+    std::vector<std::string> arguments(m_startupArguments.begin() + (m_startupArguments.empty() ? 0 : 1), m_startupArguments.end());
+    if(!g_platform.spawnProcess(g_resources.getExecutablePath().string(), arguments))
+        g_logger.error("Unable to restart the application");
     exit();
 }

@@ -6,15 +6,7 @@
 #include <physfs.h>
 
 #include "foundation/exception.h"
-
-namespace {
-
-std::string fileSystemError()
-{
-    return PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
-}
-
-} // namespace
+#include "foundation/physfserror.h"
 
 FileStream::FileStream(std::string name, PHYSFS_File* fileHandle, bool writeable)
     : m_name(std::move(name)), m_fileHandle(fileHandle), m_writeable(writeable)
@@ -201,6 +193,6 @@ void FileStream::throwError(std::string_view message, bool withFileSystemError) 
 {
     std::string text(message);
     if(withFileSystemError)
-        text += ": " + fileSystemError();
+        text += ": " + physfsLastError();
     throw stdext::exception("in file '{}': {}", m_name, text);
 }

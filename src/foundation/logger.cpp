@@ -9,6 +9,9 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "foundation/eventdispatcher.h"
+#include "foundation/threadnumber.h"
+
 Logger g_logger;
 
 namespace {
@@ -65,6 +68,14 @@ int64_t secondsSinceEpoch()
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// While a Lua thread is registered, other threads hand their messages over to it, so that writing,
+// keeping and calling back all happen there.
+bool mustHandOver()
+{
+    const int luaThread = g_luaThreadNumber.load();
+    return luaThread >= 0 && luaThread != currentThreadNumber();
+}
+
 } // namespace
 
 void Logger::log(Fw::LogLevel level, std::string_view message)
@@ -73,6 +84,13 @@ void Logger::log(Fw::LogLevel level, std::string_view message)
         // The level gates the writing only: a fatal message always ends the program.
         if(level == Fw::LogFatal)
             endAfterFatal(message);
+        return;
+    }
+
+    // A fatal message ends the program from any thread at once; handing it over could leave it
+    // queued behind a Lua thread that never polls again.
+    if(level != Fw::LogFatal && mustHandOver()) {
+        g_dispatcher.addEvent([this, level, copy = std::string(message)] { log(level, copy); });
         return;
     }
 
@@ -98,9 +116,23 @@ void Logger::log(Fw::LogLevel level, std::string_view message)
         m_fallbackFile.flush();
     }
 
-    m_kept.push_back({level, text, secondsSinceEpoch()});
+    const int64_t when = secondsSinceEpoch();
+    m_kept.push_back({level, text, when});
     if(m_kept.size() > MaxKeptMessages)
         m_kept.pop_front();
+
+    // The callback always runs later, from the dispatcher, never inside log.
+    if(m_onLog) {
+        g_dispatcher.addEvent([this, level, text, when] {
+            OnLogCallback callback;
+            {
+                std::lock_guard lock(m_mutex);
+                callback = m_onLog;
+            }
+            if(callback)
+                callback(level, text, when);
+        });
+    }
 
     if(level == Fw::LogFatal)
         endAfterFatal(message);
@@ -108,6 +140,11 @@ void Logger::log(Fw::LogLevel level, std::string_view message)
 
 void Logger::logFunc(Fw::LogLevel level, std::string_view message, std::string_view location)
 {
+    if(mustHandOver()) {
+        g_dispatcher.addEvent([this, level, copy = std::string(message), where = std::string(location)] { logFunc(level, copy, where); });
+        return;
+    }
+
     std::string_view name = location.substr(0, location.find('('));
     if(const auto blank = name.rfind(' '); blank != std::string_view::npos)
         name = name.substr(blank + 1);
@@ -136,6 +173,11 @@ void Logger::endAfterFatal(std::string_view message)
 
 void Logger::setLogFile(std::string_view file)
 {
+    if(mustHandOver()) {
+        g_dispatcher.addEvent([this, copy = std::string(file)] { setLogFile(copy); });
+        return;
+    }
+
     std::lock_guard lock(m_mutex);
     const std::string name(file);
     if(const auto& console = consoleLogger()) {

@@ -5,7 +5,9 @@
 #include <sstream>
 #include <thread>
 
+#include "foundation/eventdispatcher.h"
 #include "foundation/logger.h"
+#include "foundation/threadnumber.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -16,6 +18,12 @@ std::string readAll(const std::filesystem::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string lastKept()
+{
+    const auto kept = g_logger.keptMessages();
+    return kept.empty() ? std::string{} : kept.back().message;
 }
 
 class LoggerTest : public ::testing::Test
@@ -99,7 +107,7 @@ TEST_F(LoggerTest, LocationsNameTheFunction)
     };
     for(const auto& c : cases) {
         g_logger.logFunc(Fw::LogWarning, "hello", c.location);
-        EXPECT_EQ(g_logger.keptMessages().back().message, c.suffix) << c.location;
+        EXPECT_EQ(lastKept(), c.suffix) << c.location;
     }
 }
 
@@ -114,6 +122,30 @@ TEST_F(LoggerTest, SeveralThreadsLogAtOnce)
     for(auto& thread : threads)
         thread.join();
     EXPECT_EQ(g_logger.keptMessages().size(), Logger::MaxKeptMessages);
+}
+
+// With a Lua thread registered, messages from other threads are written when that thread polls
+// g_dispatcher, and the script callback runs in a later event, never inside the call.
+TEST_F(LoggerTest, OtherThreadsHandOverToTheLuaThread)
+{
+    g_dispatcher.init();
+    g_dispatcher.poll();
+    std::vector<std::string> calledBack;
+    g_logger.setOnLog([&](Fw::LogLevel, std::string_view text, int64_t) { calledBack.emplace_back(text); });
+    g_luaThreadNumber = currentThreadNumber();
+
+    std::thread([] { g_logger.info("from a worker"); }).join();
+    EXPECT_NE(lastKept(), "from a worker");
+
+    g_dispatcher.poll(); // writes the handed-over message and queues its callback
+    EXPECT_EQ(lastKept(), "from a worker");
+    EXPECT_TRUE(calledBack.empty());
+
+    g_dispatcher.poll();
+    g_luaThreadNumber = -1;
+    g_logger.setOnLog(nullptr);
+    ASSERT_EQ(calledBack.size(), 1u);
+    EXPECT_EQ(calledBack.front(), "from a worker");
 }
 
 using LoggerDeathTest = LoggerTest;

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/filestream.h"
+
+// The single gateway to files: a virtual file system (PhysFS) of mounted directories and
+// archives, the work directory, the write directory and the search paths. Paths inside the
+// virtual file system use "/" and are rooted at "/". The work-directory operations, the real
+// directory listing and the user-directory override work on the real file system.
+class ResourceManager
+{
+public:
+    // The directory of the script running on the calling thread; "" when none (off the Lua thread,
+    // or while the thread records a draw pool), which resolves relative paths from the root.
+    using SourceDirProvider = std::function<std::string()>;
+    // Finds a downloaded file by name (with its leading "/"); the body stays owned by the store.
+    using DownloadLookup = std::function<const std::string*(std::string_view name)>;
+
+    static constexpr std::string_view DownloadsDir = "/downloads";
+
+    void init(const char* argv0);
+    void terminate();
+
+    // Start-up: the relaunch check and the work-directory search.
+    bool launchNewestExecutable(const std::vector<std::string>& args); // in resourcemanager_startup.cpp
+    // Looks for `existentFile` in the current and program directories, "game_data/" and "../" beside
+    // the program, and "../share/<compactName>/".
+    bool discoverWorkDir(const std::string& existentFile, const std::string& compactName); // in resourcemanager_startup.cpp
+    const std::filesystem::path& getExecutablePath() const { return m_executablePath; }
+    // The directory of the running program as the virtual file system sees it, ending with "/".
+    std::string getBaseDir() const;
+    void setUserDirOverride(std::string dir) { m_userDirOverride = std::move(dir); }
+    const std::string& getUserDirOverride() const { return m_userDirOverride; }
+    void setWorkDir(std::string dir) { m_workDir = std::move(dir); }
+    const std::string& getWorkDir() const { return m_workDir; }
+    // Mounts without recording a search path, for probing candidates.
+    bool mount(const std::string& path, bool front);
+    bool unmount(const std::string& path);
+
+    // Seams filled later by the Lua interface and the HTTP client; unused while unset.
+    void setSourceDirProvider(SourceDirProvider provider) { m_sourceDir = std::move(provider); }
+    void setDownloadLookup(DownloadLookup lookup) { m_downloadLookup = std::move(lookup); }
+
+    bool addSearchPath(const std::string& path, bool pushFront = false);
+    bool removeSearchPath(const std::string& path);
+    void searchAndAddPackages(const std::string& packagesDir, const std::string& packageExtension);
+    std::vector<std::string> getSearchPaths() const { return {m_searchPaths.begin(), m_searchPaths.end()}; }
+
+    // The organisation and compact names come from the application and are kept from the first call.
+    bool setupUserWriteDir(const std::string& appWriteDirName, const std::string& organizationName,
+                           const std::string& compactName);
+    bool setWriteDir(const std::string& path, bool create = false);
+    const std::string& getWriteDir() const { return m_writeDir; }
+    // The per-user preference directory for the kept names; "" before setupUserWriteDir.
+    std::string getUserDir() const;
+
+    bool fileExists(const std::string& path);
+    bool directoryExists(const std::string& path);
+    std::string getRealDir(const std::string& path);
+    std::string getRealPath(const std::string& path);
+    // 100-ns ticks since 1601-01-01, as the platform reports them for the file's real path.
+    int64_t getFileTime(const std::string& path);
+    std::string resolvePath(std::string_view path);
+
+    // Whole-file reads. readFileContents also serves files of the download store; script loading
+    // must use readScriptContents, which never does.
+    std::string readFileContents(const std::string& path);
+    std::string readScriptContents(const std::string& path);
+    void readFileStream(const std::string& path, std::iostream& out);
+    FileStreamPtr openFile(const std::string& path);
+    FileStreamPtr createFile(const std::string& path);
+
+    // Writes go to the write directory and replace the file as a whole: a temporary file is
+    // written, checked and renamed over the old one.
+    bool writeFileContents(const std::string& path, const std::string& data);
+    bool writeFileBuffer(const std::string& path, const uint8_t* data, uint32_t size, bool makeParents = false);
+    bool makeDir(const std::string& path);
+    bool makeDirectories(const std::string& path);
+    bool deleteFile(const std::string& path);
+
+    std::vector<std::string> listDirectoryFiles(const std::string& directoryPath = "", bool fullPath = false,
+                                                bool raw = false, bool recursive = false);
+    std::vector<std::string> getDirectoryFiles(const std::string& path, bool namesOnly, bool recursive);
+
+    // Work directory, on the real file system; names are confined to it by sanitizeWorkDirPath.
+    bool fileExistsInWorkDir(const std::string& path);
+    std::string readFileContentsFromWorkDir(const std::string& path);
+    bool writeFileContentsToWorkDir(const std::string& path, const std::string& data);
+    // Runs the writes with the work directory as the write directory, then restores the previous
+    // write directory and mounts the work directory again in front of everything.
+    bool withWorkDirAsWriteDir(const std::function<bool()>& writes);
+
+    static std::string normalizePath(std::string_view path);
+    // Empty (refused) for paths that would leave the directory they are relative to.
+    static std::filesystem::path sanitizeWorkDirPath(std::string_view path);
+
+    static std::string guessFilePath(const std::string& filename, const std::string& type);
+    static bool isFileType(const std::string& filename, const std::string& type);
+    static std::string getFileName(const std::string& path);
+
+private:
+    std::string readFileSystemFile(const std::string& resolvedPath);
+    const std::string* findDownload(std::string_view name) const;
+    const std::string* findDownloadForRead(std::string_view resolvedPath) const;
+    void restoreWriteDir(const std::string& previous);
+
+    std::string m_workDir;
+    std::string m_writeDir;
+    std::string m_userDirOverride;
+    std::filesystem::path m_executablePath;
+    std::deque<std::string> m_searchPaths;
+    std::string m_organizationName, m_compactName;
+    SourceDirProvider m_sourceDir;
+    DownloadLookup m_downloadLookup;
+};
+
+extern ResourceManager g_resources;

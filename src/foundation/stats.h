@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include <absl/container/flat_hash_map.h>
+
+class UIWidget;
+
+// One measurement, in microseconds.
+struct StatsTimer
+{
+    int64_t time{0};
+    std::string name;
+    std::string description;
+};
+
+// The engine's built-in profiler: per-type totals by name, the slow measurements, and counts of
+// live objects. It starts paused; scripts resume it.
+class Stats
+{
+public:
+    static constexpr int TypeCount = 7;
+    static constexpr int64_t SlowThreshold = 1000;      // microseconds
+    static constexpr std::size_t MaxSlowRecords = 10001;
+
+    void addTimer(int type, std::unique_ptr<StatsTimer> timer);
+
+    std::string get(int type, int limit, bool pretty);
+    std::string getSlow(int type, int limit, int minimumMillis, bool pretty);
+    void clear(int type);
+    void clearSlow(int type);
+    void clearAll();
+
+    void pause() { m_paused = true; }
+    void resume() { m_paused = false; }
+    bool isPaused() const { return m_paused; }
+
+    int64_t getSleepTime() const { return m_sleepTime; }
+    void resetSleepTime() { m_sleepTime = 0; }
+
+    void addWidget(UIWidget* widget);
+    void removeWidget(UIWidget* widget);
+    std::string getWidgetsInfo(int limit, bool pretty);
+
+    void addTexture() { ++m_texturesCreated; }
+    void removeTexture() { ++m_texturesDestroyed; }
+    void addThing() { ++m_thingsCreated; }
+    void removeThing() { ++m_thingsDestroyed; }
+    void addCreature() { ++m_creaturesCreated; }
+    void removeCreature() { ++m_creaturesDestroyed; }
+
+private:
+    struct Totals
+    {
+        uint32_t calls{0};
+        uint64_t total{0};
+        std::string description;
+    };
+    struct TypeTable
+    {
+        absl::flat_hash_map<std::string, Totals> totals;
+        std::deque<std::unique_ptr<StatsTimer>> slow;
+        int64_t resetInstant{0};
+    };
+
+    static bool validType(int type) { return type >= 0 && type < TypeCount; }
+
+    std::atomic<int64_t> m_sleepTime{0};
+    std::array<TypeTable, TypeCount> m_types;
+    std::set<UIWidget*> m_widgets;
+    std::atomic<uint32_t> m_widgetsCreated{0}, m_widgetsDestroyed{0};
+    std::atomic<uint32_t> m_texturesCreated{0}, m_texturesDestroyed{0};
+    std::atomic<uint32_t> m_thingsCreated{0}, m_thingsDestroyed{0};
+    std::atomic<uint32_t> m_creaturesCreated{0}, m_creaturesDestroyed{0};
+    std::atomic<bool> m_paused{true};
+    std::mutex m_mutex;
+};
+
+extern Stats g_stats;
+
+// Times the enclosing scope and reports it to g_stats; measures nothing while statistics are paused.
+class AutoStat
+{
+public:
+    AutoStat(int type, std::string_view name, std::string_view description = {});
+    ~AutoStat();
+    AutoStat(const AutoStat&) = delete;
+    AutoStat& operator=(const AutoStat&) = delete;
+
+private:
+    int m_type;
+    std::unique_ptr<StatsTimer> m_timer;
+    std::chrono::steady_clock::time_point m_start;
+};
