@@ -1,6 +1,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "foundation/eventdispatcher.h"
 #include "foundation/threadnumber.h"
 #include "luatest.h"
 
@@ -148,9 +149,11 @@ TEST_F(LuaStateTest, CurrentSourcePathAndLocationOfRunningCode)
 
 TEST_F(LuaStateTest, CurrentSourcePathOffTheLuaThreadWarnsAndGivesNothing)
 {
+    ensureDispatcher();
     g_luaThreadNumber = currentThreadNumber();
     std::string offThread = "unset";
     std::thread([&] { offThread = g_lua.getCurrentSourcePath(); }).join();
+    g_dispatcher.poll(); // the warning of the other thread is logged here
     EXPECT_EQ(offThread, "");
     EXPECT_EQ(logged("GetCurrentSourcePath is being called outside the context of the lua call."), 1);
 

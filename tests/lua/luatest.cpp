@@ -1,5 +1,16 @@
 #include "luatest.h"
 
+#include "foundation/eventdispatcher.h"
+
+void ensureDispatcher()
+{
+    static const bool ready = [] {
+        g_dispatcher.init();
+        return true;
+    }();
+    (void)ready;
+}
+
 void registerTestClasses()
 {
     g_lua.registerClass<Widget>();

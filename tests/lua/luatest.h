@@ -50,6 +50,10 @@ private:
     std::size_t m_logStart{0};
 };
 
+// g_dispatcher, made ready once per process: log lines of other threads and script callbacks
+// arrive through it.
+void ensureDispatcher();
+
 // Small script-visible classes for the tests.
 class Widget : public LuaObject
 {
