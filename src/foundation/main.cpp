@@ -8,6 +8,8 @@
 
 #include "foundation/commandline.h"
 #include "foundation/logger.h"
+#include "foundation/resourcemanager.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -29,8 +31,19 @@ int main(int argc, char** argv)
 
     g_logger.info(fmt::format("Application started at {}", startTimeText()));
 
+    g_platform.init(args);
+    g_resources.init(args.empty() ? nullptr : args.front().c_str());
+    if(const std::string userDir = CommandLine::userDirOverride(args); !userDir.empty())
+        g_resources.setUserDirOverride(userDir);
+
+    if(g_resources.launchNewestExecutable(args))
+        return 0;
+
+    if(!g_resources.discoverWorkDir("init.lua", "korvo"))
+        g_logger.fatal("Unable to find work directory, the application cannot be initialized.");
+
     if(CommandLine::asksForHelp(args)) {
-        std::fputs(CommandLine::usageText(args[0]).c_str(), stdout);
+        std::fputs(CommandLine::usageText(args.front()).c_str(), stdout);
         return 0;
     }
     return 0;

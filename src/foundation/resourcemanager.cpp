@@ -7,6 +7,7 @@
 #include "foundation/logger.h"
 #include "foundation/physfserror.h"
 #include "foundation/stringutils.h"
+#include "platform/platform.h"
 
 ResourceManager g_resources;
 
@@ -140,9 +141,13 @@ bool ResourceManager::setupUserWriteDir(const std::string& appWriteDirName, cons
     }
     const std::string userDir = getUserDir();
     const std::string target = userDir + appWriteDirName;
+    if(userDir.empty()) { // a bare name would be taken relative to the current directory
+        g_logger.errorFormatted("Unable to create write directory '{}': {}", target, physfsLastError());
+        return false;
+    }
     if(PHYSFS_setWriteDir(target.c_str()))
         return setWriteDir(target);
-    if(!userDir.empty() && PHYSFS_setWriteDir(userDir.c_str()) && PHYSFS_mkdir(appWriteDirName.c_str()))
+    if(PHYSFS_setWriteDir(userDir.c_str()) && PHYSFS_mkdir(appWriteDirName.c_str()))
         return setWriteDir(target);
     const std::string reason = physfsLastError();
     PHYSFS_setWriteDir(m_writeDir.empty() ? nullptr : m_writeDir.c_str()); // undo the probes
@@ -193,6 +198,11 @@ std::string ResourceManager::getRealDir(const std::string& path)
 std::string ResourceManager::getRealPath(const std::string& path)
 {
     return getRealDir(path) + "/" + path;
+}
+
+int64_t ResourceManager::getFileTime(const std::string& path)
+{
+    return g_platform.getFileModificationTime(getRealPath(path));
 }
 
 std::string ResourceManager::normalizePath(std::string_view path)

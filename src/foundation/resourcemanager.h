@@ -31,7 +31,9 @@ public:
 
     // Start-up: the relaunch check and the work-directory search.
     bool launchNewestExecutable(const std::vector<std::string>& args); // in resourcemanager_startup.cpp
-    bool discoverWorkDir(const std::string& existentFile);              // in resourcemanager_startup.cpp
+    // Looks for `existentFile` in the current and program directories, "game_data/" and "../" beside
+    // the program, and "../share/<compactName>/".
+    bool discoverWorkDir(const std::string& existentFile, const std::string& compactName); // in resourcemanager_startup.cpp
     const std::filesystem::path& getExecutablePath() const { return m_executablePath; }
     // The directory of the running program as the virtual file system sees it, ending with "/".
     std::string getBaseDir() const;
@@ -64,6 +66,8 @@ public:
     bool directoryExists(const std::string& path);
     std::string getRealDir(const std::string& path);
     std::string getRealPath(const std::string& path);
+    // 100-ns ticks since 1601-01-01, as the platform reports them for the file's real path.
+    int64_t getFileTime(const std::string& path);
     std::string resolvePath(std::string_view path);
 
     // Whole-file reads. readFileContents also serves files of the download store; script loading

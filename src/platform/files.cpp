@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "foundation/logger.h"
+#include "foundation/resourcemanager.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -17,6 +19,33 @@ bool isInside(const fs::path& path, const fs::path& root)
     return rootEnd == root.end();
 }
 
+// A directory as the containment test compares it: absolute, links resolved, no trailing "/".
+std::optional<fs::path> rootPath(const std::string& dir)
+{
+    if(dir.empty())
+        return std::nullopt;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(dir, ec);
+    fs::path path = ec ? fs::path() : fs::weakly_canonical(absolute, ec);
+    if(ec)
+        return std::nullopt;
+    if(!path.has_filename() && path.has_relative_path())
+        path = path.parent_path();
+    return path;
+}
+
+// The work directory and the user directory (the one given on the command line, else the
+// per-user one); never the write directory, which scripts may move.
+std::vector<fs::path> fileRoots()
+{
+    std::vector<fs::path> roots;
+    for(const std::string& dir : {g_resources.getWorkDir(), g_resources.getUserDirOverride(), g_resources.getUserDir()}) {
+        if(auto root = rootPath(dir))
+            roots.push_back(std::move(*root));
+    }
+    return roots;
+}
+
 bool hasParentStep(const fs::path& path)
 {
     return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
@@ -24,33 +53,15 @@ bool hasParentStep(const fs::path& path)
 
 } // namespace
 
-void Platform::setFileRoots(std::vector<std::string> roots)
-{
-    std::vector<fs::path> resolved;
-    for(const auto& root : roots) {
-        std::error_code ec;
-        if(root.empty())
-            continue;
-        const fs::path absolute = fs::absolute(root, ec);
-        fs::path path = ec ? fs::path() : fs::weakly_canonical(absolute, ec);
-        if(ec)
-            continue;
-        // "/user/dir/" and "/user/dir" are the same root.
-        if(!path.has_filename() && path.has_relative_path())
-            path = path.parent_path();
-        resolved.push_back(std::move(path));
-    }
-    std::lock_guard lock(m_rootsMutex);
-    m_fileRoots = std::move(resolved);
-}
-
-std::optional<fs::path> Platform::allowedPath(std::string_view text, bool followLast) const
+std::optional<fs::path> Platform::allowedPath(std::string_view text, bool followLast)
 {
     if(text.empty() || text.find('\0') != std::string_view::npos)
         return std::nullopt;
     const fs::path given(text);
-    if(hasParentStep(given))
+    if(hasParentStep(given)) {
+        g_logger.warningFormatted("Refused file path '{}': it climbs with \"..\"", text);
         return std::nullopt;
+    }
 
     std::error_code ec;
     const fs::path absolute = fs::absolute(given, ec);
@@ -62,9 +73,11 @@ std::optional<fs::path> Platform::allowedPath(std::string_view text, bool follow
     if(ec)
         return std::nullopt;
 
-    std::lock_guard lock(m_rootsMutex);
-    if(std::none_of(m_fileRoots.begin(), m_fileRoots.end(), [&](const fs::path& root) { return isInside(real, root); }))
+    const auto roots = fileRoots();
+    if(std::none_of(roots.begin(), roots.end(), [&](const fs::path& root) { return isInside(real, root); })) {
+        g_logger.warningFormatted("Refused file path '{}': outside the work and user directories", text);
         return std::nullopt;
+    }
     return real;
 }
 

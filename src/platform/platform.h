@@ -68,13 +68,12 @@ public:
     // Ends the still-running processes of that name that this program started, and only those.
     bool killProcess(std::string_view name);
 
-    // Files, only inside the directories set as file roots (the user and work directories).
+    // Files, only inside the work and user directories of the resource manager.
     bool copyFile(const std::string& from, const std::string& to);
     bool fileExists(const std::string& file) const;
     bool removeFile(const std::string& file);
     // 100-ns ticks since 1601-01-01; 0 when the file cannot be read or lies outside the roots.
     int64_t getFileModificationTime(const std::string& file) const;
-    void setFileRoots(std::vector<std::string> roots);
 
     // Both end with "/".
     std::string getTempPath() const;
@@ -105,15 +104,12 @@ private:
     bool launchOpener(const std::string& target, bool now);
     void reapExitedChildren();
     // The real path a file operation may touch, or nothing when it lies outside the roots.
-    std::optional<std::filesystem::path> allowedPath(std::string_view path, bool followLast) const;
+    static std::optional<std::filesystem::path> allowedPath(std::string_view path, bool followLast);
 
     Device m_device{Desktop, Linux};
 
     std::mutex m_childrenMutex;
     std::vector<Child> m_children;
-
-    mutable std::mutex m_rootsMutex;
-    std::vector<std::filesystem::path> m_fileRoots;
 };
 
 extern Platform g_platform;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/eventdispatcher.h"
 #include "foundation/logger.h"
 #include "platform/platform.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::string_view HttpScheme = "http://";
 constexpr std::string_view HttpsScheme = "https://";
+constexpr int32_t OpenDelayMillis = 50;
 
 bool isControl(unsigned char c)
 {
@@ -79,8 +81,12 @@ bool Platform::launchOpener(const std::string& target, bool now)
 {
     if(now)
         return launch("xdg-open", {target}, true);
-    // The opener starts on its own and never holds the caller up; only its failure is told late.
-    if(!launch("xdg-open", {target}, true))
-        g_logger.error("Unable to start the desktop opener (xdg-open)");
+    // Opened from the logic thread shortly after, whoever asked; only a failure then is logged.
+    g_dispatcher.scheduleEvent(
+        [this, target] {
+            if(!launch("xdg-open", {target}, true))
+                g_logger.error("Unable to start the desktop opener (xdg-open)");
+        },
+        OpenDelayMillis);
     return true;
 }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Reading and writing of PNG and animated PNG (APNG) files over libpng.
+
+// Limits checked before any pixel buffer is made: a small crafted file must not be able to
+// ask for gigabytes (files under "/downloads/" come from the network).
+namespace ApngLimits {
+inline constexpr uint32_t MaxSide = 16384;
+inline constexpr uint64_t MaxDecodedBytes = 256ull << 20; // all frames together
+} // namespace ApngLimits
+
+struct ApngData
+{
+    std::unique_ptr<uint8_t[]> pixels; // frameCount frames of width x height RGBA, rows top down
+    uint32_t width{0};
+    uint32_t height{0};
+    uint32_t firstFrame{0}; // 1 when the default image is not part of the animation
+    uint32_t frameCount{0}; // frames held in pixels, a hidden default image included
+    uint8_t bytesPerPixel{0};
+    uint8_t colorType{0};
+    uint32_t animationFrames{0}; // the acTL frame count, 1 for a still image
+    uint32_t plays{0}; // 0 plays for ever
+    std::unique_ptr<uint16_t[]> delays; // one per animation frame in ms; null for a still image
+
+    std::size_t frameBytes() const { return std::size_t(width) * height * 4; }
+    const uint8_t* frame(uint32_t index) const { return pixels.get() + frameBytes() * index; }
+};
+
+class PngError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace ApngBlend {
+inline constexpr uint8_t Source = 0;
+inline constexpr uint8_t Over = 1;
+} // namespace ApngBlend
+
+namespace ApngDispose {
+inline constexpr uint8_t None = 0;
+inline constexpr uint8_t Background = 1;
+inline constexpr uint8_t Previous = 2;
+} // namespace ApngDispose
+
+// 0 on success; -1 on any failure, with out left all zero.
+int readApng(std::istream& in, ApngData* out);
+int readApng(std::string_view bytes, ApngData* out);
+void freeApngData(ApngData& data);
+
+// Throws PngError on failure.
+void writePng(std::ostream& out, uint32_t width, uint32_t height, int channels, const uint8_t* pixels);
+// As writePng, with any failure rethrown as stdext::exception "failed to save PNG: ...".
+void savePng(std::ostream& out, uint32_t width, uint32_t height, int channels, const uint8_t* pixels);
+
+// Blends one decoded frame (frameWidth x frameHeight RGBA) into canvas rows at the offset.
+void composeApngFrame(uint8_t** canvasRows, const uint8_t* framePixels, uint32_t canvasWidth,
+                      uint32_t frameWidth, uint32_t frameHeight, uint32_t xOffset, uint32_t yOffset,
+                      uint8_t blendOp);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Debian's libpng has no APNG support, so animated files are split here into their frames:
+// each frame becomes a plain PNG (the file's header with the frame's size, its palette and
+// transparency, and the frame's image data as IDAT) that plain libpng decodes.
+
+struct ApngFrameControl
+{
+    uint32_t width{0};
+    uint32_t height{0};
+    uint32_t xOffset{0};
+    uint32_t yOffset{0};
+    uint16_t delayNum{0};
+    uint16_t delayDen{100};
+    uint8_t disposeOp{0};
+    uint8_t blendOp{0};
+};
+
+struct ApngChunkFrame
+{
+    bool hasControl{false};
+    ApngFrameControl control;
+    std::vector<std::string_view> data; // zlib stream pieces, in order
+};
+
+struct ApngChunks
+{
+    uint32_t width{0};
+    uint32_t height{0};
+    std::string_view header; // the 13 bytes of IHDR
+    std::string_view palette; // PLTE contents, may be empty
+    std::string_view transparency; // tRNS contents, may be empty
+    bool hasPalette{false};
+    bool hasTransparency{false};
+    bool animated{false};
+    uint32_t animationFrames{0};
+    uint32_t plays{0};
+    std::vector<ApngChunkFrame> frames; // frames[0] is the default image
+
+    bool defaultHidden() const { return animated && !frames.empty() && !frames[0].hasControl; }
+    // A plain PNG file holding frame 'index' alone, ready for libpng.
+    std::string framePng(std::size_t index) const;
+};
+
+// Splits a whole PNG or APNG file held in memory; throws PngError on malformed input.
+// The views point into 'file', which must outlive the result.
+ApngChunks splitApngChunks(std::string_view file);

@@ -1,0 +1,12 @@
+#include "lua/luainterface.h"
+
+#include "foundation/logger.h"
+
+namespace luabinder {
+
+void warnNilObject()
+{
+    g_logger.warning("Lua warning: member function call skipped because the passed object is nil");
+}
+
+} // namespace luabinder

@@ -1,0 +1,113 @@
+// Protected calls from the engine into Lua, and the tracebacks that their errors carry.
+
+#include <fmt/format.h>
+
+#include "foundation/logger.h"
+#include "lua/luainterface.h"
+
+int LuaInterface::protectedCall(int numArgs, int numRets)
+{
+    const int functionIndex = stackSize() - numArgs;
+    getRef(tracebackHandlerRef);
+    insert(functionIndex);
+    const int status = lua_pcall(luaState, numArgs, LUA_MULTRET, functionIndex);
+    remove(functionIndex);
+
+    if(status != 0) {
+        const std::string message = popString();
+        g_logger.error(fmt::format("Lua exception: {}", message));
+        throw LuaException(message, -1);
+    }
+
+    int results = stackSize() - (functionIndex - 1);
+    if(numRets == -1)
+        return results;
+    for(; results < numRets; ++results)
+        pushNil();
+    pop(results - numRets);
+    return numRets;
+}
+
+int LuaInterface::dispatchCall(int numArgs, int numRets)
+{
+    const int callee = stackSize() - numArgs;
+    try {
+        int count = 0;
+        if(isFunction(callee)) {
+            count = protectedCall(numArgs, -1);
+            if(numRets != -1 && count != numRets)
+                throw LuaException("function call didn't return the expected number of results", 0);
+        } else if(isTable(callee)) {
+            // The functions of the table in traversal order, until one returns true.
+            bool handled = false;
+            pushNil();
+            while(next(callee)) {
+                if(!isFunction())
+                    throw LuaException("attempt to call a non function", 0);
+                for(int i = 1; i <= numArgs; ++i)
+                    pushValue(callee + i);
+                const int results = protectedCall(numArgs, -1);
+                if(results > 1)
+                    throw LuaException("function call didn't return the expected number of results", 0);
+                if(results == 1 && popBoolean()) {
+                    handled = true;
+                    pop(); // the traversal key
+                    break;
+                }
+            }
+            pop(numArgs + 1);
+            if(numRets == -1 || numRets == 1) {
+                pushBoolean(handled);
+                count = 1;
+            }
+        } else if(isNil(callee)) {
+            pop(numArgs + 1);
+        } else
+            throw LuaException("attempt to call a non function value", 0);
+
+        for(; numRets != -1 && count < numRets; ++count)
+            pushNil();
+        return count;
+    } catch(const stdext::exception& e) {
+        g_logger.error(fmt::format("Protected lua call failed: {}", e.what()));
+        if(numRets < 0)
+            return 0;
+        for(int i = 0; i < numRets; ++i)
+            pushNil();
+        return numRets;
+    }
+}
+
+std::string LuaInterface::traceback(std::string_view message, int level)
+{
+    if(!luaState)
+        return std::string(message);
+    getGlobal("debug");
+    if(!isTable()) {
+        pop();
+        return std::string(message);
+    }
+    getField("traceback");
+    remove(-2);
+    pushString(message);
+    pushInteger(level);
+    // Protected, so that a script's replacement of debug.traceback cannot unwind engine code.
+    if(lua_pcall(luaState, 2, 1, 0) != 0) {
+        pop();
+        return std::string(message);
+    }
+    std::string text = lua_type(luaState, -1) == LUA_TSTRING ? toString() : std::string();
+    pop();
+    return text;
+}
+
+int LuaInterface::tracebackHandler(lua_State* L)
+{
+    ThreadScope scope(g_lua, L);
+    std::string error = g_lua.isString() ? g_lua.toString() : std::string();
+    g_lua.pop();
+    if(error.find("stack traceback:") == std::string::npos)
+        error = g_lua.traceback(error, 1);
+    g_lua.pushString(error);
+    return 1;
+}

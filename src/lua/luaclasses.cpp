@@ -1,0 +1,280 @@
+// Script-visible classes: their three Lua tables, the object userdata, and the metamethods that
+// make an object behave like a table of its own fields on top of its class's methods.
+
+#include <cstring>
+#include <new>
+
+#include <fmt/format.h>
+
+#include "foundation/logger.h"
+#include "lua/luahostcall.h"
+#include "lua/luainterface.h"
+
+namespace {
+
+// The block of an object userdata. The tag tells our blocks from foreign userdata (a file handle
+// of the io library, say), which must never be read as an object reference.
+struct ObjectUserdata
+{
+    LuaObjectPtr object;
+    const void* tag;
+};
+
+constexpr char ObjectTag = 0;
+
+void setNames(LuaInterface& lua, std::string_view name, std::string_view base)
+{
+    lua.pushString(name);
+    lua.setField("__name");
+    lua.pushString(base);
+    lua.setField("__baseName");
+}
+
+// Pushes prefix + the string at keyIndex, without a C++ allocation (this runs inside metamethods).
+void pushPrefixedKey(lua_State* L, const char (&prefix)[5], int keyIndex)
+{
+    size_t length = 0;
+    const char* key = lua_tolstring(L, keyIndex, &length);
+    char buffer[256];
+    if(length + 4 <= sizeof(buffer)) {
+        std::memcpy(buffer, prefix, 4);
+        std::memcpy(buffer + 4, key, length);
+        lua_pushlstring(L, buffer, length + 4);
+    } else {
+        lua_pushlstring(L, prefix, 4);
+        lua_pushvalue(L, keyIndex);
+        lua_concat(L, 2);
+    }
+}
+
+// The key of an index metamethod as text: a number becomes its text, other kinds the empty text.
+void keyToText(lua_State* L, int keyIndex)
+{
+    if(lua_type(L, keyIndex) == LUA_TSTRING)
+        return;
+    if(lua_type(L, keyIndex) == LUA_TNUMBER)
+        lua_tolstring(L, keyIndex, nullptr);
+    else {
+        lua_pushlstring(L, "", 0);
+        lua_replace(L, keyIndex);
+    }
+}
+
+// Leaves exactly one value: what reading the key (a string at keyIndex) of the object at
+// objectIndex gives, with the class tables at the given indices.
+void pushObjectFieldWith(LuaInterface& lua, int objectIndex, int keyIndex, int methods, int fieldMethods)
+{
+    lua_State* L = lua.getLuaState();
+    pushPrefixedKey(L, "get_", keyIndex);
+    lua_gettable(L, fieldMethods);
+    if(!lua_isnil(L, -1)) {
+        lua_pushvalue(L, objectIndex);
+        lua.dispatchCall(1, 1);
+        return;
+    }
+    lua_pop(L, 1);
+
+    const LuaObjectPtr* held = lua.objectAt(objectIndex);
+    if(held && *held && (*held)->getFieldsTableRef() != -1) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, (*held)->getFieldsTableRef());
+        lua_pushvalue(L, keyIndex);
+        lua_gettable(L, -2);
+        if(!lua_isnil(L, -1)) {
+            lua_remove(L, -2);
+            return;
+        }
+        lua_pop(L, 2);
+    }
+
+    lua_pushvalue(L, keyIndex);
+    lua_gettable(L, methods);
+}
+
+int indexObject(lua_State* L)
+{
+    keyToText(L, 2);
+    pushObjectFieldWith(g_lua, 1, 2, lua_upvalueindex(1), lua_upvalueindex(2));
+    return 1;
+}
+
+int newIndexObject(lua_State* L)
+{
+    keyToText(L, 2);
+    size_t length = 0;
+    const char* key = lua_tolstring(L, 2, &length);
+    const std::string_view name(key, length);
+
+    const LuaObjectPtr* held = g_lua.objectAt(1);
+    LuaObject* object = held ? held->get() : nullptr;
+    if(object && name.size() >= 2 && name.starts_with("on"))
+        object->markEventField(name, true);
+
+    pushPrefixedKey(L, "set_", 2);
+    lua_gettable(L, lua_upvalueindex(1));
+    if(!lua_isnil(L, -1)) {
+        lua_pushvalue(L, 1);
+        lua_pushvalue(L, 3);
+        g_lua.dispatchCall(2, 0);
+        return 0;
+    }
+    lua_pop(L, 1);
+
+    if(object) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, object->ensureFieldsTable());
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, 3);
+        lua_settable(L, -3);
+        lua_pop(L, 1);
+    }
+    return 0;
+}
+
+int objectsEqual(lua_State* L)
+{
+    const LuaObjectPtr* a = g_lua.objectAt(1);
+    const LuaObjectPtr* b = g_lua.objectAt(2);
+    const bool equal = a && b && a->get() == b->get();
+    lua_settop(L, 0);
+    lua_pushboolean(L, equal);
+    return 1;
+}
+
+int collectObject(lua_State* L)
+{
+    if(g_lua.objectAt(1)) {
+        auto* block = static_cast<ObjectUserdata*>(lua_touserdata(L, 1));
+        block->tag = nullptr;
+        block->object.~LuaObjectPtr();
+    }
+    lua_settop(L, 0);
+    return 0;
+}
+
+} // namespace
+
+int LuaInterface::objectIndexMetamethod(lua_State* L) { return luahostcall::guarded<indexObject>(L, g_lua.cppCallbackDepth); }
+int LuaInterface::objectNewIndexMetamethod(lua_State* L) { return luahostcall::guarded<newIndexObject>(L, g_lua.cppCallbackDepth); }
+int LuaInterface::objectEqMetamethod(lua_State* L) { return luahostcall::guarded<objectsEqual>(L, g_lua.cppCallbackDepth); }
+int LuaInterface::objectGcMetamethod(lua_State* L) { return luahostcall::guarded<collectObject>(L, g_lua.cppCallbackDepth); }
+
+void LuaInterface::registerClass(std::string_view className, std::string_view baseClass)
+{
+    const std::string name(className);
+    const std::string fieldMethodsName = name + "_fieldmethods";
+
+    newTable();
+    setNames(*this, className, baseClass);
+    pushValue(-1);
+    setGlobal(name);
+
+    newTable();
+    setNames(*this, className, baseClass);
+    pushValue(-1);
+    setGlobal(fieldMethodsName);
+
+    newTable();
+    setNames(*this, className, baseClass);
+    // The index metamethods hold the class tables as upvalues: no lookup by name per access.
+    pushValue(-3);
+    pushValue(-3);
+    lua_pushcclosure(luaState, &LuaInterface::objectIndexMetamethod, 2);
+    setField("__index");
+    pushValue(-2);
+    lua_pushcclosure(luaState, &LuaInterface::objectNewIndexMetamethod, 1);
+    setField("__newindex");
+    lua_pushcfunction(luaState, &LuaInterface::objectEqMetamethod);
+    setField("__eq");
+    lua_pushcfunction(luaState, &LuaInterface::objectGcMetamethod);
+    setField("__gc");
+    pushValue(-3);
+    setField("methods");
+    pushValue(-2);
+    setField("fieldmethods");
+    pushValue(-1);
+    setGlobal(name + "_mt");
+
+    if(!className.empty() && className != "LuaObject") {
+        const std::string base(baseClass);
+        newTable();
+        getGlobal(base);
+        setField("__index");
+        setMetatable(-4);
+        newTable();
+        getGlobal(base + "_fieldmethods");
+        setField("__index");
+        setMetatable(-3);
+    }
+    pop(3);
+}
+
+int LuaInterface::classMetatableRef(const std::type_info& type)
+{
+    const auto found = m_classMetatables.find(std::type_index(type));
+    if(found != m_classMetatables.end())
+        return found->second;
+    getGlobal(std::string(stdext::strip_class_keyword(stdext::demangle_name(type.name()))) + "_mt");
+    const int metatable = ref(); // nil gives -1, and stays so for the run
+    m_classMetatables.emplace(std::type_index(type), metatable);
+    return metatable;
+}
+
+void LuaInterface::pushObject(const LuaObjectPtr& object)
+{
+    auto* block = static_cast<ObjectUserdata*>(lua_newuserdata(luaState, sizeof(ObjectUserdata)));
+    new(block) ObjectUserdata{object, &ObjectTag};
+    object->pushClassMetatable();
+    if(isNil())
+        g_logger.fatal(fmt::format("Metatable for class '{}' not found, did you bind the C++ class?", object->getClassName()));
+    setMetatable();
+}
+
+const LuaObjectPtr* LuaInterface::objectAt(int index)
+{
+    if(lua_type(luaState, index) != LUA_TUSERDATA || lua_objlen(luaState, index) != sizeof(ObjectUserdata))
+        return nullptr;
+    const auto* block = static_cast<const ObjectUserdata*>(lua_touserdata(luaState, index));
+    return block->tag == &ObjectTag ? &block->object : nullptr;
+}
+
+LuaObjectPtr LuaInterface::toObject(int index)
+{
+    const LuaObjectPtr* held = objectAt(index);
+    return held ? *held : LuaObjectPtr();
+}
+
+bool LuaInterface::isObject(int index) { return objectAt(index) != nullptr; }
+
+void LuaInterface::pushObjectField(int index, std::string_view key)
+{
+    const int object = index < 0 ? stackSize() + index + 1 : index;
+    if(!getMetatable(object)) {
+        pushNil();
+        return;
+    }
+    getField("methods");
+    getField("fieldmethods", -2);
+    pushString(key);
+    // Stack: metatable, methods, fieldmethods, key.
+    const int top = stackSize();
+    pushObjectFieldWith(*this, object, top, top - 2, top - 1);
+    // A failing getter empties the stack of the current call, leaving only its nil.
+    if(stackSize() == top + 1) {
+        insert(top - 3);
+        pop(4);
+    }
+}
+
+void LuaInterface::registerFrameworkBaseClass()
+{
+    registerClass("LuaObject", "LuaObject");
+    bindClassMemberFunction<LuaObject>("getClassName", &LuaObject::getClassName);
+    registerClassMethod<LuaObject>("getFieldsTable", [](LuaInterface* lua) -> int {
+        // The method-call form passes only the object: it is the last argument.
+        const LuaObjectPtr object = lua->popValue<LuaObjectPtr>();
+        if(object)
+            object->pushFieldsTable();
+        else
+            lua->pushNil();
+        return 1;
+    });
+}

@@ -1,0 +1,190 @@
+#include "lua/luainterface.h"
+
+#include <cstring>
+
+#include "foundation/logger.h"
+
+LuaInterface g_lua;
+
+namespace {
+
+// Runs fn with a zero-terminated copy of the text; names are short, so no allocation as a rule.
+template<typename F>
+void withCString(std::string_view text, F&& fn)
+{
+    char buffer[128];
+    if(text.size() < sizeof(buffer)) {
+        std::memcpy(buffer, text.data(), text.size());
+        buffer[text.size()] = '\0';
+        fn(static_cast<const char*>(buffer));
+    } else
+        fn(std::string(text).c_str());
+}
+
+int absoluteIndex(lua_State* L, int index)
+{
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
+} // namespace
+
+void LuaInterface::init()
+{
+    luaState = luaL_newstate();
+    if(!luaState)
+        g_logger.fatal("Unable to create lua state");
+    ++m_stateGeneration;
+    cppCallbackDepth = 0;
+    m_classMetatables.clear();
+
+    luaL_openlibs(luaState);
+
+    newTable();
+    newTable();
+    pushString("v");
+    setField("__mode");
+    setMetatable();
+    weakTableRef = ref();
+
+    lua_pushcfunction(luaState, &LuaInterface::tracebackHandler);
+    tracebackHandlerRef = ref();
+
+    // installScriptLoaders();
+
+    pushThread();
+    lua_getfenv(luaState, -1);
+    globalEnvironmentRef = ref();
+    pop();
+
+    registerFrameworkBaseClass();
+}
+
+void LuaInterface::terminate()
+{
+    if(!luaState)
+        return;
+    lua_close(luaState);
+    luaState = nullptr;
+    m_classMetatables.clear();
+}
+
+void LuaInterface::collectGarbage()
+{
+    // A __gc that reaches back here must not start a nested collection.
+    static bool collecting = false;
+    if(collecting || !luaState)
+        return;
+    collecting = true;
+    for(int i = 0; i < 2; ++i)
+        lua_gc(luaState, LUA_GCCOLLECT, 0);
+    collecting = false;
+}
+
+void LuaInterface::unref(int ref)
+{
+    if(ref >= 0 && luaState)
+        luaL_unref(luaState, LUA_REGISTRYINDEX, ref);
+}
+
+void LuaInterface::getField(std::string_view key, int index)
+{
+    const int table = absoluteIndex(luaState, index);
+    pushString(key);
+    lua_gettable(luaState, table);
+}
+
+void LuaInterface::setField(std::string_view key, int index)
+{
+    const int table = absoluteIndex(luaState, index);
+    pushString(key);
+    insert(-2);
+    lua_settable(luaState, table);
+}
+
+void LuaInterface::getGlobalTableField(std::string_view globalName, std::string_view fieldName)
+{
+    withCString(globalName, [this](const char* name) { lua_getfield(luaState, LUA_GLOBALSINDEX, name); });
+    if(isNil())
+        return;
+    withCString(fieldName, [this](const char* name) { lua_getfield(luaState, -1, name); });
+    remove(-2);
+}
+
+void LuaInterface::clearTable(int index)
+{
+    const int table = absoluteIndex(luaState, index);
+    pushNil();
+    if(!next(table))
+        return;
+    pop(); // the value; the key stays for the traversal
+    // Each key is cleared only after the traversal has moved past it.
+    while(true) {
+        pushValue(-1);
+        const bool more = next(table);
+        if(more) {
+            pop();      // the further value
+            insert(-2); // the further key below the one to clear
+        }
+        pushNil();
+        rawSet(table);
+        if(!more)
+            break;
+    }
+}
+
+int LuaInterface::newSandboxEnvironment()
+{
+    newTable();
+    newTable();
+    getRef(globalEnvironmentRef);
+    setField("__index");
+    setMetatable();
+    return ref();
+}
+
+void LuaInterface::setThreadEnvironment(int ref)
+{
+    pushThread();
+    getRef(ref);
+    lua_setfenv(luaState, -2);
+    pop();
+}
+
+int LuaInterface::makeWeakRef()
+{
+    getRef(weakTableRef);
+    insert(-2);
+    // After the largest id the counter starts again at 0; ids still held by live values are
+    // passed over, so an old callable never reaches another function.
+    do {
+        m_lastWeakRefId = m_lastWeakRefId == 2147483646 ? 0 : m_lastWeakRefId + 1;
+        rawGeti(m_lastWeakRefId, -2);
+        const bool taken = !isNil();
+        pop();
+        if(!taken)
+            break;
+    } while(true);
+    rawSeti(m_lastWeakRefId, -2);
+    pop();
+    return m_lastWeakRefId;
+}
+
+void LuaInterface::getWeakRef(int id)
+{
+    getRef(weakTableRef);
+    rawGeti(id);
+    remove(-2);
+}
+
+std::string LuaInterface::toString(int index)
+{
+    size_t length = 0;
+    const char* text = lua_tolstring(luaState, index, &length);
+    return text ? std::string(text, length) : std::string();
+}
+
+std::string_view LuaInterface::toStringView(int index)
+{
+    const char* text = lua_tostring(luaState, index);
+    return text ? std::string_view(text) : std::string_view();
+}

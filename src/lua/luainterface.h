@@ -1,0 +1,219 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+#include <absl/container/flat_hash_map.h>
+#include <lua.hpp>
+
+#include "lua/luadeclarations.h"
+#include "lua/luaexception.h"
+
+// The engine's one gateway to the embedded Lua runtime. Everything that touches Lua goes through
+// g_lua: script loading, class and function registration, protected calls, value casts and the
+// engine's calls into Lua event handlers.
+class LuaInterface
+{
+public:
+    // Lifecycle.
+    void init();
+    void terminate();
+    void collectGarbage();
+    bool isInCppCallback() const { return cppCallbackDepth != 0; }
+    // False on a thread other than the one that owns Lua while the loops run.
+    bool isOnLuaThread() const;
+
+    // Scripts and code; each leaves its result on the stack.
+    void loadScript(const std::string& fileName);
+    bool runScript(const std::string& fileName);
+    void runDirectoryScripts(const std::string& directory, bool recursive = false, const std::string& nameFilter = "");
+    void loadBuffer(std::string_view buffer, const std::string& source);
+    void loadFunction(std::string_view buffer, const std::string& source = "lua function buffer");
+    void evaluateExpression(std::string_view expression, const std::string& source = "lua expression");
+    std::string getCurrentSourcePath(int level = 0);
+    std::string getFunctionSourcePath();
+    std::string getSourceLocation(int level);
+
+    // Environments.
+    int newSandboxEnvironment();
+    void setThreadEnvironment(int ref);
+    void setFunctionEnvironment(int index) { lua_setfenv(luaState, index); }
+    int getGlobalEnvironmentRef() const { return globalEnvironmentRef; }
+    void getRef(int ref) { lua_rawgeti(luaState, LUA_REGISTRYINDEX, ref); }
+    int ref() { return luaL_ref(luaState, LUA_REGISTRYINDEX); }
+    void unref(int ref);
+    void getGlobal(std::string_view name) { getField(name, LUA_GLOBALSINDEX); }
+    void setGlobal(std::string_view name) { setField(name, LUA_GLOBALSINDEX); }
+    void getGlobalTableField(std::string_view globalName, std::string_view fieldName);
+    void clearTable(int index);
+
+    // Weak references: ids into a table that does not keep its values alive.
+    int makeWeakRef();
+    void getWeakRef(int id);
+    // Sets the last id handed out, so that the wrap of the id counter can be checked.
+    void setLastWeakRefId(int id) { m_lastWeakRefId = id; }
+
+    // Protected calls.
+    int protectedCall(int numArgs = 0, int numRets = 0);
+    int dispatchCall(int numArgs = 0, int numRets = -1);
+    std::string traceback(std::string_view message = "", int level = 0);
+
+    // Registration.
+    void registerClass(std::string_view className, std::string_view baseClass = "LuaObject");
+    void registerTableFunction(std::string_view table, std::string_view functionName, const LuaNativeFunction& function);
+    void registerGlobalFunction(std::string_view functionName, const LuaNativeFunction& function);
+    void registerSingleton(std::string_view singleton);
+    void pushNativeFunction(const LuaNativeFunction& function);
+
+    template<class C, class B = LuaObject>
+    void registerClass();
+    template<class C>
+    void registerClassMethod(std::string_view functionName, const LuaNativeFunction& function);
+    // F is a pointer to a member function of C or of one of its bases.
+    template<class C, typename F>
+    void bindClassMemberFunction(std::string_view functionName, F function);
+    template<class C, typename F>
+    void bindClassStaticFunction(std::string_view functionName, const F& function);
+    template<class C, typename F>
+    void bindSingletonFunction(std::string_view table, std::string_view functionName, F function, C* instance);
+    template<typename F>
+    void bindSingletonFunction(std::string_view table, std::string_view functionName, const F& function);
+    template<typename F>
+    void bindGlobalFunction(std::string_view functionName, const F& function);
+
+    // Objects: a pushed object is a userdata holding a shared reference.
+    void pushObject(const LuaObjectPtr& object);
+    LuaObjectPtr toObject(int index);
+    // True for a userdata made by pushObject (a foreign userdata is not an object).
+    bool isObject(int index);
+    // The reference held by the object userdata at the index; null for any other value.
+    const LuaObjectPtr* objectAt(int index);
+    // Pushes what reading the key of the object at the index gives a script: a getter of the
+    // class, else a field of the object, else a method of the class (or nil).
+    void pushObjectField(int index, std::string_view key);
+    // A number that changes with every new state, so that references of a closed state are never
+    // released into a later one.
+    int stateGeneration() const { return m_stateGeneration; }
+
+    // Typed reads and pushes (the casts of lua/luavaluecasts.h).
+    template<typename T>
+    T castValue(int index = -1);
+    template<typename T>
+    T readValueAt(int index) { return castValue<T>(index); }
+    template<typename T>
+    T popValue();
+    bool popBoolean() { return popValue<bool>(); }
+    template<typename... T>
+    int pushConverted(const T&... values);
+
+    // The engine's calls into handlers stored in fields of global tables.
+    template<typename R = void, typename... T>
+    R callGlobalField(std::string_view globalName, std::string_view fieldName, const T&... args);
+    template<typename... T>
+    int luaCallGlobalField(std::string_view globalName, std::string_view fieldName, const T&... args);
+
+    // Stack operations.
+    int stackSize() { return lua_gettop(luaState); }
+    void clearStack() { if(luaState) lua_settop(luaState, 0); }
+    // Pads with nil or drops values from the top until the stack holds n values.
+    void forceStackSize(int n) { lua_settop(luaState, n); }
+    void pop(int n = 1) { if(n > 0) lua_pop(luaState, n); }
+    void insert(int index) { lua_insert(luaState, index); }
+    void remove(int index) { lua_remove(luaState, index); }
+    void pushValue(int index) { lua_pushvalue(luaState, index); }
+    void pushNil() { lua_pushnil(luaState); }
+    void pushBoolean(bool v) { lua_pushboolean(luaState, v); }
+    void pushInteger(long v) { lua_pushinteger(luaState, v); }
+    void pushNumber(double v) { lua_pushnumber(luaState, v); }
+    void pushString(std::string_view v) { lua_pushlstring(luaState, v.data(), v.size()); }
+    void pushCString(const char* v) { lua_pushstring(luaState, v); }
+    void pushLightUserdata(void* p) { lua_pushlightuserdata(luaState, p); }
+    void pushThread() { lua_pushthread(luaState); }
+    void newTable() { lua_newtable(luaState); }
+    void createTable(int narr, int nrec) { lua_createtable(luaState, narr, nrec); }
+    void getField(const char* key, int index = -1) { lua_getfield(luaState, index, key); }
+    void getField(std::string_view key, int index = -1);
+    void setField(const char* key, int index = -1) { lua_setfield(luaState, index, key); }
+    void setField(std::string_view key, int index = -1);
+    void getTable(int index) { lua_gettable(luaState, index); }
+    void setTable(int index) { lua_settable(luaState, index); }
+    void rawGet(int index) { lua_rawget(luaState, index); }
+    void rawGeti(int n, int index = -1) { lua_rawgeti(luaState, index, n); }
+    void rawSet(int index = -3) { lua_rawset(luaState, index); }
+    void rawSeti(int n, int index = -2) { lua_rawseti(luaState, index, n); }
+    bool next(int index = -2) { return lua_next(luaState, index) != 0; }
+    bool getMetatable(int index) { return lua_getmetatable(luaState, index) != 0; }
+    void setMetatable(int index = -2) { lua_setmetatable(luaState, index); }
+    bool isNil(int index = -1) { return lua_isnil(luaState, index); }
+    bool isBoolean(int index = -1) { return lua_isboolean(luaState, index); }
+    bool isNumber(int index = -1) { return lua_isnumber(luaState, index) != 0; }
+    bool isString(int index = -1) { return lua_isstring(luaState, index) != 0; }
+    bool isTable(int index = -1) { return lua_istable(luaState, index); }
+    bool isFunction(int index = -1) { return lua_isfunction(luaState, index); }
+    bool isCFunction(int index = -1) { return lua_iscfunction(luaState, index) != 0; }
+    bool isLuaFunction(int index = -1) { return isFunction(index) && !isCFunction(index); }
+    bool isUserdata(int index = -1) { return lua_isuserdata(luaState, index) != 0; }
+    bool toBoolean(int index = -1) { return lua_toboolean(luaState, index) != 0; }
+    long toInteger(int index = -1) { return lua_tointeger(luaState, index); }
+    double toNumber(int index = -1) { return lua_tonumber(luaState, index); }
+    std::string toString(int index = -1);
+    std::string_view toStringView(int index = -1);
+    long popInteger() { const long v = toInteger(-1); pop(); return v; }
+    std::string popString() { std::string v = toString(-1); pop(); return v; }
+    std::string_view typeName(int index = -1) { return lua_typename(luaState, lua_type(luaState, index)); }
+    int type(int index = -1) { return lua_type(luaState, index); }
+
+    lua_State* getLuaState() const { return luaState; }
+
+    // Host functions installed by init; public so that they can be pushed as plain C functions.
+    static int luaScriptLoader(lua_State* L);
+    static int luaScriptLoadFile(lua_State* L);
+    static int luaScriptDoFile(lua_State* L);
+    static int luaScriptDoFiles(lua_State* L);
+    static int tracebackHandler(lua_State* L);
+    static int callNativeFunction(lua_State* L);
+    static int collectNativeFunction(lua_State* L);
+    static int objectIndexMetamethod(lua_State* L);
+    static int objectNewIndexMetamethod(lua_State* L);
+    static int objectEqMetamethod(lua_State* L);
+    static int objectGcMetamethod(lua_State* L);
+
+    // The registry reference of a class metatable for a dynamic type, looked up once per type.
+    int classMetatableRef(const std::type_info& type);
+
+    // Pointing the interface at the Lua thread (coroutine) that called a host function, for the
+    // length of that call.
+    class ThreadScope
+    {
+    public:
+        ThreadScope(LuaInterface& lua, lua_State* L) : m_lua(lua), m_saved(lua.luaState) { lua.luaState = L; }
+        ~ThreadScope() { m_lua.luaState = m_saved; }
+        ThreadScope(const ThreadScope&) = delete;
+        ThreadScope& operator=(const ThreadScope&) = delete;
+
+    private:
+        LuaInterface& m_lua;
+        lua_State* m_saved;
+    };
+
+private:
+    void registerFrameworkBaseClass();
+    void installScriptLoaders();
+
+    lua_State* luaState{nullptr};
+    int weakTableRef{0};
+    int cppCallbackDepth{0};
+    int globalEnvironmentRef{0};
+    int tracebackHandlerRef{LUA_NOREF};
+    int m_lastWeakRefId{0};
+    int m_stateGeneration{0};
+    absl::flat_hash_map<std::type_index, int> m_classMetatables;
+};
+
+// Everything else of the Lua engine: objects, casts, binders and the templates above.
+#include "lua/luaobject.h"
+#include "lua/luavaluecasts.h"
+#include "lua/luabinder.h"
+#include "lua/luainterfacetemplates.h"

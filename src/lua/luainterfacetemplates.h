@@ -1,0 +1,180 @@
+#pragma once
+
+// Template members of LuaInterface and LuaObject; part of lua/luainterface.h, include that.
+
+#include <type_traits>
+
+#include "lua/luabinder.h"
+#include "lua/luavaluecasts.h"
+#include "lua/typenames.h"
+
+namespace luainterface_detail {
+
+// A class method that works on the stack itself: int (C::*)(LuaInterface*).
+template<typename F>
+inline constexpr bool is_stack_method_v = false;
+template<class B>
+inline constexpr bool is_stack_method_v<int (B::*)(LuaInterface*)> = true;
+
+void warnOffThread(std::string_view call, std::string_view globalName, std::string_view fieldName);
+
+} // namespace luainterface_detail
+
+template<typename T>
+T LuaInterface::castValue(int index)
+{
+    T value{};
+    if(!luavalue_cast(index, value)) [[unlikely]]
+        throw LuaBadValueCastException(typeName(index), stdext::demangle_type<T>());
+    return value;
+}
+
+template<typename T>
+T LuaInterface::popValue()
+{
+    T value = castValue<T>(-1);
+    pop();
+    return value;
+}
+
+template<typename... T>
+int LuaInterface::pushConverted(const T&... values)
+{
+    int count = 0;
+    ((count += push_luavalue(values)), ...);
+    return count;
+}
+
+template<class C, class B>
+void LuaInterface::registerClass()
+{
+    registerClass(demangledClassName<C>(), demangledClassName<B>());
+}
+
+template<class C>
+void LuaInterface::registerClassMethod(std::string_view functionName, const LuaNativeFunction& function)
+{
+    registerTableFunction(demangledClassName<C>(), functionName, function);
+}
+
+template<class C, typename F>
+void LuaInterface::bindClassMemberFunction(std::string_view functionName, F function)
+{
+    if constexpr(luainterface_detail::is_stack_method_v<F>)
+        registerClassMethod<C>(functionName, luabinder::bind_mem_fun<C>(function));
+    else
+        registerClassMethod<C>(functionName, luabinder::wrap_mem_fun<C>(function));
+}
+
+template<class C, typename F>
+void LuaInterface::bindClassStaticFunction(std::string_view functionName, const F& function)
+{
+    registerClassMethod<C>(functionName, luabinder::bind_fun(function));
+}
+
+template<class C, typename F>
+void LuaInterface::bindSingletonFunction(std::string_view table, std::string_view functionName, F function, C* instance)
+{
+    registerTableFunction(table, functionName, luabinder::wrap_singleton_fun(function, instance));
+}
+
+template<typename F>
+void LuaInterface::bindSingletonFunction(std::string_view table, std::string_view functionName, const F& function)
+{
+    registerTableFunction(table, functionName, luabinder::bind_fun(function));
+}
+
+template<typename F>
+void LuaInterface::bindGlobalFunction(std::string_view functionName, const F& function)
+{
+    registerGlobalFunction(functionName, luabinder::bind_fun(function));
+}
+
+// Converts the last of `count` results on top of the stack and pops them all, also when the
+// value does not convert (the cast error then reaches the engine caller).
+template<typename R>
+R popLastResult(LuaInterface& lua, int count)
+{
+    if(count <= 0)
+        return R();
+    R value{};
+    if(!luavalue_cast(-1, value)) {
+        LuaBadValueCastException error(lua.typeName(-1), stdext::demangle_type<R>());
+        lua.pop(count);
+        throw error;
+    }
+    lua.pop(count);
+    return value;
+}
+
+template<typename R, typename... T>
+R LuaInterface::callGlobalField(std::string_view globalName, std::string_view fieldName, const T&... args)
+{
+    if(!isOnLuaThread()) [[unlikely]] {
+        luainterface_detail::warnOffThread("CallGlobalField", globalName, fieldName);
+        return R();
+    }
+    const int count = luaCallGlobalField(globalName, fieldName, args...);
+    if constexpr(std::is_void_v<R>)
+        pop(count);
+    else
+        return popLastResult<R>(*this, count);
+}
+
+template<typename... T>
+int LuaInterface::luaCallGlobalField(std::string_view globalName, std::string_view fieldName, const T&... args)
+{
+    getGlobalTableField(globalName, fieldName);
+    if(isNil()) {
+        pop();
+        return 0;
+    }
+    const int numArgs = pushConverted(args...);
+    return dispatchCall(numArgs, -1);
+}
+
+template<typename R, typename... T>
+R LuaObject::callLuaField(std::string_view field, const T&... args)
+{
+    if(!g_lua.isOnLuaThread()) [[unlikely]] {
+        luainterface_detail::warnOffThread("LuaCallLuaField", {}, field);
+        return R();
+    }
+    if constexpr(std::is_void_v<R>) {
+        const auto known = eventFields.find(field);
+        const bool wasKnown = known != eventFields.end();
+        if(wasKnown && !known->second)
+            return; // no handler: the engine does not enter Lua
+        const int count = luaCallLuaField(field, args...);
+        g_lua.pop(count);
+        // A handler may have assigned the name meanwhile; that entry is kept.
+        if(!wasKnown)
+            eventFields.try_emplace(field, count >= 0);
+    } else
+        return popLastResult<R>(g_lua, luaCallLuaField(field, args...));
+}
+
+template<typename... T>
+int LuaObject::luaCallLuaField(std::string_view field, const T&... args)
+{
+    if(!g_lua.isOnLuaThread()) [[unlikely]] {
+        luainterface_detail::warnOffThread("LuaCallLuaField", {}, field);
+        return 0;
+    }
+    const LuaObjectPtr self = weak_from_this().lock();
+    if(!self) [[unlikely]] {
+        warnCallDuringConstruction();
+        return -1;
+    }
+    const int base = g_lua.stackSize();
+    g_lua.pushObject(self);
+    g_lua.pushObjectField(-1, field);
+    if(g_lua.isNil()) {
+        // A failing getter has emptied the stack, object included.
+        g_lua.forceStackSize(g_lua.stackSize() == base + 2 ? base : 0);
+        return -1;
+    }
+    g_lua.insert(-2); // the object becomes the handler's first argument, as in a method call
+    const int numArgs = g_lua.pushConverted(args...);
+    return g_lua.dispatchCall(numArgs + 1, -1);
+}

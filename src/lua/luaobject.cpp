@@ -1,0 +1,83 @@
+#include "lua/luaobject.h"
+
+#include <fmt/format.h>
+
+#include "foundation/logger.h"
+
+LuaObject::~LuaObject()
+{
+    releaseFieldsTable();
+}
+
+void LuaObject::releaseFieldsTable()
+{
+    if(fieldsTableRef != -1 && fieldsTableGeneration == g_lua.stateGeneration())
+        g_lua.unref(fieldsTableRef);
+    fieldsTableRef = -1;
+}
+
+int LuaObject::ensureFieldsTable()
+{
+    if(fieldsTableRef == -1 || fieldsTableGeneration != g_lua.stateGeneration()) {
+        g_lua.newTable();
+        fieldsTableRef = g_lua.ref();
+        fieldsTableGeneration = g_lua.stateGeneration();
+    }
+    return fieldsTableRef;
+}
+
+bool LuaObject::pushFieldsTable()
+{
+    if(fieldsTableRef == -1 || fieldsTableGeneration != g_lua.stateGeneration()) {
+        g_lua.pushNil();
+        return false;
+    }
+    g_lua.getRef(fieldsTableRef);
+    return true;
+}
+
+bool LuaObject::hasField(std::string_view key)
+{
+    if(!pushFieldsTable()) {
+        g_lua.pop();
+        return false;
+    }
+    g_lua.getField(key);
+    const bool present = !g_lua.isNil();
+    g_lua.pop(2);
+    return present;
+}
+
+void LuaObject::storeField(std::string_view key)
+{
+    g_lua.getRef(ensureFieldsTable());
+    g_lua.insert(-2);
+    g_lua.setField(key);
+    g_lua.pop();
+}
+
+void LuaObject::clearField(std::string_view key)
+{
+    g_lua.pushNil();
+    storeField(key);
+}
+
+void LuaObject::markEventField(std::string_view name, bool present)
+{
+    eventFields.insert_or_assign(name, present);
+}
+
+std::string LuaObject::getClassName()
+{
+    return std::string(stdext::strip_class_keyword(stdext::demangle_name(typeid(*this).name())));
+}
+
+void LuaObject::pushClassMetatable()
+{
+    g_lua.getRef(g_lua.classMetatableRef(typeid(*this)));
+}
+
+void LuaObject::warnCallDuringConstruction()
+{
+    g_logger.warning(fmt::format("({}):luaCallLuaField: Calling lua during object construction is not allowed.", getClassName()));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <absl/container/flat_hash_map.h>
+
+#include "lua/luadeclarations.h"
+
+// Base of every engine object that scripts can see. Scripts may store their own fields on it
+// (kept in a Lua table created on the first write); the engine reads event handlers back from
+// those fields.
+class LuaObject : public std::enable_shared_from_this<LuaObject>
+{
+public:
+    LuaObject() = default;
+    LuaObject(const LuaObject&) = delete;
+    LuaObject& operator=(const LuaObject&) = delete;
+    virtual ~LuaObject();
+
+    // The engine's calls of the object's event fields. The void form remembers names that the
+    // object has no handler for and skips them without entering Lua.
+    template<typename R = void, typename... T>
+    R callLuaField(std::string_view field, const T&... args);
+    template<typename... T>
+    int luaCallLuaField(std::string_view field, const T&... args);
+
+    bool hasField(std::string_view key);
+    // Pops the top value into the field table.
+    void storeField(std::string_view key);
+    void clearField(std::string_view key);
+    void releaseFieldsTable();
+    // Pushes the field table (nil when the object has none) and returns whether it exists.
+    bool pushFieldsTable();
+    int getFieldsTableRef() const { return fieldsTableRef; }
+    // The field table, created when missing; for the index metamethods.
+    int ensureFieldsTable();
+
+    void markEventField(std::string_view name, bool present);
+
+    std::string getClassName();
+    int getUseCount() const { return static_cast<int>(weak_from_this().use_count()); }
+
+    void pushClassMetatable();
+
+private:
+    // Lets the map find names by view, so the event calls do not allocate to look one up.
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct NameEq
+    {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+    };
+
+    void warnCallDuringConstruction();
+
+    // Whether the engine should look for a handler of each name: see callLuaField.
+    absl::flat_hash_map<std::string, bool, NameHash, NameEq> eventFields;
+    int fieldsTableRef{-1};
+    int fieldsTableGeneration{0}; // the Lua state the field table belongs to
+
+    friend class LuaInterface;
+};
+
+#include "lua/luainterface.h"
