@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 #include <X11/Xatom.h>
 #include <X11/XKBlib.h>
