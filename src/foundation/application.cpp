@@ -11,6 +11,7 @@
 #include "foundation/exitsignals.h"
 #include "foundation/logger.h"
 #include "foundation/threadpool.h"
+#include "net/connection.h"
 #include "platform/crashhandler.h"
 #include "platform/platform.h"
 
@@ -89,6 +90,7 @@ void Application::terminate()
 {
     // Waits for every queued and running task before the threads end.
     g_threadPool.reset();
+    Connection::terminate();
 
     m_terminated = true;
     ExitSignals::setAccepting(false);
@@ -111,7 +113,9 @@ void Application::pollCore()
     }
 
     g_clock.update();
+    Connection::poll();
     g_dispatcher.poll();
+    Connection::poll();
     g_clock.update();
 }
 
