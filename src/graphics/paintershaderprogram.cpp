@@ -4,6 +4,7 @@
 #include "foundation/logger.h"
 #include "graphics/glheaders.h"
 #include "graphics/texture.h"
+#include "graphics/texturemanager.h"
 
 PainterShaderProgram::PainterShaderProgram(bool useFramebuffer)
     : m_useFramebuffer(useFramebuffer), m_startTime(g_clock.seconds())
@@ -128,12 +129,13 @@ void PainterShaderProgram::bindMultiTextures() const
     glActiveTexture(GL_TEXTURE0);
 }
 
-bool PainterShaderProgram::addMultiTexture(const TexturePtr& texture)
+bool PainterShaderProgram::addMultiTexture(const std::string& fileName)
 {
     if(m_multiTextures.size() >= MaxMultiTextures) {
         g_logger.error("Cannot add more multi textures to shader, the max is 3");
         return false;
     }
+    const TexturePtr texture = g_textures.getTexture(fileName, false);
     if(!texture)
         return false;
     texture->setSmooth(true);

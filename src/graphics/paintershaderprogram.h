@@ -51,8 +51,8 @@ public:
     // Binds the extra textures to units 1, 2, 3 and makes unit 0 active again.
     void bindMultiTextures() const;
 
-    // Adds an extra texture for units 1 to 3; logs and refuses a fourth.
-    bool addMultiTexture(const TexturePtr& texture);
+    // Adds an extra texture for units 1 to 3; logs and refuses a fourth. Main thread.
+    bool addMultiTexture(const std::string& fileName);
     void setupMapShader();
     void setupTextShader();
     void setupItemShader();

@@ -93,6 +93,12 @@ void Texture::create()
 {
     if(!m_image)
         return;
+    // An object without storage would sample as opaque black; a refused size leaves none, so
+    // the painter skips the texture and it draws as nothing.
+    if(!setupSize(m_image->getSize())) {
+        m_image.reset();
+        return;
+    }
     generateName();
     uploadImage(m_image, hasFlag(BuildMipmaps), hasFlag(Compress));
     m_image.reset();

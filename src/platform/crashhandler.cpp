@@ -1,8 +1,7 @@
 #include "platform/crashhandler.h"
 
-#include <atomic>
-#include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <ctime>

@@ -34,12 +34,18 @@ std::optional<fs::path> rootPath(const std::string& dir)
     return path;
 }
 
-// The work directory and the user directory (the one given on the command line, else the
-// per-user one); never the write directory, which scripts may move.
-std::vector<fs::path> fileRoots()
+// Changes only in the work directory and the user directory (the one given on the command
+// line, else the per-user one); never the write directory, which scripts may move. Reading
+// also covers the search paths, whose files scripts read anyway.
+std::vector<fs::path> fileRoots(bool forWriting)
 {
+    std::vector<std::string> dirs{g_resources.getWorkDir(), g_resources.getUserDirOverride(), g_resources.getUserDir()};
+    if(!forWriting) {
+        const auto searchPaths = g_resources.getSearchPaths();
+        dirs.insert(dirs.end(), searchPaths.begin(), searchPaths.end());
+    }
     std::vector<fs::path> roots;
-    for(const std::string& dir : {g_resources.getWorkDir(), g_resources.getUserDirOverride(), g_resources.getUserDir()}) {
+    for(const std::string& dir : dirs) {
         if(auto root = rootPath(dir))
             roots.push_back(std::move(*root));
     }
@@ -53,7 +59,7 @@ bool hasParentStep(const fs::path& path)
 
 } // namespace
 
-std::optional<fs::path> Platform::allowedPath(std::string_view text, bool followLast)
+std::optional<fs::path> Platform::allowedPath(std::string_view text, FileAccess access)
 {
     if(text.empty() || text.find('\0') != std::string_view::npos)
         return std::nullopt;
@@ -67,15 +73,16 @@ std::optional<fs::path> Platform::allowedPath(std::string_view text, bool follow
     const fs::path absolute = fs::absolute(given, ec);
     if(ec || absolute.filename().empty())
         return std::nullopt;
-    // Without following the last step, a link itself is what the operation acts on.
-    const fs::path real = followLast ? fs::weakly_canonical(absolute, ec)
-                                     : fs::weakly_canonical(absolute.parent_path(), ec) / absolute.filename();
+    // Removing acts on a link itself, not on what it points to.
+    const fs::path real = access == FileAccess::Remove
+        ? fs::weakly_canonical(absolute.parent_path(), ec) / absolute.filename()
+        : fs::weakly_canonical(absolute, ec);
     if(ec)
         return std::nullopt;
 
-    const auto roots = fileRoots();
+    const auto roots = fileRoots(access != FileAccess::Read);
     if(std::none_of(roots.begin(), roots.end(), [&](const fs::path& root) { return isInside(real, root); })) {
-        g_logger.warningFormatted("Refused file path '{}': outside the work and user directories", text);
+        g_logger.warningFormatted("Refused file path '{}': outside the directories this program may use", text);
         return std::nullopt;
     }
     return real;
@@ -83,8 +90,8 @@ std::optional<fs::path> Platform::allowedPath(std::string_view text, bool follow
 
 bool Platform::copyFile(const std::string& from, const std::string& to)
 {
-    const auto source = allowedPath(from, true);
-    const auto target = allowedPath(to, true);
+    const auto source = allowedPath(from, FileAccess::Read);
+    const auto target = allowedPath(to, FileAccess::Write);
     std::error_code ec;
     if(!source || !target || !fs::is_regular_file(*source, ec))
         return false;
@@ -94,14 +101,14 @@ bool Platform::copyFile(const std::string& from, const std::string& to)
 
 bool Platform::fileExists(const std::string& file) const
 {
-    const auto path = allowedPath(file, true);
+    const auto path = allowedPath(file, FileAccess::Read);
     std::error_code ec;
     return path && fs::exists(*path, ec) && !fs::is_directory(*path, ec);
 }
 
 bool Platform::removeFile(const std::string& file)
 {
-    const auto path = allowedPath(file, false);
+    const auto path = allowedPath(file, FileAccess::Remove);
     std::error_code ec;
     if(!path || fs::is_directory(fs::symlink_status(*path, ec)))
         return false;
@@ -110,7 +117,7 @@ bool Platform::removeFile(const std::string& file)
 
 int64_t Platform::getFileModificationTime(const std::string& file) const
 {
-    const auto path = allowedPath(file, true);
+    const auto path = allowedPath(file, FileAccess::Read);
     struct stat status{};
     if(!path || stat(path->c_str(), &status) != 0)
         return 0;

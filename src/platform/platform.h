@@ -68,7 +68,8 @@ public:
     // Ends the still-running processes of that name that this program started, and only those.
     bool killProcess(std::string_view name);
 
-    // Files, only inside the work and user directories of the resource manager.
+    // Files: changed only inside the work and user directories, read there and in the search
+    // paths of the resource manager.
     bool copyFile(const std::string& from, const std::string& to);
     bool fileExists(const std::string& file) const;
     bool removeFile(const std::string& file);
@@ -103,8 +104,9 @@ private:
     bool launch(const std::string& program, const std::vector<std::string>& args, bool searchPath);
     bool launchOpener(const std::string& target, bool now);
     void reapExitedChildren();
-    // The real path a file operation may touch, or nothing when it lies outside the roots.
-    static std::optional<std::filesystem::path> allowedPath(std::string_view path, bool followLast);
+    enum class FileAccess { Read, Write, Remove };
+    // The real path a file operation may touch, or nothing when it lies outside its directories.
+    static std::optional<std::filesystem::path> allowedPath(std::string_view path, FileAccess access);
 
     Device m_device{Desktop, Linux};
 

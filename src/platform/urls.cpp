@@ -60,8 +60,10 @@ std::optional<std::string> Platform::checkedUrl(std::string url)
 bool Platform::openUrl(std::string url, bool now)
 {
     const auto address = checkedUrl(std::move(url));
-    if(!address)
+    if(!address) {
+        g_logger.warning("Refused to open a text that is not a plain web address");
         return false;
+    }
     return launchOpener(*address, now);
 }
 
@@ -72,8 +74,10 @@ bool Platform::openDir(const std::string& path, bool now)
     std::error_code ec;
     // An absolute path never reads as an option of the opener.
     const fs::path real = fs::canonical(path, ec);
-    if(ec || !fs::is_directory(real, ec))
+    if(ec || !fs::is_directory(real, ec)) {
+        g_logger.warningFormatted("Refused to open '{}': not a directory", path);
         return false;
+    }
     return launchOpener(real.string(), now);
 }
 

@@ -144,6 +144,21 @@ TEST_F(CrashReportDeath, StackOverflow)
     EXPECT_EQ(expectReport(lines, 0, "Stack overflow (0x0000000B)", "crashtest::recurseForever(int)"), lines.size());
 }
 
+TEST_F(CrashReportDeath, StackOverflowOnAnotherThread)
+{
+    EXPECT_EXIT(
+        {
+            installCrashHandler();
+            std::thread([&] {
+                installCrashStackForThread();
+                crashtest::crashIn(dir.path(), [] { crashtest::recurseForever(0); });
+            }).join();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const auto lines = report();
+    EXPECT_EQ(expectReport(lines, 0, "Stack overflow (0x0000000B)", "crashtest::recurseForever(int)"), lines.size());
+}
+
 TEST_F(CrashReportDeath, UncaughtExceptionEndsByAbort)
 {
     // The death test would catch what escapes its statement; a noexcept frame ends the program.

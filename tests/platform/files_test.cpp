@@ -83,6 +83,25 @@ TEST_F(PlatformFiles, RefusePathsOutsideTheRoots)
     EXPECT_FALSE(platform.fileExists(inside.string()));
 }
 
+TEST_F(PlatformFiles, SearchPathsAreOnlyRead)
+{
+    const auto mounted = outside.write("data/readme.txt", "hello");
+    g_resources.init(nullptr);
+    ASSERT_TRUE(g_resources.addSearchPath((outside / "data").string()));
+
+    EXPECT_TRUE(platform.fileExists(mounted.string()));
+    EXPECT_GT(platform.getFileModificationTime(mounted.string()), 0);
+    EXPECT_TRUE(platform.copyFile(mounted.string(), (user / "readme.txt").string()));
+    EXPECT_FALSE(platform.copyFile((user / "readme.txt").string(), (outside / "data" / "new.txt").string()));
+    EXPECT_FALSE(platform.removeFile(mounted.string()));
+    EXPECT_TRUE(fs::exists(mounted));
+    EXPECT_FALSE(fs::exists(outside / "data" / "new.txt"));
+
+    g_resources.removeSearchPath((outside / "data").string());
+    g_resources.terminate();
+    EXPECT_FALSE(platform.fileExists(mounted.string()));
+}
+
 TEST_F(PlatformFiles, DirectoriesAreNotFiles)
 {
     fs::create_directories(work / "sub");
