@@ -61,6 +61,9 @@ public:
     void run() override;
     void poll() override;
     void mainPoll();
+    // One pass of each loop, as run() and the processing task repeat them.
+    void mainPass();
+    void recordPass();
     bool close() override;
 
     void resize(const Size& size);
@@ -112,8 +115,6 @@ public:
 
 private:
     void recordLoop();
-    void recordPass();
-    void mainPass();
     void onSecondEnded();
     // Window callbacks are handled at once until the loops run, then on the processing thread.
     void handleWindowEvent(std::function<void()> work);
