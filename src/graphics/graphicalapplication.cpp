@@ -13,6 +13,7 @@
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "graphics/texturemanager.h"
+#include "lua/luainterface.h"
 #include "platform/platformwindow.h"
 
 GraphicalApplication g_app;
@@ -71,15 +72,23 @@ void GraphicalApplication::terminate()
     m_terminated = true;
 }
 
-void GraphicalApplication::poll()
+void GraphicalApplication::periodicCleanup()
 {
-    // Textures nobody has drawn for a long while are dropped; this sweep is rare and cheap.
     static constexpr int64_t TextureSweepMillis = 1800000;
+    static constexpr int64_t LuaCollectMillis = 900000;
     if(m_textureSweepTimer.ticksElapsed() >= TextureSweepMillis) {
         m_textureSweepTimer.restart();
         g_textures.sweepUnused();
     }
+    if(m_luaCollectTimer.ticksElapsed() >= LuaCollectMillis) {
+        m_luaCollectTimer.restart();
+        g_lua.collectGarbage();
+    }
+}
 
+void GraphicalApplication::poll()
+{
+    periodicCleanup();
     Application::poll();
 
     // While the window is visible the map's recording polls this dispatcher itself.
@@ -115,6 +124,8 @@ void GraphicalApplication::run()
     g_window.show();
     mainPoll();
     poll();
+    // No Lua thread is registered yet, so this runs here on the main thread.
+    g_lua.callGlobalField<void>("g_app", "onRun");
 
     std::future<void> processing = g_threadPool->submit([this] { recordLoop(); });
     m_running = true;
@@ -149,6 +160,9 @@ void GraphicalApplication::onSecondEnded()
                                                 m_graphicFrameCounter.getTargetFps());
     if(m_processingFrameCounter.getTargetFps() != target)
         m_processingFrameCounter.setTargetFps(target);
+
+    const int fps = m_graphicFrameCounter.getFps();
+    g_dispatcher.addEvent([fps] { g_lua.callGlobalField<void>("g_app", "onFps", fps); });
 }
 
 void GraphicalApplication::recordLoop()

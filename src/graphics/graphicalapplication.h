@@ -42,6 +42,7 @@ public:
 private:
     std::shared_ptr<ApplicationDrawEvents> m_drawEvents;
     Timer m_textureSweepTimer;
+    Timer m_luaCollectTimer;
 };
 
 // The application with a window: the main thread presents frames, one pool worker (the
@@ -116,6 +117,8 @@ public:
 private:
     void recordLoop();
     void onSecondEnded();
+    // Rare sweeps of what nobody used for a long while.
+    void periodicCleanup();
     // Window callbacks are handled at once until the loops run, then on the processing thread.
     void handleWindowEvent(std::function<void()> work);
 
@@ -132,6 +135,7 @@ private:
     FrameCounter m_graphicFrameCounter;
     std::shared_ptr<ApplicationDrawEvents> m_drawEvents;
     Timer m_textureSweepTimer;
+    Timer m_luaCollectTimer;
 };
 
 extern GraphicalApplication g_app;

@@ -16,6 +16,7 @@
 #include "graphics/graphicalapplication.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
+#include "lua/luainterface.h"
 #include "platform/x11window.h"
 #include "support/tempdir.h"
 #include "support/x11testdisplay.h"
@@ -59,8 +60,21 @@ protected:
     TempDir writeDir;
 };
 
+long evaluate(const std::string& expression)
+{
+    g_lua.evaluateExpression(expression);
+    return g_lua.popInteger();
+}
+
 TEST_F(GraphicalApplicationTest, LoopsRunPacedUntilTheWindowIsClosed)
 {
+    g_lua.loadBuffer(R"(
+        g_app = g_app or {}
+        runs, fpsCalls, lastFps = 0, 0, 0
+        function g_app.onRun() runs = runs + 1 end
+        function g_app.onFps(fps) fpsCalls = fpsCalls + 1; lastFps = fps end
+    )", "test");
+    g_lua.protectedCall();
     const Window native = static_cast<X11Window&>(g_window).getNativeWindow();
     const auto started = std::chrono::steady_clock::now();
     runUntil([native] {
@@ -85,6 +99,12 @@ TEST_F(GraphicalApplicationTest, LoopsRunPacedUntilTheWindowIsClosed)
     EXPECT_EQ(g_app.getProcessingTargetFps(), GraphicalApplication::LimitedProcessingFps);
     EXPECT_GT(g_app.getProcessingFps(), 70);
     EXPECT_EQ(g_luaThreadNumber.load(), -1);
+
+    EXPECT_EQ(evaluate("runs"), 1);
+    // The first frame closes the second begun when the counter was made, then one a second.
+    EXPECT_GE(evaluate("fpsCalls"), 2);
+    EXPECT_LE(evaluate("fpsCalls"), 4);
+    EXPECT_GT(evaluate("lastFps"), 20);
 }
 
 TEST_F(GraphicalApplicationTest, TerminationSignalStopsTheLoops)
