@@ -41,7 +41,7 @@ GLint internalFormat(int bytesPerPixel, bool compress)
 
 } // namespace
 
-Texture::Texture() : m_uniqueId(s_nextUniqueId.fetch_add(1)), m_hash(identityHash(m_uniqueId)) {}
+Texture::Texture() : m_uniqueId(s_nextUniqueId.fetch_add(1)), m_hash(identityHash(m_uniqueId)), m_lastUsed(g_clock.millis()) {}
 
 Texture::Texture(const Size& size) : Texture()
 {
