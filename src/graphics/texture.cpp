@@ -4,6 +4,7 @@
 #include "graphics/glheaders.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
+#include "graphics/painter.h"
 #include "graphics/texturemanager.h"
 
 std::atomic<uint32_t> Texture::s_nextUniqueId{0xFFFF};
@@ -107,6 +108,9 @@ void Texture::create()
 void Texture::bind() const
 {
     glBindTexture(GL_TEXTURE_2D, m_id);
+    // the painter's record of the bound texture no longer holds
+    if(g_painter)
+        g_painter->forgetBoundTexture();
 }
 
 bool Texture::setupSize(const Size& size)
