@@ -23,6 +23,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "foundation/color.h"
 #include "graphics/geometry.h"
 #include "lua/luadeclarations.h"
 #include "lua/luaobject.h"
@@ -58,6 +59,7 @@ int push_luavalue(const LuaNativeFunction& value);
 int push_luavalue(const TPoint<int>& point);
 int push_luavalue(const TSize<int>& size);
 int push_luavalue(const TRect<int>& rect);
+int push_luavalue(const Color& color);
 
 template<typename T>
     requires(luavalue_detail::is_integer_v<T> || std::is_enum_v<T> || std::is_floating_point_v<T>)
@@ -71,6 +73,7 @@ bool luavalue_cast(int index, std::string_view& out);
 bool luavalue_cast(int index, TPoint<int>& point);
 bool luavalue_cast(int index, TSize<int>& size);
 bool luavalue_cast(int index, TRect<int>& rect);
+bool luavalue_cast(int index, Color& color);
 bool luavalue_cast(int index, LuaObjectPtr& out);
 
 template<typename T>

@@ -5,6 +5,8 @@
 #include "foundation/clock.h"
 #include "foundation/eventdispatcher.h"
 #include "foundation/logger.h"
+#include "foundation/resourcemanager.h"
+#include "graphics/image.h"
 
 PlatformWindow::PlatformWindow()
 {
@@ -217,4 +219,29 @@ void PlatformWindow::setDisplayDensity(float density)
         return;
     m_displayDensity = density;
     updateDisplayDensity();
+}
+
+ImagePtr PlatformWindow::loadImage(const std::string& file)
+{
+    const std::string path = ResourceManager::guessFilePath(file, "png");
+    try {
+        return Image::loadPNG(g_resources.readFileContents(path));
+    } catch(const std::exception& e) {
+        g_logger.errorFormatted("Unable to load image '{}': {}", path, e.what());
+        return nullptr;
+    }
+}
+
+int PlatformWindow::loadMouseCursor(const std::string& file, const Point& hotSpot)
+{
+    const ImagePtr image = loadImage(file);
+    if(!image) {
+        g_logger.errorFormatted("unable to load cursor image file {}", file);
+        return -1;
+    }
+    if(image->getBpp() != 4) {
+        g_logger.error("The cursor image must have 4 channels");
+        return -1;
+    }
+    return createMouseCursor(image, hotSpot);
 }
