@@ -12,6 +12,8 @@
 #include "foundation/logger.h"
 #include "foundation/resourcemanager.h"
 #include "foundation/threadpool.h"
+#include "lua/bindings/appbindings.h"
+#include "lua/bindings/frameworkbindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
 #include "platform/crashhandler.h"
@@ -78,6 +80,8 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
         g_platform.setDevice({Platform::Mobile, Platform::Android});
 
     g_lua.init();
+    registerFrameworkLuaFunctions();
+    registerAppLuaFunctions();
 }
 
 void Application::deinit()
