@@ -1,6 +1,7 @@
 #include "graphics/shader.h"
 
 #include "foundation/logger.h"
+#include "foundation/resourcemanager.h"
 #include "graphics/glheaders.h"
 #include "graphics/graphics.h"
 
@@ -41,6 +42,18 @@ bool Shader::compileSourceCode(const std::string& source)
     GLint ok = GL_FALSE;
     glGetShaderiv(m_id, GL_COMPILE_STATUS, &ok);
     return ok == GL_TRUE;
+}
+
+bool Shader::compileSourceFile(const std::string& fileName)
+{
+    std::string source;
+    try {
+        source = g_resources.readFileContents(fileName);
+    } catch(const std::exception& e) {
+        g_logger.errorFormatted("Unable to load shader source form file '{}': {}", fileName, e.what());
+        return false;
+    }
+    return compileSourceCode(source);
 }
 
 std::string Shader::log() const

@@ -14,6 +14,8 @@ public:
 
     // Compiles the source with the precision qualifiers defined away for desktop GLSL.
     bool compileSourceCode(const std::string& source);
+    // Reads the file through the resource manager; false (logged) when it cannot be read.
+    bool compileSourceFile(const std::string& fileName);
     std::string log() const;
 
     uint32_t getId() const { return m_id; }

@@ -17,23 +17,32 @@ ShaderProgram::ShaderProgram()
 
 ShaderProgram::~ShaderProgram()
 {
-    if(s_current == m_programId && g_graphics.isInitialized())
-        release();
-    g_graphics.releaseLater([id = m_programId] { glDeleteProgram(id); });
+    // the record of the program in use belongs to the main thread, where the task runs
+    g_graphics.releaseLater([id = m_programId] {
+        if(s_current == id)
+            release();
+        glDeleteProgram(id);
+    });
 }
 
 bool ShaderProgram::addShaderFromSourceCode(uint32_t type, const std::string& source)
 {
     auto shader = std::make_shared<Shader>(type);
-    if(!shader->compileSourceCode(source)) {
+    return addCompiled(shader, shader->compileSourceCode(source));
+}
+
+bool ShaderProgram::addShaderFromSourceFile(uint32_t type, const std::string& fileName)
+{
+    auto shader = std::make_shared<Shader>(type);
+    return addCompiled(shader, shader->compileSourceFile(fileName));
+}
+
+bool ShaderProgram::addCompiled(const ShaderPtr& shader, bool compiled)
+{
+    if(!compiled) {
         g_logger.errorFormatted("Failed to compile shader: {}", shader->log());
         return false;
     }
-    return addShader(shader);
-}
-
-bool ShaderProgram::addShader(const ShaderPtr& shader)
-{
     glAttachShader(m_programId, shader->getId());
     m_linked = false;
     m_shaders.push_back(shader);
@@ -51,7 +60,7 @@ bool ShaderProgram::link()
     glGetProgramiv(m_programId, GL_LINK_STATUS, &ok);
     m_linked = ok == GL_TRUE;
     if(!m_linked)
-        g_logger.traceWarning(log());
+        g_logger.logFunc(Fw::LogWarning, log(), __PRETTY_FUNCTION__);
     return m_linked;
 }
 

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "graphics/declarations.h"
+#include "lua/luaobject.h"
 
 // An OpenGL program with its shaders and a fixed table of uniform locations.
 // Main thread only; the destructor posts the deletion there.
-class ShaderProgram
+class ShaderProgram : public LuaObject
 {
 public:
     static constexpr int MaxUniforms = 30;
@@ -20,6 +21,7 @@ public:
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     bool addShaderFromSourceCode(uint32_t type, const std::string& source);
+    bool addShaderFromSourceFile(uint32_t type, const std::string& fileName);
     virtual bool link();
     // False when this program is already in use or cannot be linked.
     bool bind();
@@ -36,10 +38,9 @@ public:
     bool isBound() const { return s_current == m_programId; }
     static uint32_t currentProgram() { return s_current; }
 
-protected:
-    bool addShader(const ShaderPtr& shader);
-
 private:
+    bool addCompiled(const ShaderPtr& shader, bool compiled);
+
     bool m_linked{false};
     uint32_t m_programId{0};
     uint64_t m_hash{0};

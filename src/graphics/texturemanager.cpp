@@ -4,12 +4,54 @@
 
 #include "foundation/clock.h"
 #include "foundation/eventdispatcher.h"
+#include "foundation/exception.h"
+#include "foundation/logger.h"
+#include "foundation/resourcemanager.h"
 #include "graphics/animatedtexture.h"
 #include "graphics/apng.h"
 #include "graphics/image.h"
 #include "graphics/texture.h"
 
 TextureManager g_textures;
+
+TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
+{
+    const std::string path = g_resources.resolvePath(fileName);
+    TexturePtr texture;
+    {
+        std::shared_lock lock(m_lock);
+        if(const auto it = m_cache.find(path); it != m_cache.end())
+            texture = it->second;
+    }
+    // Downloaded files come from memory and change from one download to the next: never cached.
+    const bool downloaded = path.starts_with("/downloads/");
+    if(!texture) {
+        const std::string filePath = ResourceManager::guessFilePath(path, "png");
+        try {
+            texture = loadTexture(g_resources.readFileContents(filePath));
+            if(!texture)
+                throw stdext::exception("not a valid PNG or APNG file");
+        } catch(const std::exception& e) {
+            g_logger.errorFormatted("Unable to load texture '{}': {}", fileName, e.what());
+            return nullptr;
+        }
+        if(!downloaded) {
+            texture->setTime(g_resources.getFileTime(filePath));
+            texture->allowAtlasCache();
+            std::unique_lock lock(m_lock);
+            m_cache[path] = texture;
+        }
+    }
+    texture->markUsed();
+    if(texture->isSmooth() != smooth) {
+        // a texture with an OpenGL object is changed on the main thread only
+        if(texture->getId() == 0)
+            texture->setSmooth(smooth);
+        else
+            g_graphicsDispatcher.addEvent([texture, smooth] { texture->setSmooth(smooth); });
+    }
+    return texture;
+}
 
 TexturePtr TextureManager::loadTexture(std::string_view bytes)
 {
@@ -65,6 +107,31 @@ void TextureManager::poll()
         texture->update();
 }
 
+void TextureManager::liveReload()
+{
+    if(m_liveReloadEvent)
+        return;
+    m_liveReloadEvent = g_graphicsDispatcher.cycleEvent([this] { reloadChangedFiles(); }, 1000);
+}
+
+void TextureManager::reloadChangedFiles()
+{
+    std::shared_lock lock(m_lock);
+    for(const auto& [path, texture] : m_cache) {
+        // animated textures would need new frames, and one never drawn still uploads its file on first use
+        if(texture->isAnimatedTexture() || texture->getId() == 0)
+            continue;
+        const std::string filePath = ResourceManager::guessFilePath(path, "png");
+        const int64_t fileTime = g_resources.getFileTime(filePath);
+        if(fileTime <= texture->getTime())
+            continue;
+        if(const auto image = Image::load(filePath)) {
+            texture->uploadImage(image, texture->hasMipmaps(), false);
+            texture->setTime(fileTime);
+        }
+    }
+}
+
 void TextureManager::clearCache()
 {
     std::unique_lock lock(m_lock);
@@ -77,7 +144,7 @@ std::size_t TextureManager::sweepUnused()
     std::unique_lock lock(m_lock);
     std::size_t removed = 0;
     for(auto it = m_cache.begin(); it != m_cache.end();) {
-        if(it->second.use_count() == 1 && it->second->lastUsed().ticksElapsed() > UnusedMillis) {
+        if(it->second.use_count() == 1 && it->second->millisSinceUsed() > UnusedMillis) {
             m_cache.erase(it++);
             ++removed;
         } else {
@@ -85,7 +152,7 @@ std::size_t TextureManager::sweepUnused()
         }
     }
     std::erase_if(m_animatedTextures, [](const AnimatedTexturePtr& texture) {
-        return texture.use_count() == 1 && texture->lastUsed().ticksElapsed() > UnusedMillis;
+        return texture.use_count() == 1 && texture->millisSinceUsed() > UnusedMillis;
     });
     return removed;
 }

@@ -160,6 +160,22 @@ TEST_F(ResourceManagerTest, ReadErrorsAndStreams)
     EXPECT_TRUE(empty.eof());
 }
 
+TEST_F(ResourceManagerTest, FilesOfTwoGibibytesAreRefusedWhole)
+{
+    // Sparse, so the test takes no disk space.
+    root.write("data/huge.bin", "");
+    fs::resize_file(root.path() / "data/huge.bin", 2ull * 1024 * 1024 * 1024);
+    ASSERT_TRUE(resources.addSearchPath(sub("data")));
+    try {
+        resources.readFileContents("/huge.bin");
+        FAIL() << "a 2 GiB file must be refused";
+    } catch(const stdext::exception& e) {
+        EXPECT_STREQ(e.what(), "unable to read file '/huge.bin': it is too large or of unknown length");
+    }
+    auto stream = resources.openFile("/huge.bin");
+    EXPECT_THROW(stream->cache(), stdext::exception);
+}
+
 TEST_F(ResourceManagerTest, WriteDirectoryJoinsTheSearchPathsLast)
 {
     const std::string first = makeDir("write1");
