@@ -10,7 +10,9 @@
 #include "foundation/eventdispatcher.h"
 #include "foundation/exitsignals.h"
 #include "foundation/logger.h"
+#include "foundation/resourcemanager.h"
 #include "foundation/threadpool.h"
+#include "lua/luainterface.h"
 #include "net/connection.h"
 #include "platform/crashhandler.h"
 #include "platform/platform.h"
@@ -74,23 +76,32 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
 
     if(m_startupOptions.size() >= 7 && m_startupOptions.find("-mobile") != std::string::npos)
         g_platform.setDevice({Platform::Mobile, Platform::Android});
+
+    g_lua.init();
 }
 
 void Application::deinit()
 {
+    g_lua.callGlobalField<void>("g_app", "onTerminate");
+
     poll();
     pollCore();
 
     g_mapDispatcher.shutdown();
     g_dispatcher.shutdown();
     g_graphicsDispatcher.shutdown();
+
+    g_lua.collectGarbage();
 }
 
 void Application::terminate()
 {
+    Connection::terminate();
+    g_resources.terminate();
+    g_lua.terminate();
+
     // Waits for every queued and running task before the threads end.
     g_threadPool.reset();
-    Connection::terminate();
 
     m_terminated = true;
     ExitSignals::setAccepting(false);
@@ -121,20 +132,25 @@ void Application::pollCore()
 
 bool Application::exit()
 {
+    const bool result = g_lua.callGlobalField<bool>("g_app", "onExit");
     m_stopping = true;
     ExitSignals::setAccepting(false);
-    return false;
+    return result;
 }
 
 bool Application::close()
 {
+    if(g_lua.callGlobalField<bool>("g_app", "onClose"))
+        return true;
     return exit();
 }
 
 void Application::restart()
 {
+    g_lua.callGlobalField<void>("g_app", "onRestart");
+
     std::vector<std::string> arguments(m_startupArguments.begin() + (m_startupArguments.empty() ? 0 : 1), m_startupArguments.end());
-    if(!m_startupArguments.empty() && !g_platform.spawnProcess(m_startupArguments.front(), arguments))
+    if(!g_platform.spawnProcess(g_resources.getExecutablePath().string(), arguments))
         g_logger.error("Unable to restart the application");
     exit();
 }

@@ -32,14 +32,11 @@ public:
     float aF() const { return m_a; }
     uint32_t rgba() const { return m_rgba; }
 
+    // Channel bytes 0 to 255.
     void setRed(int r) { m_r = static_cast<uint8_t>(r) / 255.0f; update(); }
     void setGreen(int g) { m_g = static_cast<uint8_t>(g) / 255.0f; update(); }
     void setBlue(int b) { m_b = static_cast<uint8_t>(b) / 255.0f; update(); }
     void setAlpha(int a) { m_a = static_cast<uint8_t>(a) / 255.0f; update(); }
-    void setRed(float r) { m_r = r; update(); }
-    void setGreen(float g) { m_g = g; update(); }
-    void setBlue(float b) { m_b = b; update(); }
-    void setAlpha(float a) { m_a = a; update(); }
     void setRGBA(uint32_t rgba);
     // Repacks from the float channels.
     void update();

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "lua/luaobject.h"
+
 // A piece of work handed to a dispatcher. It runs at most once; cancelling drops the work.
-class Event
+class Event : public LuaObject
 {
 public:
     using Callback = std::function<void()>;

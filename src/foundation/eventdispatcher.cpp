@@ -10,10 +10,11 @@
 #endif
 
 #include "foundation/clock.h"
+#include "foundation/stats.h"
 #include "foundation/threadnumber.h"
 #include "foundation/threadpool.h"
 
-EventDispatcher g_dispatcher;
+EventDispatcher g_dispatcher(EventDispatcher::MainThreadAdd::Queue, EventDispatcher::LoopPollStats);
 EventDispatcher g_mapDispatcher;
 EventDispatcher g_graphicsDispatcher(EventDispatcher::MainThreadAdd::RunAtOnce);
 
@@ -77,6 +78,12 @@ struct alignas(64) DispatcherContext
 
 namespace {
 
+void executeTimed(Event& event)
+{
+    AutoStat eventStat(EventDispatcher::EventStats, event.getName());
+    event.execute();
+}
+
 // Orders the timer heap so that its front is the earliest due time, first merged among equals.
 struct DueLater
 {
@@ -89,7 +96,10 @@ struct DueLater
 
 } // namespace
 
-EventDispatcher::EventDispatcher(MainThreadAdd mainThreadAdd) : m_mainThreadAdd(mainThreadAdd) {}
+EventDispatcher::EventDispatcher(MainThreadAdd mainThreadAdd, int pollStatsType)
+    : m_mainThreadAdd(mainThreadAdd)
+    , m_pollStatsType(pollStatsType)
+{}
 
 EventDispatcher::~EventDispatcher() = default;
 
@@ -166,6 +176,7 @@ void EventDispatcher::deferEventEx(std::string name, Event::Callback callback)
 
 void EventDispatcher::poll()
 {
+    AutoStat pollStat(m_pollStatsType, "PollDispatcher");
     mergeEventsAndTimers();
     runEventList();
     runDueTimers();
@@ -197,7 +208,7 @@ void EventDispatcher::runEventList()
 {
     // Work queued by these events waits in the contexts for the next poll.
     for(auto& event : m_eventList)
-        event->execute();
+        executeTimed(*event);
     m_eventList.clear();
 }
 
@@ -209,7 +220,7 @@ void EventDispatcher::runDueTimers()
         ScheduledEventPtr event = std::move(m_scheduled.back().event);
         m_scheduled.pop_back();
 
-        event->execute();
+        executeTimed(*event);
         // A further cycle rejoins the timers at the next poll's merge.
         if(event->nextCycle())
             appendToCallerContext([&](DispatcherContext& context) { context.scheduledEvents.push_back(std::move(event)); });
@@ -220,7 +231,7 @@ void EventDispatcher::runDeferredUntilEmpty()
 {
     for(;;) {
         for(auto& event : m_deferList)
-            event.execute();
+            executeTimed(event);
         m_deferList.clear();
 
         for(auto& context : m_contexts) {

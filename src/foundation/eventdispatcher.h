@@ -20,7 +20,13 @@ public:
     // Whether `addEvent` from the main thread runs the work at once instead of queueing it.
     enum class MainThreadAdd { Queue, RunAtOnce };
 
-    explicit EventDispatcher(MainThreadAdd mainThreadAdd = MainThreadAdd::Queue);
+    // Timing-statistics types: a poll counts as loop work (the Lua thread's dispatcher) or as
+    // drawing work (the others); each event is counted under its own name.
+    static constexpr int LoopPollStats = 1;
+    static constexpr int DrawingPollStats = 2;
+    static constexpr int EventStats = 3;
+
+    explicit EventDispatcher(MainThreadAdd mainThreadAdd = MainThreadAdd::Queue, int pollStatsType = DrawingPollStats);
     ~EventDispatcher();
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
@@ -68,6 +74,7 @@ private:
     void pushScheduled(ScheduledEventPtr event);
 
     const MainThreadAdd m_mainThreadAdd;
+    const int m_pollStatsType;
     std::atomic<bool> m_shutdown{false};
     // Fixed after init: queueing threads index it without a lock.
     std::vector<std::unique_ptr<DispatcherContext>> m_contexts;

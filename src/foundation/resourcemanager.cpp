@@ -4,9 +4,12 @@
 
 #include <physfs.h>
 
+#include "foundation/crypt.h"
 #include "foundation/logger.h"
 #include "foundation/physfserror.h"
 #include "foundation/stringutils.h"
+#include "platform/crashhandler.h"
+#include "platform/platform.h"
 
 ResourceManager g_resources;
 
@@ -119,6 +122,17 @@ void ResourceManager::restoreWriteDir(const std::string& previous)
 bool ResourceManager::setupUserWriteDir(const std::string& appWriteDirName, const std::string& organizationName,
                                         const std::string& compactName)
 {
+    if(!prepareUserWriteDir(appWriteDirName, organizationName, compactName))
+        return false;
+    // The user's own directory is known now: crash reports and the sealing key live there.
+    setCrashReportDirectory(m_writeDir);
+    g_crypt.setKeyFile(std::filesystem::path(m_writeDir) / "sealing.key");
+    return true;
+}
+
+bool ResourceManager::prepareUserWriteDir(const std::string& appWriteDirName, const std::string& organizationName,
+                                          const std::string& compactName)
+{
     if(!m_userDirOverride.empty()) {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(m_userDirOverride, error);
@@ -140,9 +154,13 @@ bool ResourceManager::setupUserWriteDir(const std::string& appWriteDirName, cons
     }
     const std::string userDir = getUserDir();
     const std::string target = userDir + appWriteDirName;
+    if(userDir.empty()) { // a bare name would be taken relative to the current directory
+        g_logger.errorFormatted("Unable to create write directory '{}': {}", target, physfsLastError());
+        return false;
+    }
     if(PHYSFS_setWriteDir(target.c_str()))
         return setWriteDir(target);
-    if(!userDir.empty() && PHYSFS_setWriteDir(userDir.c_str()) && PHYSFS_mkdir(appWriteDirName.c_str()))
+    if(PHYSFS_setWriteDir(userDir.c_str()) && PHYSFS_mkdir(appWriteDirName.c_str()))
         return setWriteDir(target);
     const std::string reason = physfsLastError();
     PHYSFS_setWriteDir(m_writeDir.empty() ? nullptr : m_writeDir.c_str()); // undo the probes
@@ -193,6 +211,11 @@ std::string ResourceManager::getRealDir(const std::string& path)
 std::string ResourceManager::getRealPath(const std::string& path)
 {
     return getRealDir(path) + "/" + path;
+}
+
+int64_t ResourceManager::getFileTime(const std::string& path)
+{
+    return g_platform.getFileModificationTime(getRealPath(path));
 }
 
 std::string ResourceManager::normalizePath(std::string_view path)

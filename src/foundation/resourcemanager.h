@@ -66,6 +66,8 @@ public:
     bool directoryExists(const std::string& path);
     std::string getRealDir(const std::string& path);
     std::string getRealPath(const std::string& path);
+    // 100-ns ticks since 1601-01-01, as the platform reports them for the file's real path.
+    int64_t getFileTime(const std::string& path);
     std::string resolvePath(std::string_view path);
 
     // Whole-file reads. readFileContents also serves files of the download store; script loading
@@ -105,6 +107,8 @@ public:
     static std::string getFileName(const std::string& path);
 
 private:
+    bool prepareUserWriteDir(const std::string& appWriteDirName, const std::string& organizationName,
+                             const std::string& compactName);
     std::string readFileSystemFile(const std::string& resolvedPath);
     const std::string* findDownload(std::string_view name) const;
     const std::string* findDownloadForRead(std::string_view resolvedPath) const;

@@ -46,7 +46,7 @@ std::string ResourceManager::readFileContentsFromWorkDir(const std::string& path
 bool ResourceManager::withWorkDirAsWriteDir(const std::function<bool()>& writes)
 {
     const std::string previous = m_writeDir;
-    if(!setWriteDir(m_workDir))
+    if(m_workDir.empty() || !setWriteDir(m_workDir))
         return false;
     const bool done = writes();
     restoreWriteDir(previous);

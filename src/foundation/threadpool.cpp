@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "foundation/logger.h"
+#include "platform/crashhandler.h"
 
 std::unique_ptr<ThreadPool> g_threadPool = std::make_unique<ThreadPool>(ThreadPool::defaultThreadCount());
 
@@ -56,6 +57,8 @@ void ThreadPool::wait()
 
 void ThreadPool::workerLoop()
 {
+    // A stack overflow in a task is reported like one on the main thread.
+    installCrashStackForThread();
     std::unique_lock lock(m_mutex);
     for(;;) {
         // Workers leave only once the queue is drained, so a stopping pool still runs its tasks.

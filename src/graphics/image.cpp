@@ -8,6 +8,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/logger.h"
+#include "foundation/resourcemanager.h"
 #include "graphics/apng.h"
 
 Image::Image(const Size& size, int bpp, const uint8_t* pixels)
@@ -15,6 +16,19 @@ Image::Image(const Size& size, int bpp, const uint8_t* pixels)
 {
     if(pixels)
         std::memcpy(m_pixels.data(), pixels, m_pixels.size());
+}
+
+ImagePtr Image::load(const std::string& fileName)
+{
+    const std::string path = ResourceManager::guessFilePath(fileName, "png");
+    try {
+        if(auto image = loadPNG(g_resources.readFileContents(path)))
+            return image;
+        throw stdext::exception("not a valid PNG or APNG file");
+    } catch(const std::exception& e) {
+        g_logger.errorFormatted("Unable to load image '{}': {}", path, e.what());
+        return nullptr;
+    }
 }
 
 ImagePtr Image::loadPNG(std::string_view bytes)
@@ -70,6 +84,14 @@ std::string Image::encodePNG() const
     std::ostringstream out;
     savePng(out, uint32_t(m_size.width()), uint32_t(m_size.height()), 4, m_pixels.data());
     return std::move(out).str();
+}
+
+void Image::savePNG(const std::string& fileName) const
+{
+    const std::string png = encodePNG();
+    // written whole through the write directory, so a failed write never leaves half a file
+    if(!g_resources.writeFileContents(fileName, png))
+        throw stdext::exception("failed to open file '{}' for write", fileName);
 }
 
 void Image::blit(const Point& dest, const ImagePtr& other)

@@ -19,13 +19,17 @@ public:
 
     Image(const Size& size, int bpp = 4, const uint8_t* pixels = nullptr);
 
+    // Reads a PNG or APNG file (".png" added when missing); null, with a logged error, on failure.
+    static ImagePtr load(const std::string& fileName);
     // Decodes PNG or APNG bytes; null when they do not decode.
     static ImagePtr loadPNG(std::string_view bytes);
     // A black-on-white QR code with a light border of 'border' pixels; null when it cannot encode.
     static ImagePtr fromQRCode(const std::string& text, int border);
 
-    // The four-byte PNG encoding of the pixels (bpp 4); throws stdext::exception on failure.
+    // The four-channel PNG encoding of the pixels (bpp 4); throws stdext::exception on failure.
     std::string encodePNG() const;
+    // Writes the PNG into the resource manager's write directory; throws stdext::exception on failure.
+    void savePNG(const std::string& fileName) const;
 
     void blit(const Point& dest, const ImagePtr& other);
     // Pixels equal to maskColor become insideColor, all others outsideColor.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/logger.h"
+#include "foundation/resourcemanager.h"
 
 LuaInterface g_lua;
 
@@ -49,7 +50,7 @@ void LuaInterface::init()
     lua_pushcfunction(luaState, &LuaInterface::tracebackHandler);
     tracebackHandlerRef = ref();
 
-    // installScriptLoaders();
+    installScriptLoaders();
 
     pushThread();
     lua_getfenv(luaState, -1);
@@ -63,6 +64,7 @@ void LuaInterface::terminate()
 {
     if(!luaState)
         return;
+    g_resources.setSourceDirProvider(nullptr);
     lua_close(luaState);
     luaState = nullptr;
     m_classMetatables.clear();

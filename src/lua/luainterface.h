@@ -135,8 +135,8 @@ public:
     void createTable(int narr, int nrec) { lua_createtable(luaState, narr, nrec); }
     void getField(const char* key, int index = -1) { lua_getfield(luaState, index, key); }
     void getField(std::string_view key, int index = -1);
-    void setField(const char* key, int index = -1) { lua_setfield(luaState, index, key); }
-    void setField(std::string_view key, int index = -1);
+    void setField(const char* key, int index = -2) { lua_setfield(luaState, index, key); }
+    void setField(std::string_view key, int index = -2);
     void getTable(int index) { lua_gettable(luaState, index); }
     void setTable(int index) { lua_settable(luaState, index); }
     void rawGet(int index) { lua_rawget(luaState, index); }
@@ -207,6 +207,7 @@ private:
     int cppCallbackDepth{0};
     int globalEnvironmentRef{0};
     int tracebackHandlerRef{LUA_NOREF};
+    int m_accessorNamesRef{LUA_NOREF}; // names that some field-method table has an accessor for
     int m_lastWeakRefId{0};
     int m_stateGeneration{0};
     absl::flat_hash_map<std::type_index, int> m_classMetatables;

@@ -2,7 +2,12 @@
 
 // Template members of LuaInterface and LuaObject; part of lua/luainterface.h, include that.
 
+#include <optional>
 #include <type_traits>
+
+#include <fmt/format.h>
+
+#include "foundation/stats.h"
 
 #include "lua/luabinder.h"
 #include "lua/luavaluecasts.h"
@@ -18,6 +23,26 @@ inline constexpr bool is_stack_method_v<int (B::*)(LuaInterface*)> = true;
 
 void warnOffThread(std::string_view call, std::string_view globalName, std::string_view fieldName);
 
+// The engine type that a cast error names.
+template<typename T>
+std::string castTargetName()
+{
+    if constexpr(requires { T::castTargetName(); })
+        return T::castTargetName();
+    else
+        return stdext::demangle_type<T>();
+}
+
+// The statistics type of calls into Lua.
+constexpr int LuaCallStats = 4;
+
+// Times one call into Lua while the statistics run; reads no clock while they are paused.
+inline void startCallTiming(std::optional<AutoStat>& timing, std::string_view owner, std::string_view field)
+{
+    if(!g_stats.isPaused()) [[unlikely]]
+        timing.emplace(LuaCallStats, fmt::format("{}:{}", owner, field));
+}
+
 } // namespace luainterface_detail
 
 template<typename T>
@@ -25,7 +50,7 @@ T LuaInterface::castValue(int index)
 {
     T value{};
     if(!luavalue_cast(index, value)) [[unlikely]]
-        throw LuaBadValueCastException(typeName(index), stdext::demangle_type<T>());
+        throw LuaBadValueCastException(typeName(index), luainterface_detail::castTargetName<T>());
     return value;
 }
 
@@ -124,6 +149,8 @@ R LuaInterface::callGlobalField(std::string_view globalName, std::string_view fi
 template<typename... T>
 int LuaInterface::luaCallGlobalField(std::string_view globalName, std::string_view fieldName, const T&... args)
 {
+    std::optional<AutoStat> timing;
+    luainterface_detail::startCallTiming(timing, globalName, fieldName);
     getGlobalTableField(globalName, fieldName);
     if(isNil()) {
         pop();
@@ -166,6 +193,9 @@ int LuaObject::luaCallLuaField(std::string_view field, const T&... args)
         warnCallDuringConstruction();
         return -1;
     }
+    std::optional<AutoStat> timing;
+    if(!g_stats.isPaused()) [[unlikely]]
+        luainterface_detail::startCallTiming(timing, getClassName(), field);
     const int base = g_lua.stackSize();
     g_lua.pushObject(self);
     g_lua.pushObjectField(-1, field);

@@ -1,8 +1,26 @@
 #include "lua/luaobject.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "foundation/logger.h"
+
+LuaObject::LuaObject(LuaObject&& other) noexcept
+    : std::enable_shared_from_this<LuaObject>(), eventFields(std::move(other.eventFields)),
+      fieldsTableRef(std::exchange(other.fieldsTableRef, -1)), fieldsTableGeneration(other.fieldsTableGeneration)
+{}
+
+LuaObject& LuaObject::operator=(LuaObject&& other) noexcept
+{
+    if(this != &other) {
+        releaseFieldsTable();
+        eventFields = std::move(other.eventFields);
+        fieldsTableRef = std::exchange(other.fieldsTableRef, -1);
+        fieldsTableGeneration = other.fieldsTableGeneration;
+    }
+    return *this;
+}
 
 LuaObject::~LuaObject()
 {

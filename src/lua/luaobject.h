@@ -17,6 +17,9 @@ public:
     LuaObject() = default;
     LuaObject(const LuaObject&) = delete;
     LuaObject& operator=(const LuaObject&) = delete;
+    // A moved object takes the fields over; its shared self reference starts anew.
+    LuaObject(LuaObject&& other) noexcept;
+    LuaObject& operator=(LuaObject&& other) noexcept;
     virtual ~LuaObject();
 
     // The engine's calls of the object's event fields. The void form remembers names that the

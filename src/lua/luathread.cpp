@@ -5,10 +5,12 @@
 #include <fmt/format.h>
 
 #include "foundation/logger.h"
+#include "foundation/threadnumber.h"
 
 bool LuaInterface::isOnLuaThread() const
 {
-    return true;
+    const int luaThread = g_luaThreadNumber.load(std::memory_order_relaxed);
+    return luaThread < 0 || luaThread == currentThreadNumber();
 }
 
 namespace luainterface_detail {

@@ -118,6 +118,16 @@ int push_luavalue(const TRect<int>& rect)
     return 1;
 }
 
+int push_luavalue(const Color& color)
+{
+    g_lua.createTable(0, 4);
+    setIntegerField("r", color.r());
+    setIntegerField("g", color.g());
+    setIntegerField("b", color.b());
+    setIntegerField("a", color.a());
+    return 1;
+}
+
 bool luavalue_cast(int index, bool& out)
 {
     out = g_lua.toBoolean(index);
@@ -126,12 +136,9 @@ bool luavalue_cast(int index, bool& out)
 
 bool luavalue_cast(int index, double& out)
 {
-    if(g_lua.isNumber(index)) {
-        out = g_lua.toNumber(index);
-        return true;
-    }
-    out = 0;
-    return g_lua.isNil(index);
+    int isNumber = 0;
+    out = lua_tonumberx(g_lua.getLuaState(), index, &isNumber);
+    return isNumber || g_lua.isNil(index);
 }
 
 bool luavalue_cast(int index, float& out)
@@ -199,6 +206,25 @@ bool luavalue_cast(int index, TRect<int>& rect)
         return castTextAt(index, rect);
     if(g_lua.isNil(index)) {
         rect = {};
+        return true;
+    }
+    return false;
+}
+
+bool luavalue_cast(int index, Color& color)
+{
+    if(g_lua.isTable(index)) {
+        // Components wrap modulo 256; a missing "a" reads 0, fully transparent.
+        color.setRed(readIntegerField("r", index));
+        color.setGreen(readIntegerField("g", index));
+        color.setBlue(readIntegerField("b", index));
+        color.setAlpha(readIntegerField("a", index));
+        return true;
+    }
+    if(g_lua.isString(index))
+        return castTextAt(index, color);
+    if(g_lua.isNil(index)) {
+        color = Color::white;
         return true;
     }
     return false;

@@ -23,6 +23,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "foundation/color.h"
 #include "graphics/geometry.h"
 #include "lua/luadeclarations.h"
 #include "lua/luaobject.h"
@@ -41,10 +42,14 @@ inline constexpr bool pushes_as_integer_v =
 // included): 0.
 int64_t truncateToInt64(double value);
 
-template<typename T>
-inline constexpr bool is_lua_object_ptr_v = false;
-template<typename T>
-inline constexpr bool is_lua_object_ptr_v<std::shared_ptr<T>> = std::is_base_of_v<LuaObject, T>;
+// The object as T when it is one; the exact class needs no walk of the class tree.
+template<class T>
+T* objectAs(LuaObject* object)
+{
+    if(object && typeid(*object) == typeid(T))
+        return static_cast<T*>(object);
+    return dynamic_cast<T*>(object);
+}
 
 } // namespace luavalue_detail
 
@@ -58,6 +63,7 @@ int push_luavalue(const LuaNativeFunction& value);
 int push_luavalue(const TPoint<int>& point);
 int push_luavalue(const TSize<int>& size);
 int push_luavalue(const TRect<int>& rect);
+int push_luavalue(const Color& color);
 
 template<typename T>
     requires(luavalue_detail::is_integer_v<T> || std::is_enum_v<T> || std::is_floating_point_v<T>)
@@ -71,6 +77,7 @@ bool luavalue_cast(int index, std::string_view& out);
 bool luavalue_cast(int index, TPoint<int>& point);
 bool luavalue_cast(int index, TSize<int>& size);
 bool luavalue_cast(int index, TRect<int>& rect);
+bool luavalue_cast(int index, Color& color);
 bool luavalue_cast(int index, LuaObjectPtr& out);
 
 template<typename T>
@@ -173,14 +180,7 @@ bool luavalue_cast(int index, std::shared_ptr<T>& out)
         out.reset();
         return g_lua.isNil(index);
     }
-    LuaObject* object = held->get();
-    T* typed = nullptr;
-    // The exact class is the common case and needs no walk of the class tree.
-    if(object && typeid(*object) == typeid(T))
-        typed = static_cast<T*>(object);
-    else
-        typed = dynamic_cast<T*>(object);
-    if(typed)
+    if(T* typed = luavalue_detail::objectAs<T>(held->get()))
         out = std::shared_ptr<T>(*held, typed);
     else
         out.reset();

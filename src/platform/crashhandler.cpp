@@ -1,8 +1,7 @@
 #include "platform/crashhandler.h"
 
-#include <atomic>
-#include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <ctime>
@@ -19,6 +18,7 @@
 #include <spdlog/spdlog.h>
 
 #include "foundation/logger.h"
+#include "foundation/threadnumber.h"
 #include "platform/crashreport.h"
 #include "platform/demangle.h"
 
@@ -53,6 +53,7 @@ PreparedText g_directory;
 std::atomic<long> g_utcOffset{0};
 
 std::atomic<bool> g_reporting{false};
+std::atomic<pid_t> g_reportingThread{0};
 volatile sig_atomic_t g_endSignal = SIGABRT;
 volatile int g_reportFd = -1;
 CrashBuffer<64 * 1024> g_report;
@@ -129,6 +130,8 @@ ReportFile openReportFile(CrashText& path, int& fd)
 
 void logReport(ReportFile file, std::string_view path)
 {
+    // Messages from other threads wait for the Lua thread, which will never poll again.
+    g_luaThreadNumber.store(-1);
     g_logger.info(g_report.view());
     switch(file) {
         case ReportFile::Open: g_logger.info(fmt::format("Crash report saved to file {}", path)); break;
@@ -206,18 +209,25 @@ uintptr_t contextRegister(void* context, bool stackPointer)
 #endif
 }
 
-[[noreturn]] void waitForOtherReport()
+// Claims the report for the calling thread. A second crash on the reporting thread itself ends
+// the process at once; one on another thread waits for the report to end it.
+void claimReport(int signal)
 {
-    // Another thread is reporting and will end the process.
+    const pid_t self = gettid();
+    if(!g_reporting.exchange(true)) {
+        g_reportingThread = self;
+        g_endSignal = signal;
+        return;
+    }
+    if(g_reportingThread == self)
+        endWith(signal);
     for(;;)
         pause();
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void* context)
 {
-    if(g_reporting.exchange(true))
-        waitForOtherReport();
-    g_endSignal = signal;
+    claimReport(signal);
 
     const char* name = CrashReport::signalName(signal, info ? info->si_code : 0);
     if(signal == SIGSEGV && info
@@ -257,9 +267,7 @@ std::string terminateReason()
 
 [[noreturn]] void onTerminate()
 {
-    if(g_reporting.exchange(true))
-        waitForOtherReport();
-    g_endSignal = SIGABRT;
+    claimReport(SIGABRT);
     writeReport(terminateReason(), SIGABRT, reinterpret_cast<uintptr_t>(__builtin_return_address(0)));
     endWith(SIGABRT);
 }

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "foundation/logger.h"
+#include "foundation/resourcemanager.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -17,6 +19,39 @@ bool isInside(const fs::path& path, const fs::path& root)
     return rootEnd == root.end();
 }
 
+// A directory as the containment test compares it: absolute, links resolved, no trailing "/".
+std::optional<fs::path> rootPath(const std::string& dir)
+{
+    if(dir.empty())
+        return std::nullopt;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(dir, ec);
+    fs::path path = ec ? fs::path() : fs::weakly_canonical(absolute, ec);
+    if(ec)
+        return std::nullopt;
+    if(!path.has_filename() && path.has_relative_path())
+        path = path.parent_path();
+    return path;
+}
+
+// Changes only in the work directory and the user directory (the one given on the command
+// line, else the per-user one); never the write directory, which scripts may move. Reading
+// also covers the search paths, whose files scripts read anyway.
+std::vector<fs::path> fileRoots(bool forWriting)
+{
+    std::vector<std::string> dirs{g_resources.getWorkDir(), g_resources.getUserDirOverride(), g_resources.getUserDir()};
+    if(!forWriting) {
+        const auto searchPaths = g_resources.getSearchPaths();
+        dirs.insert(dirs.end(), searchPaths.begin(), searchPaths.end());
+    }
+    std::vector<fs::path> roots;
+    for(const std::string& dir : dirs) {
+        if(auto root = rootPath(dir))
+            roots.push_back(std::move(*root));
+    }
+    return roots;
+}
+
 bool hasParentStep(const fs::path& path)
 {
     return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
@@ -24,54 +59,39 @@ bool hasParentStep(const fs::path& path)
 
 } // namespace
 
-void Platform::setFileRoots(std::vector<std::string> roots)
-{
-    std::vector<fs::path> resolved;
-    for(const auto& root : roots) {
-        std::error_code ec;
-        if(root.empty())
-            continue;
-        const fs::path absolute = fs::absolute(root, ec);
-        fs::path path = ec ? fs::path() : fs::weakly_canonical(absolute, ec);
-        if(ec)
-            continue;
-        // "/user/dir/" and "/user/dir" are the same root.
-        if(!path.has_filename() && path.has_relative_path())
-            path = path.parent_path();
-        resolved.push_back(std::move(path));
-    }
-    std::lock_guard lock(m_rootsMutex);
-    m_fileRoots = std::move(resolved);
-}
-
-std::optional<fs::path> Platform::allowedPath(std::string_view text, bool followLast) const
+std::optional<fs::path> Platform::allowedPath(std::string_view text, FileAccess access)
 {
     if(text.empty() || text.find('\0') != std::string_view::npos)
         return std::nullopt;
     const fs::path given(text);
-    if(hasParentStep(given))
+    if(hasParentStep(given)) {
+        g_logger.warningFormatted("Refused file path '{}': it climbs with \"..\"", text);
         return std::nullopt;
+    }
 
     std::error_code ec;
     const fs::path absolute = fs::absolute(given, ec);
     if(ec || absolute.filename().empty())
         return std::nullopt;
-    // Without following the last step, a link itself is what the operation acts on.
-    const fs::path real = followLast ? fs::weakly_canonical(absolute, ec)
-                                     : fs::weakly_canonical(absolute.parent_path(), ec) / absolute.filename();
+    // Removing acts on a link itself, not on what it points to.
+    const fs::path real = access == FileAccess::Remove
+        ? fs::weakly_canonical(absolute.parent_path(), ec) / absolute.filename()
+        : fs::weakly_canonical(absolute, ec);
     if(ec)
         return std::nullopt;
 
-    std::lock_guard lock(m_rootsMutex);
-    if(std::none_of(m_fileRoots.begin(), m_fileRoots.end(), [&](const fs::path& root) { return isInside(real, root); }))
+    const auto roots = fileRoots(access != FileAccess::Read);
+    if(std::none_of(roots.begin(), roots.end(), [&](const fs::path& root) { return isInside(real, root); })) {
+        g_logger.warningFormatted("Refused file path '{}': outside the directories this program may use", text);
         return std::nullopt;
+    }
     return real;
 }
 
 bool Platform::copyFile(const std::string& from, const std::string& to)
 {
-    const auto source = allowedPath(from, true);
-    const auto target = allowedPath(to, true);
+    const auto source = allowedPath(from, FileAccess::Read);
+    const auto target = allowedPath(to, FileAccess::Write);
     std::error_code ec;
     if(!source || !target || !fs::is_regular_file(*source, ec))
         return false;
@@ -81,14 +101,14 @@ bool Platform::copyFile(const std::string& from, const std::string& to)
 
 bool Platform::fileExists(const std::string& file) const
 {
-    const auto path = allowedPath(file, true);
+    const auto path = allowedPath(file, FileAccess::Read);
     std::error_code ec;
     return path && fs::exists(*path, ec) && !fs::is_directory(*path, ec);
 }
 
 bool Platform::removeFile(const std::string& file)
 {
-    const auto path = allowedPath(file, false);
+    const auto path = allowedPath(file, FileAccess::Remove);
     std::error_code ec;
     if(!path || fs::is_directory(fs::symlink_status(*path, ec)))
         return false;
@@ -97,7 +117,7 @@ bool Platform::removeFile(const std::string& file)
 
 int64_t Platform::getFileModificationTime(const std::string& file) const
 {
-    const auto path = allowedPath(file, true);
+    const auto path = allowedPath(file, FileAccess::Read);
     struct stat status{};
     if(!path || stat(path->c_str(), &status) != 0)
         return 0;

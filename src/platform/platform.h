@@ -68,13 +68,13 @@ public:
     // Ends the still-running processes of that name that this program started, and only those.
     bool killProcess(std::string_view name);
 
-    // Files, only inside the directories set as file roots (the user and work directories).
+    // Files: changed only inside the work and user directories, read there and in the search
+    // paths of the resource manager.
     bool copyFile(const std::string& from, const std::string& to);
     bool fileExists(const std::string& file) const;
     bool removeFile(const std::string& file);
     // 100-ns ticks since 1601-01-01; 0 when the file cannot be read or lies outside the roots.
     int64_t getFileModificationTime(const std::string& file) const;
-    void setFileRoots(std::vector<std::string> roots);
 
     // Both end with "/".
     std::string getTempPath() const;
@@ -104,16 +104,14 @@ private:
     bool launch(const std::string& program, const std::vector<std::string>& args, bool searchPath);
     bool launchOpener(const std::string& target, bool now);
     void reapExitedChildren();
-    // The real path a file operation may touch, or nothing when it lies outside the roots.
-    std::optional<std::filesystem::path> allowedPath(std::string_view path, bool followLast) const;
+    enum class FileAccess { Read, Write, Remove };
+    // The real path a file operation may touch, or nothing when it lies outside its directories.
+    static std::optional<std::filesystem::path> allowedPath(std::string_view path, FileAccess access);
 
     Device m_device{Desktop, Linux};
 
     std::mutex m_childrenMutex;
     std::vector<Child> m_children;
-
-    mutable std::mutex m_rootsMutex;
-    std::vector<std::filesystem::path> m_fileRoots;
 };
 
 extern Platform g_platform;

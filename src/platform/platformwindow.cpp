@@ -5,6 +5,7 @@
 #include "foundation/clock.h"
 #include "foundation/eventdispatcher.h"
 #include "foundation/logger.h"
+#include "graphics/image.h"
 
 PlatformWindow::PlatformWindow()
 {
@@ -217,4 +218,18 @@ void PlatformWindow::setDisplayDensity(float density)
         return;
     m_displayDensity = density;
     updateDisplayDensity();
+}
+
+int PlatformWindow::loadMouseCursor(const std::string& file, const Point& hotSpot)
+{
+    const ImagePtr image = Image::load(file);
+    if(!image) {
+        g_logger.errorFormatted("unable to load cursor image file {}", file);
+        return -1;
+    }
+    if(image->getBpp() != 4) {
+        g_logger.error("The cursor image must have 4 channels");
+        return -1;
+    }
+    return createMouseCursor(image, hotSpot);
 }

@@ -14,11 +14,9 @@
 
 #include "foundation/color.h"
 #include "foundation/timer.h"
+#include "graphics/declarations.h"
 #include "graphics/geometry.h"
 #include "platform/input.h"
-
-class Image;
-using ImagePtr = std::shared_ptr<Image>;
 
 // The program's one window as the rest of the system sees it. A platform layer implements the
 // native side; the key states, key repeat, modifiers, mouse buttons and event composition are
@@ -52,6 +50,8 @@ public:
     virtual void showMouse() = 0;
     virtual void hideMouse() = 0;
     virtual void displayFatalError(std::string_view /*message*/) {}
+    // Loads a four-channel image file as a cursor; -1 when that fails.
+    virtual int loadMouseCursor(const std::string& file, const Point& hotSpot);
     virtual void setMouseCursor(int cursorId) = 0;
     virtual void restoreMouseCursor() = 0;
     virtual void setSystemCursor(const std::string& /*name*/) {}

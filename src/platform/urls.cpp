@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/eventdispatcher.h"
 #include "foundation/logger.h"
 #include "platform/platform.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::string_view HttpScheme = "http://";
 constexpr std::string_view HttpsScheme = "https://";
+constexpr int32_t OpenDelayMillis = 50;
 
 bool isControl(unsigned char c)
 {
@@ -58,8 +60,10 @@ std::optional<std::string> Platform::checkedUrl(std::string url)
 bool Platform::openUrl(std::string url, bool now)
 {
     const auto address = checkedUrl(std::move(url));
-    if(!address)
+    if(!address) {
+        g_logger.warning("Refused to open a text that is not a plain web address");
         return false;
+    }
     return launchOpener(*address, now);
 }
 
@@ -70,8 +74,10 @@ bool Platform::openDir(const std::string& path, bool now)
     std::error_code ec;
     // An absolute path never reads as an option of the opener.
     const fs::path real = fs::canonical(path, ec);
-    if(ec || !fs::is_directory(real, ec))
+    if(ec || !fs::is_directory(real, ec)) {
+        g_logger.warningFormatted("Refused to open '{}': not a directory", path);
         return false;
+    }
     return launchOpener(real.string(), now);
 }
 
@@ -79,8 +85,12 @@ bool Platform::launchOpener(const std::string& target, bool now)
 {
     if(now)
         return launch("xdg-open", {target}, true);
-    // The opener starts on its own and never holds the caller up; only its failure is told late.
-    if(!launch("xdg-open", {target}, true))
-        g_logger.error("Unable to start the desktop opener (xdg-open)");
+    // Opened from the logic thread shortly after, whoever asked; only a failure then is logged.
+    g_dispatcher.scheduleEvent(
+        [this, target] {
+            if(!launch("xdg-open", {target}, true))
+                g_logger.error("Unable to start the desktop opener (xdg-open)");
+        },
+        OpenDelayMillis);
     return true;
 }

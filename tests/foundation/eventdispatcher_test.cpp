@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/eventdispatcher.h"
+#include "foundation/stats.h"
 
 namespace {
 
@@ -38,6 +40,11 @@ struct DispatcherCase
     std::function<void(EventDispatcher&, Trace&)> queue;
     std::vector<PollStep> polls;
 };
+
+void PrintTo(const DispatcherCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 auto record(Trace& trace, std::string name)
 {
@@ -108,13 +115,14 @@ const DispatcherCase dispatcherCases[] = {
          auto self = std::make_shared<Self>();
          self->event = d.cycleEvent(
              [&t, self] {
-                 t.push_back("C");
                  if(++self->runs == 2)
                      self->event->cancel();
+                 // Still reads its captures after cancelling itself.
+                 t.push_back("C" + std::to_string(self->runs));
              },
              10);
      },
-     {{10, {"C"}}, {20, {"C"}}, {30, {}}, {40, {}}}},
+     {{10, {"C1"}}, {20, {"C2"}}, {30, {}}, {40, {}}}},
     {"timers due after the 32-bit wrap of the clock do not hold earlier ones back",
      [](EventDispatcher& d, Trace& t) {
          setClockMillis(SignedWrapMillis - 10);
@@ -261,6 +269,30 @@ TEST(EventDispatcher, ShutdownRunsQueuedEventsAndDropsTimersAndDeferredEvents)
     dispatcher.deferEvent(record(trace, "LateDeferred"));
     dispatcher.poll();
     EXPECT_EQ(trace, (Trace{"A", "B"}));
+}
+
+TEST(EventDispatcher, TimesPollsAndEventsOnlyWhileStatisticsRun)
+{
+    EventDispatcher dispatcher;
+    dispatcher.init();
+    const auto slowWork = [] { stdext::microsleep(200); };
+    dispatcher.addEventEx("WhilePaused", slowWork);
+    dispatcher.poll();
+
+    g_stats.resume();
+    dispatcher.addEventEx("Measured", slowWork);
+    dispatcher.deferEventEx("MeasuredDeferred", slowWork);
+    dispatcher.poll();
+    g_stats.pause();
+
+    const std::string events = g_stats.get(EventDispatcher::EventStats, 10, false);
+    const std::string polls = g_stats.get(EventDispatcher::DrawingPollStats, 10, false);
+    g_stats.clearAll();
+    EXPECT_NE(events.find("Measured"), std::string::npos) << events;
+    EXPECT_NE(events.find("MeasuredDeferred"), std::string::npos) << events;
+    EXPECT_EQ(events.find("WhilePaused"), std::string::npos) << events;
+    EXPECT_NE(polls.find("PollDispatcher"), std::string::npos) << polls;
+    dispatcher.shutdown();
 }
 
 TEST(EventDispatcher, WorkQueuedBeforeInitIsRefused)

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 
 #include "foundation/exception.h"
 #include "foundation/resourcemanager.h"
+#include "platform/platform.h"
 #include "tempdir.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +95,15 @@ TEST_F(ResourceManagerTest, FrontMountWinsAndListingsAreSortedFiles)
     EXPECT_EQ(resources.listDirectoryFiles("/x", true), (Files{"/x/one.txt", "/x/two.txt"}));
     EXPECT_TRUE(resources.listDirectoryFiles("/missing").empty());
 
+    // Platform file times answer only inside the program's directories; the work directory is one.
+    const std::string previousWorkDir = g_resources.getWorkDir();
+    g_resources.setWorkDir(root.str());
+    const auto written = std::chrono::file_clock::to_sys(fs::last_write_time(root.path() / "back/x/one.txt"));
+    const int64_t unixTicks = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count() / 100;
+    const int64_t ticksFrom1601To1970 = 116444736000000000LL;
+    EXPECT_NEAR(resources.getFileTime("/x/one.txt"), unixTicks + ticksFrom1601To1970, 1);
+    g_resources.setWorkDir(previousWorkDir);
+
     ASSERT_TRUE(resources.removeSearchPath(sub("front")));
     EXPECT_EQ(resources.getSearchPaths(), Files{sub("back")});
     EXPECT_EQ(resources.readFileContents("/same.txt"), "back");
@@ -147,6 +158,22 @@ TEST_F(ResourceManagerTest, ReadErrorsAndStreams)
     std::stringstream empty;
     resources.readFileStream("/empty.txt", empty);
     EXPECT_TRUE(empty.eof());
+}
+
+TEST_F(ResourceManagerTest, FilesOfTwoGibibytesAreRefusedWhole)
+{
+    // Sparse, so the test takes no disk space.
+    root.write("data/huge.bin", "");
+    fs::resize_file(root.path() / "data/huge.bin", 2ull * 1024 * 1024 * 1024);
+    ASSERT_TRUE(resources.addSearchPath(sub("data")));
+    try {
+        resources.readFileContents("/huge.bin");
+        FAIL() << "a 2 GiB file must be refused";
+    } catch(const stdext::exception& e) {
+        EXPECT_STREQ(e.what(), "unable to read file '/huge.bin': it is too large or of unknown length");
+    }
+    auto stream = resources.openFile("/huge.bin");
+    EXPECT_THROW(stream->cache(), stdext::exception);
 }
 
 TEST_F(ResourceManagerTest, WriteDirectoryJoinsTheSearchPathsLast)
@@ -284,6 +311,18 @@ TEST_F(ResourceManagerTest, WorkDirWritesRestoreTheSearchOrder)
     EXPECT_FALSE(resources.writeFileContentsToWorkDir("../escape.txt", "x"));
     EXPECT_FALSE(resources.writeFileContentsToWorkDir("sub/../../escape.txt", "x"));
     EXPECT_EQ(allEntries(), before);
+}
+
+TEST_F(ResourceManagerTest, WorkDirWritesWithoutAWriteDirectory)
+{
+    EXPECT_FALSE(resources.writeFileContentsToWorkDir("file.txt", "no work directory yet"));
+    const std::string work = makeDir("work");
+    resources.setWorkDir(work);
+    ASSERT_TRUE(resources.writeFileContentsToWorkDir("file.txt", "written"));
+    EXPECT_EQ(root.read("work/file.txt"), "written");
+    EXPECT_EQ(resources.getWriteDir(), "");
+    EXPECT_EQ(resources.getSearchPaths(), Files{work});
+    EXPECT_FALSE(resources.writeFileContents("other.txt", "there is no write directory"));
 }
 
 TEST_F(ResourceManagerTest, DownloadStoreServesFileReadsButNeverScripts)

@@ -4,9 +4,12 @@
 #include <fstream>
 #include <regex>
 #include <stdexcept>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "foundation/logger.h"
+#include "foundation/threadnumber.h"
 #include "platform/crashhandler.h"
 #include "platform/crashreport.h"
 #include "support/tempdir.h"
@@ -141,6 +144,21 @@ TEST_F(CrashReportDeath, StackOverflow)
     EXPECT_EQ(expectReport(lines, 0, "Stack overflow (0x0000000B)", "crashtest::recurseForever(int)"), lines.size());
 }
 
+TEST_F(CrashReportDeath, StackOverflowOnAnotherThread)
+{
+    EXPECT_EXIT(
+        {
+            installCrashHandler();
+            std::thread([&] {
+                installCrashStackForThread();
+                crashtest::crashIn(dir.path(), [] { crashtest::recurseForever(0); });
+            }).join();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const auto lines = report();
+    EXPECT_EQ(expectReport(lines, 0, "Stack overflow (0x0000000B)", "crashtest::recurseForever(int)"), lines.size());
+}
+
 TEST_F(CrashReportDeath, UncaughtExceptionEndsByAbort)
 {
     // The death test would catch what escapes its statement; a noexcept frame ends the program.
@@ -159,6 +177,28 @@ TEST_F(CrashReportDeath, ReportsAppendToTheFile)
     const auto lines = report();
     const std::size_t second = expectReport(lines, 0, "Access violation", "crashtest::dereferenceNull()");
     EXPECT_EQ(expectReport(lines, second, "Integer divide by zero", "crashtest::divideByZero()"), lines.size());
+}
+
+TEST_F(CrashReportDeath, UnwritableFileLeavesTheReportOnStandardError)
+{
+    EXPECT_EXIT(crashtest::crashIn(dir / "missing", crashtest::dereferenceNull), ::testing::KilledBySignal(SIGSEGV),
+                "== application crashed.*exception: Access violation.*crashtest::dereferenceNull");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(CrashReportDeath, LogsFromAThreadOtherThanTheLuaThread)
+{
+    EXPECT_EXIT(
+        {
+            g_logger.setLogFile((dir / "log.txt").string());
+            g_luaThreadNumber = currentThreadNumber();
+            std::thread([&] { crashtest::crashIn(dir.path(), crashtest::dereferenceNull); }).join();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    std::ifstream log(dir / "log.txt");
+    const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("exception: Access violation"), std::string::npos) << text;
+    EXPECT_NE(text.find("Crash report saved to file " + (dir / "crashreport.log").string()), std::string::npos) << text;
 }
 
 TEST(CrashReport, HeaderFieldsAreFormatted)

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "foundation/resourcemanager.h"
 #include "platform/platform.h"
 #include "support/tempdir.h"
 
@@ -21,7 +22,16 @@ std::string readAll(const fs::path& file)
 class PlatformFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override { platform.setFileRoots({(work / "").string(), user.path().string()}); }
+    void SetUp() override
+    {
+        g_resources.setWorkDir((work / "").string());
+        g_resources.setUserDirOverride(user.path().string());
+    }
+    void TearDown() override
+    {
+        g_resources.setWorkDir({});
+        g_resources.setUserDirOverride({});
+    }
 
     TempDir work;
     TempDir user;
@@ -69,8 +79,27 @@ TEST_F(PlatformFiles, RefusePathsOutsideTheRoots)
     EXPECT_TRUE(platform.removeFile((work / "link.txt").string()));
     EXPECT_EQ(readAll(stranger), "keep");
 
-    Platform withoutRoots;
-    EXPECT_FALSE(withoutRoots.fileExists(inside.string()));
+    g_resources.setWorkDir({});
+    EXPECT_FALSE(platform.fileExists(inside.string()));
+}
+
+TEST_F(PlatformFiles, SearchPathsAreOnlyRead)
+{
+    const auto mounted = outside.write("data/readme.txt", "hello");
+    g_resources.init(nullptr);
+    ASSERT_TRUE(g_resources.addSearchPath((outside / "data").string()));
+
+    EXPECT_TRUE(platform.fileExists(mounted.string()));
+    EXPECT_GT(platform.getFileModificationTime(mounted.string()), 0);
+    EXPECT_TRUE(platform.copyFile(mounted.string(), (user / "readme.txt").string()));
+    EXPECT_FALSE(platform.copyFile((user / "readme.txt").string(), (outside / "data" / "new.txt").string()));
+    EXPECT_FALSE(platform.removeFile(mounted.string()));
+    EXPECT_TRUE(fs::exists(mounted));
+    EXPECT_FALSE(fs::exists(outside / "data" / "new.txt"));
+
+    g_resources.removeSearchPath((outside / "data").string());
+    g_resources.terminate();
+    EXPECT_FALSE(platform.fileExists(mounted.string()));
 }
 
 TEST_F(PlatformFiles, DirectoriesAreNotFiles)

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <thread>
 
+#include "foundation/clock.h"
+#include "foundation/eventdispatcher.h"
 #include "platform/platform.h"
 #include "support/tempdir.h"
 
@@ -81,9 +83,17 @@ TEST_F(PlatformOpener, OpensAPlainAddressWithHttpInFront)
     EXPECT_EQ(openedWith(), std::string("http://example.org") + '\0');
 }
 
-TEST_F(PlatformOpener, OpensLaterWithoutNow)
+TEST_F(PlatformOpener, OpensFromTheDispatcherWithoutNow)
 {
+    g_dispatcher.init();
     EXPECT_TRUE(platform.openUrl("https://example.org/?q=a;b", false));
+    EXPECT_EQ(openedWith(std::chrono::milliseconds(20)), "");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while(!fs::exists(bin / "xdg-open.out") && std::chrono::steady_clock::now() < deadline) {
+        g_clock.update();
+        g_dispatcher.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_EQ(openedWith(), std::string("https://example.org/?q=a;b") + '\0');
 }
 

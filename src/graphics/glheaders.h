@@ -1,0 +1,4 @@
+#pragma once
+
+// GLEW must come before any other OpenGL header.
+#include <GL/glew.h>

@@ -1,0 +1,597 @@
+#include "platform/x11window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <future>
+
+#include <X11/Xatom.h>
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include "foundation/eventdispatcher.h"
+#include "foundation/logger.h"
+#include "foundation/stats.h"
+#include "foundation/threadnumber.h"
+#include "foundation/unicode.h"
+#include "platform/x11keys.h"
+
+namespace {
+
+X11Window x11Window;
+
+// Bits of a _NET_WM_STATE client message.
+constexpr long NetWmStateRemove = 0;
+constexpr long NetWmStateAdd = 1;
+
+} // namespace
+
+PlatformWindow& g_window = x11Window;
+
+X11Window::X11Window()
+{
+    m_size = Size(600, 480);
+    m_minimumSize = Size(600, 480);
+    for(const auto& [keysym, key] : X11Keys::table())
+        m_keyMap[static_cast<int32_t>(keysym)] = key;
+}
+
+Size X11Window::clampSize(const Size& size)
+{
+    return {std::clamp(size.width(), MinimumClampedSize.width(), MaximumClampedSize.width()),
+            std::clamp(size.height(), MinimumClampedSize.height(), MaximumClampedSize.height())};
+}
+
+void X11Window::onMainThread(std::function<void()> work)
+{
+    g_graphicsDispatcher.addEvent(std::move(work));
+}
+
+void X11Window::init()
+{
+    m_display = XOpenDisplay(nullptr);
+    if(!m_display)
+        g_logger.fatal("Unable to open the X display");
+
+    const int screen = DefaultScreen(m_display);
+    m_displaySize = Size(DisplayWidth(m_display, screen), DisplayHeight(m_display, screen));
+    internAtoms();
+    findNumLockMask();
+
+    const GLXFBConfig config = chooseConfig();
+    createWindow(config);
+    createContext(config);
+
+    // Held keys then repeat as presses alone, without a release before each.
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(m_display, True, &detectable);
+
+    char empty = 0;
+    const Pixmap pixmap = XCreateBitmapFromData(m_display, m_window, &empty, 1, 1);
+    XColor black{};
+    m_blankCursor = XCreatePixmapCursor(m_display, pixmap, pixmap, &black, &black, 0, 0);
+    XFreePixmap(m_display, pixmap);
+    m_clipboard.init(m_display, m_window);
+    XFlush(m_display);
+}
+
+void X11Window::internAtoms()
+{
+    auto atom = [this](const char* name) { return XInternAtom(m_display, name, False); };
+    m_wmProtocols = atom("WM_PROTOCOLS");
+    m_wmDeleteWindow = atom("WM_DELETE_WINDOW");
+    m_netWmName = atom("_NET_WM_NAME");
+    m_utf8String = atom("UTF8_STRING");
+    m_netWmState = atom("_NET_WM_STATE");
+    m_netWmStateFullscreen = atom("_NET_WM_STATE_FULLSCREEN");
+    m_netWmStateMaximizedVert = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    m_netWmStateMaximizedHorz = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    m_netWmStateHidden = atom("_NET_WM_STATE_HIDDEN");
+    m_netWmIcon = atom("_NET_WM_ICON");
+}
+
+void X11Window::findNumLockMask()
+{
+    const KeyCode numLock = XKeysymToKeycode(m_display, XK_Num_Lock);
+    XModifierKeymap* map = XGetModifierMapping(m_display);
+    if(!map)
+        return;
+    for(int modifier = 0; modifier < 8; ++modifier) {
+        for(int i = 0; i < map->max_keypermod; ++i) {
+            if(numLock != 0 && map->modifiermap[modifier * map->max_keypermod + i] == numLock)
+                m_numLockMask = 1u << modifier;
+        }
+    }
+    XFreeModifiermap(map);
+}
+
+GLXFBConfig X11Window::chooseConfig()
+{
+    const int attributes[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                              GLX_DOUBLEBUFFER, True, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                              GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 0, GLX_STENCIL_SIZE, 0, None};
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(m_display, DefaultScreen(m_display), attributes, &count);
+    if(!configs || count == 0)
+        g_logger.fatal("Could not find a suitable pixel format");
+    const GLXFBConfig config = configs[0];
+    XFree(configs);
+    return config;
+}
+
+void X11Window::createWindow(GLXFBConfig config)
+{
+    XVisualInfo* visual = glXGetVisualFromFBConfig(m_display, config);
+    if(!visual)
+        g_logger.fatal("Could not find a suitable pixel format");
+    const Window root = RootWindow(m_display, visual->screen);
+    m_colormap = XCreateColormap(m_display, root, visual->visual, AllocNone);
+
+    const Size size = getSize();
+    const Size display = getDisplaySize();
+    m_position = Point(static_cast<int>((display.width() - size.width()) * 0.5),
+                       static_cast<int>((display.height() - size.height()) * 0.5));
+    updateUnmaximizedCoords();
+
+    XSetWindowAttributes attributes{};
+    attributes.colormap = m_colormap;
+    attributes.background_pixel = WhitePixel(m_display, visual->screen);
+    attributes.border_pixel = 0;
+    attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            StructureNotifyMask | FocusChangeMask | PropertyChangeMask | ExposureMask;
+    const Point pos = getPosition();
+    m_window = XCreateWindow(m_display, root, pos.x, pos.y, static_cast<unsigned>(size.width()),
+                             static_cast<unsigned>(size.height()), 0, visual->depth, InputOutput, visual->visual,
+                             CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+    XFree(visual);
+    if(!m_window)
+        g_logger.fatal("Unable to create window");
+
+    XSetWMProtocols(m_display, m_window, &m_wmDeleteWindow, 1);
+    XClassHint classHint{};
+    char className[] = "BASED_ON_VORLA_GAME_ENGINE";
+    classHint.res_name = className;
+    classHint.res_class = className;
+    XSetClassHint(m_display, m_window, &classHint);
+    updateSizeHints();
+}
+
+void X11Window::createContext(GLXFBConfig config)
+{
+    m_glContext = glXCreateNewContext(m_display, config, GLX_RGBA_TYPE, nullptr, True);
+    if(!m_glContext)
+        g_logger.fatal("Unable to create GL context");
+    if(!glXMakeCurrent(m_display, m_window, m_glContext))
+        g_logger.fatal("Unable to make current GLX context");
+    if(const GLenum result = glewInit(); result != GLEW_OK)
+        g_logger.fatalFormatted("Unable to initialize GLEW: {}", reinterpret_cast<const char*>(glewGetErrorString(result)));
+}
+
+void X11Window::updateSizeHints()
+{
+    XSizeHints* hints = XAllocSizeHints();
+    if(!hints)
+        return;
+    const Size minimum = getMinimumSize();
+    const Point pos = getPosition();
+    hints->flags = PPosition | PMinSize;
+    hints->x = pos.x;
+    hints->y = pos.y;
+    hints->min_width = std::max(minimum.width(), 1);
+    hints->min_height = std::max(minimum.height(), 1);
+    XSetWMNormalHints(m_display, m_window, hints);
+    XFree(hints);
+}
+
+void X11Window::terminate()
+{
+    if(!m_display)
+        return;
+    if(m_window)
+        XUndefineCursor(m_display, m_window);
+    for(const CursorEntry& entry : m_cursors) {
+        for(const Cursor frame : entry.frames)
+            XFreeCursor(m_display, frame);
+    }
+    m_cursors.clear();
+    for(Cursor* cursor : {&m_systemCursor, &m_blankCursor}) {
+        if(*cursor)
+            XFreeCursor(m_display, *cursor);
+        *cursor = 0;
+    }
+    m_currentCursor = 0;
+    m_selectedCursor = -1;
+
+    if(m_glContext) {
+        if(!glXMakeCurrent(m_display, None, nullptr))
+            g_logger.error("Release of dc and rc failed.");
+        glXDestroyContext(m_display, m_glContext);
+        m_glContext = nullptr;
+    }
+    if(m_window) {
+        XDestroyWindow(m_display, m_window);
+        m_window = 0;
+    }
+    if(m_colormap) {
+        XFreeColormap(m_display, m_colormap);
+        m_colormap = 0;
+    }
+    XCloseDisplay(m_display);
+    m_display = nullptr;
+    m_visible = false;
+    m_hidden = true;
+}
+
+void X11Window::move(const Point& pos)
+{
+    onMainThread([this, pos] {
+        m_position = pos;
+        if(m_window)
+            XMoveWindow(m_display, m_window, pos.x, pos.y);
+    });
+}
+
+void X11Window::resize(const Size& size)
+{
+    onMainThread([this, size] {
+        const Size minimum = getMinimumSize();
+        if(!m_window || size.width() < minimum.width() || size.height() < minimum.height())
+            return;
+        XResizeWindow(m_display, m_window, static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height()));
+    });
+}
+
+void X11Window::show()
+{
+    onMainThread([this] {
+        if(!m_window)
+            return;
+        m_hidden = false;
+        // A window not yet mapped takes its states from the property; a window manager reads
+        // it when mapping.
+        std::vector<Atom> states;
+        if(m_maximized) {
+            states.push_back(m_netWmStateMaximizedVert);
+            states.push_back(m_netWmStateMaximizedHorz);
+        }
+        if(m_fullscreen)
+            states.push_back(m_netWmStateFullscreen);
+        XChangeProperty(m_display, m_window, m_netWmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+        XMapRaised(m_display, m_window);
+        XFlush(m_display);
+    });
+}
+
+void X11Window::hide()
+{
+    onMainThread([this] {
+        m_hidden = true;
+        if(!m_window)
+            return;
+        XWithdrawWindow(m_display, m_window, DefaultScreen(m_display));
+        XFlush(m_display);
+    });
+}
+
+void X11Window::maximize()
+{
+    onMainThread([this] {
+        if(m_hidden) {
+            m_maximized = true; // applied by the next show
+            return;
+        }
+        setWindowState(m_netWmStateMaximizedVert, m_netWmStateMaximizedHorz, true);
+    });
+}
+
+void X11Window::setWindowState(Atom state1, Atom state2, bool enable)
+{
+    if(!m_window)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = m_netWmState;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = enable ? NetWmStateAdd : NetWmStateRemove;
+    event.xclient.data.l[1] = static_cast<long>(state1);
+    event.xclient.data.l[2] = static_cast<long>(state2);
+    event.xclient.data.l[3] = 1; // a normal application
+    XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_display);
+}
+
+void X11Window::setFullscreen(bool fullscreen)
+{
+    if(m_fullscreen == fullscreen)
+        return;
+    m_fullscreen = fullscreen;
+    onMainThread([this, fullscreen] {
+        if(!m_hidden)
+            setWindowState(m_netWmStateFullscreen, None, fullscreen);
+    });
+}
+
+void X11Window::poll()
+{
+    AutoStat stat(2, "PollWindow");
+    processKeyRepeats();
+    while(m_display && XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        handleEvent(event);
+    }
+    updateUnmaximizedCoords();
+    animateCursor();
+}
+
+void X11Window::handleEvent(XEvent& event)
+{
+    if(m_clipboard.handleEvent(event))
+        return;
+    switch(event.type) {
+        case KeyPress:
+        case KeyRelease: {
+            if(event.type == KeyRelease && isAutoRepeatRelease(event.xkey))
+                return;
+            handleKey(event.xkey, event.type == KeyPress);
+            notifyInputListeners(true);
+            break;
+        }
+        case ButtonPress:
+        case ButtonRelease:
+            handleButton(event.xbutton, event.type == ButtonPress);
+            notifyInputListeners(false);
+            break;
+        case MotionNotify:
+            handleMotion(event.xmotion);
+            notifyInputListeners(false);
+            break;
+        case ConfigureNotify:
+            handleConfigure(event.xconfigure);
+            break;
+        case MapNotify:
+            m_visible = true;
+            // Like a restore: the size is announced again even when it did not change.
+            if(m_onResize)
+                m_onResize(getSize());
+            break;
+        case UnmapNotify:
+            m_visible = false;
+            break;
+        case FocusIn:
+        case FocusOut:
+            if(event.xfocus.detail == NotifyPointer)
+                break;
+            setKeyboardFocus(event.type == FocusIn);
+            releaseAllKeys();
+            break;
+        case ClientMessage:
+            handleClientMessage(event.xclient);
+            break;
+        case PropertyNotify:
+            if(event.xproperty.atom == m_netWmState)
+                readWindowState();
+            break;
+        default:
+            break;
+    }
+}
+
+bool X11Window::isAutoRepeatRelease(const XKeyEvent& event)
+{
+    if(XEventsQueued(m_display, QueuedAfterReading) == 0)
+        return false;
+    XEvent next;
+    XPeekEvent(m_display, &next);
+    return next.type == KeyPress && next.xkey.keycode == event.keycode && next.xkey.time == event.time;
+}
+
+void X11Window::updateModifiers(unsigned int state)
+{
+    int modifiers = 0;
+    if(state & ControlMask)
+        modifiers |= Fw::KeyboardCtrlModifier;
+    if(state & ShiftMask)
+        modifiers |= Fw::KeyboardShiftModifier;
+    if(state & Mod1Mask)
+        modifiers |= Fw::KeyboardAltModifier;
+    if(state & Mod4Mask)
+        modifiers |= Fw::KeyboardMetaModifier;
+    setModifiers(modifiers);
+}
+
+Fw::Key X11Window::translateKey(XKeyEvent& event)
+{
+    const KeySym keysym = XLookupKeysym(&event, 0);
+    // Keypad digits are text while Num Lock is on (or held); with it off they are keys of their own.
+    if(X11Keys::isKeypadNavigation(static_cast<uint32_t>(keysym))) {
+        if((event.state & m_numLockMask) != 0 || isKeyPressed(Fw::KeyNumLock))
+            return Fw::KeyUnknown;
+        if(const Fw::Key key = X11Keys::keypadKey(static_cast<uint32_t>(keysym)))
+            return key;
+    }
+    const auto it = m_keyMap.find(static_cast<int32_t>(keysym));
+    return it == m_keyMap.end() ? Fw::KeyUnknown : it->second;
+}
+
+void X11Window::handleKey(XKeyEvent& event, bool press)
+{
+    // The state holds the modifiers from before this event; the modifier keys' own press or
+    // release then adjusts them through pressKey and releaseKey.
+    updateModifiers(event.state);
+    const Fw::Key key = translateKey(event);
+    if(!press) {
+        releaseKey(key);
+        return;
+    }
+
+    // Alt+F4 asks to close, as window managers do, and is no key.
+    if(key == Fw::KeyF4 && (modifiers() & Fw::KeyboardAltModifier)) {
+        if(m_onClose)
+            m_onClose();
+        return;
+    }
+    pressKey(key);
+
+    char text[8];
+    KeySym keysym = NoSymbol;
+    const int length = XLookupString(&event, text, sizeof(text), &keysym, nullptr);
+    // Control and Alt chords are commands, not typing.
+    if(length == 1 && (event.state & (ControlMask | Mod1Mask)) == 0)
+        fireKeyText(static_cast<uint8_t>(text[0]));
+}
+
+void X11Window::handleButton(const XButtonEvent& event, bool press)
+{
+    updateModifiers(event.state);
+    Fw::MouseButton button = Fw::MouseNoButton;
+    switch(event.button) {
+        case Button1: button = Fw::MouseLeftButton; break;
+        case Button2: button = Fw::MouseMidButton; break;
+        case Button3: button = Fw::MouseRightButton; break;
+        case Button4:
+        case Button5:
+            if(press)
+                fireMouseWheel(event.button == Button4 ? Fw::MouseWheelUp : Fw::MouseWheelDown);
+            return;
+        case 8: button = Fw::MouseXButton1; break;
+        case 9: button = Fw::MouseXButton2; break;
+        default: return;
+    }
+    if(press)
+        pressMouseButton(button);
+    else
+        releaseMouseButton(button);
+}
+
+void X11Window::handleMotion(const XMotionEvent& event)
+{
+    updateModifiers(event.state);
+    // While a button is held the pointer is grabbed and may report points outside the window.
+    const Size size = getSize();
+    const Point native(std::clamp(event.x, 0, std::max(size.width(), 0)), std::clamp(event.y, 0, std::max(size.height(), 0)));
+    fireMouseMove(native);
+}
+
+void X11Window::handleConfigure(const XConfigureEvent& event)
+{
+    // Positions of a reparented window are relative to the frame: ask for the root's view.
+    int x = event.x, y = event.y;
+    Window child = 0;
+    XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+    m_position = Point(x, y);
+
+    const Size size = clampSize({event.width, event.height});
+    if(size == getSize())
+        return;
+    m_size = size;
+    if(m_visible && m_onResize)
+        m_onResize(size);
+}
+
+void X11Window::handleClientMessage(const XClientMessageEvent& event)
+{
+    if(event.message_type == m_wmProtocols && static_cast<Atom>(event.data.l[0]) == m_wmDeleteWindow) {
+        if(m_onClose)
+            m_onClose();
+    }
+}
+
+void X11Window::readWindowState()
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if(XGetWindowProperty(m_display, m_window, m_netWmState, 0, 64, False, XA_ATOM, &type, &format, &count,
+                          &remaining, &data) != Success)
+        return;
+    bool vertical = false, horizontal = false, fullscreen = false, hidden = false;
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for(unsigned long i = 0; data && format == 32 && i < count; ++i) {
+        vertical |= atoms[i] == m_netWmStateMaximizedVert;
+        horizontal |= atoms[i] == m_netWmStateMaximizedHorz;
+        fullscreen |= atoms[i] == m_netWmStateFullscreen;
+        hidden |= atoms[i] == m_netWmStateHidden;
+    }
+    if(data)
+        XFree(data);
+    // The property is ours until the window is mapped; only the manager's view counts after.
+    if(m_hidden)
+        return;
+    m_maximized = vertical && horizontal;
+    m_fullscreen = fullscreen;
+    if(hidden)
+        m_visible = false;
+}
+
+void X11Window::swapBuffers()
+{
+    if(m_display && m_window)
+        glXSwapBuffers(m_display, m_window);
+}
+
+void X11Window::setTitle(std::string_view title)
+{
+    onMainThread([this, latin1 = std::string(title)] {
+        if(!m_window)
+            return;
+        // WM_NAME's STRING type is Latin-1 itself; newer managers read the UTF-8 name.
+        XChangeProperty(m_display, m_window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+        const std::string utf8 = stdext::latin1_to_utf8(latin1);
+        XChangeProperty(m_display, m_window, m_netWmName, m_utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+        XFlush(m_display);
+    });
+}
+
+void X11Window::setMinimumSize(const Size& minimumSize)
+{
+    onMainThread([this, minimumSize] {
+        m_minimumSize = minimumSize;
+        if(m_window)
+            updateSizeHints();
+    });
+}
+
+void X11Window::setVerticalSync(bool enable)
+{
+    m_verticalSync = enable;
+    onMainThread([this, enable] {
+        if(!m_display || !m_window)
+            return;
+        const char* extensions = glXQueryExtensionsString(m_display, DefaultScreen(m_display));
+        auto has = [extensions](const char* name) { return extensions && std::strstr(extensions, name) != nullptr; };
+        const int interval = enable ? 1 : 0;
+        if(has("GLX_EXT_swap_control")) {
+            using SwapIntervalExt = void (*)(Display*, GLXDrawable, int);
+            if(auto swap = reinterpret_cast<SwapIntervalExt>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT"))))
+                swap(m_display, m_window, interval);
+        } else if(has("GLX_MESA_swap_control")) {
+            using SwapIntervalMesa = int (*)(unsigned);
+            if(auto swap = reinterpret_cast<SwapIntervalMesa>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA"))))
+                swap(static_cast<unsigned>(interval));
+        }
+    });
+}
+
+void X11Window::setClipboardText(std::string_view text)
+{
+    onMainThread([this, latin1 = std::string(text)] { m_clipboard.setText(latin1); });
+}
+
+std::string X11Window::getClipboardText()
+{
+    if(currentThreadNumber() == g_mainThreadId)
+        return m_clipboard.getText();
+    // The answer comes from the main thread; a main thread that is gone or stuck gives nothing.
+    auto answer = std::make_shared<std::promise<std::string>>();
+    auto future = answer->get_future();
+    g_graphicsDispatcher.addEvent([this, answer] { answer->set_value(m_clipboard.getText()); });
+    if(future.wait_for(std::chrono::seconds(2)) != std::future_status::ready)
+        return {};
+    return future.get();
+}

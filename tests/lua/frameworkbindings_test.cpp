@@ -1,0 +1,113 @@
+#include "foundation/clock.h"
+#include "foundation/eventdispatcher.h"
+#include "foundation/resourcemanager.h"
+#include "lua/bindings/frameworkbindings.h"
+#include "luatest.h"
+#include "support/tempdir.h"
+
+namespace {
+
+class FrameworkBindingsTest : public LuaTest
+{
+protected:
+    void SetUp() override
+    {
+        ensureDispatcher();
+        g_resources.init(nullptr);
+        ASSERT_TRUE(g_resources.addSearchPath(dir.path().string()));
+        LuaTest::SetUp();
+        registerFrameworkLuaFunctions();
+    }
+    void TearDown() override
+    {
+        g_logger.setOnLog(nullptr);
+        g_logger.setLevel(Fw::LogDebug);
+        pollDispatcher();
+        LuaTest::TearDown();
+        g_resources.terminate();
+    }
+
+    static void pollDispatcher()
+    {
+        g_clock.update();
+        g_dispatcher.poll();
+    }
+
+    TempDir dir;
+};
+
+TEST_F(FrameworkBindingsTest, LoggerFromScripts)
+{
+    run("g_logger.info('from a script') g_logger.log(3, 'a warning') g_logger.debug('never kept')");
+    EXPECT_EQ(logged("from a script"), 1);
+    EXPECT_EQ(logged("a warning"), 1);
+    EXPECT_EQ(logged("never kept"), 0);
+    run("g_logger.setLevel(4)");
+    EXPECT_EQ(g_logger.getLevel(), Fw::LogError);
+    EXPECT_EQ(eval<int>("return g_logger.getLevel()"), 4);
+}
+
+TEST_F(FrameworkBindingsTest, LoggerCallbackGetsLevelMessageAndTime)
+{
+    run("seen = {} onLog = function(level, message, time) table.insert(seen, level .. ':' .. message .. ':' .. type(time)) end"
+        " g_logger.setOnLog(onLog)");
+    g_logger.warning("to the callback");
+    pollDispatcher();
+    EXPECT_EQ(eval<std::string>("return seen[#seen]"), "3:to the callback:number");
+}
+
+TEST_F(FrameworkBindingsTest, DispatcherRunsScriptCallbacks)
+{
+    run("calls = '' a = function() calls = calls .. 'a' end"
+        " event = g_dispatcher.addEvent(a)"
+        " scheduled = g_dispatcher.scheduleEvent(function() end, 50)"
+        " cycle = g_dispatcher.cycleEventEx('cycle', a, 0)"
+        " deferred = g_dispatcher.deferEvent(a)");
+    EXPECT_EQ(eval<std::string>("return event:getClassName() .. ',' .. scheduled:getClassName()"), "Event,ScheduledEvent");
+    EXPECT_TRUE(eval<bool>("return deferred == nil and scheduled:delay() == 50 and not scheduled:isCanceled()"));
+    EXPECT_TRUE(eval<bool>("return event.isExecuted == Event.isExecuted and ScheduledEvent.cancel == Event.cancel"));
+    pollDispatcher();
+    EXPECT_TRUE(eval<bool>("return event:isExecuted()"));
+    run("cycle:cancel()");
+    pollDispatcher();
+    const std::string calls = eval<std::string>("return calls");
+    EXPECT_GE(calls.size(), 3u) << calls; // the event, the deferred event and at least one cycle
+    EXPECT_TRUE(eval<bool>("return cycle:isCanceled()"));
+}
+
+TEST_F(FrameworkBindingsTest, AnAnonymousCallbackMayBeCollectedBeforeItRuns)
+{
+    run("g_dispatcher.addEvent(function() hit = true end)");
+    g_lua.collectGarbage();
+    pollDispatcher();
+    EXPECT_TRUE(eval<bool>("return hit == nil"));
+    EXPECT_EQ(logged("Lua function callback failed: LUA ERROR: attempt to call an expired lua function"), 1);
+
+    run("held = function() hit = true end g_dispatcher.addEvent(held)");
+    g_lua.collectGarbage();
+    pollDispatcher();
+    EXPECT_TRUE(eval<bool>("return hit"));
+}
+
+TEST_F(FrameworkBindingsTest, ResourcesFromScripts)
+{
+    dir.write("data/notes.txt", "hello");
+    EXPECT_TRUE(eval<bool>("return g_resources.fileExists('/data/notes.txt') and g_resources.directoryExists('/data')"));
+    EXPECT_EQ(eval<std::string>("return g_resources.readFileContents('/data/notes.txt')"), "hello");
+    EXPECT_EQ(eval<std::string>("return g_resources.guessFilePath('/a/b', 'lua')"), "/a/b.lua");
+    EXPECT_EQ(eval<std::string>("return g_resources.getFileName('/a/b.png')"), "b.png");
+    EXPECT_EQ(eval<std::string>("return g_resources.listDirectoryFiles('/data', false, false, false)[1]"), "notes.txt");
+    const std::string error = eval<std::string>("local ok, e = pcall(g_resources.readFileContents, '/missing.txt') return e");
+    EXPECT_TRUE(error.starts_with("C++ call failed: unable to open file '/missing.txt'")) << error;
+}
+
+TEST_F(FrameworkBindingsTest, InitScriptUsesTheBindings)
+{
+    dir.write("init.lua", "g_logger.info('init ran') dofile('/modules/start')");
+    dir.write("modules/start.lua", "started = g_resources.resolvePath('x.png')");
+    EXPECT_TRUE(g_lua.runScript("init.lua"));
+    EXPECT_EQ(logged("init ran"), 1);
+    EXPECT_EQ(eval<std::string>("return started"), "/modules/x.png");
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/resourcemanager.h"
+#include "graphics/image.h"
+#include "support/tempdir.h"
+#include "x11_windowfixture.h"
+
+#include <X11/Xatom.h>
+
+namespace {
+
+using X11CursorTest = X11WindowTest;
+
+ImagePtr solidImage(const Size& size, int bpp, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    auto image = std::make_shared<Image>(size, bpp);
+    std::vector<uint8_t>& pixels = image->getPixels();
+    for(std::size_t i = 0; i + bpp <= pixels.size(); i += bpp) {
+        const uint8_t channels[] = {r, g, b, a};
+        for(int c = 0; c < bpp; ++c)
+            pixels[i + c] = channels[c];
+    }
+    return image;
+}
+
+TEST_F(X11CursorTest, CursorsNeedFourChannelsAndGetIndexIds)
+{
+    EXPECT_EQ(window().createMouseCursor(solidImage({8, 8}, 3, 255, 0, 0, 0), {0, 0}), -1);
+    EXPECT_EQ(window().createMouseCursor(solidImage({8, 8}, 4, 255, 0, 0, 255), {3, 3}), 0);
+    // A hot spot outside the image is kept inside it rather than refused.
+    EXPECT_EQ(window().createMouseCursor(solidImage({4, 4}, 4, 0, 0, 255, 128), {40, -5}), 1);
+
+    window().setMouseCursor(1);
+    window().setMouseCursor(7); // no such cursor: ignored
+    window().hideMouse();
+    window().hideMouse();
+    window().showMouse();
+    window().setSystemCursor("ibeam");
+    window().setSystemCursor("no-such-name");
+    window().restoreMouseCursor();
+    XSync(display(), False);
+    EXPECT_TRUE(pumpUntil([] { return true; }));
+}
+
+TEST_F(X11CursorTest, MissingCursorFileGivesMinusOne)
+{
+    g_resources.init(nullptr);
+    EXPECT_EQ(window().loadMouseCursor("/no/such/cursor", {0, 0}), -1);
+    g_resources.terminate();
+}
+
+TEST_F(X11CursorTest, IconBecomesTheManagersArgbProperty)
+{
+    TempDir dir;
+    const ImagePtr icon = solidImage({2, 3}, 4, 0x11, 0x22, 0x33, 0x44);
+    dir.write("icon.png", icon->encodePNG());
+    g_resources.init(nullptr);
+    ASSERT_TRUE(g_resources.addSearchPath(dir.path().string()));
+
+    window().setIcon("/icon");
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display(), native(), XInternAtom(display(), "_NET_WM_ICON", False), 0, 64, False,
+                                 XA_CARDINAL, &type, &format, &count, &remaining, &data),
+              Success);
+    g_resources.terminate();
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(count, 2u + 6u);
+    const auto* words = reinterpret_cast<const unsigned long*>(data);
+    EXPECT_EQ(words[0], 2u);
+    EXPECT_EQ(words[1], 3u);
+    EXPECT_EQ(words[2], 0x44112233u);
+    XFree(data);
+}
+
+} // namespace
