@@ -22,6 +22,9 @@ TEST_F(X11WindowTest, OpensWithAWorkingGLContextAndLatin1Title)
     glClear(GL_COLOR_BUFFER_BIT);
     window().swapBuffers();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    window().setVerticalSync(true);
+    EXPECT_TRUE(window().isVerticalSync());
+    window().setVerticalSync(false);
 
     window().setTitle("caf\xe9");
     Atom type = None;
