@@ -389,6 +389,12 @@ void X11Window::handleEvent(XEvent& event)
         case ClientMessage:
             handleClientMessage(event.xclient);
             break;
+        case MappingNotify:
+            // The keyboard was remapped (another client may add keysyms for a moment).
+            XRefreshKeyboardMapping(&event.xmapping);
+            if(event.xmapping.request == MappingModifier)
+                findNumLockMask();
+            break;
         case PropertyNotify:
             if(event.xproperty.atom == m_netWmState)
                 readWindowState();
