@@ -239,6 +239,7 @@ void X11Window::terminate()
     m_display = nullptr;
     m_visible = false;
     m_hidden = true;
+    setKeyboardFocus(false);
 }
 
 void X11Window::move(const Point& pos)
