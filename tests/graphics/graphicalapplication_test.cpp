@@ -80,6 +80,11 @@ TEST_F(GraphicalApplicationTest, LoopsRunPacedUntilTheWindowIsClosed)
     runUntil([native] {
         std::this_thread::sleep_for(std::chrono::milliseconds(2300));
         Display* other = XOpenDisplay(nullptr);
+        if(!other) {
+            ADD_FAILURE() << "no second X connection";
+            std::raise(SIGTERM);
+            return;
+        }
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = native;
