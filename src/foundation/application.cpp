@@ -12,7 +12,10 @@
 #include "foundation/logger.h"
 #include "foundation/resourcemanager.h"
 #include "foundation/threadpool.h"
+#include "lua/bindings/appbindings.h"
+#include "lua/bindings/frameworkbindings.h"
 #include "lua/luainterface.h"
+#include "net/connection.h"
 #include "platform/crashhandler.h"
 #include "platform/platform.h"
 
@@ -77,6 +80,8 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
         g_platform.setDevice({Platform::Mobile, Platform::Android});
 
     g_lua.init();
+    registerFrameworkLuaFunctions();
+    registerAppLuaFunctions();
 }
 
 void Application::deinit()
@@ -95,6 +100,7 @@ void Application::deinit()
 
 void Application::terminate()
 {
+    Connection::terminate();
     g_resources.terminate();
     g_lua.terminate();
 
@@ -122,7 +128,9 @@ void Application::pollCore()
     }
 
     g_clock.update();
+    Connection::poll();
     g_dispatcher.poll();
+    Connection::poll();
     g_clock.update();
 }
 
