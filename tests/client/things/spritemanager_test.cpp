@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "client/things/spriteappearances.h"
@@ -232,6 +233,10 @@ TEST_F(SpriteManagerTest, UnloadWhileWorkersRead)
             ASSERT_TRUE(g_sprites.loadSpr("/sprites"));
             g_sprites.init();
         }
+        // The workers also read from a file that stays.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while(images < 100 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
         stop = true;
         for(auto& worker : workers)
             worker.join();

@@ -54,19 +54,31 @@ inline std::string lzmaCompress(const std::string& input, uint8_t& properties, u
     return out;
 }
 
-// A sheet file: padding, a marker, a length, the LZMA header and the compressed bitmap.
-inline std::string writeSheetFile(const std::vector<uint8_t>& rgba, uint32_t dictionarySize = 1u << 20, int padding = 3)
+// A sheet file around a compressed stream: padding, a marker, a length and the LZMA header.
+inline std::string wrapSheetStream(const std::string& packed, uint8_t properties, uint32_t dictionarySize,
+                                   uint64_t bitmapSize, int padding = 3)
 {
-    uint8_t properties = 0;
-    const std::string bitmap = writeSheetBitmap(rgba);
-    const std::string packed = lzmaCompress(bitmap, properties, dictionarySize);
     ByteWriter out;
     out.bytes.assign(std::size_t(padding), '\0');
     out.u8(0x70).u32(0x0a0b0c0d);
     out.u8(0x85).u8(0x81).u8(0x03); // length, variable length
-    out.u8(properties).u32(dictionarySize).u64(bitmap.size());
+    out.u8(properties).u32(dictionarySize).u64(bitmapSize);
     out.raw(packed);
     return out.bytes;
+}
+
+// A sheet file of the bitmap bytes.
+inline std::string writeSheetBytes(const std::string& bitmap, uint32_t dictionarySize = 1u << 20)
+{
+    uint8_t properties = 0;
+    const std::string packed = lzmaCompress(bitmap, properties, dictionarySize);
+    return wrapSheetStream(packed, properties, dictionarySize, bitmap.size());
+}
+
+// A sheet file of the RGBA pixels (rows from the top).
+inline std::string writeSheetFile(const std::vector<uint8_t>& rgba, uint32_t dictionarySize = 1u << 20)
+{
+    return writeSheetBytes(writeSheetBitmap(rgba), dictionarySize);
 }
 
 // A sheet whose pixel (x, y) is f(x, y) -> {r, g, b, a}.
