@@ -13,6 +13,7 @@
 #include "foundation/resourcemanager.h"
 #include "foundation/threadpool.h"
 #include "lua/luainterface.h"
+#include "net/connection.h"
 #include "platform/crashhandler.h"
 #include "platform/platform.h"
 
@@ -95,6 +96,7 @@ void Application::deinit()
 
 void Application::terminate()
 {
+    Connection::terminate();
     g_resources.terminate();
     g_lua.terminate();
 
@@ -122,7 +124,9 @@ void Application::pollCore()
     }
 
     g_clock.update();
+    Connection::poll();
     g_dispatcher.poll();
+    Connection::poll();
     g_clock.update();
 }
 

@@ -4,9 +4,11 @@
 
 #include <physfs.h>
 
+#include "foundation/crypt.h"
 #include "foundation/logger.h"
 #include "foundation/physfserror.h"
 #include "foundation/stringutils.h"
+#include "platform/crashhandler.h"
 #include "platform/platform.h"
 
 ResourceManager g_resources;
@@ -119,6 +121,17 @@ void ResourceManager::restoreWriteDir(const std::string& previous)
 
 bool ResourceManager::setupUserWriteDir(const std::string& appWriteDirName, const std::string& organizationName,
                                         const std::string& compactName)
+{
+    if(!prepareUserWriteDir(appWriteDirName, organizationName, compactName))
+        return false;
+    // The user's own directory is known now: crash reports and the sealing key live there.
+    setCrashReportDirectory(m_writeDir);
+    g_crypt.setKeyFile(std::filesystem::path(m_writeDir) / "sealing.key");
+    return true;
+}
+
+bool ResourceManager::prepareUserWriteDir(const std::string& appWriteDirName, const std::string& organizationName,
+                                          const std::string& compactName)
 {
     if(!m_userDirOverride.empty()) {
         std::error_code error;

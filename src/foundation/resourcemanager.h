@@ -143,6 +143,8 @@ public:
     static std::string getFileName(const std::string& path);
 
 private:
+    bool prepareUserWriteDir(const std::string& appWriteDirName, const std::string& organizationName,
+                             const std::string& compactName);
     std::string readFileSystemFile(const std::string& resolvedPath);
     const std::string* findDownload(std::string_view name) const;
     const std::string* findDownloadForRead(std::string_view resolvedPath) const;

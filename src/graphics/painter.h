@@ -51,6 +51,8 @@ public:
     void setTexture(const Texture* texture);
     void setTexture(uint32_t textureId, uint16_t matrixIndex);
     void setResolution(const Size& size, const Matrix3& projection = Matrix3::identity);
+    // For code that binds a texture itself (uploads, filter changes): the next setTexture binds again.
+    void forgetBoundTexture() { m_textureId = 0; }
 
     static Matrix3 orthoProjection(const Size& size);
 

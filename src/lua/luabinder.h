@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "lua/luadeclarations.h"
+#include "lua/typenames.h"
 
 namespace luabinder {
 
@@ -22,6 +23,26 @@ using bare_t = std::remove_cvref_t<T>;
 
 // One warning per skipped call, through the logger.
 void warnNilObject();
+
+// The object of a class method. The userdata in the first argument stays on the stack for the
+// whole call and keeps the object alive, so no reference count is touched per call.
+template<class C>
+struct SelfObject
+{
+    C* object{nullptr};
+
+    // Cast errors name the reference that scripts pass.
+    static std::string castTargetName() { return stdext::demangle_type<std::shared_ptr<C>>(); }
+};
+
+// nil and objects of other classes give an empty object; other values are refused.
+template<class C>
+bool luavalue_cast(int index, SelfObject<C>& out)
+{
+    const LuaObjectPtr* held = g_lua.objectAt(index);
+    out.object = held ? luavalue_detail::objectAs<C>(held->get()) : nullptr;
+    return held || g_lua.isNil(index);
+}
 
 template<typename Tuple, std::size_t... I>
 void read_args_into_tuple(Tuple& args, LuaInterface* lua, std::index_sequence<I...>)
@@ -111,9 +132,9 @@ class MemberFunction
 public:
     explicit MemberFunction(MemberPointer function) : m_function(function) {}
 
-    Ret operator()(const std::shared_ptr<C>& object, const bare_t<Args>&... args) const
+    Ret operator()(const SelfObject<C>& self, const bare_t<Args>&... args) const
     {
-        if(!object) [[unlikely]] {
+        if(!self.object) [[unlikely]] {
             warnNilObject();
             if constexpr(std::is_reference_v<Ret>) {
                 static const bare_t<Ret> empty{};
@@ -121,7 +142,7 @@ public:
             } else
                 return Ret();
         }
-        return ((*object).*m_function)(args...);
+        return (self.object->*m_function)(args...);
     }
 
 private:
@@ -195,7 +216,7 @@ template<class C, typename MemberPointer>
 LuaNativeFunction wrap_mem_fun(MemberPointer function)
 {
     using traits = member_traits<MemberPointer>;
-    using Tuple = typename tuple_prepend<std::shared_ptr<C>, typename traits::arguments>::type;
+    using Tuple = typename tuple_prepend<SelfObject<C>, typename traits::arguments>::type;
     const auto wrapper = make_mem_func<C>(function);
     return bind_fun_specializer<bare_t<typename traits::result>, decltype(wrapper), Tuple>(wrapper);
 }

@@ -60,19 +60,47 @@ void keyToText(lua_State* L, int keyIndex)
     }
 }
 
+// Whether some field-method table was ever given an accessor for the key (a string at keyIndex);
+// most keys have none, and then the accessor lookup through the class tree is skipped.
+bool mayHaveAccessor(lua_State* L, int keyIndex, int accessorNames)
+{
+    lua_pushvalue(L, keyIndex);
+    lua_rawget(L, accessorNames);
+    const bool named = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return named;
+}
+
+// The __newindex of the field-method tables: stores the value and remembers accessor names.
+int recordAccessor(lua_State* L)
+{
+    lua_settop(L, 3);
+    size_t length = 0;
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
+    if(key && length > 4 && (std::memcmp(key, "get_", 4) == 0 || std::memcmp(key, "set_", 4) == 0)) {
+        lua_pushlstring(L, key + 4, length - 4);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, lua_upvalueindex(1));
+    }
+    lua_rawset(L, 1);
+    return 0;
+}
+
 // Leaves exactly one value: what reading the key (a string at keyIndex) of the object at
 // objectIndex gives, with the class tables at the given indices.
-void pushObjectFieldWith(LuaInterface& lua, int objectIndex, int keyIndex, int methods, int fieldMethods)
+void pushObjectFieldWith(LuaInterface& lua, int objectIndex, int keyIndex, int methods, int fieldMethods, int accessorNames)
 {
     lua_State* L = lua.getLuaState();
-    pushPrefixedKey(L, "get_", keyIndex);
-    lua_gettable(L, fieldMethods);
-    if(!lua_isnil(L, -1)) {
-        lua_pushvalue(L, objectIndex);
-        lua.dispatchCall(1, 1);
-        return;
+    if(mayHaveAccessor(L, keyIndex, accessorNames)) {
+        pushPrefixedKey(L, "get_", keyIndex);
+        lua_gettable(L, fieldMethods);
+        if(!lua_isnil(L, -1)) {
+            lua_pushvalue(L, objectIndex);
+            lua.dispatchCall(1, 1);
+            return;
+        }
+        lua_pop(L, 1);
     }
-    lua_pop(L, 1);
 
     const LuaObjectPtr* held = lua.objectAt(objectIndex);
     if(held && *held && (*held)->getFieldsTableRef() != -1) {
@@ -93,7 +121,7 @@ void pushObjectFieldWith(LuaInterface& lua, int objectIndex, int keyIndex, int m
 int indexObject(lua_State* L)
 {
     keyToText(L, 2);
-    pushObjectFieldWith(g_lua, 1, 2, lua_upvalueindex(1), lua_upvalueindex(2));
+    pushObjectFieldWith(g_lua, 1, 2, lua_upvalueindex(1), lua_upvalueindex(2), lua_upvalueindex(3));
     return 1;
 }
 
@@ -109,15 +137,17 @@ int newIndexObject(lua_State* L)
     if(object && name.size() >= 2 && name.starts_with("on"))
         object->markEventField(name, true);
 
-    pushPrefixedKey(L, "set_", 2);
-    lua_gettable(L, lua_upvalueindex(1));
-    if(!lua_isnil(L, -1)) {
-        lua_pushvalue(L, 1);
-        lua_pushvalue(L, 3);
-        g_lua.dispatchCall(2, 0);
-        return 0;
+    if(mayHaveAccessor(L, 2, lua_upvalueindex(2))) {
+        pushPrefixedKey(L, "set_", 2);
+        lua_gettable(L, lua_upvalueindex(1));
+        if(!lua_isnil(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 3);
+            g_lua.dispatchCall(2, 0);
+            return 0;
+        }
+        lua_pop(L, 1);
     }
-    lua_pop(L, 1);
 
     if(object) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, object->ensureFieldsTable());
@@ -177,10 +207,12 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
     // The index metamethods hold the class tables as upvalues: no lookup by name per access.
     pushValue(-3);
     pushValue(-3);
-    lua_pushcclosure(luaState, &LuaInterface::objectIndexMetamethod, 2);
+    getRef(m_accessorNamesRef);
+    lua_pushcclosure(luaState, &LuaInterface::objectIndexMetamethod, 3);
     setField("__index");
     pushValue(-2);
-    lua_pushcclosure(luaState, &LuaInterface::objectNewIndexMetamethod, 1);
+    getRef(m_accessorNamesRef);
+    lua_pushcclosure(luaState, &LuaInterface::objectNewIndexMetamethod, 2);
     setField("__newindex");
     lua_pushcfunction(luaState, &LuaInterface::objectEqMetamethod);
     setField("__eq");
@@ -193,17 +225,22 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
     pushValue(-1);
     setGlobal(name + "_mt");
 
-    if(!className.empty() && className != "LuaObject") {
-        const std::string base(baseClass);
+    const bool derived = !className.empty() && className != "LuaObject";
+    if(derived) {
         newTable();
-        getGlobal(base);
+        getGlobal(std::string(baseClass));
         setField("__index");
         setMetatable(-4);
-        newTable();
-        getGlobal(base + "_fieldmethods");
-        setField("__index");
-        setMetatable(-3);
     }
+    newTable();
+    if(derived) {
+        getGlobal(std::string(baseClass) + "_fieldmethods");
+        setField("__index");
+    }
+    getRef(m_accessorNamesRef);
+    lua_pushcclosure(luaState, recordAccessor, 1);
+    setField("__newindex");
+    setMetatable(-3);
     pop(3);
 }
 
@@ -253,19 +290,22 @@ void LuaInterface::pushObjectField(int index, std::string_view key)
     }
     getField("methods");
     getField("fieldmethods", -2);
+    getRef(m_accessorNamesRef);
     pushString(key);
-    // Stack: metatable, methods, fieldmethods, key.
+    // Stack: metatable, methods, fieldmethods, accessor names, key.
     const int top = stackSize();
-    pushObjectFieldWith(*this, object, top, top - 2, top - 1);
+    pushObjectFieldWith(*this, object, top, top - 3, top - 2, top - 1);
     // A failing getter empties the stack of the current call, leaving only its nil.
     if(stackSize() == top + 1) {
-        insert(top - 3);
-        pop(4);
+        insert(top - 4);
+        pop(5);
     }
 }
 
 void LuaInterface::registerFrameworkBaseClass()
 {
+    newTable();
+    m_accessorNamesRef = ref();
     registerClass("LuaObject", "LuaObject");
     bindClassMemberFunction<LuaObject>("getClassName", &LuaObject::getClassName);
     registerClassMethod<LuaObject>("getFieldsTable", [](LuaInterface* lua) -> int {

@@ -207,6 +207,7 @@ private:
     int cppCallbackDepth{0};
     int globalEnvironmentRef{0};
     int tracebackHandlerRef{LUA_NOREF};
+    int m_accessorNamesRef{LUA_NOREF}; // names that some field-method table has an accessor for
     int m_lastWeakRefId{0};
     int m_stateGeneration{0};
     absl::flat_hash_map<std::type_index, int> m_classMetatables;

@@ -23,6 +23,16 @@ inline constexpr bool is_stack_method_v<int (B::*)(LuaInterface*)> = true;
 
 void warnOffThread(std::string_view call, std::string_view globalName, std::string_view fieldName);
 
+// The engine type that a cast error names.
+template<typename T>
+std::string castTargetName()
+{
+    if constexpr(requires { T::castTargetName(); })
+        return T::castTargetName();
+    else
+        return stdext::demangle_type<T>();
+}
+
 // The statistics type of calls into Lua.
 constexpr int LuaCallStats = 4;
 
@@ -40,7 +50,7 @@ T LuaInterface::castValue(int index)
 {
     T value{};
     if(!luavalue_cast(index, value)) [[unlikely]]
-        throw LuaBadValueCastException(typeName(index), stdext::demangle_type<T>());
+        throw LuaBadValueCastException(typeName(index), luainterface_detail::castTargetName<T>());
     return value;
 }
 

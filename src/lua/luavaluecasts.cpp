@@ -136,12 +136,9 @@ bool luavalue_cast(int index, bool& out)
 
 bool luavalue_cast(int index, double& out)
 {
-    if(g_lua.isNumber(index)) {
-        out = g_lua.toNumber(index);
-        return true;
-    }
-    out = 0;
-    return g_lua.isNil(index);
+    int isNumber = 0;
+    out = lua_tonumberx(g_lua.getLuaState(), index, &isNumber);
+    return isNumber || g_lua.isNil(index);
 }
 
 bool luavalue_cast(int index, float& out)

@@ -42,10 +42,14 @@ inline constexpr bool pushes_as_integer_v =
 // included): 0.
 int64_t truncateToInt64(double value);
 
-template<typename T>
-inline constexpr bool is_lua_object_ptr_v = false;
-template<typename T>
-inline constexpr bool is_lua_object_ptr_v<std::shared_ptr<T>> = std::is_base_of_v<LuaObject, T>;
+// The object as T when it is one; the exact class needs no walk of the class tree.
+template<class T>
+T* objectAs(LuaObject* object)
+{
+    if(object && typeid(*object) == typeid(T))
+        return static_cast<T*>(object);
+    return dynamic_cast<T*>(object);
+}
 
 } // namespace luavalue_detail
 
@@ -176,14 +180,7 @@ bool luavalue_cast(int index, std::shared_ptr<T>& out)
         out.reset();
         return g_lua.isNil(index);
     }
-    LuaObject* object = held->get();
-    T* typed = nullptr;
-    // The exact class is the common case and needs no walk of the class tree.
-    if(object && typeid(*object) == typeid(T))
-        typed = static_cast<T*>(object);
-    else
-        typed = dynamic_cast<T*>(object);
-    if(typed)
+    if(T* typed = luavalue_detail::objectAs<T>(held->get()))
         out = std::shared_ptr<T>(*held, typed);
     else
         out.reset();

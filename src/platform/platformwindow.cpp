@@ -5,7 +5,6 @@
 #include "foundation/clock.h"
 #include "foundation/eventdispatcher.h"
 #include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
 #include "graphics/image.h"
 
 PlatformWindow::PlatformWindow()
@@ -221,20 +220,9 @@ void PlatformWindow::setDisplayDensity(float density)
     updateDisplayDensity();
 }
 
-ImagePtr PlatformWindow::loadImage(const std::string& file)
-{
-    const std::string path = ResourceManager::guessFilePath(file, "png");
-    try {
-        return Image::loadPNG(g_resources.readFileContents(path));
-    } catch(const std::exception& e) {
-        g_logger.errorFormatted("Unable to load image '{}': {}", path, e.what());
-        return nullptr;
-    }
-}
-
 int PlatformWindow::loadMouseCursor(const std::string& file, const Point& hotSpot)
 {
-    const ImagePtr image = loadImage(file);
+    const ImagePtr image = Image::load(file);
     if(!image) {
         g_logger.errorFormatted("unable to load cursor image file {}", file);
         return -1;

@@ -174,7 +174,7 @@ void X11Window::animateCursor()
 void X11Window::setIcon(const std::string& iconFile)
 {
     onMainThread([this, iconFile] {
-        const ImagePtr image = loadImage(iconFile);
+        const ImagePtr image = Image::load(iconFile);
         if(!image) {
             g_logger.traceError("unable to load icon file {}", iconFile);
             return;

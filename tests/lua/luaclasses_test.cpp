@@ -43,6 +43,11 @@ TEST_F(LuaClassesTest, FieldMethodAccessorsAreInherited)
     EXPECT_EQ(eval<int>("return b.area"), 30);
     EXPECT_EQ(eval<int>("b.area = 4; return b.stored"), 8);
     EXPECT_TRUE(eval<bool>("return LuaObject.getFieldsTable(b).area == nil"));
+
+    // An accessor defined after the key was first read, on the root class, reaches every class.
+    EXPECT_TRUE(eval<bool>("return b.late == nil"));
+    run("LuaObject_fieldmethods.get_late = function(self) return self:getClassName() end");
+    EXPECT_EQ(eval<std::string>("return b.late"), "Button");
 }
 
 TEST_F(LuaClassesTest, FieldsTableIsTheObjectsOwn)

@@ -1,0 +1,204 @@
+// Calls between Lua and the engine: the bound forms beside hand-written Lua C API code doing the
+// same work, which is the floor. Each benchmark iteration makes 1000 calls; items/s is calls/s.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/resourcemanager.h"
+#include "lua/luainterface.h"
+
+class Sprite : public LuaObject
+{
+public:
+    int add(int a, int b) { return a + b + m_bias; }
+    void touch() { ++m_touches; }
+    int sum3(int a, int b, int c) { return a + b + c; }
+    int sum6(int a, int b, int c, int d, int e, int f) { return a + b + c + d + e + f; }
+    std::size_t length(std::string_view text) { return text.size(); }
+    std::size_t lengthCopy(const std::string& text) { return text.size(); }
+    TPoint<int> position() { return {m_bias, m_bias}; }
+    int distance(const std::shared_ptr<Sprite>& other) { return other ? other->m_bias - m_bias : 0; }
+
+    int m_bias{1};
+    int m_touches{0};
+};
+
+namespace {
+
+constexpr int CallsPerIteration = 1000;
+
+// Kept out of line, so that instruction counts can be taken for the measured calls alone.
+template<typename F>
+[[gnu::noinline]] void repeatCalls(F&& call)
+{
+    for(int i = 0; i < CallsPerIteration; ++i)
+        call(i);
+}
+
+// What a binding does, written by hand against the Lua C API.
+int handWrittenAdd(lua_State* L)
+{
+    const LuaObjectPtr* held = g_lua.objectAt(1);
+    if(!held)
+        return luaL_error(L, "not a sprite");
+    auto* sprite = static_cast<Sprite*>(held->get());
+    const int a = static_cast<int>(luaL_checkinteger(L, 2));
+    const int b = static_cast<int>(luaL_checkinteger(L, 3));
+    lua_pushinteger(L, sprite->add(a, b));
+    return 1;
+}
+
+class LuaState
+{
+public:
+    LuaState()
+    {
+        g_lua.init();
+        g_lua.registerClass<Sprite>();
+        g_lua.bindClassStaticFunction<Sprite>("create", [] { return std::make_shared<Sprite>(); });
+        g_lua.bindClassMemberFunction<Sprite>("add", &Sprite::add);
+        g_lua.bindClassMemberFunction<Sprite>("touch", &Sprite::touch);
+        g_lua.bindClassMemberFunction<Sprite>("sum3", &Sprite::sum3);
+        g_lua.bindClassMemberFunction<Sprite>("sum6", &Sprite::sum6);
+        g_lua.bindClassMemberFunction<Sprite>("length", &Sprite::length);
+        g_lua.bindClassMemberFunction<Sprite>("lengthCopy", &Sprite::lengthCopy);
+        g_lua.bindClassMemberFunction<Sprite>("position", &Sprite::position);
+        g_lua.bindClassMemberFunction<Sprite>("distance", &Sprite::distance);
+        g_lua.getGlobal("Sprite");
+        lua_pushcfunction(g_lua.getLuaState(), handWrittenAdd);
+        g_lua.setField("handAdd");
+        g_lua.pop();
+        run("s = Sprite.create() other = Sprite.create() s.field = 5 text = ('x'):rep(64)");
+    }
+    ~LuaState() { g_lua.terminate(); }
+
+    static void run(const std::string& code)
+    {
+        g_lua.loadBuffer(code, "=bench");
+        g_lua.protectedCall(0, 0);
+    }
+    // A function that runs the loop body CallsPerIteration times.
+    static void prepareLoop(const std::string& body)
+    {
+        run("function loop() local s, other, text = s, other, text for i = 1, " + std::to_string(CallsPerIteration) +
+            " do " + body + " end end");
+    }
+    // Kept out of line, so that instruction counts can be taken for it alone.
+    [[gnu::noinline]] static void callLoop()
+    {
+        g_lua.getGlobal("loop");
+        g_lua.protectedCall(0, 0);
+    }
+    static void runLoop(benchmark::State& state)
+    {
+        for(auto _ : state)
+            callLoop();
+        state.SetItemsProcessed(state.iterations() * CallsPerIteration);
+    }
+};
+
+void scriptLoop(benchmark::State& state, const char* body)
+{
+    LuaState lua;
+    LuaState::prepareLoop(body);
+    LuaState::runLoop(state);
+}
+
+BENCHMARK_CAPTURE(scriptLoop, boundMethodTwoArgs, "local r = s:add(i, 2)");
+BENCHMARK_CAPTURE(scriptLoop, handWrittenTwoArgs, "local r = s:handAdd(i, 2)");
+BENCHMARK_CAPTURE(scriptLoop, boundLocalTwoArgs, "local r = Sprite.add(s, i, 2)");
+BENCHMARK_CAPTURE(scriptLoop, boundNoArgs, "s:touch()");
+BENCHMARK_CAPTURE(scriptLoop, boundThreeArgs, "local r = s:sum3(i, 2, 3)");
+BENCHMARK_CAPTURE(scriptLoop, boundSixArgs, "local r = s:sum6(i, 2, 3, 4, 5, 6)");
+BENCHMARK_CAPTURE(scriptLoop, boundViewArgument, "local r = s:length(text)");
+BENCHMARK_CAPTURE(scriptLoop, boundStringCopyArgument, "local r = s:lengthCopy(text)");
+BENCHMARK_CAPTURE(scriptLoop, boundTableResult, "local r = s:position()");
+BENCHMARK_CAPTURE(scriptLoop, boundObjectArgument, "local r = s:distance(other)");
+BENCHMARK_CAPTURE(scriptLoop, fieldRead, "local r = s.field");
+BENCHMARK_CAPTURE(scriptLoop, methodLookup, "local r = s.add");
+
+// Engine calls into Lua handlers.
+void globalEventCall(benchmark::State& state)
+{
+    LuaState lua;
+    LuaState::run("g_game = { onTick = function(n) end }");
+    for(auto _ : state)
+        repeatCalls([](int i) { g_lua.callGlobalField("g_game", "onTick", i); });
+    state.SetItemsProcessed(state.iterations() * CallsPerIteration);
+}
+BENCHMARK(globalEventCall);
+
+void rawPcallEvent(benchmark::State& state)
+{
+    LuaState lua;
+    LuaState::run("g_game = { onTick = function(n) end }");
+    lua_State* L = g_lua.getLuaState();
+    for(auto _ : state)
+        repeatCalls([L](int i) {
+            lua_getfield(L, LUA_GLOBALSINDEX, "g_game");
+            lua_getfield(L, -1, "onTick");
+            lua_remove(L, -2);
+            lua_pushinteger(L, i);
+            if(lua_pcall(L, 1, 0, 0) != 0)
+                lua_pop(L, 1);
+        });
+    state.SetItemsProcessed(state.iterations() * CallsPerIteration);
+}
+BENCHMARK(rawPcallEvent);
+
+void objectEventCall(benchmark::State& state, bool withHandler)
+{
+    LuaState lua;
+    auto sprite = std::make_shared<Sprite>();
+    g_lua.pushObject(sprite);
+    g_lua.setGlobal("target");
+    if(withHandler)
+        LuaState::run("function target:onMove(n) end");
+    for(auto _ : state)
+        repeatCalls([&sprite](int i) { sprite->callLuaField("onMove", i); });
+    state.SetItemsProcessed(state.iterations() * CallsPerIteration);
+}
+BENCHMARK_CAPTURE(objectEventCall, withHandler, true);
+BENCHMARK_CAPTURE(objectEventCall, withoutHandler, false);
+
+// Converting a large table each way.
+void vectorToLua(benchmark::State& state)
+{
+    LuaState lua;
+    std::vector<int> values(10000, 7);
+    for(auto _ : state) {
+        push_luavalue(values);
+        g_lua.pop();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(vectorToLua);
+
+void vectorFromLua(benchmark::State& state)
+{
+    LuaState lua;
+    LuaState::run("big = {} for i = 1, 10000 do big[i] = i end");
+    g_lua.getGlobal("big");
+    for(auto _ : state)
+        benchmark::DoNotOptimize(g_lua.castValue<std::vector<int>>(-1));
+    g_lua.pop();
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(vectorFromLua);
+
+// A relative path resolved from a script walks the Lua stack for the script's directory.
+void resolvePathFromScript(benchmark::State& state)
+{
+    LuaState lua;
+    g_resources.init(nullptr);
+    g_lua.bindGlobalFunction("resolve", [](const std::string& path) { return g_resources.resolvePath(path); });
+    g_lua.loadBuffer("function loop() for i = 1, 1000 do local r = resolve('image.png') end end", "@/modules/game/game.lua");
+    g_lua.protectedCall(0, 0);
+    LuaState::runLoop(state);
+    g_resources.terminate();
+}
+BENCHMARK(resolvePathFromScript);
+
+} // namespace
