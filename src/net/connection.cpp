@@ -166,8 +166,11 @@ void Connection::onRead(const std::error_code& error, std::size_t transferred)
         report(error);
         return;
     }
-    if(m_recvCallback)
-        m_recvCallback(m_inputStream.data(), static_cast<uint16_t>(transferred));
+    // Taken out, so that the callback's hold on its owner ends with the read it was given for.
+    const RecvCallback callback = std::move(m_recvCallback);
+    m_recvCallback = nullptr;
+    if(callback)
+        callback(m_inputStream.data(), static_cast<uint16_t>(transferred));
 }
 
 void Connection::write(const uint8_t* bytes, std::size_t count)

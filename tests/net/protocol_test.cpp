@@ -227,3 +227,22 @@ TEST(ProtocolKeys, AreKeptInOrderAndGeneratedAtRandom)
     EXPECT_NE(protocol->getXteaKey(), first);
     EXPECT_EQ(protocol->getElapsedMillis(), -1);
 }
+
+TEST(ProtocolLifetime, AProtocolDroppedAfterItsLastReadIsFreedAndCloses)
+{
+    GameScope game(1100);
+    LoopbackPeer peer;
+    auto protocol = std::make_shared<RecordingProtocol>();
+    protocol->keepReceiving = false;
+    protocol->whenConnected = [&] { protocol->recv(); };
+    protocol->connect("127.0.0.1", peer.port());
+    ASSERT_TRUE(pollUntil([&] { return protocol->connects > 0; }));
+    ASSERT_TRUE(peer.accept());
+    peer.send(std::string("\x02\x00hi", 4));
+    ASSERT_TRUE(pollUntil([&] { return protocol->bodies.size() == 1; }));
+    protocol->whenConnected = nullptr;
+    const std::weak_ptr<RecordingProtocol> weak = protocol;
+    protocol.reset();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(peer.sawClose());
+}
