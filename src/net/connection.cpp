@@ -95,8 +95,8 @@ void Connection::onResolve(const std::error_code& error, const asio::ip::tcp::re
     disarm(m_readTimer);
     if(error == asio::error::operation_aborted || !m_connecting)
         return;
-    if(error) {
-        report(error);
+    if(error || results.empty()) {
+        report(error ? error : asio::error::host_not_found);
         return;
     }
     const asio::ip::tcp::endpoint endpoint = results.begin()->endpoint();
