@@ -20,11 +20,8 @@
 #include "net/packetframing.h"
 #include "net/xtea.h"
 
-namespace {
-
+// Shared with the other benchmarks of this program.
 std::atomic<long> g_allocations{0};
-
-} // namespace
 
 // Counts allocations, to show that the receive path makes none once warm. (GCC takes the free
 // of a replaced operator delete, once inlined, for a mismatch.)

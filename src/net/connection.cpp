@@ -1,6 +1,6 @@
 #include "net/connection.h"
 
-#include <deque>
+#include <vector>
 
 #include <asio/ip/v6_only.hpp>
 #include <asio/post.hpp>
@@ -17,8 +17,9 @@ namespace {
 
 asio::io_context g_ioContext;
 // Finished writes give their buffers back here and new writes take them, so that writing
-// allocates nothing once the buffers have grown.
-std::deque<std::shared_ptr<std::vector<uint8_t>>> g_outputPool;
+// allocates nothing once the buffers have grown. The last one returned is taken first: any
+// order serves, and a stack never allocates once it has grown.
+std::vector<std::shared_ptr<std::vector<uint8_t>>> g_outputPool;
 std::chrono::milliseconds g_timeLimit = Connection::DefaultTimeLimit;
 
 // A disarmed timer also loses its expiry, so that an expiry already queued when it was
@@ -181,8 +182,8 @@ void Connection::write(const uint8_t* bytes, std::size_t count)
         if(g_outputPool.empty())
             m_outputStream = std::make_shared<std::vector<uint8_t>>();
         else {
-            m_outputStream = std::move(g_outputPool.front());
-            g_outputPool.pop_front();
+            m_outputStream = std::move(g_outputPool.back());
+            g_outputPool.pop_back();
         }
         m_delayedWriteTimer.expires_after(std::chrono::milliseconds(0));
         m_delayedWriteTimer.async_wait([self = self()](const std::error_code& error) {
