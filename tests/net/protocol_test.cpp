@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/exception.h"
 #include "loopbackpeer.h"
 #include "net/connection.h"
 #include "net/inputmessage.h"
@@ -245,4 +246,12 @@ TEST(ProtocolLifetime, AProtocolDroppedAfterItsLastReadIsFreedAndCloses)
     protocol.reset();
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(peer.sawClose());
+}
+
+TEST(ProtocolArguments, MissingObjectsRaiseInsteadOfCrashing)
+{
+    const auto protocol = Protocol::create();
+    EXPECT_THROW(protocol->send(nullptr), stdext::exception);
+    EXPECT_THROW(protocol->playRecord(nullptr), stdext::exception);
+    protocol->send(OutputMessage::create()); // no session: dropped
 }
