@@ -15,7 +15,13 @@
 
 namespace {
 
-asio::io_context g_ioContext;
+// Never destroyed: connections held by other static objects close during their destruction at
+// exit, and must still find the context their sockets and timers belong to.
+asio::io_context& sharedContext()
+{
+    static auto* context = new asio::io_context();
+    return *context;
+}
 // Finished writes give their buffers back here and new writes take them, so that writing
 // allocates nothing once the buffers have grown. The last one returned is taken first: any
 // order serves, and a stack never allocates once it has grown.
@@ -37,8 +43,8 @@ bool hasFired(const asio::steady_timer& timer)
 } // namespace
 
 Connection::Connection()
-    : m_readTimer(g_ioContext), m_writeTimer(g_ioContext), m_delayedWriteTimer(g_ioContext), m_resolver(g_ioContext),
-      m_socket(g_ioContext), m_activityTime(g_clock.realMicros())
+    : m_readTimer(sharedContext()), m_writeTimer(sharedContext()), m_delayedWriteTimer(sharedContext()), m_resolver(sharedContext()),
+      m_socket(sharedContext()), m_activityTime(g_clock.realMicros())
 {}
 
 Connection::~Connection()
@@ -46,19 +52,19 @@ Connection::~Connection()
     runGuarded("Connection::~Connection", [this] { close(); });
 }
 
-asio::io_context& Connection::ioContext() { return g_ioContext; }
+asio::io_context& Connection::ioContext() { return sharedContext(); }
 
 void Connection::poll()
 {
     AutoStat stat(1, "PollConnection");
-    if(g_ioContext.stopped())
-        g_ioContext.restart();
-    runGuarded("Connection::poll", [] { g_ioContext.poll(); });
+    if(sharedContext().stopped())
+        sharedContext().restart();
+    runGuarded("Connection::poll", [] { sharedContext().poll(); });
 }
 
 void Connection::terminate()
 {
-    g_ioContext.stop();
+    sharedContext().stop();
     g_outputPool.clear();
 }
 
@@ -109,7 +115,7 @@ void Connection::onResolve(const std::error_code& error, const asio::ip::tcp::re
     }
     if(openError) {
         // Delivered as the result of the connect, as a failed connect would be.
-        asio::post(g_ioContext, [self = self(), openError] { runGuarded("Connection connect", [&] { self->onConnect(openError); }); });
+        asio::post(sharedContext(), [self = self(), openError] { runGuarded("Connection connect", [&] { self->onConnect(openError); }); });
     } else {
         m_socket.async_connect(endpoint, [self = self()](const std::error_code& connectError) {
             runGuarded("Connection connect", [&] { self->onConnect(connectError); });
