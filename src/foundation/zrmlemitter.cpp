@@ -51,14 +51,14 @@ bool fitsBlock(std::string_view text, bool hasChildren)
 std::string ZRMLEmitter::emitNode(const ZRMLNode& node)
 {
     std::string out;
-    ZRMLEmitter(out).write(node, 0);
+    ZRMLEmitter(out).write(node, 0, true);
     return out;
 }
 
 std::string ZRMLEmitter::emitDocument(const ZRMLDocument& document)
 {
     std::string out;
-    ZRMLEmitter(out).write(document, -1);
+    ZRMLEmitter(out).write(document, -1, true);
     out += '\n';
     return out;
 }
@@ -77,22 +77,24 @@ bool ZRMLEmitter::isWritableTag(std::string_view tag)
            rest.find(":\t") == std::string_view::npos;
 }
 
-void ZRMLEmitter::write(const ZRMLNode& node, int depth)
+void ZRMLEmitter::write(const ZRMLNode& node, int depth, bool variablesResolved)
 {
     if(depth > ZRMLNode::MaxDepth)
         throw ZRMLException(node, fmt::format("node tree is nested deeper than {} levels", ZRMLNode::MaxDepth));
     if(depth >= 0)
-        writeLine(node, depth);
+        writeLine(node, depth, variablesResolved);
+    // Reading resolves no variables below a null node.
+    const bool childrenResolved = variablesResolved && !node.isNull();
     bool first = depth < 0;
     for(const ZRMLNodePtr& child : node.allChildren()) {
         if(!first)
             m_out += '\n';
         first = false;
-        write(*child, depth + 1);
+        write(*child, depth + 1, childrenResolved);
     }
 }
 
-void ZRMLEmitter::writeLine(const ZRMLNode& node, int depth)
+void ZRMLEmitter::writeLine(const ZRMLNode& node, int depth, bool variablesResolved)
 {
     indent(depth);
     if(node.tag().empty()) {
@@ -101,7 +103,10 @@ void ZRMLEmitter::writeLine(const ZRMLNode& node, int depth)
         if(!isWritableTag(node.tag()))
             throw ZRMLException(node, fmt::format("tag '{}' cannot be written as ZRML", node.tag()));
         m_out += node.tag();
-        if(node.hasValue() || node.isUnique() || node.isNull())
+        // Reading marks every variable definition unique again; a definition without a value is
+        // written as a tag alone so that two of them are not read as one.
+        const bool definition = variablesResolved && node.tag().starts_with('&') && !node.isNull();
+        if(node.hasValue() || node.isNull() || (node.isUnique() && !definition))
             m_out += ':';
     }
     if(node.isNull()) {

@@ -20,8 +20,9 @@ public:
 
 private:
     explicit ZRMLEmitter(std::string& out) : m_out(out) {}
-    void write(const ZRMLNode& node, int depth);
-    void writeLine(const ZRMLNode& node, int depth);
+    // variablesResolved: whether reading would run the variable pass over this node.
+    void write(const ZRMLNode& node, int depth, bool variablesResolved);
+    void writeLine(const ZRMLNode& node, int depth, bool variablesResolved);
     void writeValue(const std::string& text, bool hasChildren, int depth);
     void writeBlock(std::string_view text, int depth);
     void writeQuoted(std::string_view text);

@@ -17,9 +17,9 @@ ZRMLException::ZRMLException(const ZRMLNode& node, std::string_view text)
 
 ZRMLException::ZRMLException(const ZRMLDocument* document, std::string_view text, int line)
 {
-    const bool hasSource = document && !document->source().empty();
-    m_what = located(hasSource ? std::string_view(document->source()) : std::string_view());
-    if(hasSource && line >= 0)
+    const std::string source = document ? document->source() : std::string();
+    m_what = located(source);
+    if(!source.empty() && line >= 0)
         m_what += fmt::format(" at line {}", line);
     m_what += ": ";
     m_what += text;

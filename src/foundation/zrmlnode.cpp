@@ -21,7 +21,12 @@ ZRMLNode::~ZRMLNode()
 
 ZRMLNodePtr ZRMLNode::create(std::string tag, bool unique)
 {
-    return ZRMLNodePtr(new ZRMLNode(std::move(tag), unique));
+    // One allocation for the node and its reference count; the constructor stays protected.
+    struct Constructible : ZRMLNode
+    {
+        Constructible(std::string tag, bool unique) : ZRMLNode(std::move(tag), unique) {}
+    };
+    return std::make_shared<Constructible>(std::move(tag), unique);
 }
 
 ZRMLNodePtr ZRMLNode::create(std::string tag, std::string value)
@@ -43,7 +48,7 @@ ZRMLNodePtr ZRMLNode::cloneAt(int depth) const
     const ZRMLNodePtr node = create(m_tag, m_unique);
     node->m_value = m_value;
     node->m_null = m_null;
-    node->m_source = m_source;
+    node->takeSourceOf(*this);
     node->addClonesOf(*this, depth);
     return node;
 }
@@ -62,7 +67,7 @@ void ZRMLNode::copy(const ZRMLNodePtr& other)
     m_value = source->m_value;
     m_unique = source->m_unique;
     m_null = source->m_null;
-    m_source = source->m_source;
+    takeSourceOf(*source);
     m_children.clear();
     for(const ZRMLNodePtr& child : source->m_children)
         addChild(child);
@@ -74,7 +79,7 @@ void ZRMLNode::merge(const ZRMLNodePtr& other)
     for(const ZRMLNodePtr& child : source->m_children)
         addChild(child);
     m_tag = source->m_tag;
-    m_source = source->m_source;
+    takeSourceOf(*source);
 }
 
 void ZRMLNode::addChild(const ZRMLNodePtr& node)
@@ -148,6 +153,24 @@ ZRMLNodeList ZRMLNode::children() const
 bool ZRMLNode::hasChildren() const
 {
     return std::any_of(m_children.begin(), m_children.end(), [](const ZRMLNodePtr& child) { return !child->m_null; });
+}
+
+std::string ZRMLNode::source() const
+{
+    const std::string name = m_sourceName ? *m_sourceName : std::string();
+    return m_sourceLine > 0 ? fmt::format("{}:{}", name, m_sourceLine) : name;
+}
+
+void ZRMLNode::setSource(std::string source)
+{
+    m_sourceName = std::make_shared<const std::string>(std::move(source));
+    m_sourceLine = 0;
+}
+
+void ZRMLNode::setSource(std::shared_ptr<const std::string> name, int line)
+{
+    m_sourceName = std::move(name);
+    m_sourceLine = line;
 }
 
 std::string ZRMLNode::emit() const

@@ -46,8 +46,11 @@ public:
 
     const std::string& tag() const { return m_tag; }
     void setTag(std::string tag) { m_tag = std::move(tag); }
-    const std::string& source() const { return m_source; }
-    void setSource(std::string source) { m_source = std::move(source); }
+    // The file or source name, followed for parsed nodes by a colon and the line number.
+    std::string source() const;
+    void setSource(std::string source);
+    // Parsed nodes share their document's name.
+    void setSource(std::shared_ptr<const std::string> name, int line);
     const std::string& rawValue() const { return m_value; }
     void setRawValue(std::string value) { m_value = std::move(value); }
     bool hasValue() const { return !m_value.empty(); }
@@ -106,12 +109,18 @@ protected:
 
 private:
     ZRMLNodePtr cloneAt(int depth) const;
+    void takeSourceOf(const ZRMLNode& other)
+    {
+        m_sourceName = other.m_sourceName;
+        m_sourceLine = other.m_sourceLine;
+    }
     void addClonesOf(const ZRMLNode& other, int depth);
 
     ZRMLNodeList m_children;
     std::string m_tag;
     std::string m_value;
-    std::string m_source;
+    std::shared_ptr<const std::string> m_sourceName;
+    int m_sourceLine{0}; // 0: the name alone
     bool m_unique{false};
     bool m_null{false};
 };

@@ -112,9 +112,10 @@ void ZRMLParser::addNode(std::string_view line)
     tag = zrml::trimmed(tag);
     value = zrml::trimmed(value);
 
+    const int lineNumber = m_lineNumber;
     const ZRMLNodePtr node = ZRMLNode::create(std::string(tag), hasSeparator);
-    node->setSource(fmt::format("{}:{}", m_document.source(), m_lineNumber));
-    setValue(*node, isBlockMarker(value) ? readBlock(value) : std::string(value));
+    node->setSource(m_sourceName, lineNumber);
+    setValue(*node, isBlockMarker(value) ? readBlock(value) : std::string(value), lineNumber);
 
     ZRMLNode* parent = m_parents.back();
     if(!parent)
@@ -150,7 +151,7 @@ std::string ZRMLParser::readBlock(std::string_view marker)
     return value;
 }
 
-void ZRMLParser::setValue(ZRMLNode& node, std::string value)
+void ZRMLParser::setValue(ZRMLNode& node, std::string value, int line)
 {
     if(value == "~") {
         node.setNull();
@@ -167,7 +168,7 @@ void ZRMLParser::setValue(ZRMLNode& node, std::string value)
         if(end > start) {
             const ZRMLNodePtr item = ZRMLNode::create();
             item->setRawValue(std::string(zrml::trimmed(items.substr(start, end - start))));
-            item->setSource(node.source());
+            item->setSource(m_sourceName, line);
             node.addChild(item);
         }
         start = end + 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +12,9 @@
 class ZRMLParser
 {
 public:
-    ZRMLParser(ZRMLDocument& document, std::string_view text) : m_document(document), m_text(text) {}
+    ZRMLParser(ZRMLDocument& document, std::string_view text)
+        : m_document(document), m_text(text), m_sourceName(std::make_shared<const std::string>(document.source()))
+    {}
 
     void parse();
 
@@ -31,7 +35,7 @@ private:
     void moveToDepth(int depth);
     void addNode(std::string_view line);
     std::string readBlock(std::string_view marker);
-    void setValue(ZRMLNode& node, std::string value);
+    void setValue(ZRMLNode& node, std::string value, int line);
     [[noreturn]] void fail(std::string_view message) const;
 
     ZRMLDocument& m_document;
@@ -42,5 +46,5 @@ private:
     // The parents of the current line's nesting: the document first, the current parent last.
     std::vector<ZRMLNode*> m_parents;
     ZRMLNode* m_previous{nullptr};
-    std::string m_lineSource;
+    std::shared_ptr<const std::string> m_sourceName;
 };

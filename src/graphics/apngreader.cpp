@@ -145,8 +145,11 @@ void decode(std::string_view file, ApngData& out)
         control.height = height;
         if(animated && frame.hasControl)
             control = frame.control;
+        // the default image's data always covers the whole canvas
+        const bool defaultImageMismatch = index == 0 && (control.width != width || control.height != height ||
+                                                         control.xOffset != 0 || control.yOffset != 0);
         if(control.width == 0 || control.height == 0 || uint64_t(control.xOffset) + control.width > width ||
-           uint64_t(control.yOffset) + control.height > height)
+           uint64_t(control.yOffset) + control.height > height || defaultImageMismatch)
             throw PngError("invalid frame dimensions");
 
         const bool counted = !(animated && hidden && index == 0);

@@ -23,7 +23,7 @@ enum CompositionMode : int {
 class Painter
 {
 public:
-    // Made by Graphics::init with a current context; 'size' is the window's size, if known.
+    // Made by Graphics::init with a current context; 'size' is the window's size, if it has one.
     explicit Painter(const Size& size);
     ~Painter();
     Painter(const Painter&) = delete;
@@ -51,6 +51,8 @@ public:
     void setTexture(const Texture* texture);
     void setTexture(uint32_t textureId, uint16_t matrixIndex);
     void setResolution(const Size& size, const Matrix3& projection = Matrix3::identity);
+    // For code that binds a texture itself (uploads, filter changes): the next setTexture binds again.
+    void forgetBoundTexture() { m_textureId = 0; }
 
     static Matrix3 orthoProjection(const Size& size);
 

@@ -1,6 +1,7 @@
 #include "graphics/paintershaderprogram.h"
 
 #include "foundation/clock.h"
+#include "foundation/eventdispatcher.h"
 #include "foundation/logger.h"
 #include "graphics/glheaders.h"
 #include "graphics/texture.h"
@@ -129,7 +130,14 @@ void PainterShaderProgram::bindMultiTextures() const
     glActiveTexture(GL_TEXTURE0);
 }
 
-bool PainterShaderProgram::addMultiTexture(const std::string& fileName)
+void PainterShaderProgram::addMultiTexture(const std::string& fileName)
+{
+    // runs at once on the main thread; from any other thread it waits for the graphics dispatcher
+    auto self = std::static_pointer_cast<PainterShaderProgram>(shared_from_this());
+    g_graphicsDispatcher.addEvent([self, fileName] { self->addMultiTextureNow(fileName); });
+}
+
+bool PainterShaderProgram::addMultiTextureNow(const std::string& fileName)
 {
     if(m_multiTextures.size() >= MaxMultiTextures) {
         g_logger.error("Cannot add more multi textures to shader, the max is 3");

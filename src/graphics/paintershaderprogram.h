@@ -51,8 +51,8 @@ public:
     // Binds the extra textures to units 1, 2, 3 and makes unit 0 active again.
     void bindMultiTextures() const;
 
-    // Adds an extra texture for units 1 to 3; logs and refuses a fourth. Main thread.
-    bool addMultiTexture(const std::string& fileName);
+    // Adds an extra texture for units 1 to 3 on the main thread; logs and refuses a fourth.
+    void addMultiTexture(const std::string& fileName);
     void setupMapShader();
     void setupTextShader();
     void setupItemShader();
@@ -66,6 +66,7 @@ public:
     const std::vector<TexturePtr>& getMultiTextures() const { return m_multiTextures; }
 
 private:
+    bool addMultiTextureNow(const std::string& fileName);
     void uploadAll();
     bool bindForUpload();
 

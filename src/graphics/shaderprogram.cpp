@@ -17,9 +17,12 @@ ShaderProgram::ShaderProgram()
 
 ShaderProgram::~ShaderProgram()
 {
-    if(s_current == m_programId && g_graphics.isInitialized())
-        release();
-    g_graphics.releaseLater([id = m_programId] { glDeleteProgram(id); });
+    // the record of the program in use belongs to the main thread, where the task runs
+    g_graphics.releaseLater([id = m_programId] {
+        if(s_current == id)
+            release();
+        glDeleteProgram(id);
+    });
 }
 
 bool ShaderProgram::addShaderFromSourceCode(uint32_t type, const std::string& source)

@@ -4,6 +4,7 @@
 #include "graphics/glheaders.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
+#include "graphics/painter.h"
 #include "graphics/texturemanager.h"
 
 std::atomic<uint32_t> Texture::s_nextUniqueId{0xFFFF};
@@ -41,7 +42,7 @@ GLint internalFormat(int bytesPerPixel, bool compress)
 
 } // namespace
 
-Texture::Texture() : m_uniqueId(s_nextUniqueId.fetch_add(1)), m_hash(identityHash(m_uniqueId)) {}
+Texture::Texture() : m_uniqueId(s_nextUniqueId.fetch_add(1)), m_hash(identityHash(m_uniqueId)), m_lastUsed(g_clock.millis()) {}
 
 Texture::Texture(const Size& size) : Texture()
 {
@@ -107,6 +108,9 @@ void Texture::create()
 void Texture::bind() const
 {
     glBindTexture(GL_TEXTURE_2D, m_id);
+    // the painter's record of the bound texture no longer holds
+    if(g_painter)
+        g_painter->forgetBoundTexture();
 }
 
 bool Texture::setupSize(const Size& size)

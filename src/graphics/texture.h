@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "foundation/timer.h"
+#include "foundation/clock.h"
 #include "graphics/declarations.h"
 #include "graphics/geometry.h"
 
@@ -64,7 +64,9 @@ public:
     bool hasMipmaps() const { return hasFlag(HasMipmaps); }
     bool canCacheInAtlas() const { return hasFlag(AtlasCache); }
     const ImagePtr& getImage() const { return m_image; }
-    Timer& lastUsed() { return m_lastUsed; }
+    // Cache lookups on several threads at once mark the texture used.
+    void markUsed() { m_lastUsed.store(g_clock.millis(), std::memory_order_relaxed); }
+    int64_t millisSinceUsed() const { return g_clock.millis() - m_lastUsed.load(std::memory_order_relaxed); }
 
     AtlasRegion* getAtlasRegion(int slot) const { return m_atlasRegions[slot]; }
     void setAtlasRegion(int slot, AtlasRegion* region) { m_atlasRegions[slot] = region; }
@@ -88,7 +90,7 @@ private:
     int64_t m_time{0};
     uint64_t m_hash{0};
     Size m_size;
-    Timer m_lastUsed;
+    std::atomic<int64_t> m_lastUsed;
     uint16_t m_matrixIndex{0};
     ImagePtr m_image;
     uint16_t m_flags{0};

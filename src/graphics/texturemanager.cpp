@@ -42,7 +42,7 @@ TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
             m_cache[path] = texture;
         }
     }
-    texture->lastUsed().restart();
+    texture->markUsed();
     if(texture->isSmooth() != smooth) {
         // a texture with an OpenGL object is changed on the main thread only
         if(texture->getId() == 0)
@@ -144,7 +144,7 @@ std::size_t TextureManager::sweepUnused()
     std::unique_lock lock(m_lock);
     std::size_t removed = 0;
     for(auto it = m_cache.begin(); it != m_cache.end();) {
-        if(it->second.use_count() == 1 && it->second->lastUsed().ticksElapsed() > UnusedMillis) {
+        if(it->second.use_count() == 1 && it->second->millisSinceUsed() > UnusedMillis) {
             m_cache.erase(it++);
             ++removed;
         } else {
@@ -152,7 +152,7 @@ std::size_t TextureManager::sweepUnused()
         }
     }
     std::erase_if(m_animatedTextures, [](const AnimatedTexturePtr& texture) {
-        return texture.use_count() == 1 && texture->lastUsed().ticksElapsed() > UnusedMillis;
+        return texture.use_count() == 1 && texture->millisSinceUsed() > UnusedMillis;
     });
     return removed;
 }

@@ -5,7 +5,6 @@
 #include "foundation/clock.h"
 #include "foundation/eventdispatcher.h"
 #include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
 #include "graphics/image.h"
 
 PlatformWindow::PlatformWindow()
@@ -171,7 +170,10 @@ void PlatformWindow::fireMouseWheel(Fw::MouseWheelDirection direction)
 
 void PlatformWindow::fireMouseMove(const Point& nativePosition)
 {
-    const float density = m_displayDensity;
+    // A zero, negative or NaN density (scripts set it) would make the conversion undefined.
+    float density = m_displayDensity;
+    if(!(density > 0.0f) || !std::isfinite(density))
+        density = 1.0f;
     const Point logical(static_cast<int>(nativePosition.x / density), static_cast<int>(nativePosition.y / density));
     m_inputEvent.reset(Fw::MouseMoveInputEvent);
     m_inputEvent.mouseDelta = logical - m_inputEvent.mousePosition;
@@ -221,20 +223,9 @@ void PlatformWindow::setDisplayDensity(float density)
     updateDisplayDensity();
 }
 
-ImagePtr PlatformWindow::loadImage(const std::string& file)
-{
-    const std::string path = ResourceManager::guessFilePath(file, "png");
-    try {
-        return Image::loadPNG(g_resources.readFileContents(path));
-    } catch(const std::exception& e) {
-        g_logger.errorFormatted("Unable to load image '{}': {}", path, e.what());
-        return nullptr;
-    }
-}
-
 int PlatformWindow::loadMouseCursor(const std::string& file, const Point& hotSpot)
 {
-    const ImagePtr image = loadImage(file);
+    const ImagePtr image = Image::load(file);
     if(!image) {
         g_logger.errorFormatted("unable to load cursor image file {}", file);
         return -1;

@@ -117,9 +117,6 @@ protected:
         std::atomic<uint8_t> delay{DefaultKeyDelay};
     };
 
-    // A PNG image file of the resources, or null (logged).
-    static ImagePtr loadImage(const std::string& file);
-
     // Event composition for the platform layer; each fills the current event and delivers it.
     void fireKeyText(uint8_t character);
     void pressMouseButton(Fw::MouseButton button);

@@ -165,7 +165,7 @@ private:
 
 TEST(ZRMLEmitterTest, EmittedDocumentsParseToTheSameTree)
 {
-    for(unsigned seed = 1; seed <= 300; ++seed) {
+    for(unsigned seed = 1; seed <= 1000; ++seed) {
         const auto original = TreeGenerator(seed).document();
         const std::string text = original->emit();
         ZRMLDocumentPtr again;

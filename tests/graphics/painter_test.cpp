@@ -268,3 +268,35 @@ TEST_F(PainterTest, LinesDrawThroughTheirPoints)
     drawRect(Rect(0, 0, 4, 4));
     EXPECT_EQ(pixel(1, 1), (Rgba{255, 0, 0, 255}));
 }
+
+TEST_F(PainterTest, CreatingATextureDoesNotConfuseTheBoundTexture)
+{
+    const uint8_t red[] = {255, 0, 0, 255};
+    const uint8_t blue[] = {0, 0, 255, 255};
+    auto a = std::make_shared<Texture>(std::make_shared<Image>(Size(1, 1), 4, red));
+    auto b = std::make_shared<Texture>(std::make_shared<Image>(Size(1, 1), 4, blue));
+    a->create();
+    CoordsBuffer buffer;
+    buffer.addRect(Rect(0, 0, 4, 4), Rect(0, 0, 1, 1));
+    g_painter->setTexture(a.get());
+    g_painter->drawCoords(buffer, GL_TRIANGLES);
+    b->create(); // binds b behind the painter's back
+    g_painter->setTexture(a.get());
+    g_painter->drawCoords(buffer, GL_TRIANGLES);
+    EXPECT_EQ(pixel(1, 1), (Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(PainterTest, UpsideDownTexturesAreDrawnUpright)
+{
+    // rows stored bottom-up, as frame buffers keep them: red is the bottom row in memory order
+    const uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    auto texture = std::make_shared<Texture>(std::make_shared<Image>(Size(1, 2), 4, pixels));
+    texture->setUpsideDown(true);
+    texture->create();
+    g_painter->setTexture(texture->getId(), texture->getMatrixIndex());
+    CoordsBuffer buffer;
+    buffer.addRect(Rect(0, 0, 4, 8), Rect(0, 0, 1, 2));
+    g_painter->drawCoords(buffer, GL_TRIANGLES);
+    EXPECT_EQ(pixel(1, 1), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(1, 6), (Rgba{255, 0, 0, 255}));
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "graphics/coordsbuffer.h"
 #include "graphics/paintershaderprogram.h"
 #include "graphics/shader.h"
@@ -114,5 +116,16 @@ TEST_F(ShaderTest, SetupLooksUpGameUniformsAndMultiTexturesStopAtThree)
     EXPECT_EQ(program->getMultiTextures().size(), 3u);
     EXPECT_EQ(countLogged("Cannot add more multi textures to shader, the max is 3"), 1);
     EXPECT_TRUE(program->getMultiTextures()[0]->isRepeat());
+    EXPECT_NE(program->getMultiTextures()[0]->getId(), 0u);
+}
+
+TEST_F(ShaderTest, MultiTexturesAddedOffTheMainThreadWaitForTheDispatcher)
+{
+    files.write("noise.png", pngtest::stillPng(1, 1, 8, 6, {std::string("\x01\x02\x03\xff", 4)}));
+    auto program = std::make_shared<PainterShaderProgram>();
+    std::thread([&] { program->addMultiTexture("/noise"); }).join();
+    EXPECT_TRUE(program->getMultiTextures().empty());
+    g_graphicsDispatcher.poll();
+    ASSERT_EQ(program->getMultiTextures().size(), 1u);
     EXPECT_NE(program->getMultiTextures()[0]->getId(), 0u);
 }

@@ -13,7 +13,7 @@
 #include "foundation/eventdispatcher.h"
 #include "platform/x11window.h"
 #include "support/process.h"
-#include "x11_testdisplay.h"
+#include "support/x11testdisplay.h"
 
 #include <X11/keysym.h>
 
@@ -36,9 +36,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_display = new X11TestDisplay;
-        if(!s_display->name().empty())
-            setenv("DISPLAY", s_display->name().c_str(), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        s_display->use();
         g_dispatcher.init();
         g_graphicsDispatcher.init();
     }

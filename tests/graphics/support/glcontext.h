@@ -1,88 +1,25 @@
 #pragma once
 
-// A hidden GLX context drawing into a framebuffer object, for tests that need OpenGL. Under the test
-// command DISPLAY names a private Xvfb server with Mesa's software rasteriser.
+// A test suite base with the graphics device initialised on the program's window (never shown),
+// drawing into an off-screen target. Under the test command DISPLAY names a private Xvfb server
+// with Mesa's software rasteriser.
 
 #include <cstdlib>
+#include <unistd.h>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "graphics/glheaders.h"
-#include <GL/glx.h>
+#include "graphics/support/offscreentarget.h"
+#include "platform/platformwindow.h"
+#include <X11/Xlib.h>
 
 #include "foundation/eventdispatcher.h"
 #include "graphics/graphics.h"
 #include "graphics/painter.h"
 
 namespace gltest {
-
-class HiddenContext
-{
-public:
-    HiddenContext(int width, int height) : m_width(width), m_height(height)
-    {
-        if(!std::getenv("DISPLAY") || !(m_display = XOpenDisplay(nullptr)))
-            return;
-        int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, None};
-        XVisualInfo* visual = glXChooseVisual(m_display, DefaultScreen(m_display), attributes);
-        if(!visual)
-            return;
-        XSetWindowAttributes windowAttributes{};
-        windowAttributes.colormap = XCreateColormap(m_display, RootWindow(m_display, visual->screen), visual->visual, AllocNone);
-        m_colormap = windowAttributes.colormap;
-        // never mapped: drawing goes to a framebuffer object, which no window can cover
-        m_window = XCreateWindow(m_display, RootWindow(m_display, visual->screen), 0, 0, width, height, 0, visual->depth,
-                                 InputOutput, visual->visual, CWColormap, &windowAttributes);
-        m_context = glXCreateContext(m_display, visual, nullptr, True);
-        XFree(visual);
-        if(!m_context || !glXMakeCurrent(m_display, m_window, m_context))
-            return;
-        glewExperimental = GL_TRUE;
-        if(glewInit() != GLEW_OK || !glGenFramebuffers)
-            return;
-        glGenFramebuffers(1, &m_framebuffer);
-        glGenRenderbuffers(1, &m_renderbuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_renderbuffer);
-        m_current = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    ~HiddenContext()
-    {
-        if(!m_display)
-            return;
-        if(m_framebuffer) {
-            glDeleteFramebuffers(1, &m_framebuffer);
-            glDeleteRenderbuffers(1, &m_renderbuffer);
-        }
-        glXMakeCurrent(m_display, None, nullptr);
-        if(m_context)
-            glXDestroyContext(m_display, m_context);
-        if(m_window)
-            XDestroyWindow(m_display, m_window);
-        if(m_colormap)
-            XFreeColormap(m_display, m_colormap);
-        XCloseDisplay(m_display);
-    }
-    HiddenContext(const HiddenContext&) = delete;
-    HiddenContext& operator=(const HiddenContext&) = delete;
-
-    bool isCurrent() const { return m_current; }
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-
-private:
-    Display* m_display{nullptr};
-    GLXContext m_context{nullptr};
-    Window m_window{0};
-    Colormap m_colormap{0};
-    GLuint m_framebuffer{0};
-    GLuint m_renderbuffer{0};
-    bool m_current{false};
-    int m_width, m_height;
-};
 
 struct Rgba
 {
@@ -95,7 +32,7 @@ inline std::ostream& operator<<(std::ostream& out, const Rgba& c)
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
 }
 
-// A test suite with the graphics device initialised on a hidden context of Width x Height.
+// A test suite with the graphics device initialised, drawing into a Width x Height target.
 class GraphicsTest : public ::testing::Test
 {
 public:
@@ -104,30 +41,51 @@ public:
 
     static void SetUpTestSuite()
     {
-        static bool dispatcherReady = false;
-        if(!dispatcherReady) {
-            g_graphicsDispatcher.init();
-            dispatcherReady = true;
-        }
-        s_context = new HiddenContext(Width, Height);
-        if(!s_context->isCurrent())
+        if(!std::getenv("DISPLAY") || !openWindowOnce())
             return;
+        s_target = std::make_unique<OffscreenTarget>(Width, Height);
         g_graphics.resize(Size(Width, Height));
         g_graphics.init();
     }
     static void TearDownTestSuite()
     {
-        if(s_context->isCurrent())
-            g_graphics.terminate();
-        delete s_context;
-        s_context = nullptr;
+        if(!s_target)
+            return;
+        g_graphics.terminate();
+        s_target.reset();
+    }
+
+private:
+    // The window, and with it the OpenGL context, lives for the whole test program. A busy X
+    // server refuses connections for a moment (EAGAIN) when clients come and go quickly, and the
+    // window's own connection then fails fatally; a connection held open while the window
+    // connects shows the server accepting.
+    static bool openWindowOnce()
+    {
+        static bool opened = false;
+        if(opened)
+            return true;
+        Display* probe = nullptr;
+        for(int attempt = 0; attempt < 50 && !probe; ++attempt) {
+            if(!(probe = XOpenDisplay(nullptr)))
+                usleep(20000);
+        }
+        if(!probe)
+            return false;
+        g_graphicsDispatcher.init();
+        g_window.init();
+        XCloseDisplay(probe);
+        opened = true;
+        return true;
     }
 
 protected:
     void SetUp() override
     {
-        if(!s_context->isCurrent())
-            GTEST_SKIP() << "no OpenGL context (DISPLAY unset or no GLX)";
+        // Without a display there is nothing to test on; with one, a missing target is a fault.
+        if(!s_target)
+            GTEST_SKIP() << "no OpenGL context: DISPLAY is not set";
+        ASSERT_TRUE(s_target->isComplete()) << "the off-screen target is incomplete";
         g_painter->resetState();
         g_painter->setResolution(Size(Width, Height));
         g_painter->setCompositionMode(Fw::CompositionNormal);
@@ -162,9 +120,7 @@ protected:
         return {inside, outside};
     }
 
-    static HiddenContext* s_context;
+    static inline std::unique_ptr<OffscreenTarget> s_target;
 };
-
-inline HiddenContext* GraphicsTest::s_context = nullptr;
 
 } // namespace gltest

@@ -1,4 +1,4 @@
-#include "x11_testdisplay.h"
+#include "support/x11testdisplay.h"
 
 #include <chrono>
 #include <csignal>
@@ -54,4 +54,14 @@ X11TestDisplay::~X11TestDisplay()
     kill(m_pid, SIGTERM);
     int status = 0;
     waitpid(m_pid, &status, 0);
+}
+
+bool X11TestDisplay::use() const
+{
+    if(m_name.empty())
+        return false;
+    setenv("DISPLAY", m_name.c_str(), 1);
+    // Software rendering: the same results on every machine.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    return true;
 }

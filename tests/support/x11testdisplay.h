@@ -16,6 +16,8 @@ public:
 
     // ":N", or empty when the server could not start.
     const std::string& name() const { return m_name; }
+    // Points DISPLAY (for this process and the programs it starts) at the server; false without one.
+    bool use() const;
 
 private:
     pid_t m_pid{-1};

@@ -1,0 +1,296 @@
+#include "net/connection.h"
+
+#include <deque>
+
+#include <asio/ip/v6_only.hpp>
+#include <asio/post.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+#include <fmt/format.h>
+
+#include "foundation/clock.h"
+#include "foundation/logger.h"
+#include "foundation/stats.h"
+#include "net/guarded.h"
+
+namespace {
+
+asio::io_context g_ioContext;
+// Finished writes give their buffers back here and new writes take them, so that writing
+// allocates nothing once the buffers have grown.
+std::deque<std::shared_ptr<std::vector<uint8_t>>> g_outputPool;
+std::chrono::milliseconds g_timeLimit = Connection::DefaultTimeLimit;
+
+// A disarmed timer also loses its expiry, so that an expiry already queued when it was
+// disarmed is recognised as stale.
+void disarm(asio::steady_timer& timer)
+{
+    timer.expires_at(asio::steady_timer::time_point::max());
+}
+
+bool hasFired(const asio::steady_timer& timer)
+{
+    return timer.expiry() <= asio::steady_timer::clock_type::now();
+}
+
+} // namespace
+
+Connection::Connection()
+    : m_readTimer(g_ioContext), m_writeTimer(g_ioContext), m_delayedWriteTimer(g_ioContext), m_resolver(g_ioContext),
+      m_socket(g_ioContext), m_activityTime(g_clock.realMicros())
+{}
+
+Connection::~Connection()
+{
+    runGuarded("Connection::~Connection", [this] { close(); });
+}
+
+asio::io_context& Connection::ioContext() { return g_ioContext; }
+
+void Connection::poll()
+{
+    AutoStat stat(1, "PollConnection");
+    if(g_ioContext.stopped())
+        g_ioContext.restart();
+    runGuarded("Connection::poll", [] { g_ioContext.poll(); });
+}
+
+void Connection::terminate()
+{
+    g_ioContext.stop();
+    g_outputPool.clear();
+}
+
+void Connection::setTimeLimit(std::chrono::milliseconds limit) { g_timeLimit = limit; }
+
+std::shared_ptr<Connection> Connection::self() { return std::static_pointer_cast<Connection>(shared_from_this()); }
+
+void Connection::armTimer(asio::steady_timer& timer)
+{
+    timer.expires_after(g_timeLimit);
+    timer.async_wait([self = self(), &timer](const std::error_code& error) {
+        runGuarded("Connection timeout", [&] {
+            if(error != asio::error::operation_aborted && hasFired(timer))
+                self->onTimeout(error);
+        });
+    });
+}
+
+void Connection::connect(const std::string& host, uint16_t port, ConnectCallback callback)
+{
+    m_connected = false;
+    m_connecting = true;
+    m_error.clear();
+    m_connectCallback = std::move(callback);
+
+    m_resolver.async_resolve(host, std::to_string(port), asio::ip::resolver_base::address_configured,
+                             [self = self()](const std::error_code& error, const asio::ip::tcp::resolver::results_type& results) {
+                                 runGuarded("Connection resolve", [&] { self->onResolve(error, results); });
+                             });
+    armTimer(m_readTimer);
+}
+
+void Connection::onResolve(const std::error_code& error, const asio::ip::tcp::resolver::results_type& results)
+{
+    disarm(m_readTimer);
+    if(error == asio::error::operation_aborted || !m_connecting)
+        return;
+    if(error) {
+        report(error);
+        return;
+    }
+    const asio::ip::tcp::endpoint endpoint = results.begin()->endpoint();
+    std::error_code openError;
+    if(!m_socket.is_open()) {
+        m_socket.open(endpoint.protocol(), openError);
+        if(!openError && endpoint.protocol() == asio::ip::tcp::v6())
+            m_socket.set_option(asio::ip::v6_only(false), openError);
+    }
+    if(openError) {
+        // Delivered as the result of the connect, as a failed connect would be.
+        asio::post(g_ioContext, [self = self(), openError] { runGuarded("Connection connect", [&] { self->onConnect(openError); }); });
+    } else {
+        m_socket.async_connect(endpoint, [self = self()](const std::error_code& connectError) {
+            runGuarded("Connection connect", [&] { self->onConnect(connectError); });
+        });
+    }
+    armTimer(m_readTimer);
+}
+
+void Connection::onConnect(const std::error_code& error)
+{
+    disarm(m_readTimer);
+    m_activityTime = g_clock.realMicros();
+    if(error == asio::error::operation_aborted)
+        return;
+    if(error) {
+        fail(error);
+    } else {
+        m_connected = true;
+        std::error_code optionError;
+        m_socket.set_option(asio::ip::tcp::no_delay(true), optionError);
+        if(optionError)
+            g_logger.error(fmt::format("Connection: set_option no delay failed: {}", optionError.message()));
+        if(m_connectCallback)
+            m_connectCallback();
+    }
+    m_connecting = false;
+}
+
+void Connection::read(uint16_t bytes, RecvCallback callback)
+{
+    if(!m_connected)
+        return;
+    // Two reads at once would land in the same buffer and interleave the stream.
+    if(m_reading) {
+        g_logger.error("Connection::read: a read is already pending");
+        return;
+    }
+    m_recvCallback = std::move(callback);
+    m_inputStream.resize(bytes);
+    m_reading = true;
+    asio::async_read(m_socket, asio::buffer(m_inputStream), [self = self()](const std::error_code& error, std::size_t transferred) {
+        runGuarded("Connection read", [&] { self->onRead(error, transferred); });
+    });
+    armTimer(m_readTimer);
+}
+
+void Connection::onRead(const std::error_code& error, std::size_t transferred)
+{
+    m_reading = false;
+    disarm(m_readTimer);
+    m_activityTime = g_clock.realMicros();
+    if(error == asio::error::operation_aborted || !m_connected)
+        return;
+    if(error) {
+        report(error);
+        return;
+    }
+    if(m_recvCallback)
+        m_recvCallback(m_inputStream.data(), static_cast<uint16_t>(transferred));
+}
+
+void Connection::write(const uint8_t* bytes, std::size_t count)
+{
+    if(!m_connected)
+        return;
+    if(!m_outputStream) {
+        if(g_outputPool.empty())
+            m_outputStream = std::make_shared<std::vector<uint8_t>>();
+        else {
+            m_outputStream = std::move(g_outputPool.front());
+            g_outputPool.pop_front();
+        }
+        m_delayedWriteTimer.expires_after(std::chrono::milliseconds(0));
+        m_delayedWriteTimer.async_wait([self = self()](const std::error_code& error) {
+            runGuarded("Connection write", [&] {
+                if(error != asio::error::operation_aborted && self->m_connected)
+                    self->flush();
+            });
+        });
+    }
+    m_outputStream->insert(m_outputStream->end(), bytes, bytes + count);
+}
+
+void Connection::flush()
+{
+    // One socket write at a time, or two could interleave; the next leaves when this one is done.
+    if(!m_outputStream || m_writing)
+        return;
+    Buffer buffer = std::move(m_outputStream);
+    m_outputStream.reset();
+    m_writing = true;
+    asio::async_write(m_socket, asio::buffer(*buffer), [self = self(), buffer](const std::error_code& error, std::size_t) {
+        runGuarded("Connection write", [&] { self->onWrite(error, buffer); });
+    });
+    armTimer(m_writeTimer);
+}
+
+void Connection::onWrite(const std::error_code& error, const Buffer& buffer)
+{
+    m_writing = false;
+    disarm(m_writeTimer);
+    if(error == asio::error::operation_aborted)
+        return;
+    buffer->clear();
+    g_outputPool.push_back(buffer);
+    if(!m_connected)
+        return;
+    if(error)
+        report(error);
+    else
+        flush();
+}
+
+void Connection::onTimeout(const std::error_code&)
+{
+    fail(asio::error::timed_out);
+}
+
+void Connection::report(const std::error_code& error)
+{
+    if(error == asio::error::operation_aborted)
+        return;
+    fail(error);
+}
+
+void Connection::fail(const std::error_code& error)
+{
+    m_error = error;
+    if(m_errorCallback)
+        m_errorCallback(error);
+    if(m_connected || m_connecting)
+        close();
+}
+
+void Connection::close()
+{
+    if(m_connected) {
+        if(!m_error && m_outputStream)
+            flush();
+    } else if(!m_connecting)
+        return;
+
+    m_connected = false;
+    m_connecting = false;
+    m_connectCallback = nullptr;
+    m_errorCallback = nullptr;
+    m_recvCallback = nullptr;
+
+    m_resolver.cancel();
+    disarm(m_readTimer);
+    disarm(m_writeTimer);
+    m_delayedWriteTimer.cancel();
+
+    if(m_socket.is_open()) {
+        std::error_code ignored;
+        m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        std::error_code closeError;
+        m_socket.close(closeError);
+        if(closeError)
+            g_logger.error(fmt::format("Connection::close: {}", closeError.message()));
+    }
+}
+
+uint32_t Connection::getIp()
+{
+    std::error_code error;
+    const asio::ip::tcp::endpoint peer = m_socket.remote_endpoint(error);
+    if(error) {
+        g_logger.log(Fw::LogError, "Getting remote ip");
+        return 0;
+    }
+    if(!peer.address().is_v4()) {
+        g_logger.log(Fw::LogError, fmt::format("Getting remote ip: {} is not an IPv4 address", peer.address().to_string()));
+        return 0;
+    }
+    const auto octets = peer.address().to_v4().to_bytes();
+    return static_cast<uint32_t>(octets[0]) | static_cast<uint32_t>(octets[1]) << 8 | static_cast<uint32_t>(octets[2]) << 16 |
+           static_cast<uint32_t>(octets[3]) << 24;
+}
+
+void Connection::markAccepted()
+{
+    m_connected = true;
+    m_connecting = false;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+
+#include "lua/luaobject.h"
+#include "net/declarations.h"
+
+// One TCP connection on the process-wide I/O context, which only the processing thread polls:
+// every completion, and every callback below, runs inside Connection::poll. Writes made during
+// one pass leave in a single socket write; every operation runs under a time limit.
+class Connection : public LuaObject
+{
+public:
+    using ConnectCallback = std::function<void()>;
+    using ErrorCallback = std::function<void(const std::error_code&)>;
+    using RecvCallback = std::function<void(const uint8_t*, uint16_t)>;
+
+    static constexpr std::chrono::milliseconds DefaultTimeLimit{30000};
+
+    Connection();
+    ~Connection() override;
+
+    static asio::io_context& ioContext();
+    static void poll();
+    static void terminate();
+    // For tests: the time limit of resolving, connecting, reading and writing.
+    static void setTimeLimit(std::chrono::milliseconds limit);
+
+    void connect(const std::string& host, uint16_t port, ConnectCallback callback);
+    void setErrorCallback(ErrorCallback callback) { m_errorCallback = std::move(callback); }
+    void read(uint16_t bytes, RecvCallback callback);
+    void write(const uint8_t* bytes, std::size_t count);
+    void close();
+
+    uint32_t getIp();
+    bool isConnected() const { return m_connected; }
+    bool isConnecting() const { return m_connecting; }
+    int64_t getActivityTime() const { return m_activityTime; }
+    const std::error_code& getError() const { return m_error; }
+
+    // For the listening server, which accepts into this socket and marks the connection itself.
+    asio::ip::tcp::socket& socket() { return m_socket; }
+    void markAccepted();
+
+private:
+    using Buffer = std::shared_ptr<std::vector<uint8_t>>;
+
+    std::shared_ptr<Connection> self();
+    void armTimer(asio::steady_timer& timer);
+    void onResolve(const std::error_code& error, const asio::ip::tcp::resolver::results_type& results);
+    void onConnect(const std::error_code& error);
+    void onRead(const std::error_code& error, std::size_t transferred);
+    void onTimeout(const std::error_code& error);
+    void flush();
+    void onWrite(const std::error_code& error, const Buffer& buffer);
+    void report(const std::error_code& error);
+    void fail(const std::error_code& error);
+
+    ConnectCallback m_connectCallback;
+    ErrorCallback m_errorCallback;
+    RecvCallback m_recvCallback;
+    asio::steady_timer m_readTimer;
+    asio::steady_timer m_writeTimer;
+    asio::steady_timer m_delayedWriteTimer;
+    asio::ip::tcp::resolver m_resolver;
+    asio::ip::tcp::socket m_socket;
+    Buffer m_outputStream;
+    std::vector<uint8_t> m_inputStream;
+    bool m_connected{false};
+    bool m_connecting{false};
+    bool m_reading{false};
+    bool m_writing{false};
+    std::error_code m_error;
+    int64_t m_activityTime;
+};

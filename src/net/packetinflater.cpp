@@ -1,0 +1,116 @@
+#include "net/packetinflater.h"
+
+#include <fmt/format.h>
+
+#include "foundation/logger.h"
+#include "net/inputmessage.h"
+
+namespace {
+
+// Every protocol inflates here, one at a time on the processing thread.
+std::array<uint8_t, InputMessage::BufferSize> g_inflateOutput;
+
+constexpr uint8_t SyncFlushMarker[4] = {0x00, 0x00, 0xFF, 0xFF};
+
+bool endsWithMarker(InputMessage& message)
+{
+    const int unread = message.getUnreadSize();
+    if(unread < 4)
+        return false;
+    const uint8_t* tail = message.readPointer() + unread - 4;
+    return tail[0] == 0x00 && tail[1] == 0x00 && tail[2] == 0xFF && tail[3] == 0xFF;
+}
+
+} // namespace
+
+PacketInflater::PacketInflater()
+{
+    m_ready = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
+    if(!m_ready)
+        g_logger.error("unable to initialise the packet inflater");
+}
+
+PacketInflater::~PacketInflater()
+{
+    if(m_ready)
+        inflateEnd(&m_stream);
+}
+
+void PacketInflater::logFailure(const char* zlibText)
+{
+    g_logger.traceError("failed to decompress message - {}", zlibText ? zlibText : "");
+}
+
+PacketInflater::Result PacketInflater::inflateWhole(const uint8_t* input, int size, int& produced)
+{
+    m_stream.next_in = const_cast<Bytef*>(input);
+    m_stream.avail_in = static_cast<uInt>(size);
+    m_stream.next_out = g_inflateOutput.data();
+    m_stream.avail_out = static_cast<uInt>(g_inflateOutput.size());
+    const int status = ::inflate(&m_stream, Z_FINISH);
+    produced = static_cast<int>(g_inflateOutput.size() - m_stream.avail_out);
+    const char* text = m_stream.msg;
+    inflateReset(&m_stream);
+    if(status == Z_STREAM_END && produced > 0)
+        return Result::Done;
+    if(m_mode == WholeStreams) {
+        logFailure(text);
+        return Result::Failed;
+    }
+    return Result::NotWhole;
+}
+
+bool PacketInflater::inflateContinuing(InputMessage& message, int& produced)
+{
+    // The marker goes behind the message; with no room left for it the packet is refused.
+    if(!endsWithMarker(message) && !message.appendAtEnd(SyncFlushMarker, 4)) {
+        logFailure("no room for the sync-flush marker");
+        return false;
+    }
+    m_stream.next_in = message.readPointer();
+    m_stream.avail_in = static_cast<uInt>(message.getUnreadSize());
+    m_stream.next_out = g_inflateOutput.data();
+    m_stream.avail_out = static_cast<uInt>(g_inflateOutput.size());
+    const int status = ::inflate(&m_stream, Z_SYNC_FLUSH);
+    produced = static_cast<int>(g_inflateOutput.size() - m_stream.avail_out);
+    if(status != Z_OK && status != Z_STREAM_END) {
+        logFailure(m_stream.msg);
+        return false;
+    }
+    // A full buffer may hide output still pending in the stream, which would corrupt the next
+    // packet; such a packet cannot fit behind the header room anyway.
+    if(m_stream.avail_out == 0) {
+        logFailure("decompressed message too large");
+        return false;
+    }
+    return true;
+}
+
+bool PacketInflater::inflate(InputMessage& message)
+{
+    if(!m_ready) {
+        logFailure("inflater not initialised");
+        return false;
+    }
+    int produced = 0;
+    if(m_mode != ContinuingStream) {
+        switch(inflateWhole(message.readPointer(), message.getUnreadSize(), produced)) {
+        case Result::Done:
+            m_mode = WholeStreams;
+            break;
+        case Result::Failed:
+            return false;
+        case Result::NotWhole:
+            m_mode = ContinuingStream;
+            break;
+        }
+    }
+    if(m_mode == ContinuingStream && !inflateContinuing(message, produced))
+        return false;
+    if(produced == 0) {
+        g_logger.traceError("invalid size of decompressed message - {}", produced);
+        return false;
+    }
+    message.replaceBody(g_inflateOutput.data(), produced);
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <zlib.h>
+
+class InputMessage;
+
+// Inflates compressed packet bodies (raw deflate). The first compressed packet decides the mode
+// for good: each packet a complete stream, or all packets one continuing stream whose packets end
+// in sync-flush markers (back-references then reach into earlier packets).
+class PacketInflater
+{
+public:
+    enum Mode : uint8_t { Unknown = 0, WholeStreams = 1, ContinuingStream = 2 };
+
+    PacketInflater();
+    ~PacketInflater();
+    PacketInflater(const PacketInflater&) = delete;
+    PacketInflater& operator=(const PacketInflater&) = delete;
+
+    // Replaces the unread body of the message by its inflation; false (logged) on failure.
+    bool inflate(InputMessage& message);
+
+    Mode getMode() const { return m_mode; }
+
+private:
+    enum class Result { Done, NotWhole, Failed };
+    Result inflateWhole(const uint8_t* input, int size, int& produced);
+    bool inflateContinuing(InputMessage& message, int& produced);
+    void logFailure(const char* zlibText);
+
+    z_stream m_stream{};
+    bool m_ready{false};
+    Mode m_mode{Unknown};
+};

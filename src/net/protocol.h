@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "lua/luaobject.h"
+#include "net/declarations.h"
+#include "net/packetframing.h"
+
+// A framed, optionally encrypted and compressed packet session. It runs over a direct connection,
+// through the relay of the proxy manager, or from a recorded session; its events go to Lua
+// fields of the same names, and the game protocol overrides them.
+//
+// Receiving is a chain: each handled message must call recv again. Malformed frames are logged
+// and stop receiving without closing the session.
+class Protocol : public LuaObject
+{
+public:
+    Protocol();
+    ~Protocol() override;
+
+    static ProtocolPtr create() { return std::make_shared<Protocol>(); }
+
+    void connect(const std::string& host, uint16_t port);
+    void disconnect();
+    bool isConnected();
+    bool isConnecting();
+    ConnectionPtr getConnection() { return m_connection; }
+    void setConnection(const ConnectionPtr& connection) { m_connection = connection; }
+
+    virtual void send(const OutputMessagePtr& message, bool raw = false);
+    virtual void recv();
+
+    void setXteaKey(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+    std::vector<uint32_t> getXteaKey();
+    void generateXteaKey();
+    void enableXteaEncryption() { m_framing.enableXteaEncryption(); }
+    void enabledSequencedPackets() { m_framing.enableSequencedPackets(); }
+    void enableChecksum() { m_framing.enableChecksum(); }
+
+    void playRecord(const PlaybackSourcePtr& player);
+    void setRecorder(const SessionRecorderPtr& recorder) { m_recorder = recorder; }
+    // Milliseconds since the connect or the last read completed; -1 without a live connection.
+    int64_t getElapsedMillis();
+
+    const PacketFraming& framing() const { return m_framing; }
+
+protected:
+    virtual void onConnect();
+    virtual void onRecv(const InputMessagePtr& message);
+    virtual void onError(const std::error_code& error);
+    virtual void onSend() {}
+
+private:
+    ProtocolPtr self();
+    bool isProxied() const { return m_proxySessionId != 0; }
+    bool isSessionUp() const;
+    void connectDirect(const std::string& host, uint16_t port);
+    void connectProxied(uint16_t port);
+    void placeFrameHeader();
+    void internalRecvHeader(const uint8_t* bytes, int count);
+    void internalRecvData(const uint8_t* bytes, int count);
+    void onRelayedPacket(const PacketBytes& packet);
+    void onPlayedPacket(const PacketBytes& packet);
+    void onSessionClosed(const std::error_code& error);
+
+    // Read on the relay's thread as well, where it only spares a post.
+    std::atomic<bool> m_disconnected{false};
+    uint32_t m_proxySessionId{0};
+    PlaybackSourcePtr m_player;
+    SessionRecorderPtr m_recorder;
+    ConnectionPtr m_connection;
+    InputMessagePtr m_inputMessage;
+    // The client version the pending receive was set up for.
+    uint16_t m_recvVersion{0};
+    PacketFraming m_framing;
+};
