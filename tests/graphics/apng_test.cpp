@@ -325,3 +325,28 @@ TEST(Apng, WriterRefusesBadArguments)
     failing.setstate(std::ios::badbit);
     EXPECT_THROW(writePng(failing, 2, 2, 4, pixels.data()), PngError);
 }
+
+TEST(Apng, AnimationRoundTripKeepsFramesDelaysAndPlays)
+{
+    const auto red = solid(3, 2, 255, 0, 0, 255);
+    const auto clear = solid(3, 2, 0, 0, 0, 0);
+    const auto green = solid(3, 2, 0, 255, 0, 128);
+    std::ostringstream out;
+    writeApng(out, 3, 2, {red.data(), clear.data(), green.data()}, {100, 0, 65535}, 4);
+    const Decoded d = decode(out.str());
+    ASSERT_EQ(d.result, 0);
+    EXPECT_EQ(d.data.firstFrame, 0u);
+    EXPECT_EQ(d.data.frameCount, 3u);
+    EXPECT_EQ(d.data.animationFrames, 3u);
+    EXPECT_EQ(d.data.plays, 4u);
+    ASSERT_NE(d.data.delays, nullptr);
+    EXPECT_EQ(d.data.delays[0], 100);
+    EXPECT_EQ(d.data.delays[1], 0);
+    EXPECT_EQ(d.data.delays[2], 65535);
+    EXPECT_EQ(framePixels(d.data, 0), red);
+    EXPECT_EQ(framePixels(d.data, 1), clear); // blend source replaces the frame before
+    EXPECT_EQ(framePixels(d.data, 2), green);
+
+    std::ostringstream bad;
+    EXPECT_THROW(writeApng(bad, 3, 2, {red.data()}, {}, 0), PngError);
+}
