@@ -2,7 +2,10 @@
 
 #include "foundation/eventdispatcher.h"
 #include "foundation/logger.h"
+#include "foundation/modulemanager.h"
 #include "foundation/resourcemanager.h"
+#include "lua/bindings/modulebindings.h"
+#include "lua/bindings/updatebindings.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -91,5 +94,7 @@ void registerFrameworkLuaFunctions()
     registerLogger();
     registerDispatcher();
     registerResources();
+    registerUpdateLuaFunctions();
     registerEvents();
+    registerModuleLuaFunctions(g_modules);
 }

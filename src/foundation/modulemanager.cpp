@@ -1,0 +1,169 @@
+#include "foundation/modulemanager.h"
+
+#include <algorithm>
+
+#include "foundation/eventdispatcher.h"
+#include "foundation/logger.h"
+#include "foundation/resourcemanager.h"
+#include "foundation/threadpool.h"
+#include "foundation/zrmldocument.h"
+#include "platform/platform.h"
+#include "platform/platformwindow.h"
+
+ModuleManager g_modules;
+
+ModuleManager::ModuleManager() : m_checkRunning(std::make_shared<std::atomic<bool>>(false)) {}
+
+ModuleManager::~ModuleManager()
+{
+    if(m_checkEvent)
+        m_checkEvent->cancel();
+}
+
+void ModuleManager::discoverModules()
+{
+    m_autoLoadModules.clear();
+    for(const std::string& directory : g_resources.listDirectoryFiles("/")) {
+        for(const std::string& file : g_resources.listDirectoryFiles("/" + directory)) {
+            if(!ResourceManager::isFileType(file, "zrmod"))
+                continue;
+            const ModulePtr module = discoverModule("/" + directory + "/" + file);
+            // A module that is not in the list could not be found by name, so it must not load.
+            const bool filed = module && std::find(m_modules.begin(), m_modules.end(), module) != m_modules.end();
+            if(filed && module->isAutoLoad())
+                m_autoLoadModules.emplace(module->getAutoLoadPriority(), module);
+        }
+    }
+}
+
+ModulePtr ModuleManager::discoverModule(const std::string& moduleFile)
+{
+    ModulePtr module;
+    try {
+        const ZRMLDocumentPtr document = ZRMLDocument::parse(moduleFile);
+        const ZRMLNodePtr moduleNode = document->at("Module");
+        const std::string name = moduleNode->valueAt<std::string>("name");
+        module = getModule(name);
+        const bool isNew = !module;
+        if(isNew)
+            module = std::make_shared<Module>(*this, name);
+        module->discover(moduleNode);
+        if(isNew)
+            m_modules.push_back(module);
+    } catch(const std::exception& e) {
+        g_logger.errorFormatted("Unable to discover module from file '{}': {}", moduleFile, e.what());
+    }
+    return module;
+}
+
+void ModuleManager::autoLoadModules(int32_t maxPriority)
+{
+    for(const auto& [priority, module] : m_autoLoadModules) {
+        if(priority > maxPriority)
+            break;
+        module->load();
+    }
+}
+
+void ModuleManager::ensureModuleLoaded(const std::string& moduleName)
+{
+    const ModulePtr module = getModule(moduleName);
+    if(!module || !module->load())
+        g_logger.fatal(fmt::format("Unable to load '{}' module", moduleName));
+}
+
+void ModuleManager::unloadModules()
+{
+    const std::deque<ModulePtr> modules = m_modules;
+    for(const ModulePtr& module : modules)
+        module->unload();
+}
+
+void ModuleManager::reloadModules()
+{
+    std::deque<ModulePtr> toLoad;
+    // Modules others depend on are unloaded in a later pass than their dependents, so that they
+    // come back first.
+    for(int pass = 0; pass < 10; ++pass) {
+        const std::deque<ModulePtr> modules = m_modules;
+        for(const ModulePtr& module : modules) {
+            if(module->isLoaded() && module->isReloadable() && !module->hasLoadedDependents()) {
+                module->unload();
+                toLoad.push_front(module);
+            }
+        }
+    }
+    for(const ModulePtr& module : toLoad)
+        module->load();
+}
+
+ModulePtr ModuleManager::getModule(const std::string& moduleName) const
+{
+    const auto found = std::find_if(m_modules.begin(), m_modules.end(),
+                                    [&](const ModulePtr& module) { return module->getName() == moduleName; });
+    return found == m_modules.end() ? nullptr : *found;
+}
+
+void ModuleManager::updateModuleLoadOrder(const ModulePtr& module)
+{
+    const auto found = std::find(m_modules.begin(), m_modules.end(), module);
+    if(found != m_modules.end())
+        m_modules.erase(found);
+    if(module->isLoaded())
+        m_modules.push_back(module);
+    else
+        m_modules.push_front(module);
+}
+
+void ModuleManager::enableAutoReload()
+{
+    if(m_reloadEnabled)
+        return;
+    g_window.setTitle(m_applicationName + " (LIVE RELOAD ENABLED)");
+    m_reloadEnabled = true;
+
+    for(const ModulePtr& module : std::deque<ModulePtr>(m_modules)) {
+        if(!module->isReloadable())
+            continue;
+        WatchEntry entry{module, {}};
+        for(const std::string& file : g_resources.listDirectoryFiles(module->getName() + "/", true, false, true)) {
+            const int64_t time = g_platform.getFileModificationTime(g_resources.getRealPath(file));
+            if(time > 0)
+                entry.files.push_back(std::make_shared<FileInfo>(FileInfo{file, time}));
+        }
+        if(entry.files.empty())
+            g_logger.warning("ERROR: unable to find any file for module(" + module->getName() + ")");
+        else
+            m_watchList.push_back(std::move(entry));
+    }
+    m_checkEvent = g_dispatcher.cycleEvent([this] { checkForChanges(); }, ReloadCheckInterval);
+}
+
+void ModuleManager::checkForChanges()
+{
+    if(!g_threadPool || m_checkRunning->exchange(true))
+        return;
+    // The file system is asked on the pool, so the Lua thread never waits for it.
+    g_threadPool->detach([watchList = m_watchList, running = m_checkRunning] {
+        findChangedFile(watchList);
+        running->store(false);
+    });
+}
+
+void ModuleManager::findChangedFile(const WatchList& watchList)
+{
+    for(const WatchEntry& entry : watchList) {
+        for(const std::shared_ptr<FileInfo>& file : entry.files) {
+            const int64_t time = g_platform.getFileModificationTime(g_resources.getRealPath(file->path));
+            if(time <= file->time)
+                continue;
+            file->time = time;
+            g_dispatcher.addEvent([module = entry.module] {
+                g_logger.info("Reloading " + module->getName());
+                module->unload();
+                module->load();
+            });
+            return; // one module per check
+        }
+    }
+}
