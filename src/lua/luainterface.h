@@ -8,6 +8,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <lua.hpp>
 
+#include "foundation/threadnumber.h"
 #include "lua/luadeclarations.h"
 #include "lua/luaexception.h"
 
@@ -23,7 +24,11 @@ public:
     void collectGarbage();
     bool isInCppCallback() const { return cppCallbackDepth != 0; }
     // False on a thread other than the one that owns Lua while the loops run.
-    bool isOnLuaThread() const;
+    bool isOnLuaThread() const
+    {
+        const int luaThread = g_luaThreadNumber.load(std::memory_order_relaxed);
+        return luaThread < 0 || luaThread == currentThreadNumber();
+    }
 
     // Scripts and code; each leaves its result on the stack.
     void loadScript(const std::string& fileName);
@@ -58,6 +63,9 @@ public:
     // Protected calls.
     int protectedCall(int numArgs = 0, int numRets = 0);
     int dispatchCall(int numArgs = 0, int numRets = -1);
+    // The calls above with the callee's stack index (and Lua type) already known.
+    int protectedCallAt(int functionIndex, int numArgs, int numRets);
+    int dispatchCallAt(int callee, int calleeType, int numArgs, int numRets);
     std::string traceback(std::string_view message = "", int level = 0);
 
     // Registration.

@@ -87,7 +87,7 @@ void LuaObject::markEventField(std::string_view name, bool present)
 
 std::string LuaObject::getClassName()
 {
-    return std::string(stdext::strip_class_keyword(stdext::demangle_name(typeid(*this).name())));
+    return std::string(stdext::strip_class_keyword(demangleName(typeid(*this).name())));
 }
 
 void LuaObject::pushClassMetatable()

@@ -22,6 +22,10 @@ bool isRelayedHost(const std::string& host, SessionRelay* relay)
     return host == "proxy" || host == "0.0.0.0" || (host == "127.0.0.1" && relay && relay->isActive());
 }
 
+// The events reach scripts only while a Lua state exists (not in tests without one, nor after
+// the state has been closed at exit).
+bool scriptsRunning() { return g_lua.getLuaState() != nullptr; }
+
 template<typename F>
 void postGuarded(const char* where, F&& work)
 {
@@ -176,16 +180,19 @@ void Protocol::onConnect()
         send(line, true);
         enabledSequencedPackets();
     }
-    callLuaField("onConnect");
+    if(scriptsRunning())
+        callLuaField("onConnect");
 }
 
 void Protocol::onRecv(const InputMessagePtr& message)
 {
-    callLuaField("onRecv", message);
+    if(scriptsRunning())
+        callLuaField("onRecv", message);
 }
 
 void Protocol::onError(const std::error_code& error)
 {
-    callLuaField("onError", error.message(), error.value());
+    if(scriptsRunning())
+        callLuaField("onError", error.message(), error.value());
     disconnect();
 }

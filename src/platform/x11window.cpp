@@ -20,6 +20,22 @@ namespace {
 
 X11Window x11Window;
 
+// Other clients' windows may vanish while we answer them (a clipboard requestor, say): Xlib's
+// default handler would end the program for that.
+int logXError(Display* display, XErrorEvent* error)
+{
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof(text));
+    g_logger.debugFormatted("X request {} failed: {}", static_cast<int>(error->request_code), text);
+    return 0;
+}
+
+int reportLostServer(Display*)
+{
+    g_logger.fatal("The connection to the X server was lost");
+    return 0;
+}
+
 // Bits of a _NET_WM_STATE client message.
 constexpr long NetWmStateRemove = 0;
 constexpr long NetWmStateAdd = 1;
@@ -49,6 +65,8 @@ void X11Window::onMainThread(std::function<void()> work)
 
 void X11Window::init()
 {
+    XSetErrorHandler(logXError);
+    XSetIOErrorHandler(reportLostServer);
     m_display = XOpenDisplay(nullptr);
     if(!m_display)
         g_logger.fatal("Unable to open the X display");
@@ -194,6 +212,7 @@ void X11Window::terminate()
             XFreeCursor(m_display, frame);
     }
     m_cursors.clear();
+    m_nextCursorId = 0;
     for(Cursor* cursor : {&m_systemCursor, &m_blankCursor}) {
         if(*cursor)
             XFreeCursor(m_display, *cursor);
@@ -220,6 +239,7 @@ void X11Window::terminate()
     m_display = nullptr;
     m_visible = false;
     m_hidden = true;
+    setKeyboardFocus(false);
 }
 
 void X11Window::move(const Point& pos)
@@ -369,6 +389,12 @@ void X11Window::handleEvent(XEvent& event)
             break;
         case ClientMessage:
             handleClientMessage(event.xclient);
+            break;
+        case MappingNotify:
+            // The keyboard was remapped (another client may add keysyms for a moment).
+            XRefreshKeyboardMapping(&event.xmapping);
+            if(event.xmapping.request == MappingModifier)
+                findNumLockMask();
             break;
         case PropertyNotify:
             if(event.xproperty.atom == m_netWmState)
