@@ -7,6 +7,7 @@
 #include "foundation/resourcemanager.h"
 #include "foundation/threadpool.h"
 #include "foundation/zrmldocument.h"
+#include "graphics/graphicalapplication.h"
 #include "platform/platformwindow.h"
 
 ModuleManager g_modules;
@@ -118,7 +119,7 @@ void ModuleManager::enableAutoReload()
 {
     if(m_reloadEnabled)
         return;
-    g_window.setTitle(m_applicationName + " (LIVE RELOAD ENABLED)");
+    g_window.setTitle(g_app.getName() + " (LIVE RELOAD ENABLED)");
     m_reloadEnabled = true;
 
     m_watchList = ModuleWatchList::build(m_modules);

@@ -44,8 +44,6 @@ public:
     // Watches the files of every reloadable module from now on; stays on for the run.
     void enableAutoReload();
     bool isAutoReloadEnabled() const { return m_reloadEnabled; }
-    // Shown in the window title while live reload runs.
-    void setApplicationName(std::string name) { m_applicationName = std::move(name); }
 
     static constexpr int32_t ReloadCheckInterval = 500;
 
@@ -56,7 +54,6 @@ private:
     std::multimap<int32_t, ModulePtr> m_autoLoadModules;
     ModulePtr m_currentModule;
     bool m_reloadEnabled{false};
-    std::string m_applicationName;
     ModuleWatchList m_watchList;
     ScheduledEventPtr m_checkEvent;
     // Set while a file check runs on the pool; shared with that task.
