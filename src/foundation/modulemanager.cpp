@@ -40,7 +40,9 @@ ModulePtr ModuleManager::discoverModule(const std::string& moduleFile)
 {
     ModulePtr module;
     try {
-        const ZRMLDocumentPtr document = ZRMLDocument::parse(moduleFile);
+        // Descriptors carry Lua code, so like scripts they are never read from the download store.
+        const std::string resolved = g_resources.resolvePath(moduleFile);
+        const ZRMLDocumentPtr document = ZRMLDocument::parseText(g_resources.readScriptContents(resolved), resolved);
         const ZRMLNodePtr moduleNode = document->at("Module");
         const std::string name = moduleNode->valueAt<std::string>("name");
         module = getModule(name);

@@ -34,7 +34,8 @@ protected:
 TEST_F(ModuleManagerTest, AutoLoadFollowsPriorityDependenciesAndDiscoveryOrder)
 {
     writeOrderModules();
-    run("g_modules.discoverModules() g_modules.autoLoadModules(9998)");
+    root.write("init.lua", "g_modules.discoverModules()\ng_modules.autoLoadModules(9998)\n");
+    ASSERT_TRUE(g_lua.runScript("/init.lua"));
     EXPECT_EQ(order(), "b a later d");
     EXPECT_EQ(logged("Unable to find module 'ghost' required by 'a'"), 1);
     EXPECT_FALSE(eval<bool>("g_modules.getModule('c'):isLoaded()"));
@@ -95,6 +96,13 @@ TEST_F(ModuleManagerTest, DescriptorFailuresAreNotFiled)
     EXPECT_TRUE(eval<bool>("g_modules.discoverModule('/bad/bad.zrmod'):isAutoLoad()"));
     EXPECT_TRUE(eval<bool>("g_modules.discoverModule('/noname/noname.zrmod') == nil"));
     EXPECT_EQ(modules->getModule("bad"), nullptr);
+
+    // Downloads are never taken for descriptors, whose load code would run.
+    const std::string downloaded = "Module\n  name: fetched\n  @onLoad: order[#order + 1] = 'fetched'\n";
+    g_resources.setDownloadLookup([&](std::string_view name) { return name == "/fetched.zrmod" ? &downloaded : nullptr; });
+    EXPECT_EQ(g_resources.readFileContents("/downloads/fetched.zrmod"), downloaded);
+    EXPECT_EQ(modules->discoverModule("/downloads/fetched.zrmod"), nullptr);
+    g_resources.setDownloadLookup(nullptr);
 }
 
 TEST_F(ModuleManagerTest, SandboxedModulesKeepTheirGlobals)
