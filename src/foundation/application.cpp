@@ -11,6 +11,7 @@
 #include "foundation/eventdispatcher.h"
 #include "foundation/exitsignals.h"
 #include "foundation/logger.h"
+#include "foundation/modulemanager.h"
 #include "foundation/resourcemanager.h"
 #include "foundation/threadpool.h"
 #include "lua/bindings/appbindings.h"
@@ -101,6 +102,7 @@ void Application::deinit()
     g_dispatcher.shutdown();
     g_graphicsDispatcher.shutdown();
 
+    g_modules.unloadModules();
     g_lua.collectGarbage();
 }
 
