@@ -14,6 +14,7 @@
 #include "foundation/modulemanager.h"
 #include "foundation/resourcemanager.h"
 #include "foundation/threadpool.h"
+#include "graphics/graphicsluabindings.h"
 #include "lua/bindings/appbindings.h"
 #include "lua/bindings/corebindings.h"
 #include "lua/bindings/frameworkbindings.h"
@@ -89,6 +90,7 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     registerFrameworkLuaFunctions();
     registerCoreLuaFunctions();
     registerAppLuaFunctions();
+    registerGraphicsLuaFunctions();
 }
 
 void Application::deinit()
