@@ -270,4 +270,34 @@ TEST_F(X11WindowTest, ClipboardReadFromAnotherThreadIsAnsweredByTheMainThread)
     EXPECT_EQ(reading.get(), "abc");
 }
 
+TEST_F(X11WindowTest, StatesAskedForWhileHiddenAreHandedToTheManagerOnShow)
+{
+    window().hide();
+    ASSERT_TRUE(pumpUntil([] { return !g_window.isVisible(); }));
+    window().maximize();
+    window().setFullscreen(true);
+    EXPECT_TRUE(window().isMaximized());
+    EXPECT_TRUE(window().isFullscreen());
+    window().show();
+    ASSERT_TRUE(pumpUntil([] { return g_window.isVisible(); }));
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display(), native(), XInternAtom(display(), "_NET_WM_STATE", False), 0, 16, False,
+                                 XA_ATOM, &type, &format, &count, &remaining, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    std::vector<std::string> names;
+    for(unsigned long i = 0; i < count; ++i) {
+        char* name = XGetAtomName(display(), reinterpret_cast<const Atom*>(data)[i]);
+        names.emplace_back(name);
+        XFree(name);
+    }
+    XFree(data);
+    EXPECT_EQ(names, (std::vector<std::string>{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                               "_NET_WM_STATE_FULLSCREEN"}));
+}
+
 } // namespace
