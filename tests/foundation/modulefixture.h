@@ -11,7 +11,7 @@
 #include "foundation/resourcemanager.h"
 #include "lua/bindings/modulebindings.h"
 #include "lua/luainterface.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 // A fresh Lua state and module manager over a temporary directory mounted as the root of the
 // virtual file system; the tests write their module directories into it.

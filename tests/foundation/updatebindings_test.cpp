@@ -6,7 +6,7 @@
 #include "foundation/resourcemanager.h"
 #include "lua/bindings/frameworkbindings.h"
 #include "lua/luainterface.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 namespace {
 
