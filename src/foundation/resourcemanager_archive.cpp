@@ -162,14 +162,17 @@ bool ResourceManager::extractDownloadedArchive(const std::string& name, const st
         g_logger.errorFormatted("Downloaded archive '{}' is empty", name);
         return false;
     }
-    std::string directory = normalizePath(destination);
+    std::string directory = fs::path(normalizePath(destination)).lexically_normal().generic_string();
+    if(directory == "." || directory == "./")
+        directory.clear(); // the write directory itself
     if(!directory.empty()) {
         directory = sanitizeWorkDirPath(directory).generic_string();
         if(directory.empty()) {
             g_logger.errorFormatted("Invalid destination '{}' for downloaded archive '{}'", destination, name);
             return false;
         }
-        directory += '/';
+        if(!directory.ends_with('/'))
+            directory += '/';
     }
     return readArchive(
         *download, name, [&](const std::string& entry) { return archiveEntryTarget(entry, innerPath, strip); },

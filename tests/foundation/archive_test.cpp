@@ -133,7 +133,8 @@ TEST_F(ArchiveTest, ExtractionFailuresReturnFalse)
     EXPECT_EQ(allFiles(), Files{});
 
     EXPECT_TRUE(resources.extractDownloadedArchiveToWorkDir("ok.zip", "/into/", "", false));
-    EXPECT_EQ(allFiles(), Files{"work/into/f.txt"});
+    EXPECT_TRUE(resources.extractDownloadedArchive("ok.zip", "./", "", false));
+    EXPECT_EQ(allFiles(), (Files{"user/f.txt", "work/into/f.txt"}));
 }
 
 TEST_F(ArchiveTest, OversizedEntryIsRefused)

@@ -203,3 +203,24 @@ TEST_F(ModuleManagerTest, LiveReloadReloadsATouchedModule)
     EXPECT_EQ(order(), "live quiet live");
     g_threadPool->wait();
 }
+
+TEST_F(ModuleManagerTest, WatchListReportsOneChangedModulePerCheck)
+{
+    root.write("one/one.zrmod", "Module\n  name: one\n");
+    root.write("one/one.lua", "");
+    root.write("two/two.zrmod", "Module\n  name: two\n");
+    root.write("fixed/fixed.zrmod", "Module\n  name: fixed\n  reloadable: false\n");
+    root.write("elsewhere/other.zrmod", "Module\n  name: renamed\n"); // no directory "renamed/"
+    modules->discoverModules();
+    const ModuleWatchList watchList = ModuleWatchList::build(modules->getModules());
+    EXPECT_EQ(watchList.fileCount(), 3u);
+    EXPECT_EQ(logged("ERROR: unable to find any file for module(renamed)"), 1);
+    EXPECT_EQ(watchList.findChanged(), nullptr);
+
+    for(const char* file : {"two/two.zrmod", "one/one.lua"})
+        fs::last_write_time(root.path() / file, fs::last_write_time(root.path() / file) + std::chrono::seconds(5));
+    const ModuleWatchList copy = watchList; // later checks work on copies and share the times
+    EXPECT_EQ(copy.findChanged(), modules->getModule("one"));
+    EXPECT_EQ(watchList.findChanged(), modules->getModule("two"));
+    EXPECT_EQ(copy.findChanged(), nullptr);
+}
