@@ -11,8 +11,10 @@
 #include "foundation/eventdispatcher.h"
 #include "foundation/exitsignals.h"
 #include "foundation/logger.h"
+#include "foundation/modulemanager.h"
 #include "foundation/resourcemanager.h"
 #include "foundation/threadpool.h"
+#include "graphics/graphicsluabindings.h"
 #include "lua/bindings/appbindings.h"
 #include "lua/bindings/corebindings.h"
 #include "lua/bindings/frameworkbindings.h"
@@ -88,6 +90,7 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     registerFrameworkLuaFunctions();
     registerCoreLuaFunctions();
     registerAppLuaFunctions();
+    registerGraphicsLuaFunctions();
 }
 
 void Application::deinit()
@@ -101,6 +104,7 @@ void Application::deinit()
     g_dispatcher.shutdown();
     g_graphicsDispatcher.shutdown();
 
+    g_modules.unloadModules();
     g_lua.collectGarbage();
 }
 

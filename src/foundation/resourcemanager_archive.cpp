@@ -86,8 +86,11 @@ bool readArchive(std::string_view bytes, const std::string& label, const TargetF
     int status;
     while((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
         const std::string name = entryName(entry);
-        const bool directory = name.ends_with('/') || name.ends_with('\\') || archive_entry_filetype(entry) == AE_IFDIR;
-        const std::string target = directory ? std::string() : targetFor(name);
+        const bool directory = name.ends_with('/') || name.ends_with('\\');
+        // Links and devices carry no file contents (a link's data is its target path).
+        const auto type = archive_entry_filetype(entry);
+        const bool regular = type == 0 || type == AE_IFREG;
+        const std::string target = directory || !regular ? std::string() : targetFor(name);
         if(target.empty()) {
             archive_read_data_skip(reader.get());
             continue;

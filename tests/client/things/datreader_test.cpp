@@ -305,3 +305,14 @@ TEST_F(DatReaderTest, BadFilesLogAndLoadNothing)
     EXPECT_FALSE(g_things.loadDat("/missing", versionFor(layout)));
     EXPECT_NE(errors().back().find("Failed to read dat '/missing.dat': unable to open file"), std::string::npos);
 }
+
+TEST_F(DatReaderTest, CurrencyItemsHaveTheirFaceValue)
+{
+    std::array<std::vector<DatThing>, 4> things;
+    things[0].resize(3043 - 99);
+    ASSERT_TRUE(load(things, DatLayout{}));
+    EXPECT_EQ(item(3043).getMeanPrice(), 10000u);
+    EXPECT_EQ(item(3031).getMeanPrice(), 1u);
+    EXPECT_EQ(item(3035).getMeanPrice(), 100u);
+    EXPECT_EQ(item(3036).getMeanPrice(), 0u); // no NPC offers
+}
