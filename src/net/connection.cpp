@@ -128,7 +128,8 @@ void Connection::onConnect(const std::error_code& error)
 {
     disarm(m_readTimer);
     m_activityTime = g_clock.realMicros();
-    if(error == asio::error::operation_aborted)
+    // A connect that completed just before a close must not mark the closed connection connected.
+    if(error == asio::error::operation_aborted || !m_connecting)
         return;
     if(error) {
         fail(error);
