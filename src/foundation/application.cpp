@@ -16,8 +16,10 @@
 #include "lua/bindings/appbindings.h"
 #include "lua/bindings/corebindings.h"
 #include "lua/bindings/frameworkbindings.h"
+#include "lua/bindings/proxybindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
+#include "net/proxymanager.h"
 #include "platform/crashhandler.h"
 #include "platform/platform.h"
 
@@ -87,7 +89,10 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     g_lua.init();
     registerFrameworkLuaFunctions();
     registerCoreLuaFunctions();
+    registerProxyLuaFunctions();
     registerAppLuaFunctions();
+
+    g_proxy.init();
 }
 
 void Application::deinit()
@@ -110,6 +115,7 @@ void Application::terminate()
     g_configs.terminate();
     g_resources.terminate();
     g_lua.terminate();
+    g_proxy.terminate();
 
     // Waits for every queued and running task before the threads end.
     g_threadPool.reset();
