@@ -47,8 +47,10 @@ TEST_F(ProxyBindingsTest, ScriptsManageTheRelayProxies)
               1);
     EXPECT_EQ(g_proxy.getMaxActiveProxies(), 1);
     ASSERT_TRUE(nettest::waitUntil([&] { return eval<bool>("return g_proxy.getProxiesDebugInfo()[" + key + "]:find('In: 1 (14)', 1, true) ~= nil"); }));
-    EXPECT_EQ(eval<std::string>("return g_proxy.getProxiesDebugInfo()[" + key + "]:sub(1, 4)"), "P: 5");
-    EXPECT_EQ(eval<int>("return g_proxy.getPing()"), eval<int>("return g_proxy.getProxies()[" + key + "]"));
+    // The score is the priority plus the measured ping.
+    const int ping = eval<int>("return g_proxy.getProxies()[" + key + "]");
+    EXPECT_EQ(eval<std::string>("return g_proxy.getProxiesDebugInfo()[" + key + "]:match('^P: %d+')"), "P: " + std::to_string(5 + ping));
+    EXPECT_EQ(eval<int>("return g_proxy.getPing()"), ping);
 
     EXPECT_EQ(eval<int>("g_proxy.removeProxy('127.0.0.1', " + std::to_string(relay.port()) + ") return #g_proxy.getProxies()"), 0);
     EXPECT_TRUE(relay.waitUnlinked());
