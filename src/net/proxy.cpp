@@ -1,6 +1,5 @@
 #include "net/proxy.h"
 
-#include <asio/connect.hpp>
 #include <asio/post.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>

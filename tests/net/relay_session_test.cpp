@@ -320,3 +320,16 @@ TEST_F(RelaySessionTest, RemovingTheSessionClosesItOnEveryLink)
         return manager.getProxiesDebugInfo()["127.0.0.1:" + std::to_string(first.port())].find("Sess: 0") != std::string::npos;
     }));
 }
+
+TEST_F(RelaySessionTest, TakesTheBestScoringLinksOnePerCheck)
+{
+    FakeRelay best, good, poor;
+    addReadyRelay(poor, 100);
+    addReadyRelay(good, 60);
+    addReadyRelay(best, 40);
+    const uint32_t id = openSession();
+    ASSERT_TRUE(waitFrames(best, id, 1));
+    ASSERT_TRUE(waitFrames(good, id, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(poor.framesOf(id).empty()) << "a third link is never taken while two better ones are ready";
+}
