@@ -11,8 +11,10 @@
 #include "foundation/eventdispatcher.h"
 #include "foundation/exitsignals.h"
 #include "foundation/logger.h"
+#include "foundation/modulemanager.h"
 #include "foundation/resourcemanager.h"
 #include "foundation/threadpool.h"
+#include "graphics/graphicsluabindings.h"
 #include "lua/bindings/appbindings.h"
 #include "lua/bindings/corebindings.h"
 #include "lua/bindings/frameworkbindings.h"
@@ -91,6 +93,7 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     registerCoreLuaFunctions();
     registerProxyLuaFunctions();
     registerAppLuaFunctions();
+    registerGraphicsLuaFunctions();
 
     g_proxy.init();
 }
@@ -106,6 +109,7 @@ void Application::deinit()
     g_dispatcher.shutdown();
     g_graphicsDispatcher.shutdown();
 
+    g_modules.unloadModules();
     g_lua.collectGarbage();
 }
 

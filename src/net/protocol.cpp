@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/exception.h"
 #include "foundation/logger.h"
 #include "net/connection.h"
 #include "net/gamelink.h"
@@ -41,6 +42,8 @@ void Protocol::generateXteaKey()
 
 void Protocol::send(const OutputMessagePtr& message, bool raw)
 {
+    if(!message)
+        throw stdext::exception("Protocol::send: no message to send");
     if(m_player) {
         m_player->onOutputPacket(message);
         return;

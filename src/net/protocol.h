@@ -40,6 +40,7 @@ public:
     void enableXteaEncryption() { m_framing.enableXteaEncryption(); }
     void enabledSequencedPackets() { m_framing.enableSequencedPackets(); }
     void enableChecksum() { m_framing.enableChecksum(); }
+    void enableSequenceCheck() { m_framing.enableSequenceCheck(); }
 
     void playRecord(const PlaybackSourcePtr& player);
     void setRecorder(const SessionRecorderPtr& recorder) { m_recorder = recorder; }

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "foundation/clock.h"
+#include "foundation/exception.h"
 #include "foundation/logger.h"
 #include "net/connection.h"
 #include "net/gamelink.h"
@@ -116,6 +117,8 @@ void Protocol::onSessionClosed(const std::error_code& error)
 
 void Protocol::playRecord(const PlaybackSourcePtr& player)
 {
+    if(!player)
+        throw stdext::exception("Protocol::playRecord: no player");
     m_disconnected = false;
     m_player = player;
     const ProtocolPtr strong = self();

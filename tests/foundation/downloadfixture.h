@@ -10,7 +10,7 @@
 
 #include "foundation/logger.h"
 #include "foundation/resourcemanager.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 // A resource manager with a work directory, a separate user write directory and a download store
 // filled by the test, as the HTTP client would fill it.

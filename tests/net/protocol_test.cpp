@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/exception.h"
 #include "loopbackpeer.h"
 #include "net/connection.h"
 #include "net/inputmessage.h"
@@ -226,4 +227,31 @@ TEST(ProtocolKeys, AreKeptInOrderAndGeneratedAtRandom)
     protocol->generateXteaKey();
     EXPECT_NE(protocol->getXteaKey(), first);
     EXPECT_EQ(protocol->getElapsedMillis(), -1);
+}
+
+TEST(ProtocolLifetime, AProtocolDroppedAfterItsLastReadIsFreedAndCloses)
+{
+    GameScope game(1100);
+    LoopbackPeer peer;
+    auto protocol = std::make_shared<RecordingProtocol>();
+    protocol->keepReceiving = false;
+    protocol->whenConnected = [&] { protocol->recv(); };
+    protocol->connect("127.0.0.1", peer.port());
+    ASSERT_TRUE(pollUntil([&] { return protocol->connects > 0; }));
+    ASSERT_TRUE(peer.accept());
+    peer.send(std::string("\x02\x00hi", 4));
+    ASSERT_TRUE(pollUntil([&] { return protocol->bodies.size() == 1; }));
+    protocol->whenConnected = nullptr;
+    const std::weak_ptr<RecordingProtocol> weak = protocol;
+    protocol.reset();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(peer.sawClose());
+}
+
+TEST(ProtocolArguments, MissingObjectsRaiseInsteadOfCrashing)
+{
+    const auto protocol = Protocol::create();
+    EXPECT_THROW(protocol->send(nullptr), stdext::exception);
+    EXPECT_THROW(protocol->playRecord(nullptr), stdext::exception);
+    protocol->send(OutputMessage::create()); // no session: dropped
 }
