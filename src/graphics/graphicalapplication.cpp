@@ -16,8 +16,6 @@
 #include "lua/luainterface.h"
 #include "platform/platformwindow.h"
 
-GraphicalApplication g_app;
-
 GraphicalApplication::GraphicalApplication() = default;
 
 GraphicalApplication::~GraphicalApplication() = default;

@@ -7,8 +7,6 @@
 #include "graphics/texturemanager.h"
 #include "platform/platformwindow.h"
 
-Graphics g_graphics;
-
 namespace {
 
 std::string glText(GLenum name)

@@ -5,8 +5,6 @@
 
 using namespace Krv;
 
-ThingTypeManager g_things;
-
 void ThingTypeManager::init()
 {
     m_nullThingType = std::make_shared<ThingType>();
