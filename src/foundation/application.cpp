@@ -17,6 +17,7 @@
 #include "graphics/graphicsluabindings.h"
 #include "lua/bindings/appbindings.h"
 #include "lua/bindings/corebindings.h"
+#include "lua/bindings/fontbindings.h"
 #include "lua/bindings/frameworkbindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
@@ -91,6 +92,7 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     registerCoreLuaFunctions();
     registerAppLuaFunctions();
     registerGraphicsLuaFunctions();
+    registerFontLuaFunctions();
 }
 
 void Application::deinit()

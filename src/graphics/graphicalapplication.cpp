@@ -12,6 +12,8 @@
 #include "graphics/glheaders.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
+#include "graphics/mouse.h"
+#include "graphics/particlemanager.h"
 #include "graphics/texturemanager.h"
 #include "lua/luainterface.h"
 #include "platform/platformwindow.h"
@@ -64,9 +66,11 @@ void GraphicalApplication::deinit()
 
 void GraphicalApplication::terminate()
 {
+    g_particles.terminate();
     Application::terminate();
     m_terminated = false;
 
+    g_mouse.clearCursors();
     g_graphics.terminate();
     g_window.terminate();
     m_terminated = true;
@@ -90,6 +94,7 @@ void GraphicalApplication::poll()
 {
     periodicCleanup();
     Application::poll();
+    g_particles.poll();
 
     // While the window is visible the map's recording polls this dispatcher itself.
     if(!g_window.isVisible())
