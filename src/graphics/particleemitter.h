@@ -14,7 +14,7 @@ class ParticleEmitter
 public:
     // A descriptor's bursts are bounded so that no file can ask for millions of particles.
     static constexpr int MaxBurstCount = 1000;
-    static constexpr float MaxBurstRate = 1000.0f;
+    static constexpr float MaxBurstRate = 100.0f;
 
     // Throws stdext::exception on a bad value or an unknown particle type.
     void load(const std::shared_ptr<ZRMLNode>& node);
