@@ -11,13 +11,17 @@
 #include "foundation/eventdispatcher.h"
 #include "foundation/exitsignals.h"
 #include "foundation/logger.h"
+#include "foundation/modulemanager.h"
 #include "foundation/resourcemanager.h"
 #include "foundation/threadpool.h"
+#include "graphics/graphicsluabindings.h"
 #include "lua/bindings/appbindings.h"
 #include "lua/bindings/corebindings.h"
 #include "lua/bindings/frameworkbindings.h"
+#include "lua/bindings/proxybindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
+#include "net/proxymanager.h"
 #include "platform/crashhandler.h"
 #include "platform/platform.h"
 
@@ -87,7 +91,11 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     g_lua.init();
     registerFrameworkLuaFunctions();
     registerCoreLuaFunctions();
+    registerProxyLuaFunctions();
     registerAppLuaFunctions();
+    registerGraphicsLuaFunctions();
+
+    g_proxy.init();
 }
 
 void Application::deinit()
@@ -101,6 +109,7 @@ void Application::deinit()
     g_dispatcher.shutdown();
     g_graphicsDispatcher.shutdown();
 
+    g_modules.unloadModules();
     g_lua.collectGarbage();
 }
 
@@ -110,6 +119,7 @@ void Application::terminate()
     g_configs.terminate();
     g_resources.terminate();
     g_lua.terminate();
+    g_proxy.terminate();
 
     // Waits for every queued and running task before the threads end.
     g_threadPool.reset();

@@ -7,7 +7,7 @@
 #include "foundation/resourcemanager.h"
 #include "foundation/threadpool.h"
 #include "foundation/zrmldocument.h"
-#include "platform/platform.h"
+#include "graphics/graphicalapplication.h"
 #include "platform/platformwindow.h"
 
 ModuleManager g_modules;
@@ -40,7 +40,9 @@ ModulePtr ModuleManager::discoverModule(const std::string& moduleFile)
 {
     ModulePtr module;
     try {
-        const ZRMLDocumentPtr document = ZRMLDocument::parse(moduleFile);
+        // Descriptors carry Lua code, so like scripts they are never read from the download store.
+        const std::string resolved = g_resources.resolvePath(moduleFile);
+        const ZRMLDocumentPtr document = ZRMLDocument::parseText(g_resources.readScriptContents(resolved), resolved);
         const ZRMLNodePtr moduleNode = document->at("Module");
         const std::string name = moduleNode->valueAt<std::string>("name");
         module = getModule(name);
@@ -119,23 +121,10 @@ void ModuleManager::enableAutoReload()
 {
     if(m_reloadEnabled)
         return;
-    g_window.setTitle(m_applicationName + " (LIVE RELOAD ENABLED)");
+    g_window.setTitle(g_app.getName() + " (LIVE RELOAD ENABLED)");
     m_reloadEnabled = true;
 
-    for(const ModulePtr& module : std::deque<ModulePtr>(m_modules)) {
-        if(!module->isReloadable())
-            continue;
-        WatchEntry entry{module, {}};
-        for(const std::string& file : g_resources.listDirectoryFiles(module->getName() + "/", true, false, true)) {
-            const int64_t time = g_platform.getFileModificationTime(g_resources.getRealPath(file));
-            if(time > 0)
-                entry.files.push_back(std::make_shared<FileInfo>(FileInfo{file, time}));
-        }
-        if(entry.files.empty())
-            g_logger.warning("ERROR: unable to find any file for module(" + module->getName() + ")");
-        else
-            m_watchList.push_back(std::move(entry));
-    }
+    m_watchList = ModuleWatchList::build(m_modules);
     m_checkEvent = g_dispatcher.cycleEvent([this] { checkForChanges(); }, ReloadCheckInterval);
 }
 
@@ -145,25 +134,13 @@ void ModuleManager::checkForChanges()
         return;
     // The file system is asked on the pool, so the Lua thread never waits for it.
     g_threadPool->detach([watchList = m_watchList, running = m_checkRunning] {
-        findChangedFile(watchList);
+        if(const ModulePtr changed = watchList.findChanged()) {
+            g_dispatcher.addEvent([changed] {
+                g_logger.info("Reloading " + changed->getName());
+                changed->unload();
+                changed->load();
+            });
+        }
         running->store(false);
     });
-}
-
-void ModuleManager::findChangedFile(const WatchList& watchList)
-{
-    for(const WatchEntry& entry : watchList) {
-        for(const std::shared_ptr<FileInfo>& file : entry.files) {
-            const int64_t time = g_platform.getFileModificationTime(g_resources.getRealPath(file->path));
-            if(time <= file->time)
-                continue;
-            file->time = time;
-            g_dispatcher.addEvent([module = entry.module] {
-                g_logger.info("Reloading " + module->getName());
-                module->unload();
-                module->load();
-            });
-            return; // one module per check
-        }
-    }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/module.h"
+#include "foundation/modulewatch.h"
 #include "foundation/scheduledevent.h"
 
 // Finds the module descriptors one directory below the root of the virtual file system, keeps
@@ -43,34 +44,17 @@ public:
     // Watches the files of every reloadable module from now on; stays on for the run.
     void enableAutoReload();
     bool isAutoReloadEnabled() const { return m_reloadEnabled; }
-    // Shown in the window title while live reload runs.
-    void setApplicationName(std::string name) { m_applicationName = std::move(name); }
 
     static constexpr int32_t ReloadCheckInterval = 500;
 
 private:
-    struct FileInfo
-    {
-        std::string path;
-        int64_t time;
-    };
-    // Shared between every copy of the watch list, so a time kept by one check is seen by the next.
-    struct WatchEntry
-    {
-        ModulePtr module;
-        std::vector<std::shared_ptr<FileInfo>> files;
-    };
-    using WatchList = std::vector<WatchEntry>;
-
     void checkForChanges();
-    static void findChangedFile(const WatchList& watchList);
 
     std::deque<ModulePtr> m_modules;
     std::multimap<int32_t, ModulePtr> m_autoLoadModules;
     ModulePtr m_currentModule;
     bool m_reloadEnabled{false};
-    std::string m_applicationName;
-    WatchList m_watchList;
+    ModuleWatchList m_watchList;
     ScheduledEventPtr m_checkEvent;
     // Set while a file check runs on the pool; shared with that task.
     std::shared_ptr<std::atomic<bool>> m_checkRunning;

@@ -86,8 +86,11 @@ bool readArchive(std::string_view bytes, const std::string& label, const TargetF
     int status;
     while((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
         const std::string name = entryName(entry);
-        const bool directory = name.ends_with('/') || name.ends_with('\\') || archive_entry_filetype(entry) == AE_IFDIR;
-        const std::string target = directory ? std::string() : targetFor(name);
+        const bool directory = name.ends_with('/') || name.ends_with('\\');
+        // Links and devices carry no file contents (a link's data is its target path).
+        const auto type = archive_entry_filetype(entry);
+        const bool regular = type == 0 || type == AE_IFREG;
+        const std::string target = directory || !regular ? std::string() : targetFor(name);
         if(target.empty()) {
             archive_read_data_skip(reader.get());
             continue;
@@ -159,14 +162,17 @@ bool ResourceManager::extractDownloadedArchive(const std::string& name, const st
         g_logger.errorFormatted("Downloaded archive '{}' is empty", name);
         return false;
     }
-    std::string directory = normalizePath(destination);
+    std::string directory = fs::path(normalizePath(destination)).lexically_normal().generic_string();
+    if(directory == "." || directory == "./")
+        directory.clear(); // the write directory itself
     if(!directory.empty()) {
         directory = sanitizeWorkDirPath(directory).generic_string();
         if(directory.empty()) {
             g_logger.errorFormatted("Invalid destination '{}' for downloaded archive '{}'", destination, name);
             return false;
         }
-        directory += '/';
+        if(!directory.ends_with('/'))
+            directory += '/';
     }
     return readArchive(
         *download, name, [&](const std::string& entry) { return archiveEntryTarget(entry, innerPath, strip); },

@@ -20,6 +20,13 @@ public:
     // Tiles dest with copies of src; tiles cut by the right or bottom edge show src's top-left part.
     void addRepeatedRects(const Rect& dest, const Rect& src);
     void addTriangle(const Point& a, const Point& b, const Point& c);
+    // A quad from edge values (right and bottom exclusive); texture edges may be exchanged to mirror.
+    void addMappedQuad(float left, float top, float right, float bottom, float texLeft, float texTop, float texRight,
+                       float texBottom)
+    {
+        addQuad(m_vertices, left, top, right, bottom);
+        addQuad(m_texCoords, texLeft, texTop, texRight, texBottom);
+    }
     // The outline of dest as four bars that never overlap, so a translucent outline tints evenly.
     void addBoundingRect(const Rect& dest, uint16_t lineWidth);
     void append(const CoordsBuffer& other);

@@ -91,12 +91,8 @@ std::string LuaInterface::traceback(std::string_view message, int level)
 {
     if(!luaState)
         return std::string(message);
-    getGlobal("debug");
-    if(!isTable()) {
-        pop();
-        return std::string(message);
-    }
-    getField("traceback");
+    getFieldGuarded("debug", LUA_GLOBALSINDEX);
+    getFieldGuarded("traceback");
     remove(-2);
     pushString(message);
     pushInteger(level);

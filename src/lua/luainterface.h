@@ -51,7 +51,12 @@ public:
     void unref(int ref);
     void getGlobal(std::string_view name) { getField(name, LUA_GLOBALSINDEX); }
     void setGlobal(std::string_view name) { setField(name, LUA_GLOBALSINDEX); }
-    void getGlobalTableField(std::string_view globalName, std::string_view fieldName);
+    // Pushes the field of the global table (nil when the global is nil) and returns its Lua type.
+    int getGlobalTableField(std::string_view globalName, std::string_view fieldName);
+    // Pushes the field of the value at the index and returns its Lua type. A lookup that may run
+    // a script's metamethods runs protected: a failing one is logged and reads nil, so that it
+    // cannot unwind engine code.
+    int getFieldGuarded(std::string_view key, int index = -1);
     void clearTable(int index);
 
     // Weak references: ids into a table that does not keep its values alive.

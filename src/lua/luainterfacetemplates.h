@@ -151,8 +151,7 @@ int LuaInterface::luaCallGlobalField(std::string_view globalName, std::string_vi
 {
     std::optional<AutoStat> timing;
     luainterface_detail::startCallTiming(timing, globalName, fieldName);
-    getGlobalTableField(globalName, fieldName);
-    const int calleeType = type();
+    const int calleeType = getGlobalTableField(globalName, fieldName);
     if(calleeType == LUA_TNIL) {
         pop();
         return 0;

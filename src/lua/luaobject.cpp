@@ -60,7 +60,7 @@ bool LuaObject::hasField(std::string_view key)
         g_lua.pop();
         return false;
     }
-    g_lua.getField(key);
+    g_lua.getFieldGuarded(key);
     const bool present = !g_lua.isNil();
     g_lua.pop(2);
     return present;

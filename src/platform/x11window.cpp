@@ -1,6 +1,7 @@
 #include "platform/x11window.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <future>
 
@@ -9,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "foundation/clock.h"
 #include "foundation/eventdispatcher.h"
 #include "foundation/logger.h"
 #include "foundation/threadnumber.h"
@@ -39,6 +41,21 @@ int reportLostServer(Display*)
 constexpr long NetWmStateRemove = 0;
 constexpr long NetWmStateAdd = 1;
 
+// The X server refuses a connection for a moment (EAGAIN) when many clients connect at once;
+// a short wait and another try is all it needs.
+Display* openDisplay()
+{
+    constexpr int Attempts = 20;
+    for(int attempt = 0;; ++attempt) {
+        errno = 0;
+        if(Display* display = XOpenDisplay(nullptr))
+            return display;
+        if(errno != EAGAIN || attempt + 1 == Attempts)
+            return nullptr;
+        stdext::millisleep(50);
+    }
+}
+
 } // namespace
 
 PlatformWindow& g_window = x11Window;
@@ -66,7 +83,7 @@ void X11Window::init()
 {
     XSetErrorHandler(logXError);
     XSetIOErrorHandler(reportLostServer);
-    m_display = XOpenDisplay(nullptr);
+    m_display = openDisplay();
     if(!m_display)
         g_logger.fatal("Unable to open the X display");
 

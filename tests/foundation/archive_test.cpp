@@ -10,8 +10,9 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 
 namespace {
 
-// A zip written with the names exactly as given ("/" at the end makes a directory entry).
-std::string makeZip(const Entries& entries)
+// A zip written with the names exactly as given ("/" at the end makes a directory entry), and
+// symbolic links from name to target.
+std::string makeZip(const Entries& entries, const Entries& links = {})
 {
     std::string bytes;
     archive* writer = archive_write_new();
@@ -32,6 +33,15 @@ std::string makeZip(const Entries& entries)
         archive_write_header(writer, entry);
         if(!data.empty())
             archive_write_data(writer, data.data(), data.size());
+        archive_entry_free(entry);
+    }
+    for(const auto& [name, target] : links) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_filetype(entry, AE_IFLNK);
+        archive_entry_set_perm(entry, 0777);
+        archive_entry_set_symlink(entry, target.c_str());
+        archive_write_header(writer, entry);
         archive_entry_free(entry);
     }
     archive_write_close(writer);
@@ -81,7 +91,8 @@ TEST(ArchiveEntryTarget, FollowsInnerPathAndStripAndNeverLeaves)
 
 TEST_F(ArchiveTest, ExtractionWritesNothingOutsideTheDestination)
 {
-    store["/pack.zip"] = makeZip({{"top/", ""}, {"top/a/b.txt", "b"}, {"../evil.txt", "e1"}, {"a/../../evil.txt", "e2"}});
+    store["/pack.zip"] = makeZip({{"top/", ""}, {"top/a/b.txt", "b"}, {"../evil.txt", "e1"}, {"a/../../evil.txt", "e2"}},
+                                 {{"top/link", "/etc/passwd"}});
     const struct
     {
         const char* inner;
@@ -122,7 +133,8 @@ TEST_F(ArchiveTest, ExtractionFailuresReturnFalse)
     EXPECT_EQ(allFiles(), Files{});
 
     EXPECT_TRUE(resources.extractDownloadedArchiveToWorkDir("ok.zip", "/into/", "", false));
-    EXPECT_EQ(allFiles(), Files{"work/into/f.txt"});
+    EXPECT_TRUE(resources.extractDownloadedArchive("ok.zip", "./", "", false));
+    EXPECT_EQ(allFiles(), (Files{"user/f.txt", "work/into/f.txt"}));
 }
 
 TEST_F(ArchiveTest, OversizedEntryIsRefused)

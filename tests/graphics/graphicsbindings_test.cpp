@@ -17,14 +17,18 @@ protected:
     void SetUp() override
     {
         GraphicsTest::SetUp();
+        if(IsSkipped() || HasFatalFailure())
+            return;
         g_lua.init();
         registerGraphicsLuaFunctions();
+        m_luaReady = true;
     }
     void TearDown() override
     {
         g_shaders.clear();
         g_textures.clearCache();
-        g_lua.terminate();
+        if(m_luaReady)
+            g_lua.terminate();
     }
 
     // Runs a chunk that returns one value and converts it.
@@ -39,6 +43,7 @@ protected:
     }
 
     ResourceDir files;
+    bool m_luaReady{false};
 };
 
 } // namespace

@@ -158,6 +158,12 @@ TEST_F(LuaBinderTest, ViewArgumentsStayValidWhileCollecting)
     EXPECT_EQ(total, expected);
 }
 
+TEST_F(LuaBinderTest, RegisteringIntoAMissingTableFails)
+{
+    EXPECT_THROW(g_lua.bindSingletonFunction("g_nowhere", "noop", [] {}), stdext::exception);
+    EXPECT_EQ(g_lua.stackSize(), 0);
+}
+
 TEST_F(LuaBinderTest, PlainFunctionsAndStdFunctions)
 {
     g_lua.bindGlobalFunction("twice", +[](int v) { return v * 2; });

@@ -98,7 +98,6 @@ bool SpriteManager::loadSprFile(const std::string& fileName)
         state->spritesOffset = fin.tell();
         if(uint64_t(state->spritesOffset) + uint64_t(state->spritesCount) * 4 > fin.size())
             throw stdext::exception("the sprite address table passes the end of the file");
-        fin.seek(0);
         m_fileName = fileName;
         m_state.store(std::move(state));
     } catch(const std::exception& e) {
@@ -145,7 +144,6 @@ bool SpriteManager::loadCwmFile(const std::string& fileName)
             g_logger.errorFormatted("Failed to load sprites from '{}' - no sprites", fileName);
             return false;
         }
-        fin.seek(0);
         m_fileName = fileName;
         m_state.store(std::move(state));
     } catch(const std::exception& e) {

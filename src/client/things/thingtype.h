@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,7 +9,6 @@
 #include "client/things/light.h"
 #include "client/things/marketdata.h"
 #include "client/things/thingenums.h"
-#include "foundation/timer.h"
 #include "graphics/declarations.h"
 #include "graphics/geometry.h"
 #include "lua/luaobject.h"
@@ -176,7 +174,6 @@ private:
     uint8_t m_realSize{0};
     uint8_t m_numPatternX{0}, m_numPatternY{0}, m_numPatternZ{0};
     uint8_t m_layers{0};
-    uint8_t m_exactHeight{0};
     uint8_t m_minimapColor{0};
     uint8_t m_clothSlot{0};
     uint8_t m_lensHelp{0};
@@ -197,13 +194,8 @@ private:
     std::vector<NPCData> m_npcSaleData;
     Light m_light;
     float m_opacity{1.0f};
-    TexturePtr m_hdTexture;
-    uint8_t m_hdColumns{1};
-    std::string m_customImage;
     std::vector<uint32_t> m_sprites;
     std::vector<TextureData> m_textureData;
-    std::atomic<uint8_t> m_loading{0};
-    Timer m_lastUse;
     std::string m_name;
     std::string m_description;
     uint32_t m_skillWheelGemQualityId{0};

@@ -305,3 +305,37 @@ TEST_F(DatReaderTest, BadFilesLogAndLoadNothing)
     EXPECT_FALSE(g_things.loadDat("/missing", versionFor(layout)));
     EXPECT_NE(errors().back().find("Failed to read dat '/missing.dat': unable to open file"), std::string::npos);
 }
+
+TEST_F(DatReaderTest, CurrencyItemsHaveTheirFaceValue)
+{
+    std::array<std::vector<DatThing>, 4> things;
+    things[0].resize(3043 - 99);
+    ASSERT_TRUE(load(things, DatLayout{}));
+    EXPECT_EQ(item(3043).getMeanPrice(), 10000u);
+    EXPECT_EQ(item(3031).getMeanPrice(), 1u);
+    EXPECT_EQ(item(3035).getMeanPrice(), 100u);
+    EXPECT_EQ(item(3036).getMeanPrice(), 0u); // no NPC offers
+}
+
+TEST_F(DatReaderTest, AnimationRecordOfAnEffect)
+{
+    // Groups without a type byte animate as idle; a zero minimum restarts the running minimum.
+    const DatLayout layout{1100, true, true, false};
+    DatThing effect;
+    effect.groups[0] = DatGroup{0, 1, 1, 32, 1, 1, 1, 1, 3, {0, -1, 1, {{0, 10}, {50, 60}, {30, 40}}}, {1, 2, 3}};
+    std::array<std::vector<DatThing>, 4> things;
+    things[2] = {effect};
+    ASSERT_TRUE(load(things, layout));
+
+    const ThingType& type = *g_things.getThingType(1, ThingCategoryEffect);
+    EXPECT_FALSE(type.getAnimator());
+    ASSERT_TRUE(type.getIdleAnimator());
+    const Animator& animator = *type.getIdleAnimator();
+    EXPECT_TRUE(animator.isAsync());
+    EXPECT_EQ(animator.getLoopCount(), -1);
+    EXPECT_EQ(animator.getStartPhase(), 1);
+    EXPECT_EQ(animator.getCurrentPhase(), 1);
+    EXPECT_EQ(animator.getMinimumDuration(), 30);
+    EXPECT_EQ(type.getAnimationPhases(), 3);
+    EXPECT_EQ(type.getIdleAnimationPhases(), 3);
+}

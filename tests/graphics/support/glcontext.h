@@ -13,6 +13,7 @@
 
 #include "graphics/support/offscreentarget.h"
 #include "platform/platformwindow.h"
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include "foundation/eventdispatcher.h"
@@ -56,14 +57,18 @@ public:
     }
 
 private:
-    // The window, and with it the OpenGL context, lives for the whole test program. A busy X
-    // server refuses connections for a moment (EAGAIN) when clients come and go quickly, and the
-    // window's own connection then fails fatally; a connection held open while the window
-    // connects shows the server accepting.
+    // The window, and with it the OpenGL context, stays open between suites (other suites of the
+    // program may close it; it is then opened again). A busy X server refuses connections for a
+    // moment (EAGAIN) when clients come and go quickly, and the window's own connection then fails
+    // fatally; a connection held open while the window connects shows the server accepting.
     static bool openWindowOnce()
     {
-        static bool opened = false;
-        if(opened)
+        static bool dispatcherReady = false;
+        if(!dispatcherReady) {
+            g_graphicsDispatcher.init();
+            dispatcherReady = true;
+        }
+        if(glXGetCurrentContext())
             return true;
         Display* probe = nullptr;
         for(int attempt = 0; attempt < 50 && !probe; ++attempt) {
@@ -72,10 +77,8 @@ private:
         }
         if(!probe)
             return false;
-        g_graphicsDispatcher.init();
         g_window.init();
         XCloseDisplay(probe);
-        opened = true;
         return true;
     }
 
@@ -85,6 +88,8 @@ protected:
         // Without a display there is nothing to test on; with one, a missing target is a fault.
         if(!s_target)
             GTEST_SKIP() << "no OpenGL context: DISPLAY is not set";
+        if(g_graphicsDispatcher.isShutdown())
+            GTEST_SKIP() << "an application in this test program already shut the dispatchers down";
         ASSERT_TRUE(s_target->isComplete()) << "the off-screen target is incomplete";
         g_painter->resetState();
         g_painter->setResolution(Size(Width, Height));

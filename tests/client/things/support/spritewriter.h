@@ -50,25 +50,32 @@ inline std::string encodeSpriteRuns(const SpritePixels& pixels, bool alpha)
     return runs.bytes;
 }
 
-// A sprite file of sprites 1..n.
-inline std::string writeSpr(uint32_t signature, const std::vector<SpritePixels>& sprites, bool wideCount, bool alpha)
+// A sprite file of sprites 1..count, sprite(i) giving the pixels of sprite i + 1.
+template<typename F>
+std::string writeSprWith(uint32_t signature, uint32_t count, F sprite, bool wideCount, bool alpha)
 {
     ByteWriter out;
     out.u32(signature);
     if(wideCount)
-        out.u32(uint32_t(sprites.size()));
+        out.u32(count);
     else
-        out.u16(uint16_t(sprites.size()));
+        out.u16(uint16_t(count));
     const std::size_t table = out.bytes.size();
-    out.bytes.resize(table + sprites.size() * 4);
-    for(std::size_t i = 0; i < sprites.size(); ++i) {
-        if(sprites[i].empty())
+    out.bytes.resize(table + std::size_t(count) * 4);
+    for(uint32_t i = 0; i < count; ++i) {
+        const SpritePixels pixels = sprite(i);
+        if(pixels.empty())
             continue;
-        out.putU32At(table + i * 4, uint32_t(out.bytes.size()));
-        const std::string runs = encodeSpriteRuns(sprites[i], alpha);
+        out.putU32At(table + std::size_t(i) * 4, uint32_t(out.bytes.size()));
+        const std::string runs = encodeSpriteRuns(pixels, alpha);
         out.u8(255).u8(0).u8(255).u16(uint16_t(runs.size())).raw(runs);
     }
     return out.bytes;
+}
+
+inline std::string writeSpr(uint32_t signature, const std::vector<SpritePixels>& sprites, bool wideCount, bool alpha)
+{
+    return writeSprWith(signature, uint32_t(sprites.size()), [&](uint32_t i) { return sprites[i]; }, wideCount, alpha);
 }
 
 // A CWM file: each sprite a PNG keyed by its id.
