@@ -46,7 +46,7 @@ void DrawPool::resetState()
     m_refusedLayers = 0;
     m_transformStack.clear();
     m_onlyOnceFlags = 0;
-    currentState() = PoolState();
+    mutableState() = PoolState();
     m_layerCounter = 0;
     m_shaderRefreshDelay = 0;
     m_transformScale = 1.0f;
