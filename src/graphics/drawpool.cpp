@@ -72,8 +72,9 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
                 object.state.textureId = layerTexture->getId();
                 object.state.textureMatrixId = layerTexture->getMatrixIndex();
             } else if(texture) {
-                // a texture with a name that will never enter the atlas is drawn by that name
-                if(texture->getId() != 0 && (!texture->canCacheInAtlas() || !m_atlas || !m_atlas->canAdd(*texture))) {
+                // an atlas texture that can never be placed is drawn by its name; others are held
+                // so that the replay can create them and offer them to the atlas
+                if(texture->getId() != 0 && texture->canCacheInAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
                     object.state.textureId = texture->getId();
                     object.state.textureMatrixId = texture->getMatrixIndex();
                 } else {
