@@ -23,7 +23,7 @@ void DrawPoolManager::preDraw(DrawPoolType type, const std::function<void()>& f,
 
 void DrawPoolManager::draw()
 {
-    const Size& viewport = g_graphics.getViewportSize();
+    const Size viewport = g_graphics.getViewportSize();
     if(viewport != m_viewportSize) {
         m_viewportSize = viewport;
         m_projection = Painter::orthoProjection(viewport);

@@ -51,7 +51,7 @@ void Graphics::init()
         m_maxTextureSize = maxTextureSize;
     m_initialized = true;
 
-    m_painter = std::make_unique<Painter>(m_viewportSize);
+    m_painter = std::make_unique<Painter>(getViewportSize());
     g_painter = m_painter.get();
 }
 
