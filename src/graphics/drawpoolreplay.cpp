@@ -40,6 +40,11 @@ void DrawPoolManager::drawPool(DrawPoolType type)
     if(!pool || !pool->isEnabled())
         return;
     const FrameBufferPtr& frameBuffer = pool->getFrameBuffer();
+    if(frameBuffer && !frameBuffer->getTexture()) {
+        // nothing can be drawn into it before its first resize: the frame is only taken
+        pool->takeFrame();
+        return;
+    }
     if(pool->hasFrame() || !frameBuffer) {
         if(frameBuffer)
             frameBuffer->bind();

@@ -121,6 +121,15 @@ TEST_F(DrawPoolReplayTest, PoolsWithoutAFrameBufferShowTheirLastFrameEveryPass)
     EXPECT_EQ(pixel(7, 7), (Rgba{0, 255, 0, 255}));
 }
 
+TEST_F(DrawPoolReplayTest, AFrameBufferPoolNotSizedYetOnlyTakesItsFrames)
+{
+    recordOnAnotherThread(DrawPoolType::MAP, [] { g_drawPool.addFilledRect(Rect(0, 0, 50, 50), Color::green); });
+    g_drawPool.draw();
+    EXPECT_FALSE(g_drawPool.get(DrawPoolType::MAP)->hasFrame());
+    EXPECT_EQ(pixel(10, 10), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(g_painter->getResolution(), Size(Width, Height));
+}
+
 TEST_F(DrawPoolReplayTest, ANewViewportReachesThePainterBeforeTheReplay)
 {
     g_drawPool.draw();
