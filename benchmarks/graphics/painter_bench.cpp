@@ -5,13 +5,16 @@
 
 #include <memory>
 
-#include "../../tests/graphics/support/hiddencontext.h"
+#include <cstdlib>
+
+#include "../../tests/graphics/support/offscreentarget.h"
 #include "graphics/coordsbuffer.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "graphics/painter.h"
 #include "graphics/shaderprogram.h"
 #include "graphics/texture.h"
+#include "platform/platformwindow.h"
 
 namespace {
 
@@ -21,12 +24,14 @@ constexpr int Quads = 10000;
 
 struct Scene
 {
-    Scene() : context(Width, Height)
+    Scene()
     {
-        if(!context.isCurrent())
+        if(!std::getenv("DISPLAY"))
             return;
-        g_graphics.resize(Size(Width, Height));
+        g_window.init();
+        target = std::make_unique<gltest::OffscreenTarget>(Width, Height);
         g_graphics.init();
+        g_painter->setResolution(Size(Width, Height));
         std::vector<uint8_t> pixels(32 * 32 * 4);
         for(std::size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = uint8_t(i * 7);
@@ -36,7 +41,9 @@ struct Scene
             quads.addRect(Rect((i * 37) % (Width - 32), (i * 53) % (Height - 32), 32, 32), Rect(0, 0, 32, 32));
     }
 
-    gltest::HiddenContext context;
+    bool ready() const { return target && target->isComplete(); }
+
+    std::unique_ptr<gltest::OffscreenTarget> target;
     TexturePtr texture;
     CoordsBuffer quads;
 };
@@ -51,7 +58,7 @@ Scene& scene()
 void painterQuads(benchmark::State& state)
 {
     Scene& s = scene();
-    if(!s.context.isCurrent()) {
+    if(!s.ready()) {
         state.SkipWithError("no OpenGL context (set DISPLAY)");
         return;
     }
@@ -72,7 +79,7 @@ BENCHMARK(painterQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
 void painterQuadsOneByOne(benchmark::State& state)
 {
     Scene& s = scene();
-    if(!s.context.isCurrent()) {
+    if(!s.ready()) {
         state.SkipWithError("no OpenGL context (set DISPLAY)");
         return;
     }
@@ -100,7 +107,7 @@ GLuint compile(GLenum type, const char* source)
 void rawQuads(benchmark::State& state)
 {
     Scene& s = scene();
-    if(!s.context.isCurrent()) {
+    if(!s.ready()) {
         state.SkipWithError("no OpenGL context (set DISPLAY)");
         return;
     }

@@ -3,13 +3,23 @@
 #include <string>
 #include <vector>
 
-// The game client proper. Its init registers the client's scripting interface and brings up the
-// game singletons; both grow as the game subsystems arrive.
-class Client
+#include "graphics/graphicalapplication.h"
+
+// The game client proper: what the application draws, and the game singletons it brings up.
+// It draws nothing until the game world exists.
+class Client : public ApplicationDrawEvents
 {
 public:
     void init(std::vector<std::string>& args);
     void terminate();
+
+    void preLoad() override {}
+    void draw(DrawPoolType) override {}
+    bool canDraw(DrawPoolType) const override { return false; }
+    bool isLoadingAsyncTexture() override { return false; }
+    bool isUsingProtobuf() override { return false; }
+    void onLoadingAsyncTextureChanged(bool) override {}
+    void doMapScreenshot(std::string) override {}
 };
 
 extern Client g_client;

@@ -7,11 +7,17 @@
 
 #include "foundation/clock.h"
 #include "foundation/commandline.h"
+#include "foundation/configmanager.h"
 #include "foundation/eventdispatcher.h"
 #include "foundation/exitsignals.h"
 #include "foundation/logger.h"
+#include "foundation/modulemanager.h"
 #include "foundation/resourcemanager.h"
 #include "foundation/threadpool.h"
+#include "graphics/graphicsluabindings.h"
+#include "lua/bindings/appbindings.h"
+#include "lua/bindings/corebindings.h"
+#include "lua/bindings/frameworkbindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
 #include "platform/crashhandler.h"
@@ -77,7 +83,14 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     if(m_startupOptions.size() >= 7 && m_startupOptions.find("-mobile") != std::string::npos)
         g_platform.setDevice({Platform::Mobile, Platform::Android});
 
+    g_configs.init();
+    g_configs.loadPublicConfig("config.ini");
+
     g_lua.init();
+    registerFrameworkLuaFunctions();
+    registerCoreLuaFunctions();
+    registerAppLuaFunctions();
+    registerGraphicsLuaFunctions();
 }
 
 void Application::deinit()
@@ -91,12 +104,14 @@ void Application::deinit()
     g_dispatcher.shutdown();
     g_graphicsDispatcher.shutdown();
 
+    g_modules.unloadModules();
     g_lua.collectGarbage();
 }
 
 void Application::terminate()
 {
     Connection::terminate();
+    g_configs.terminate();
     g_resources.terminate();
     g_lua.terminate();
 

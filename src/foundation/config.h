@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "foundation/zrmldocument.h"
+#include "lua/luaobject.h"
 
 class Config;
 using ConfigPtr = std::shared_ptr<Config>;
 
 // One small key-value file (settings and the like) held as a ZRML document. A key is the tag of a
 // direct child of the document; every operation works on the first non-null child of that tag.
-class Config
+class Config : public LuaObject
 {
 public:
     enum class LoadResult

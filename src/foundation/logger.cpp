@@ -11,6 +11,7 @@
 
 #include "foundation/eventdispatcher.h"
 #include "foundation/threadnumber.h"
+#include "lua/luainterface.h"
 
 Logger g_logger;
 
@@ -150,8 +151,12 @@ void Logger::logFunc(Fw::LogLevel level, std::string_view message, std::string_v
         name = name.substr(blank + 1);
 
     std::string text(message);
-    if(!name.empty())
+    if(!name.empty()) {
+        // Inside a call from Lua the script's own stack says where the report came from.
+        if(g_lua.isInCppCallback())
+            text += g_lua.traceback("", 1);
         text += fmt::format("\nat:\n\t[C++]: {}", name);
+    }
     log(level, text);
 }
 

@@ -1,14 +1,18 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "client/client.h"
 #include "foundation/commandline.h"
 #include "foundation/logger.h"
 #include "foundation/resourcemanager.h"
+#include "graphics/graphicalapplication.h"
+#include "lua/luainterface.h"
 #include "platform/platform.h"
 
 namespace {
@@ -39,12 +43,26 @@ int main(int argc, char** argv)
     if(g_resources.launchNewestExecutable(args))
         return 0;
 
-    if(!g_resources.discoverWorkDir("init.lua", "korvo"))
+    if(!g_resources.discoverWorkDir("init.lua", g_app.getCompactName()))
         g_logger.fatal("Unable to find work directory, the application cannot be initialized.");
 
     if(CommandLine::asksForHelp(args)) {
         std::fputs(CommandLine::usageText(args.front()).c_str(), stdout);
         return 0;
     }
+
+    // g_client is a static object: the application holds it without owning it.
+    const std::shared_ptr<ApplicationDrawEvents> client(&g_client, [](ApplicationDrawEvents*) {});
+    g_app.init(args, new GraphicalApplicationContext(client));
+    g_client.init(args);
+
+    if(!g_lua.runScript("init.lua"))
+        g_logger.fatal("Unable to run script init.lua!");
+
+    g_app.run();
+
+    g_app.deinit();
+    g_client.terminate();
+    g_app.terminate();
     return 0;
 }

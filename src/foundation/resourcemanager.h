@@ -7,7 +7,10 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <map>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "foundation/filestream.h"
 
@@ -102,6 +105,39 @@ public:
     // Empty (refused) for paths that would leave the directory they are relative to.
     static std::filesystem::path sanitizeWorkDirPath(std::string_view path);
 
+    // Downloads, checksums and updates (resourcemanager_update.cpp, _archive.cpp, _checksums.cpp).
+    // Downloaded bytes are only ever written out, never run from the store.
+    static constexpr std::size_t LzmaOutputLimit = 268435456;
+    static constexpr uint64_t LzmaMemoryLimit = 268435456;
+    static constexpr std::size_t ArchiveEntryLimit = 268435456;
+    static constexpr uint64_t ArchiveTotalLimit = 1073741824;
+    // The download of that name (with or without "/downloads/" in front), or null.
+    const std::string* getDownloadedFile(std::string_view name) const;
+    static bool decompressLzma(const std::string& input, std::string& output);
+    // Where an archive entry goes below the destination; "" skips it.
+    static std::string archiveEntryTarget(std::string_view entryName, std::string_view innerPath, bool strip);
+    bool writeDownloadedFile(const std::string& name, const std::string& target, bool decompress);
+    bool writeDownloadedFileToWorkDir(const std::string& name, const std::string& target, bool decompress);
+    bool extractDownloadedArchive(const std::string& name, const std::string& destination,
+                                  const std::string& innerPath, bool strip);
+    bool extractDownloadedArchiveToWorkDir(const std::string& name, const std::string& destination,
+                                           const std::string& innerPath, bool strip);
+    std::string fileChecksum(const std::string& path);
+    std::string fileSha256(const std::string& path);
+    std::string fileSha256InWorkDir(const std::string& path);
+    std::map<std::string, std::string> filesChecksums();
+    std::string selfChecksum();
+    // Installs the downloads named by the keys into the work directory, each only when its bytes
+    // match the value: a CRC-32 text, or 64 hexadecimal digits of SHA-256.
+    void updateFiles(const std::map<std::string, std::string>& files);
+    // Writes the downloaded program beside the work directory's copies as "<stem>-<seconds>", for
+    // the next start to launch; an expected checksum, when given, must match.
+    bool updateExecutable(const std::string& name, const std::string& checksum);
+    // Archive bytes in, names to contents out (and back), in zip form.
+    static std::map<std::string, std::string> decompressArchive(const std::string& data);
+    static std::string createArchive(const std::map<std::string, std::string>& files);
+    static bool checksumMatches(std::string_view data, std::string_view expected);
+
     static std::string guessFilePath(const std::string& filename, const std::string& type);
     static bool isFileType(const std::string& filename, const std::string& type);
     static std::string getFileName(const std::string& path);
@@ -113,6 +149,10 @@ private:
     const std::string* findDownload(std::string_view name) const;
     const std::string* findDownloadForRead(std::string_view resolvedPath) const;
     void restoreWriteDir(const std::string& previous);
+    // The download store keyed as the HTTP client keeps it: one leading "/" dropped.
+    const std::string* findDownloadedFile(std::string_view name) const;
+    bool writeWithWorkDir(const std::function<bool()>& writes);
+    void invalidateChecksums() { m_checksumCache.clear(); }
 
     std::string m_workDir;
     std::string m_writeDir;
@@ -122,6 +162,8 @@ private:
     std::string m_organizationName, m_compactName;
     SourceDirProvider m_sourceDir;
     DownloadLookup m_downloadLookup;
+    absl::flat_hash_map<std::string, std::string> m_checksumCache;
+    std::string m_selfChecksum;
 };
 
 extern ResourceManager g_resources;

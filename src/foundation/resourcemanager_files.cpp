@@ -139,6 +139,7 @@ bool ResourceManager::writeFileBuffer(const std::string& path, const uint8_t* da
         g_logger.errorFormatted("Unable to write file '{}': {}", path, error.message());
         return false;
     }
+    invalidateChecksums();
     return true;
 }
 
@@ -180,6 +181,7 @@ bool ResourceManager::makeDirectories(const std::string& path)
 
 bool ResourceManager::deleteFile(const std::string& path)
 {
+    invalidateChecksums();
     return PHYSFS_delete(resolvePath(path).c_str()) != 0;
 }
 

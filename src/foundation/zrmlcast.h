@@ -12,8 +12,9 @@
 // Conversions between a ZRML value text and the types that nodes read and write.
 namespace zrml {
 
-// The text conversion: a value enclosed in double quotes loses them and has its escapes replaced
-// in one pass from left to right; any other text comes back unchanged.
+// The text conversion: a value enclosed in double quotes loses them and has its escapes (\\, \",
+// \t, \n, \') replaced in one pass from left to right, so that an escaped backslash never starts
+// another escape and every text has a quoted form; any other text comes back unchanged.
 std::string unquote(std::string_view value);
 
 // Each returns false when the text has no valid form of the target; the target is then undefined.

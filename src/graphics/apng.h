@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reading and writing of PNG and animated PNG (APNG) files over libpng.
 
@@ -60,6 +61,11 @@ void freeApngData(ApngData& data);
 void writePng(std::ostream& out, uint32_t width, uint32_t height, int channels, const uint8_t* pixels);
 // As writePng, with any failure rethrown as stdext::exception "failed to save PNG: ...".
 void savePng(std::ostream& out, uint32_t width, uint32_t height, int channels, const uint8_t* pixels);
+
+// Writes full-canvas RGBA frames as an APNG: every frame shown for its delay (ms), replacing
+// the last, the whole animation played 'plays' times (0 for ever). Throws PngError on failure.
+void writeApng(std::ostream& out, uint32_t width, uint32_t height, const std::vector<const uint8_t*>& frames,
+               const std::vector<uint16_t>& delays, uint32_t plays);
 
 // Blends one decoded frame (frameWidth x frameHeight RGBA) into canvas rows at the offset.
 void composeApngFrame(uint8_t** canvasRows, const uint8_t* framePixels, uint32_t canvasWidth,

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::string_view PngSignature{"\x89PNG\r\n\x1a\n", 8};
-
 uint32_t readU32(const char* p)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
@@ -22,12 +20,6 @@ uint16_t readU16(const char* p)
     return uint16_t(b[0] << 8 | b[1]);
 }
 
-void appendU32(std::string& out, uint32_t v)
-{
-    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    out.append(bytes, 4);
-}
-
 uint32_t chunkCrc(std::string_view type, std::string_view data)
 {
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
@@ -35,14 +27,6 @@ uint32_t chunkCrc(std::string_view type, std::string_view data)
         return uint32_t(crc); // zlib answers 0 for a null buffer instead of keeping the sum
     // zlib takes 32-bit lengths; chunk lengths are below 2^31 by the format.
     return uint32_t(crc32(crc, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
-}
-
-void appendChunk(std::string& out, std::string_view type, std::string_view data)
-{
-    appendU32(out, uint32_t(data.size()));
-    out.append(type);
-    out.append(data);
-    appendU32(out, chunkCrc(type, data));
 }
 
 ApngFrameControl parseFrameControl(std::string_view data)
@@ -205,6 +189,20 @@ private:
 };
 
 } // namespace
+
+void appendU32(std::string& out, uint32_t v)
+{
+    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    out.append(bytes, 4);
+}
+
+void appendChunk(std::string& out, std::string_view type, std::string_view data)
+{
+    appendU32(out, uint32_t(data.size()));
+    out.append(type);
+    out.append(data);
+    appendU32(out, chunkCrc(type, data));
+}
 
 std::string ApngChunks::framePng(std::size_t index) const
 {

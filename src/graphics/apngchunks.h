@@ -47,6 +47,12 @@ struct ApngChunks
     std::string framePng(std::size_t index) const;
 };
 
+inline constexpr std::string_view PngSignature{"\x89PNG\r\n\x1a\n", 8};
+// Appends v big-endian, as PNG stores numbers.
+void appendU32(std::string& out, uint32_t v);
+// Appends a whole chunk: length, type, data and CRC.
+void appendChunk(std::string& out, std::string_view type, std::string_view data);
+
 // Splits a whole PNG or APNG file held in memory; throws PngError on malformed input.
 // The views point into 'file', which must outlive the result.
 ApngChunks splitApngChunks(std::string_view file);

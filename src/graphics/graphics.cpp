@@ -5,6 +5,7 @@
 #include "graphics/glheaders.h"
 #include "graphics/painter.h"
 #include "graphics/texturemanager.h"
+#include "platform/platformwindow.h"
 
 Graphics g_graphics;
 
@@ -51,7 +52,7 @@ void Graphics::init()
         m_maxTextureSize = maxTextureSize;
     m_initialized = true;
 
-    m_painter = std::make_unique<Painter>(getViewportSize());
+    m_painter = std::make_unique<Painter>(g_window.getSize());
     g_painter = m_painter.get();
 }
 

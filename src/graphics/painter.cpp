@@ -25,10 +25,9 @@ PainterShaderProgramPtr buildProgram(const std::string& vertex, const std::strin
 
 Painter::Painter(const Size& size) : m_blendEquation(GL_FUNC_ADD)
 {
-    if(size.isValid()) {
+    if(!size.isEmpty()) {
         m_projectionMatrix = orthoProjection(size);
         m_resolution = size;
-        glViewport(0, 0, size.width(), size.height());
     }
     m_texturedProgram = buildProgram(PainterShaders::texturedVertexShader(), PainterShaders::texturedFragmentShader());
     m_solidProgram = buildProgram(PainterShaders::solidVertexShader(), PainterShaders::solidFragmentShader());
@@ -36,7 +35,8 @@ Painter::Painter(const Size& size) : m_blendEquation(GL_FUNC_ADD)
     m_lineProgram = buildProgram(PainterShaders::lineVertexShader, PainterShaders::lineFragmentShader);
 
     ShaderProgram::release();
-    glViewport(0, 0, m_resolution.width(), m_resolution.height());
+    if(!m_resolution.isEmpty())
+        glViewport(0, 0, m_resolution.width(), m_resolution.height());
     applyCompositionMode();
     glBlendEquation(m_blendEquation);
     applyClipRect();

@@ -23,7 +23,7 @@ enum CompositionMode : int {
 class Painter
 {
 public:
-    // Made by Graphics::init with a current context; 'size' is the window's size, if known.
+    // Made by Graphics::init with a current context; 'size' is the window's size, if it has one.
     explicit Painter(const Size& size);
     ~Painter();
     Painter(const Painter&) = delete;

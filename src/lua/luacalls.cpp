@@ -7,7 +7,11 @@
 
 int LuaInterface::protectedCall(int numArgs, int numRets)
 {
-    const int functionIndex = stackSize() - numArgs;
+    return protectedCallAt(stackSize() - numArgs, numArgs, numRets);
+}
+
+int LuaInterface::protectedCallAt(int functionIndex, int numArgs, int numRets)
+{
     getRef(tracebackHandlerRef);
     insert(functionIndex);
     const int status = lua_pcall(luaState, numArgs, LUA_MULTRET, functionIndex);
@@ -31,13 +35,18 @@ int LuaInterface::protectedCall(int numArgs, int numRets)
 int LuaInterface::dispatchCall(int numArgs, int numRets)
 {
     const int callee = stackSize() - numArgs;
+    return dispatchCallAt(callee, lua_type(luaState, callee), numArgs, numRets);
+}
+
+int LuaInterface::dispatchCallAt(int callee, int calleeType, int numArgs, int numRets)
+{
     try {
         int count = 0;
-        if(isFunction(callee)) {
-            count = protectedCall(numArgs, -1);
+        if(calleeType == LUA_TFUNCTION) {
+            count = protectedCallAt(callee, numArgs, -1);
             if(numRets != -1 && count != numRets)
                 throw LuaException("function call didn't return the expected number of results", 0);
-        } else if(isTable(callee)) {
+        } else if(calleeType == LUA_TTABLE) {
             // The functions of the table in traversal order, until one returns true.
             bool handled = false;
             pushNil();
@@ -60,7 +69,7 @@ int LuaInterface::dispatchCall(int numArgs, int numRets)
                 pushBoolean(handled);
                 count = 1;
             }
-        } else if(isNil(callee)) {
+        } else if(calleeType == LUA_TNIL) {
             pop(numArgs + 1);
         } else
             throw LuaException("attempt to call a non function value", 0);
@@ -82,12 +91,8 @@ std::string LuaInterface::traceback(std::string_view message, int level)
 {
     if(!luaState)
         return std::string(message);
-    getGlobal("debug");
-    if(!isTable()) {
-        pop();
-        return std::string(message);
-    }
-    getField("traceback");
+    getFieldGuarded("debug", LUA_GLOBALSINDEX);
+    getFieldGuarded("traceback");
     remove(-2);
     pushString(message);
     pushInteger(level);

@@ -2,25 +2,14 @@
 
 #include <cstring>
 
+#include <fmt/format.h>
+
 #include "foundation/logger.h"
 #include "foundation/resourcemanager.h"
 
 LuaInterface g_lua;
 
 namespace {
-
-// Runs fn with a zero-terminated copy of the text; names are short, so no allocation as a rule.
-template<typename F>
-void withCString(std::string_view text, F&& fn)
-{
-    char buffer[128];
-    if(text.size() < sizeof(buffer)) {
-        std::memcpy(buffer, text.data(), text.size());
-        buffer[text.size()] = '\0';
-        fn(static_cast<const char*>(buffer));
-    } else
-        fn(std::string(text).c_str());
-}
 
 int absoluteIndex(lua_State* L, int index)
 {
@@ -103,13 +92,44 @@ void LuaInterface::setField(std::string_view key, int index)
     lua_settable(luaState, table);
 }
 
-void LuaInterface::getGlobalTableField(std::string_view globalName, std::string_view fieldName)
+int LuaInterface::getFieldGuarded(std::string_view key, int index)
 {
-    withCString(globalName, [this](const char* name) { lua_getfield(luaState, LUA_GLOBALSINDEX, name); });
-    if(isNil())
-        return;
-    withCString(fieldName, [this](const char* name) { lua_getfield(luaState, -1, name); });
+    const int holder = absoluteIndex(luaState, index);
+    const int type = lua_type(luaState, holder);
+    if(type == LUA_TNIL) {
+        pushNil();
+        return LUA_TNIL;
+    }
+    if(type == LUA_TTABLE) {
+        // A present key runs no metamethod; an absent one only does with a metatable.
+        pushString(key);
+        lua_rawget(luaState, holder);
+        if(const int found = lua_type(luaState, -1); found != LUA_TNIL)
+            return found;
+        if(!lua_getmetatable(luaState, holder))
+            return LUA_TNIL;
+        pop(2);
+    }
+    lua_pushcfunction(luaState, [](lua_State* L) {
+        lua_gettable(L, 1);
+        return 1;
+    });
+    pushValue(holder);
+    pushString(key);
+    if(lua_pcall(luaState, 2, 1, 0) != 0) {
+        g_logger.error(fmt::format("Lua exception: {}", popString()));
+        pushNil();
+    }
+    return lua_type(luaState, -1);
+}
+
+int LuaInterface::getGlobalTableField(std::string_view globalName, std::string_view fieldName)
+{
+    if(getFieldGuarded(globalName, LUA_GLOBALSINDEX) == LUA_TNIL)
+        return LUA_TNIL;
+    const int type = getFieldGuarded(fieldName, -1);
     remove(-2);
+    return type;
 }
 
 void LuaInterface::clearTable(int index)

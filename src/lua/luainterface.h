@@ -8,6 +8,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <lua.hpp>
 
+#include "foundation/threadnumber.h"
 #include "lua/luadeclarations.h"
 #include "lua/luaexception.h"
 
@@ -23,7 +24,11 @@ public:
     void collectGarbage();
     bool isInCppCallback() const { return cppCallbackDepth != 0; }
     // False on a thread other than the one that owns Lua while the loops run.
-    bool isOnLuaThread() const;
+    bool isOnLuaThread() const
+    {
+        const int luaThread = g_luaThreadNumber.load(std::memory_order_relaxed);
+        return luaThread < 0 || luaThread == currentThreadNumber();
+    }
 
     // Scripts and code; each leaves its result on the stack.
     void loadScript(const std::string& fileName);
@@ -46,7 +51,12 @@ public:
     void unref(int ref);
     void getGlobal(std::string_view name) { getField(name, LUA_GLOBALSINDEX); }
     void setGlobal(std::string_view name) { setField(name, LUA_GLOBALSINDEX); }
-    void getGlobalTableField(std::string_view globalName, std::string_view fieldName);
+    // Pushes the field of the global table (nil when the global is nil) and returns its Lua type.
+    int getGlobalTableField(std::string_view globalName, std::string_view fieldName);
+    // Pushes the field of the value at the index and returns its Lua type. A lookup that may run
+    // a script's metamethods runs protected: a failing one is logged and reads nil, so that it
+    // cannot unwind engine code.
+    int getFieldGuarded(std::string_view key, int index = -1);
     void clearTable(int index);
 
     // Weak references: ids into a table that does not keep its values alive.
@@ -58,6 +68,9 @@ public:
     // Protected calls.
     int protectedCall(int numArgs = 0, int numRets = 0);
     int dispatchCall(int numArgs = 0, int numRets = -1);
+    // The calls above with the callee's stack index (and Lua type) already known.
+    int protectedCallAt(int functionIndex, int numArgs, int numRets);
+    int dispatchCallAt(int callee, int calleeType, int numArgs, int numRets);
     std::string traceback(std::string_view message = "", int level = 0);
 
     // Registration.

@@ -151,13 +151,14 @@ int LuaInterface::luaCallGlobalField(std::string_view globalName, std::string_vi
 {
     std::optional<AutoStat> timing;
     luainterface_detail::startCallTiming(timing, globalName, fieldName);
-    getGlobalTableField(globalName, fieldName);
-    if(isNil()) {
+    const int calleeType = getGlobalTableField(globalName, fieldName);
+    if(calleeType == LUA_TNIL) {
         pop();
         return 0;
     }
+    const int callee = stackSize();
     const int numArgs = pushConverted(args...);
-    return dispatchCall(numArgs, -1);
+    return dispatchCallAt(callee, calleeType, numArgs, -1);
 }
 
 template<typename R, typename... T>
@@ -199,12 +200,14 @@ int LuaObject::luaCallLuaField(std::string_view field, const T&... args)
     const int base = g_lua.stackSize();
     g_lua.pushObject(self);
     g_lua.pushObjectField(-1, field);
-    if(g_lua.isNil()) {
+    const int calleeType = g_lua.type();
+    if(calleeType == LUA_TNIL) {
         // A failing getter has emptied the stack, object included.
         g_lua.forceStackSize(g_lua.stackSize() == base + 2 ? base : 0);
         return -1;
     }
     g_lua.insert(-2); // the object becomes the handler's first argument, as in a method call
+    const int callee = g_lua.stackSize() - 1;
     const int numArgs = g_lua.pushConverted(args...);
-    return g_lua.dispatchCall(numArgs + 1, -1);
+    return g_lua.dispatchCallAt(callee, calleeType, numArgs + 1, -1);
 }

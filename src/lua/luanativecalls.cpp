@@ -97,6 +97,10 @@ int LuaInterface::collectNativeFunction(lua_State* L)
 void LuaInterface::registerTableFunction(std::string_view table, std::string_view functionName, const LuaNativeFunction& function)
 {
     getGlobal(table);
+    if(!isTable()) {
+        pop();
+        throw stdext::exception("cannot register '{}': there is no table '{}'", functionName, table);
+    }
     pushNativeFunction(function);
     setField(functionName);
     pop();

@@ -60,7 +60,7 @@ bool LuaObject::hasField(std::string_view key)
         g_lua.pop();
         return false;
     }
-    g_lua.getField(key);
+    g_lua.getFieldGuarded(key);
     const bool present = !g_lua.isNil();
     g_lua.pop(2);
     return present;
@@ -87,7 +87,7 @@ void LuaObject::markEventField(std::string_view name, bool present)
 
 std::string LuaObject::getClassName()
 {
-    return std::string(stdext::strip_class_keyword(stdext::demangle_name(typeid(*this).name())));
+    return std::string(stdext::strip_class_keyword(demangleName(typeid(*this).name())));
 }
 
 void LuaObject::pushClassMetatable()

@@ -43,7 +43,6 @@ public:
     void markEventField(std::string_view name, bool present);
 
     std::string getClassName();
-    int getUseCount() const { return static_cast<int>(weak_from_this().use_count()); }
 
     void pushClassMetatable();
 

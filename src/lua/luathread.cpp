@@ -1,17 +1,10 @@
-// The one-thread rule: once the loops run, only the thread that owns Lua may call into it.
+// Warnings of the one-thread rule: once the loops run, only the thread that owns Lua may call into it.
 
 #include "lua/luainterface.h"
 
 #include <fmt/format.h>
 
 #include "foundation/logger.h"
-#include "foundation/threadnumber.h"
-
-bool LuaInterface::isOnLuaThread() const
-{
-    const int luaThread = g_luaThreadNumber.load(std::memory_order_relaxed);
-    return luaThread < 0 || luaThread == currentThreadNumber();
-}
 
 namespace luainterface_detail {
 

@@ -128,6 +128,14 @@ int push_luavalue(const Color& color)
     return 1;
 }
 
+int push_luavalue(const Platform::Device& device)
+{
+    g_lua.createTable(0, 2);
+    setIntegerField("type", device.type);
+    setIntegerField("os", device.os);
+    return 1;
+}
+
 bool luavalue_cast(int index, bool& out)
 {
     out = g_lua.toBoolean(index);
@@ -228,6 +236,20 @@ bool luavalue_cast(int index, Color& color)
         return true;
     }
     return false;
+}
+
+bool luavalue_cast(int index, Platform::Device& device)
+{
+    if(g_lua.isTable(index)) {
+        device.type = static_cast<Platform::DeviceType>(readIntegerField("type", index));
+        device.os = static_cast<Platform::OperatingSystem>(readIntegerField("os", index));
+        return true;
+    }
+    if(g_lua.isNil(index)) {
+        device = {};
+        return true;
+    }
+    return false; // a device has no text form
 }
 
 bool luavalue_cast(int index, LuaObjectPtr& out)

@@ -24,8 +24,10 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "foundation/color.h"
+#include "foundation/zrmlnode.h"
 #include "graphics/geometry.h"
 #include "lua/luadeclarations.h"
+#include "platform/platform.h"
 #include "lua/luaobject.h"
 
 namespace luavalue_detail {
@@ -64,6 +66,9 @@ int push_luavalue(const TPoint<int>& point);
 int push_luavalue(const TSize<int>& size);
 int push_luavalue(const TRect<int>& rect);
 int push_luavalue(const Color& color);
+int push_luavalue(const Platform::Device& device);
+// A tree pushes as nested tables; a table reads as a new tree (only a table is accepted).
+int push_luavalue(const ZRMLNodePtr& node);
 
 template<typename T>
     requires(luavalue_detail::is_integer_v<T> || std::is_enum_v<T> || std::is_floating_point_v<T>)
@@ -78,6 +83,8 @@ bool luavalue_cast(int index, TPoint<int>& point);
 bool luavalue_cast(int index, TSize<int>& size);
 bool luavalue_cast(int index, TRect<int>& rect);
 bool luavalue_cast(int index, Color& color);
+bool luavalue_cast(int index, Platform::Device& device);
+bool luavalue_cast(int index, ZRMLNodePtr& node);
 bool luavalue_cast(int index, LuaObjectPtr& out);
 
 template<typename T>

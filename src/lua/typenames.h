@@ -4,23 +4,23 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "platform/demangle.h"
+
 namespace stdext {
 
-// The readable form of a compiler type name ("UIWidget", "std::vector<int, ...>").
-std::string demangle_name(const char* mangled);
-
-// A class name as scripts see it: the readable name without a leading "class " or "struct ",
-// which only some compilers write.
+// A class name as scripts see it: the readable name without its leading "class " or "struct ".
 std::string_view strip_class_keyword(std::string_view readable);
 
+// The readable name of a type, as cast errors show it.
 template<typename T>
 std::string demangle_type()
 {
-    return demangle_name(typeid(T).name());
+    return demangleName(typeid(T).name());
 }
 
 } // namespace stdext
 
+// The name under which a class is registered for scripts.
 template<typename T>
 std::string demangledClassName()
 {

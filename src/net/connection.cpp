@@ -1,6 +1,6 @@
 #include "net/connection.h"
 
-#include <deque>
+#include <vector>
 
 #include <asio/ip/v6_only.hpp>
 #include <asio/post.hpp>
@@ -15,10 +15,17 @@
 
 namespace {
 
-asio::io_context g_ioContext;
+// Never destroyed: connections held by other static objects close during their destruction at
+// exit, and must still find the context their sockets and timers belong to.
+asio::io_context& sharedContext()
+{
+    static auto* context = new asio::io_context();
+    return *context;
+}
 // Finished writes give their buffers back here and new writes take them, so that writing
-// allocates nothing once the buffers have grown.
-std::deque<std::shared_ptr<std::vector<uint8_t>>> g_outputPool;
+// allocates nothing once the buffers have grown. The last one returned is taken first: any
+// order serves, and a stack never allocates once it has grown.
+std::vector<std::shared_ptr<std::vector<uint8_t>>> g_outputPool;
 std::chrono::milliseconds g_timeLimit = Connection::DefaultTimeLimit;
 
 // A disarmed timer also loses its expiry, so that an expiry already queued when it was
@@ -36,8 +43,8 @@ bool hasFired(const asio::steady_timer& timer)
 } // namespace
 
 Connection::Connection()
-    : m_readTimer(g_ioContext), m_writeTimer(g_ioContext), m_delayedWriteTimer(g_ioContext), m_resolver(g_ioContext),
-      m_socket(g_ioContext), m_activityTime(g_clock.realMicros())
+    : m_readTimer(sharedContext()), m_writeTimer(sharedContext()), m_delayedWriteTimer(sharedContext()), m_resolver(sharedContext()),
+      m_socket(sharedContext()), m_activityTime(g_clock.realMicros())
 {}
 
 Connection::~Connection()
@@ -45,19 +52,19 @@ Connection::~Connection()
     runGuarded("Connection::~Connection", [this] { close(); });
 }
 
-asio::io_context& Connection::ioContext() { return g_ioContext; }
+asio::io_context& Connection::ioContext() { return sharedContext(); }
 
 void Connection::poll()
 {
     AutoStat stat(1, "PollConnection");
-    if(g_ioContext.stopped())
-        g_ioContext.restart();
-    runGuarded("Connection::poll", [] { g_ioContext.poll(); });
+    if(sharedContext().stopped())
+        sharedContext().restart();
+    runGuarded("Connection::poll", [] { sharedContext().poll(); });
 }
 
 void Connection::terminate()
 {
-    g_ioContext.stop();
+    sharedContext().stop();
     g_outputPool.clear();
 }
 
@@ -95,8 +102,8 @@ void Connection::onResolve(const std::error_code& error, const asio::ip::tcp::re
     disarm(m_readTimer);
     if(error == asio::error::operation_aborted || !m_connecting)
         return;
-    if(error) {
-        report(error);
+    if(error || results.empty()) {
+        report(error ? error : asio::error::host_not_found);
         return;
     }
     const asio::ip::tcp::endpoint endpoint = results.begin()->endpoint();
@@ -108,7 +115,7 @@ void Connection::onResolve(const std::error_code& error, const asio::ip::tcp::re
     }
     if(openError) {
         // Delivered as the result of the connect, as a failed connect would be.
-        asio::post(g_ioContext, [self = self(), openError] { runGuarded("Connection connect", [&] { self->onConnect(openError); }); });
+        asio::post(sharedContext(), [self = self(), openError] { runGuarded("Connection connect", [&] { self->onConnect(openError); }); });
     } else {
         m_socket.async_connect(endpoint, [self = self()](const std::error_code& connectError) {
             runGuarded("Connection connect", [&] { self->onConnect(connectError); });
@@ -121,7 +128,8 @@ void Connection::onConnect(const std::error_code& error)
 {
     disarm(m_readTimer);
     m_activityTime = g_clock.realMicros();
-    if(error == asio::error::operation_aborted)
+    // A connect that completed just before a close must not mark the closed connection connected.
+    if(error == asio::error::operation_aborted || !m_connecting)
         return;
     if(error) {
         fail(error);
@@ -137,7 +145,7 @@ void Connection::onConnect(const std::error_code& error)
     m_connecting = false;
 }
 
-void Connection::read(uint16_t bytes, RecvCallback callback)
+void Connection::read(uint16_t bytes, RecvCallback callback, std::shared_ptr<void> owner)
 {
     if(!m_connected)
         return;
@@ -147,6 +155,7 @@ void Connection::read(uint16_t bytes, RecvCallback callback)
         return;
     }
     m_recvCallback = std::move(callback);
+    m_readOwner = std::move(owner);
     m_inputStream.resize(bytes);
     m_reading = true;
     asio::async_read(m_socket, asio::buffer(m_inputStream), [self = self()](const std::error_code& error, std::size_t transferred) {
@@ -166,8 +175,12 @@ void Connection::onRead(const std::error_code& error, std::size_t transferred)
         report(error);
         return;
     }
-    if(m_recvCallback)
-        m_recvCallback(m_inputStream.data(), static_cast<uint16_t>(transferred));
+    // Taken out, so that the hold on the owner ends with the read it was given for.
+    const std::shared_ptr<void> owner = std::move(m_readOwner);
+    const RecvCallback callback = std::move(m_recvCallback);
+    m_recvCallback = nullptr;
+    if(callback)
+        callback(m_inputStream.data(), static_cast<uint16_t>(transferred));
 }
 
 void Connection::write(const uint8_t* bytes, std::size_t count)
@@ -178,8 +191,8 @@ void Connection::write(const uint8_t* bytes, std::size_t count)
         if(g_outputPool.empty())
             m_outputStream = std::make_shared<std::vector<uint8_t>>();
         else {
-            m_outputStream = std::move(g_outputPool.front());
-            g_outputPool.pop_front();
+            m_outputStream = std::move(g_outputPool.back());
+            g_outputPool.pop_back();
         }
         m_delayedWriteTimer.expires_after(std::chrono::milliseconds(0));
         m_delayedWriteTimer.async_wait([self = self()](const std::error_code& error) {
@@ -256,6 +269,7 @@ void Connection::close()
     m_connectCallback = nullptr;
     m_errorCallback = nullptr;
     m_recvCallback = nullptr;
+    m_readOwner.reset();
 
     m_resolver.cancel();
     disarm(m_readTimer);

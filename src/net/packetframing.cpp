@@ -76,8 +76,12 @@ int PacketFraming::remainingSize(uint16_t sizeField, uint16_t clientVersion)
 bool PacketFraming::unframe(InputMessage& message, uint16_t clientVersion)
 {
     bool compressed = false;
-    if(m_sequencedPackets)
-        compressed = (message.getU32() & CompressedFlag) != 0;
+    if(m_sequencedPackets) {
+        const uint32_t field = message.getU32();
+        compressed = (field & CompressedFlag) != 0;
+        if(m_sequenceCheck && !acceptSequence(field & ~CompressedFlag))
+            return false;
+    }
     else if(m_checksumEnabled) {
         const uint32_t received = message.getU32();
         if(received != adler32Checksum(message.readPointer(), message.getUnreadSize())) {
@@ -91,6 +95,17 @@ bool PacketFraming::unframe(InputMessage& message, uint16_t clientVersion)
     }
     if(compressed && !m_inflater.inflate(message))
         return false;
+    return true;
+}
+
+bool PacketFraming::acceptSequence(uint32_t sequence)
+{
+    if(m_sequenceSeen && sequence <= m_lastSequence) {
+        g_logger.traceError("network message out of sequence: {} after {}", sequence, m_lastSequence);
+        return false;
+    }
+    m_sequenceSeen = true;
+    m_lastSequence = sequence;
     return true;
 }
 

@@ -20,6 +20,9 @@ public:
     bool isChecksumEnabled() const { return m_checksumEnabled; }
     bool isSequencedPackets() const { return m_sequencedPackets; }
     bool isXteaEnabled() const { return m_xteaEnabled; }
+    // Off by default, as servers may not number their packets in order: refuses a received
+    // sequence number that does not increase. Nothing else authenticates a sequenced packet.
+    void enableSequenceCheck() { m_sequenceCheck = true; }
 
     void setXteaKey(const Xtea::Key& key);
     const Xtea::Key& getXteaKey() const { return m_key; }
@@ -42,6 +45,7 @@ public:
 
 private:
     bool decrypt(InputMessage& message, uint16_t clientVersion);
+    bool acceptSequence(uint32_t field);
 
     Xtea::Key m_key{};
     Xtea::Schedule m_schedule{Xtea::makeSchedule(Xtea::Key{})};
@@ -49,5 +53,8 @@ private:
     bool m_checksumEnabled{false};
     bool m_sequencedPackets{false};
     bool m_xteaEnabled{false};
+    bool m_sequenceCheck{false};
+    bool m_sequenceSeen{false};
+    uint32_t m_lastSequence{0};
     PacketInflater m_inflater;
 };

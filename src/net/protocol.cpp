@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/exception.h"
 #include "foundation/logger.h"
 #include "net/connection.h"
 #include "net/gamelink.h"
@@ -13,7 +14,11 @@
 #include "net/sessionrecording.h"
 #include "net/sessionrelay.h"
 
-Protocol::Protocol() : m_inputMessage(InputMessage::create()) {}
+Protocol::Protocol()
+    : m_inputMessage(InputMessage::create()),
+      m_headerCallback([this](const uint8_t* bytes, uint16_t count) { internalRecvHeader(bytes, count); }),
+      m_dataCallback([this](const uint8_t* bytes, uint16_t count) { internalRecvData(bytes, count); })
+{}
 
 Protocol::~Protocol()
 {
@@ -41,6 +46,8 @@ void Protocol::generateXteaKey()
 
 void Protocol::send(const OutputMessagePtr& message, bool raw)
 {
+    if(!message)
+        throw stdext::exception("Protocol::send: no message to send");
     if(m_player) {
         m_player->onOutputPacket(message);
         return;
@@ -73,7 +80,7 @@ void Protocol::recv()
         return;
     placeFrameHeader();
     if(m_connection)
-        m_connection->read(2, [self = self()](const uint8_t* bytes, uint16_t count) { self->internalRecvHeader(bytes, count); });
+        m_connection->read(2, m_headerCallback, self());
 }
 
 void Protocol::internalRecvHeader(const uint8_t* bytes, int count)
@@ -86,8 +93,7 @@ void Protocol::internalRecvHeader(const uint8_t* bytes, int count)
             return;
         }
         if(m_connection)
-            m_connection->read(static_cast<uint16_t>(remaining),
-                               [self = self()](const uint8_t* data, uint16_t size) { self->internalRecvData(data, size); });
+            m_connection->read(static_cast<uint16_t>(remaining), m_dataCallback, self());
     });
 }
 

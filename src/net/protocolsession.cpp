@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "foundation/clock.h"
+#include "foundation/exception.h"
 #include "foundation/logger.h"
 #include "net/connection.h"
 #include "net/gamelink.h"
@@ -21,6 +22,10 @@ bool isRelayedHost(const std::string& host, SessionRelay* relay)
 {
     return host == "proxy" || host == "0.0.0.0" || (host == "127.0.0.1" && relay && relay->isActive());
 }
+
+// The events reach scripts only while a Lua state exists (not in tests without one, nor after
+// the state has been closed at exit).
+bool scriptsRunning() { return g_lua.getLuaState() != nullptr; }
 
 template<typename F>
 void postGuarded(const char* where, F&& work)
@@ -112,6 +117,8 @@ void Protocol::onSessionClosed(const std::error_code& error)
 
 void Protocol::playRecord(const PlaybackSourcePtr& player)
 {
+    if(!player)
+        throw stdext::exception("Protocol::playRecord: no player");
     m_disconnected = false;
     m_player = player;
     const ProtocolPtr strong = self();
@@ -139,6 +146,8 @@ void Protocol::onPlayedPacket(const PacketBytes& packet)
 void Protocol::disconnect()
 {
     m_disconnected = true;
+    // The player's callbacks hold this protocol: keeping the player as well would keep both.
+    m_player.reset();
     if(isProxied()) {
         // The id is kept: later sends still go to the relay, which drops them.
         if(SessionRelay* relay = sessionRelay())
@@ -176,16 +185,19 @@ void Protocol::onConnect()
         send(line, true);
         enabledSequencedPackets();
     }
-    callLuaField("onConnect");
+    if(scriptsRunning())
+        callLuaField("onConnect");
 }
 
 void Protocol::onRecv(const InputMessagePtr& message)
 {
-    callLuaField("onRecv", message);
+    if(scriptsRunning())
+        callLuaField("onRecv", message);
 }
 
 void Protocol::onError(const std::error_code& error)
 {
-    callLuaField("onError", error.message(), error.value());
+    if(scriptsRunning())
+        callLuaField("onError", error.message(), error.value());
     disconnect();
 }

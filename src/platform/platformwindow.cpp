@@ -170,7 +170,10 @@ void PlatformWindow::fireMouseWheel(Fw::MouseWheelDirection direction)
 
 void PlatformWindow::fireMouseMove(const Point& nativePosition)
 {
-    const float density = m_displayDensity;
+    // A zero, negative or NaN density (scripts set it) would make the conversion undefined.
+    float density = m_displayDensity;
+    if(!(density > 0.0f) || !std::isfinite(density))
+        density = 1.0f;
     const Point logical(static_cast<int>(nativePosition.x / density), static_cast<int>(nativePosition.y / density));
     m_inputEvent.reset(Fw::MouseMoveInputEvent);
     m_inputEvent.mouseDelta = logical - m_inputEvent.mousePosition;

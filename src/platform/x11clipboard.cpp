@@ -96,8 +96,8 @@ bool X11Clipboard::convert(Atom target, std::string& bytes, Atom& type)
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    // Our own texts are small; a long offset of 1 << 24 (64 MB) covers any sane paste.
-    if(XGetWindowProperty(m_display, m_window, m_transfer, 0, 1 << 24, True, AnyPropertyType, &type, &format,
+    // Up to 16 MB (the length counts 32-bit units); a longer paste is cut there.
+    if(XGetWindowProperty(m_display, m_window, m_transfer, 0, 1 << 22, True, AnyPropertyType, &type, &format,
                           &count, &remaining, &data) != Success)
         return false;
     if(type == m_incr) {

@@ -50,24 +50,40 @@ unsigned int fontCursorShape(const std::string& name)
 
 int X11Window::createMouseCursor(const ImagePtr& image, const Point& hotSpot)
 {
-    if(!m_display || !image || image->getBpp() != 4)
+    if(!image || image->getBpp() != 4)
         return -1;
     std::vector<std::pair<ImagePtr, int>> frames;
     for(const auto& [frame, delay] : image->getFrames())
         frames.emplace_back(frame, delay);
     if(frames.empty())
         frames.emplace_back(image, 0);
+    for(const auto& frame : frames) {
+        if(!frame.first || frame.first->getBpp() != 4 || frame.first->getSize().isEmpty()) {
+            g_logger.error("Failed to create colored cursor");
+            return -1;
+        }
+    }
+    // Scripts ask from the processing thread: the id is handed out now, the cursor made on the
+    // main thread, before any later request to select it.
+    const int id = m_nextCursorId++;
+    onMainThread([this, id, hotSpot, frames = std::move(frames)] { buildCursor(id, hotSpot, frames); });
+    return id;
+}
 
+void X11Window::buildCursor(int id, const Point& hotSpot, const std::vector<std::pair<ImagePtr, int>>& frames)
+{
+    if(!m_display)
+        return;
+    if(m_cursors.size() <= static_cast<std::size_t>(id))
+        m_cursors.resize(static_cast<std::size_t>(id) + 1);
     CursorEntry entry;
     for(const auto& [frame, delay] : frames) {
-        XcursorImage* native = frame && frame->getBpp() == 4
-                                   ? XcursorImageCreate(frame->getWidth(), frame->getHeight())
-                                   : nullptr;
+        XcursorImage* native = XcursorImageCreate(frame->getWidth(), frame->getHeight());
         if(!native) {
             for(const Cursor made : entry.frames)
                 XFreeCursor(m_display, made);
             g_logger.error("Failed to create colored cursor");
-            return -1;
+            return;
         }
         native->xhot = static_cast<XcursorDim>(std::clamp(hotSpot.x, 0, frame->getWidth() - 1));
         native->yhot = static_cast<XcursorDim>(std::clamp(hotSpot.y, 0, frame->getHeight() - 1));
@@ -78,8 +94,7 @@ int X11Window::createMouseCursor(const ImagePtr& image, const Point& hotSpot)
         entry.delays.push_back(delay);
         XcursorImageDestroy(native);
     }
-    m_cursors.push_back(std::move(entry));
-    return static_cast<int>(m_cursors.size()) - 1;
+    m_cursors[id] = std::move(entry);
 }
 
 void X11Window::applyCursor()
@@ -114,7 +129,7 @@ void X11Window::hideMouse()
 void X11Window::setMouseCursor(int cursorId)
 {
     onMainThread([this, cursorId] {
-        if(cursorId < 0 || cursorId >= static_cast<int>(m_cursors.size()))
+        if(cursorId < 0 || cursorId >= static_cast<int>(m_cursors.size()) || m_cursors[cursorId].frames.empty())
             return;
         const CursorEntry& entry = m_cursors[cursorId];
         m_selectedCursor = cursorId;

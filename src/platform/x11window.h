@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <GL/glew.h>
@@ -83,6 +85,7 @@ private:
     void updateModifiers(unsigned int state);
     void setWindowState(Atom state1, Atom state2, bool enable);
     void updateSizeHints();
+    void buildCursor(int id, const Point& hotSpot, const std::vector<std::pair<ImagePtr, int>>& frames);
     void applyCursor();
     void animateCursor();
 
@@ -100,7 +103,8 @@ private:
         m_netWmStateFullscreen{0}, m_netWmStateMaximizedVert{0}, m_netWmStateMaximizedHorz{0},
         m_netWmStateHidden{0}, m_netWmIcon{0};
 
-    std::vector<CursorEntry> m_cursors;
+    std::vector<CursorEntry> m_cursors; // indexed by cursor id; main thread only
+    std::atomic<int> m_nextCursorId{0};
     Cursor m_currentCursor{0}; // 0: the default arrow
     Cursor m_systemCursor{0};  // the last font cursor made by setSystemCursor
     Cursor m_blankCursor{0};

@@ -136,6 +136,17 @@ TEST_F(ConfigTest, KeysThatCannotBeSavedAreRefused)
     EXPECT_FALSE(config.exists("-x"));
 }
 
+TEST_F(ConfigTest, ATreeThatCannotBeWrittenLeavesTheFileAlone)
+{
+    dir.write("kept.zrml", "a: 1\n");
+    const ZRMLDocumentPtr document = ZRMLDocument::parse("/kept.zrml");
+    document->at("a")->writeAt("bad: tag", 2);
+    const auto logged = loggedDuring([&] { EXPECT_FALSE(document->save("/kept.zrml")); });
+    EXPECT_EQ(logged, std::vector<std::string>{"Unable to save '/kept.zrml': ZRML error: tag 'bad: tag' cannot be "
+                                               "written as ZRML"});
+    EXPECT_EQ(read("kept.zrml"), "a: 1\n");
+}
+
 TEST_F(ConfigTest, ManagerListsConfigsByName)
 {
     const auto logged = loggedDuring([&] { EXPECT_EQ(configs.load(""), nullptr); });

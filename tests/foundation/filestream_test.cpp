@@ -6,7 +6,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/filestream.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <csignal>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "foundation/commandline.h"
@@ -90,6 +93,80 @@ TEST_F(ProgramTest, ACopyThatCannotStartLeavesEverythingInPlace)
     EXPECT_NE(result.out.find("Usage:"), std::string::npos);
     EXPECT_TRUE(fs::exists(program));
     EXPECT_TRUE(fs::exists(broken));
+}
+
+} // namespace
+
+namespace {
+
+bool waitForFile(const fs::path& file, int seconds = 20)
+{
+    for(int i = 0; i < seconds * 50 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return fs::exists(file);
+}
+
+// Lua that writes a marker file in the work directory.
+constexpr std::string_view MarkerFunction = R"(
+function mark(name)
+  local file = io.open(name, 'w')
+  file:write('x')
+  file:close()
+end
+)";
+
+TEST_F(ProgramTest, StartsAndStopsInOrder)
+{
+    dir.write("run/init.lua", std::string(MarkerFunction) + R"(
+g_logger.info('init.lua ran')
+stopper = function() g_logger.info('stopping'); g_app.exit() end
+g_app.onRun = function()
+  g_logger.info('onRun')
+  g_dispatcher.scheduleEvent(stopper, 100)
+end
+g_app.onTerminate = function() g_logger.info('onTerminate') end
+)");
+    const auto result = runProcess(program.string(), {"-x", "y"}, {dir / "run"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+
+    std::vector<std::string> lines;
+    std::istringstream text(result.out);
+    for(std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("] Application started at "), std::string::npos) << lines.front();
+    EXPECT_TRUE(std::regex_search(lines.front(), std::regex(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[.*info.*\] )")));
+
+    std::vector<std::string> order;
+    for(const auto& line : lines)
+        for(std::string_view step : {"Startup options:  -x y", "init.lua ran", "onRun", "stopping", "onTerminate"})
+            if(line.ends_with(step))
+                order.emplace_back(step);
+    EXPECT_EQ(order, (std::vector<std::string>{"Startup options:  -x y", "init.lua ran", "onRun", "stopping", "onTerminate"}));
+}
+
+TEST_F(ProgramTest, SignalsCloseTheClientAndARefusedCloseCanBeAskedAgain)
+{
+    dir.write("run/init.lua", std::string(MarkerFunction) + R"(
+closes = 0
+g_app.onRun = function() mark('running') end
+g_app.onClose = function()
+  closes = closes + 1
+  if closes == 1 then mark('refused') return true end
+  mark('closing')
+  return false
+end
+)");
+    ChildProcess child(program.string(), {}, {dir / "run"});
+    ASSERT_TRUE(waitForFile(dir / "run" / "running"));
+    kill(child.pid(), SIGTERM);
+    ASSERT_TRUE(waitForFile(dir / "run" / "refused"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(dir / "run" / "closing"));
+    kill(child.pid(), SIGINT);
+    const auto result = child.wait();
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(fs::exists(dir / "run" / "closing"));
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "foundation/exception.h"
 #include "foundation/resourcemanager.h"
 #include "platform/platform.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using Files = std::vector<std::string>;

@@ -16,13 +16,16 @@ protected:
     void SetUp() override
     {
         GraphicsTest::SetUp();
+        if(IsSkipped() || HasFatalFailure())
+            return;
         m_start = g_clock.micros();
         AnimatedTexture::setRepaintRequest([this](bool onMap) { ++(onMap ? m_mapRepaints : m_foregroundRepaints); });
     }
     void TearDown() override
     {
         AnimatedTexture::setRepaintRequest(nullptr);
-        g_clock.setCachedMicros(m_start);
+        if(m_start != 0)
+            g_clock.setCachedMicros(m_start);
     }
 
     void advance(int64_t millis)

@@ -42,6 +42,18 @@ void expectZeroed(const ApngData& d)
     EXPECT_EQ(d.animationFrames, 0u);
 }
 
+// The animation fields of a decoded record, all at once.
+void expectAnimation(const ApngData& d, uint32_t frameCount, uint32_t firstFrame, uint32_t plays,
+                     const std::vector<uint16_t>& delays)
+{
+    EXPECT_EQ(d.frameCount, frameCount);
+    EXPECT_EQ(d.firstFrame, firstFrame);
+    EXPECT_EQ(d.animationFrames, delays.size());
+    EXPECT_EQ(d.plays, plays);
+    ASSERT_NE(d.delays, nullptr);
+    EXPECT_EQ(std::vector<uint16_t>(d.delays.get(), d.delays.get() + delays.size()), delays);
+}
+
 ApngFrame full(uint32_t w, uint32_t h, std::vector<uint8_t> rgba, uint16_t num = 1, uint16_t den = 10)
 {
     ApngFrame f;
@@ -127,14 +139,7 @@ TEST(Apng, HiddenDefaultImageIsAnExtraFrameWithoutDelay)
                           .build();
     const Decoded d = decode(file);
     ASSERT_EQ(d.result, 0);
-    EXPECT_EQ(d.data.frameCount, 4u);
-    EXPECT_EQ(d.data.firstFrame, 1u);
-    EXPECT_EQ(d.data.animationFrames, 3u);
-    EXPECT_EQ(d.data.plays, 7u);
-    ASSERT_NE(d.data.delays, nullptr);
-    EXPECT_EQ(d.data.delays[0], 100);
-    EXPECT_EQ(d.data.delays[1], 200);
-    EXPECT_EQ(d.data.delays[2], 300);
+    expectAnimation(d.data, 4, 1, 7, {100, 200, 300});
     EXPECT_EQ(framePixels(d.data, 0), solid(4, 4, 9, 9, 9, 255));
     EXPECT_EQ(framePixels(d.data, 1), solid(4, 4, 255, 0, 0, 255));
     EXPECT_EQ(framePixels(d.data, 3), solid(4, 4, 0, 0, 255, 255));
@@ -324,4 +329,22 @@ TEST(Apng, WriterRefusesBadArguments)
     std::ostringstream failing;
     failing.setstate(std::ios::badbit);
     EXPECT_THROW(writePng(failing, 2, 2, 4, pixels.data()), PngError);
+}
+
+TEST(Apng, AnimationRoundTripKeepsFramesDelaysAndPlays)
+{
+    const auto red = solid(3, 2, 255, 0, 0, 255);
+    const auto clear = solid(3, 2, 0, 0, 0, 0);
+    const auto green = solid(3, 2, 0, 255, 0, 128);
+    std::ostringstream out;
+    writeApng(out, 3, 2, {red.data(), clear.data(), green.data()}, {100, 0, 65535}, 4);
+    const Decoded d = decode(out.str());
+    ASSERT_EQ(d.result, 0);
+    expectAnimation(d.data, 3, 0, 4, {100, 0, 65535});
+    EXPECT_EQ(framePixels(d.data, 0), red);
+    EXPECT_EQ(framePixels(d.data, 1), clear); // blend source replaces the frame before
+    EXPECT_EQ(framePixels(d.data, 2), green);
+
+    std::ostringstream bad;
+    EXPECT_THROW(writeApng(bad, 3, 2, {red.data()}, {}, 0), PngError);
 }

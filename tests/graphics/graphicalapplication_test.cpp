@@ -78,8 +78,17 @@ TEST_F(GraphicalApplicationTest, LoopsRunPacedUntilTheWindowIsClosed)
     const Window native = static_cast<X11Window&>(g_window).getNativeWindow();
     const auto started = std::chrono::steady_clock::now();
     runUntil([native] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2300));
         Display* other = XOpenDisplay(nullptr);
+        if(!other) {
+            ADD_FAILURE() << "no second X connection";
+            std::raise(SIGTERM);
+            return;
+        }
+        // While the loops run, a resize reaches the graphics through the processing thread.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        XResizeWindow(other, native, 700, 500);
+        XSync(other, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = native;
@@ -92,6 +101,7 @@ TEST_F(GraphicalApplicationTest, LoopsRunPacedUntilTheWindowIsClosed)
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2300));
     EXPECT_FALSE(g_app.isRunning());
     EXPECT_FALSE(g_app.isStopping());
+    EXPECT_EQ(g_graphics.getViewportSize(), Size(700, 500));
     // Paced to the default 60 (waking a millisecond early gives about 64); the processing loop
     // follows the limited main loop at 500. Loose bounds: other tests share the machine.
     EXPECT_GT(g_app.getFps(), 20);

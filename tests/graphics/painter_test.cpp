@@ -285,3 +285,18 @@ TEST_F(PainterTest, CreatingATextureDoesNotConfuseTheBoundTexture)
     g_painter->drawCoords(buffer, GL_TRIANGLES);
     EXPECT_EQ(pixel(1, 1), (Rgba{255, 0, 0, 255}));
 }
+
+TEST_F(PainterTest, UpsideDownTexturesAreDrawnUpright)
+{
+    // rows stored bottom-up, as frame buffers keep them: red is the bottom row in memory order
+    const uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    auto texture = std::make_shared<Texture>(std::make_shared<Image>(Size(1, 2), 4, pixels));
+    texture->setUpsideDown(true);
+    texture->create();
+    g_painter->setTexture(texture->getId(), texture->getMatrixIndex());
+    CoordsBuffer buffer;
+    buffer.addRect(Rect(0, 0, 4, 8), Rect(0, 0, 1, 2));
+    g_painter->drawCoords(buffer, GL_TRIANGLES);
+    EXPECT_EQ(pixel(1, 1), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(1, 6), (Rgba{255, 0, 0, 255}));
+}

@@ -22,7 +22,8 @@ class ShaderTest : public gltest::GraphicsTest
 protected:
     void TearDown() override
     {
-        g_painter->setShaderProgram(nullptr);
+        if(g_painter)
+            g_painter->setShaderProgram(nullptr);
         g_shaders.clear();
     }
 
@@ -42,15 +43,17 @@ TEST_F(ShaderTest, PrecisionDefinesGoAfterAVersionLine)
 
 TEST_F(ShaderTest, CompileErrorsAreLoggedAndTheProgramIsNotRegistered)
 {
-    const int before = countLogged("Failed to compile shader: ");
+    const int compileErrors = countLogged("Failed to compile shader: ");
+    const int loadErrors = countLogged("Unable to load fragment shader 'broken'");
     g_shaders.createFragmentShaderFromCode("broken", "void main() { this is not glsl }");
-    EXPECT_EQ(countLogged("Failed to compile shader: "), before + 1);
-    EXPECT_EQ(countLogged("Unable to load fragment shader 'broken'"), 1);
+    EXPECT_EQ(countLogged("Failed to compile shader: "), compileErrors + 1);
+    EXPECT_EQ(countLogged("Unable to load fragment shader 'broken'"), loadErrors + 1);
     EXPECT_EQ(g_shaders.getShader("broken"), nullptr);
 
     // compiles, but there is no main to link
+    const int linkErrors = countLogged("Unable to link shader 'nomain'");
     g_shaders.createFragmentShaderFromCode("nomain", "uniform vec4 u_Color; vec4 f() { return u_Color; }");
-    EXPECT_EQ(countLogged("Unable to link shader 'nomain'"), 1);
+    EXPECT_EQ(countLogged("Unable to link shader 'nomain'"), linkErrors + 1);
     EXPECT_EQ(g_shaders.getShader("nomain"), nullptr);
 }
 
@@ -94,8 +97,10 @@ TEST_F(ShaderTest, FragmentFilesGetTheirExtensionAndRenderThroughThePainter)
     g_painter->drawCoords(buffer, GL_TRIANGLES);
     EXPECT_EQ(pixel(5, 5), (Rgba{0, 255, 0, 255}));
 
+    const std::string missing = "Unable to load fragment shader 'missing' from source file '/shaders/none.frag'";
+    const int before = countLogged(missing);
     g_shaders.createFragmentShader("missing", "/shaders/none");
-    EXPECT_EQ(countLogged("Unable to load fragment shader 'missing' from source file '/shaders/none.frag'"), 1);
+    EXPECT_EQ(countLogged(missing), before + 1);
     EXPECT_EQ(g_shaders.getShader("missing"), nullptr);
 }
 
@@ -111,10 +116,11 @@ TEST_F(ShaderTest, SetupLooksUpGameUniformsAndMultiTexturesStopAtThree)
     EXPECT_GE(program->getUniformLocation(PainterShaderProgram::MountIdUniform), 0);
 
     files.write("noise.png", pngtest::stillPng(1, 1, 8, 6, {std::string("\x01\x02\x03\xff", 4)}));
+    const int limitErrors = countLogged("Cannot add more multi textures to shader, the max is 3");
     for(int i = 0; i < 4; ++i)
         g_shaders.addMultiTexture("outfit", "/noise");
     EXPECT_EQ(program->getMultiTextures().size(), 3u);
-    EXPECT_EQ(countLogged("Cannot add more multi textures to shader, the max is 3"), 1);
+    EXPECT_EQ(countLogged("Cannot add more multi textures to shader, the max is 3"), limitErrors + 1);
     EXPECT_TRUE(program->getMultiTextures()[0]->isRepeat());
     EXPECT_NE(program->getMultiTextures()[0]->getId(), 0u);
 }

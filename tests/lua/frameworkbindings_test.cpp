@@ -101,6 +101,23 @@ TEST_F(FrameworkBindingsTest, ResourcesFromScripts)
     EXPECT_TRUE(error.starts_with("C++ call failed: unable to open file '/missing.txt'")) << error;
 }
 
+TEST_F(FrameworkBindingsTest, ConfigsFromScripts)
+{
+    ASSERT_TRUE(g_resources.setWriteDir(dir.path().string()));
+    run("c = g_configs.create('/settings.zrml')"
+        " c:setValue('name', 'box') c:setList('items', { 'a', 'b' })"
+        " c:setNode('window', { size = { width = 3 }, 'first' })");
+    EXPECT_EQ(eval<std::string>("return c:getClassName() .. ':' .. c:getFileName()"), "Config:/settings.zrml");
+    EXPECT_EQ(eval<std::string>("return c:getValue('name') .. table.concat(c:getList('items'))"), "boxab");
+    EXPECT_EQ(eval<int>("return c:getNode('window').size.width"), 3);
+    EXPECT_EQ(eval<int>("return c:getNodeSize('window')"), 2);
+    EXPECT_TRUE(eval<bool>("return c:exists('name') and c:save() and g_configs.get('/settings.zrml') == c"));
+    EXPECT_TRUE(eval<bool>("c:remove('name') return not c:exists('name') and c:getNode('missing') == nil"));
+    EXPECT_EQ(eval<std::string>("return Config.getValue(nil, 'name')"), "");
+    EXPECT_EQ(logged("member function call skipped because the passed object is nil"), 1);
+    EXPECT_TRUE(eval<bool>("return g_configs.unload('/settings.zrml')"));
+}
+
 TEST_F(FrameworkBindingsTest, InitScriptUsesTheBindings)
 {
     dir.write("init.lua", "g_logger.info('init ran') dofile('/modules/start')");

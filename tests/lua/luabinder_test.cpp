@@ -105,7 +105,7 @@ TEST_F(LuaBinderTest, MembersOnNilOrAnotherClassWarnAndGiveDefaults)
 TEST_F(LuaBinderTest, BadObjectValuesAreCastErrors)
 {
     const std::string error = eval<std::string>("local ok, e = pcall(Widget.setText, 'x') return e");
-    EXPECT_TRUE(error.starts_with("C++ call failed: LUA ERROR: attempt to cast a 'string' lua value to 'std::shared_ptr<Widget>'")) << error;
+    EXPECT_TRUE(error.starts_with("C++ call failed: LUA ERROR: attempt to cast a 'string' lua value to 'class std::shared_ptr<Widget>'")) << error;
     // The arguments are converted before the object is looked at.
     const std::string argument = eval<std::string>("local ok, e = pcall(Widget.setParent, nil, 5) return e");
     EXPECT_NE(argument.find("attempt to cast a 'number' lua value"), std::string::npos) << argument;
@@ -156,6 +156,12 @@ TEST_F(LuaBinderTest, ViewArgumentsStayValidWhileCollecting)
     for(int i = 1; i <= 300; ++i)
         expected += 1000 + std::to_string(i).size() + 1;
     EXPECT_EQ(total, expected);
+}
+
+TEST_F(LuaBinderTest, RegisteringIntoAMissingTableFails)
+{
+    EXPECT_THROW(g_lua.bindSingletonFunction("g_nowhere", "noop", [] {}), stdext::exception);
+    EXPECT_EQ(g_lua.stackSize(), 0);
 }
 
 TEST_F(LuaBinderTest, PlainFunctionsAndStdFunctions)

@@ -106,7 +106,7 @@ TEST_F(LuaClassesTest, EngineExceptionsBecomeLuaErrors)
 TEST_F(LuaClassesTest, ForeignUserdataIsNeverReadAsAnObject)
 {
     const std::string error = eval<std::string>("local ok, e = pcall(Widget.getText, io.stdout) return e");
-    EXPECT_TRUE(error.starts_with("C++ call failed: LUA ERROR: attempt to cast a 'userdata' lua value to 'std::shared_ptr<Widget>'")) << error;
+    EXPECT_TRUE(error.starts_with("C++ call failed: LUA ERROR: attempt to cast a 'userdata' lua value to 'class std::shared_ptr<Widget>'")) << error;
     EXPECT_FALSE(eval<bool>("return (pcall(LuaObject.getFieldsTable, io.stdout))"));
     EXPECT_FALSE(eval<bool>("return Widget.create() == io.stdout"));
     g_lua.getGlobal("io");

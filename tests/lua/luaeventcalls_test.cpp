@@ -54,6 +54,18 @@ TEST_F(LuaEventCallsTest, GlobalFieldEventsReachTheirHandlers)
     EXPECT_EQ(g_lua.stackSize(), 0);
 }
 
+TEST_F(LuaEventCallsTest, FailingLookupsOfScriptsAreLoggedNotRaised)
+{
+    // A global that is no table, and a strict global table whose __index raises.
+    run("g_game = 5");
+    g_lua.callGlobalField("g_game", "onX");
+    EXPECT_EQ(logged("Lua exception: "), 1);
+    run("setmetatable(_G, { __index = function(_, name) error('undefined global ' .. name) end })");
+    EXPECT_FALSE(g_lua.callGlobalField<bool>("g_missing", "onX"));
+    EXPECT_EQ(logged("undefined global g_missing"), 1);
+    EXPECT_EQ(g_lua.stackSize(), 0);
+}
+
 TEST_F(LuaEventCallsTest, ResultsThatDoNotConvertReachTheCaller)
 {
     run("g_ui = { make = function() return 'not an object' end }");
@@ -142,7 +154,9 @@ TEST_F(LuaEventCallsTest, CallsDuringConstructionAreRefused)
 
 TEST_F(LuaEventCallsTest, TimingRecordsWhileStatisticsRun)
 {
-    run("g_game = { onTick = function() end } function w:onClick() end");
+    // Handlers that take some microseconds: a report leaves out calls that all took none.
+    run("local function busy() local x = 0 for i = 1, 20000 do x = x + i end return x end"
+        " g_game = { onTick = busy } w.onClick = busy");
     g_stats.clearAll();
     g_stats.resume();
     g_lua.callGlobalField("g_game", "onTick");

@@ -197,3 +197,25 @@ TEST(Framing, FramesShorterThanTheirHeaderFieldsRaise)
         EXPECT_THROW(readFrame(framing, message, std::string("\x02\x00\x01\x02", 4), 1100), stdext::exception);
     }
 }
+
+TEST(Framing, AnOptionalCheckRefusesSequencesThatDoNotIncrease)
+{
+    GameScope game(1405);
+    const auto serverOwned = framingWith({true, false, true});
+    PacketFraming& server = *serverOwned;
+    const auto clientOwned = framingWith({true, false, true});
+    PacketFraming& client = *clientOwned;
+    client.enableSequenceCheck();
+    InputMessage message;
+    const std::string first = frameOf(server, 1405, "one");
+    const std::string second = frameOf(server, 1405, "two");
+    EXPECT_EQ(readFrame(client, message, first, 1405), FrameResult::Accepted);
+    EXPECT_EQ(readFrame(client, message, second, 1405), FrameResult::Accepted);
+    nettest::LogWatch log;
+    EXPECT_EQ(readFrame(client, message, first, 1405), FrameResult::Refused);
+    EXPECT_EQ(log.count("network message out of sequence: 0 after 1"), 1);
+    // Without the check, the field is never looked at.
+    const auto uncheckedOwned = framingWith({true, false, true});
+    EXPECT_EQ(readFrame(*uncheckedOwned, message, second, 1405), FrameResult::Accepted);
+    EXPECT_EQ(readFrame(*uncheckedOwned, message, first, 1405), FrameResult::Accepted);
+}

@@ -219,6 +219,10 @@ TEST_F(WindowInputTest, MouseMoveUsesDisplayDensityAndCarriesDelta)
     window.fireMouseMove({201, 100});
     EXPECT_EQ(window.getMousePosition(), Point(100, 50));
     EXPECT_EQ(delta, Point(60, 20));
+
+    window.setDisplayDensity(0.0f);
+    window.fireMouseMove({30, 40});
+    EXPECT_EQ(window.getMousePosition(), Point(30, 40));
 }
 
 TEST_F(WindowInputTest, SameDisplayDensityDoesNotNotify)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <vector>
 
 #include "foundation/resourcemanager.h"
@@ -32,6 +33,14 @@ TEST_F(X11CursorTest, CursorsNeedFourChannelsAndGetIndexIds)
     // A hot spot outside the image is kept inside it rather than refused.
     EXPECT_EQ(window().createMouseCursor(solidImage({4, 4}, 4, 0, 0, 255, 128), {40, -5}), 1);
 
+    // From the scripts' thread the id comes at once and the cursor is made on the main thread.
+    auto fromWorker = std::async(std::launch::async, [] {
+        return g_window.createMouseCursor(solidImage({8, 8}, 4, 0, 255, 0, 255), {0, 0});
+    });
+    EXPECT_EQ(fromWorker.get(), 2);
+    ASSERT_TRUE(pumpUntil([] { return true; }));
+
+    window().setMouseCursor(2);
     window().setMouseCursor(1);
     window().setMouseCursor(7); // no such cursor: ignored
     window().hideMouse();

@@ -6,6 +6,7 @@
 #include "support/tempdir.h"
 #include "x11_windowfixture.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
 namespace {
@@ -22,6 +23,9 @@ TEST_F(X11WindowTest, OpensWithAWorkingGLContextAndLatin1Title)
     glClear(GL_COLOR_BUFFER_BIT);
     window().swapBuffers();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    window().setVerticalSync(true);
+    EXPECT_TRUE(window().isVerticalSync());
+    window().setVerticalSync(false);
 
     window().setTitle("caf\xe9");
     Atom type = None;
@@ -57,6 +61,37 @@ TEST_F(X11WindowTest, KeysReachTheCallbackWithTheirCodesAndText)
         }
     }
     EXPECT_FALSE(window().isKeyPressed(Fw::KeyF6));
+
+    // Tab is a key but no text.
+    events.clear();
+    xdotool({"key", "Tab"});
+    ASSERT_TRUE(pumpUntil([this] { return sawKey(Fw::KeyUpInputEvent, Fw::KeyTab); }));
+    EXPECT_EQ(typed(), "");
+}
+
+TEST_F(X11WindowTest, RemappedKeyboardTypesLatin1Text)
+{
+    // Give a spare keycode the e-acute keysym, as input methods and xdotool do for a moment.
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(display(), &minCode, &maxCode);
+    KeyCode spare = 0;
+    for(int code = maxCode; code >= minCode && !spare; --code) {
+        if(XkbKeycodeToKeysym(display(), static_cast<KeyCode>(code), 0, 0) == NoSymbol)
+            spare = static_cast<KeyCode>(code);
+    }
+    ASSERT_NE(spare, 0);
+    KeySym eacute = XK_eacute;
+    XChangeKeyboardMapping(display(), spare, 1, &eacute, 1);
+    XSync(display(), False);
+    pumpUntil([spare] { return XKeysymToKeycode(display(), XK_eacute) == spare; }, 2000);
+
+    sendKey(XK_eacute, 0, true);
+    sendKey(XK_eacute, 0, false);
+    EXPECT_TRUE(pumpUntil([this] { return typed() == "\xe9"; })) << typed();
+
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(display(), spare, 1, &none, 1);
+    XSync(display(), False);
 }
 
 TEST_F(X11WindowTest, KeypadGivesKeysWithNumLockOffAndTextWithItOn)
@@ -158,6 +193,15 @@ TEST_F(X11WindowTest, MouseButtonsWheelAndMovement)
             EXPECT_EQ(find(Fw::MouseReleaseInputEvent)->mouseButton, c.button);
         }
     }
+    // Dragged out of the window, the grabbed pointer reports points clamped to its edges.
+    events.clear();
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", "0", "0"});
+    ASSERT_TRUE(pumpUntil([] { return g_window.getMousePosition() == Point(0, 0); }));
+    xdotool({"mousemove", "1279", "1023"});
+    ASSERT_TRUE(pumpUntil([] { return g_window.getMousePosition() == Point(600, 480); }));
+    xdotool({"mouseup", "1"});
+
     // Released buttons clear once the dispatcher has run.
     EXPECT_TRUE(pumpUntil([] { return !g_window.isMouseButtonPressed(Fw::MouseNoButton); }));
 }
@@ -224,6 +268,36 @@ TEST_F(X11WindowTest, ClipboardReadFromAnotherThreadIsAnsweredByTheMainThread)
     auto reading = std::async(std::launch::async, [] { return g_window.getClipboardText(); });
     ASSERT_TRUE(pumpUntil([&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_EQ(reading.get(), "abc");
+}
+
+TEST_F(X11WindowTest, StatesAskedForWhileHiddenAreHandedToTheManagerOnShow)
+{
+    window().hide();
+    ASSERT_TRUE(pumpUntil([] { return !g_window.isVisible(); }));
+    window().maximize();
+    window().setFullscreen(true);
+    EXPECT_TRUE(window().isMaximized());
+    EXPECT_TRUE(window().isFullscreen());
+    window().show();
+    ASSERT_TRUE(pumpUntil([] { return g_window.isVisible(); }));
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display(), native(), XInternAtom(display(), "_NET_WM_STATE", False), 0, 16, False,
+                                 XA_ATOM, &type, &format, &count, &remaining, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    std::vector<std::string> names;
+    for(unsigned long i = 0; i < count; ++i) {
+        char* name = XGetAtomName(display(), reinterpret_cast<const Atom*>(data)[i]);
+        names.emplace_back(name);
+        XFree(name);
+    }
+    XFree(data);
+    EXPECT_EQ(names, (std::vector<std::string>{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                               "_NET_WM_STATE_FULLSCREEN"}));
 }
 
 } // namespace

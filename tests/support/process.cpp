@@ -1,37 +1,27 @@
 #include "support/process.h"
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
-namespace {
-
-void drain(int fd, std::string& into)
-{
-    char buffer[4096];
-    ssize_t n;
-    while((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        into.append(buffer, static_cast<std::size_t>(n));
-}
-
-} // namespace
-
-ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args, const ProcessOptions& options)
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, const ProcessOptions& options)
+    : m_timeoutSeconds(options.timeoutSeconds)
 {
     int outPipe[2], errPipe[2];
-    if(pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
-        return {};
+    if(pipe2(outPipe, O_CLOEXEC) != 0)
+        return;
+    if(pipe2(errPipe, O_CLOEXEC) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return;
+    }
 
-    const pid_t pid = fork();
-    if(pid == 0) {
+    m_pid = fork();
+    if(m_pid == 0) {
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         if(!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
@@ -48,41 +38,59 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     }
     close(outPipe[1]);
     close(errPipe[1]);
+    m_out = outPipe[0];
+    m_err = errPipe[0];
+}
 
+ChildProcess::~ChildProcess()
+{
+    if(m_pid > 0 && !m_waited) {
+        kill(m_pid, SIGKILL);
+        wait();
+    }
+}
+
+ProcessResult ChildProcess::wait()
+{
     ProcessResult result;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+    if(m_pid <= 0 || m_waited)
+        return result;
+    m_waited = true;
+
+    pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeoutSeconds);
     int open = 2;
     while(open > 0) {
-        if(std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            break;
-        }
+        // Past the deadline the program is killed; what it wrote is still read until the pipes close.
+        if(std::chrono::steady_clock::now() > deadline)
+            kill(m_pid, SIGKILL);
         if(::poll(fds, 2, 100) <= 0)
             continue;
         for(auto& fd : fds) {
-            if(fd.fd < 0 || !(fd.revents & (POLLIN | POLLHUP)))
+            if(fd.fd < 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
             char buffer[4096];
             const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
             if(n > 0) {
-                (fd.fd == outPipe[0] ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+                (fd.fd == m_out ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
             } else {
+                close(fd.fd);
                 fd.fd = -1;
                 --open;
             }
         }
     }
-    drain(outPipe[0], result.out);
-    drain(errPipe[0], result.err);
-    close(outPipe[0]);
-    close(errPipe[0]);
 
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(m_pid, &status, 0);
     if(WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     else if(WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
     return result;
+}
+
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args, const ProcessOptions& options)
+{
+    return ChildProcess(program, args, options).wait();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 TempDir::TempDir()
@@ -25,4 +26,10 @@ std::filesystem::path TempDir::write(const std::string& name, std::string_view c
     std::ofstream out(file, std::ios::binary);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     return file;
+}
+
+std::string TempDir::read(const std::string& name) const
+{
+    std::ifstream in(m_path / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }

@@ -14,10 +14,12 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
+    std::string str() const { return m_path.string(); }
     std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
     // Writes a file below the directory (making its parent directories) and returns its path.
     std::filesystem::path write(const std::string& name, std::string_view content) const;
+    std::string read(const std::string& name) const;
 
 private:
     std::filesystem::path m_path;

@@ -1,12 +1,20 @@
 #pragma once
 
-// A test suite base with the graphics device initialised on a hidden OpenGL context.
+// A test suite base with the graphics device initialised on the program's window (never shown),
+// drawing into an off-screen target. Under the test command DISPLAY names a private Xvfb server
+// with Mesa's software rasteriser.
 
+#include <cstdlib>
+#include <unistd.h>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "graphics/support/hiddencontext.h"
+#include "graphics/support/offscreentarget.h"
+#include "platform/platformwindow.h"
+#include <GL/glx.h>
+#include <X11/Xlib.h>
 
 #include "foundation/eventdispatcher.h"
 #include "graphics/graphics.h"
@@ -25,7 +33,7 @@ inline std::ostream& operator<<(std::ostream& out, const Rgba& c)
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
 }
 
-// A test suite with the graphics device initialised on a hidden context of Width x Height.
+// A test suite with the graphics device initialised, drawing into a Width x Height target.
 class GraphicsTest : public ::testing::Test
 {
 public:
@@ -34,32 +42,55 @@ public:
 
     static void SetUpTestSuite()
     {
-        static bool dispatcherReady = false;
-        if(!dispatcherReady) {
-            g_graphicsDispatcher.init();
-            dispatcherReady = true;
-        }
-        s_context = new HiddenContext(Width, Height);
-        if(!s_context->isCurrent())
+        if(!std::getenv("DISPLAY") || !openWindowOnce())
             return;
+        s_target = std::make_unique<OffscreenTarget>(Width, Height);
         g_graphics.resize(Size(Width, Height));
         g_graphics.init();
     }
     static void TearDownTestSuite()
     {
-        if(s_context->isCurrent())
-            g_graphics.terminate();
-        delete s_context;
-        s_context = nullptr;
+        if(!s_target)
+            return;
+        g_graphics.terminate();
+        s_target.reset();
+    }
+
+private:
+    // The window, and with it the OpenGL context, stays open between suites (other suites of the
+    // program may close it; it is then opened again). A busy X server refuses connections for a
+    // moment (EAGAIN) when clients come and go quickly, and the window's own connection then fails
+    // fatally; a connection held open while the window connects shows the server accepting.
+    static bool openWindowOnce()
+    {
+        static bool dispatcherReady = false;
+        if(!dispatcherReady) {
+            g_graphicsDispatcher.init();
+            dispatcherReady = true;
+        }
+        if(glXGetCurrentContext())
+            return true;
+        Display* probe = nullptr;
+        for(int attempt = 0; attempt < 50 && !probe; ++attempt) {
+            if(!(probe = XOpenDisplay(nullptr)))
+                usleep(20000);
+        }
+        if(!probe)
+            return false;
+        g_window.init();
+        XCloseDisplay(probe);
+        return true;
     }
 
 protected:
     void SetUp() override
     {
-        // Without a display there is nothing to test on; with one, a missing context is a fault.
-        if(!std::getenv("DISPLAY"))
+        // Without a display there is nothing to test on; with one, a missing target is a fault.
+        if(!s_target)
             GTEST_SKIP() << "no OpenGL context: DISPLAY is not set";
-        ASSERT_TRUE(s_context->isCurrent()) << "no OpenGL context: " << s_context->failure();
+        if(g_graphicsDispatcher.isShutdown())
+            GTEST_SKIP() << "an application in this test program already shut the dispatchers down";
+        ASSERT_TRUE(s_target->isComplete()) << "the off-screen target is incomplete";
         g_painter->resetState();
         g_painter->setResolution(Size(Width, Height));
         g_painter->setCompositionMode(Fw::CompositionNormal);
@@ -94,9 +125,7 @@ protected:
         return {inside, outside};
     }
 
-    static HiddenContext* s_context;
+    static inline std::unique_ptr<OffscreenTarget> s_target;
 };
-
-inline HiddenContext* GraphicsTest::s_context = nullptr;
 
 } // namespace gltest

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+
+namespace Krv {
+
+// Switches between the generations of the protocol and the asset files. The engine refers to
+// features by number; only the ones the engine tests by name are named here, every number
+// below LastGameFeature is a valid feature.
+enum GameFeature : uint8_t
+{
+    GameSpriteIds32Bit = 18,      // sprite ids and the sprite count are 32-bit in the asset files
+    GameSpriteAlpha = 56,         // sprite-file pixels carry an alpha byte
+    GameAnimationRecords = 59,    // animated frame groups carry a timing record
+    GameCreatureFrameGroups = 71, // creature types carry idle and moving frame groups
+    GameSpritesFromFile = 100,    // newer protocols still read the sprite file, not sprite sheets
+    GameSignedDisplacement = 116, // thing-type displacements are signed
+    GameWeaponProficiency = 135,
+    LastGameFeature = 138
+};
+
+} // namespace Krv
+
+// The set of enabled game features. Numbers of LastGameFeature and above are refused with
+// std::out_of_range "invalid bitset position".
+class GameFeatures
+{
+public:
+    bool getFeature(Krv::GameFeature feature) const;
+    void setFeature(Krv::GameFeature feature, bool enabled);
+    void enableFeature(Krv::GameFeature feature) { setFeature(feature, true); }
+    void disableFeature(Krv::GameFeature feature) { setFeature(feature, false); }
+    void reset() { m_features.reset(); }
+
+private:
+    std::bitset<Krv::LastGameFeature> m_features;
+};

@@ -1,0 +1,206 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/things/animator.h"
+#include "client/things/light.h"
+#include "client/things/marketdata.h"
+#include "client/things/thingenums.h"
+#include "graphics/declarations.h"
+#include "graphics/geometry.h"
+#include "lua/luaobject.h"
+
+class FileStream;
+struct AssetVersion;
+
+// The flag-word bit mask of a file attribute; 0 for attributes that have no bit.
+uint64_t thingAttrToFlag(Krv::ThingAttr attr);
+
+// The built texture of one animation phase and where each frame lies in it.
+struct TextureData
+{
+    struct FrameRect
+    {
+        Rect source;
+        Rect full;
+        Point offset;
+    };
+    TexturePtr texture;
+    std::vector<FrameRect> frames;
+};
+
+// The static description of one kind of map thing: its sprite grid, behaviour flags, light and
+// trade data. Made null; filled once by a reader, then only read.
+class ThingType : public LuaObject
+{
+public:
+    // Most sprites one type may have in the thing-type file.
+    static constexpr std::size_t MaxSprites = 4096;
+
+    // Reads one thing-type file record; throws stdext::exception on bad data.
+    void unserialize(uint16_t clientId, Krv::ThingCategory category, FileStream& fin, const AssetVersion& version);
+
+    bool hasAttribute(Krv::ThingAttr attr) const { return (m_flags & thingAttrToFlag(attr)) != 0; }
+    void setPathable(bool pathable);
+
+    int getAnimationPhases() const;
+    int getIdleAnimationPhases() const;
+    uint32_t getMeanPrice() const;
+
+    bool isNull() const { return m_null; }
+    uint16_t getId() const { return m_id; }
+    Krv::ThingCategory getCategory() const { return m_category; }
+    const Size& getSize() const { return m_size; }
+    int getWidth() const { return m_size.width(); }
+    int getHeight() const { return m_size.height(); }
+    const Point& getDisplacement() const { return m_displacement; }
+    int getDisplacementX() const { return m_displacement.x; }
+    int getDisplacementY() const { return m_displacement.y; }
+    int getRealSize() const { return m_realSize; }
+    int getLayers() const { return m_layers; }
+    int getNumPatternX() const { return m_numPatternX; }
+    int getNumPatternY() const { return m_numPatternY; }
+    int getNumPatternZ() const { return m_numPatternZ; }
+    int getGroundSpeed() const { return m_groundSpeed; }
+    int getMaxTextLength() const { return m_maxTextLength; }
+    const Light& getLight() const { return m_light; }
+    int getMinimapColor() const { return m_minimapColor; }
+    int getLensHelp() const { return m_lensHelp; }
+    int getElevation() const { return m_elevation; }
+    int getClothSlot() const { return m_clothSlot; }
+    uint16_t getClassification() const { return m_classification; }
+    uint8_t getDefaultAction() const { return m_defaultAction; }
+    int8_t getOpaque() const { return m_opaque; }
+    float getOpacity() const { return m_opacity; }
+    const MarketData& getMarketData() const { return m_market; }
+    const std::vector<NPCData>& getNpcSaleData() const { return m_npcSaleData; }
+    const std::vector<uint32_t>& getSprites() const { return m_sprites; }
+    const std::string& getName() const { return m_name; }
+    const std::string& getDescription() const { return m_description; }
+    uint32_t getSkillWheelGemQualityId() const { return m_skillWheelGemQualityId; }
+    uint32_t getSkillWheelGemVocationId() const { return m_skillWheelGemVocationId; }
+    uint32_t getCyclopediaType() const { return m_cyclopediaType; }
+    uint32_t getProficiencyId() const { return m_proficiencyId; }
+    uint32_t getWeaponType() const { return m_weaponType; }
+    uint32_t getMinimumLevel() const { return m_minimumLevel; }
+    uint32_t getImbueSlots() const { return m_imbueSlots; }
+    const std::vector<uint32_t>& getRestrictVocation() const { return m_restrictVocation; }
+    uint64_t getFlags() const { return m_flags; }
+    const AnimatorPtr& getAnimator() const { return m_animator; }
+    const AnimatorPtr& getIdleAnimator() const { return m_idleAnimator; }
+    const std::vector<TextureData>& getTextureData() const { return m_textureData; }
+
+    // Index of a sprite in getSprites(); w and h count tiles from the bottom-right corner.
+    std::size_t getSpriteIndex(int w, int h, int layer, int x, int y, int z, int phase) const
+    {
+        return ((((((std::size_t(phase) * m_numPatternZ + z) * m_numPatternY + y) * m_numPatternX + x) * m_layers + layer)
+                     * m_size.height() + h) * m_size.width()) + w;
+    }
+    // Index of a frame (one layer and pattern combination) inside a phase.
+    std::size_t getFrameIndex(int layer, int x, int y, int z) const
+    {
+        return ((std::size_t(layer) * m_numPatternZ + z) * m_numPatternY + y) * m_numPatternX + x;
+    }
+
+    bool isGround() const { return hasAttribute(Krv::ThingAttrGround); }
+    bool isGroundBorder() const { return hasAttribute(Krv::ThingAttrGroundBorder); }
+    bool isOnBottom() const { return hasAttribute(Krv::ThingAttrOnBottom); }
+    bool isOnTop() const { return hasAttribute(Krv::ThingAttrOnTop); }
+    bool isContainer() const { return hasAttribute(Krv::ThingAttrContainer); }
+    bool isStackable() const { return hasAttribute(Krv::ThingAttrStackable); }
+    bool isForceUse() const { return hasAttribute(Krv::ThingAttrForceUse); }
+    bool isMultiUse() const { return hasAttribute(Krv::ThingAttrMultiUse); }
+    bool isWritable() const { return hasAttribute(Krv::ThingAttrWritable); }
+    bool isChargeable() const { return hasAttribute(Krv::ThingAttrChargeable); }
+    bool isWritableOnce() const { return hasAttribute(Krv::ThingAttrWritableOnce); }
+    bool isFluidContainer() const { return hasAttribute(Krv::ThingAttrFluidContainer); }
+    bool isSplash() const { return hasAttribute(Krv::ThingAttrSplash); }
+    bool isNotWalkable() const { return hasAttribute(Krv::ThingAttrNotWalkable); }
+    bool isNotMoveable() const { return hasAttribute(Krv::ThingAttrNotMoveable); }
+    bool blockProjectile() const { return hasAttribute(Krv::ThingAttrBlockProjectile); }
+    bool isNotPathable() const { return hasAttribute(Krv::ThingAttrNotPathable); }
+    bool isPickupable() const { return hasAttribute(Krv::ThingAttrPickupable); }
+    bool isHangable() const { return hasAttribute(Krv::ThingAttrHangable); }
+    bool isHookSouth() const { return hasAttribute(Krv::ThingAttrHookSouth); }
+    bool isHookEast() const { return hasAttribute(Krv::ThingAttrHookEast); }
+    bool isRotateable() const { return hasAttribute(Krv::ThingAttrRotateable); }
+    bool hasLight() const { return hasAttribute(Krv::ThingAttrLight); }
+    bool isDontHide() const { return hasAttribute(Krv::ThingAttrDontHide); }
+    bool isTranslucent() const { return hasAttribute(Krv::ThingAttrTranslucent); }
+    bool hasDisplacement() const { return hasAttribute(Krv::ThingAttrDisplacement); }
+    bool hasElevation() const { return hasAttribute(Krv::ThingAttrElevation); }
+    bool isLyingCorpse() const { return hasAttribute(Krv::ThingAttrLyingCorpse); }
+    bool isAnimateAlways() const { return hasAttribute(Krv::ThingAttrAnimateAlways); }
+    bool hasMiniMapColor() const { return hasAttribute(Krv::ThingAttrMinimapColor); }
+    bool hasLensHelp() const { return hasAttribute(Krv::ThingAttrLensHelp); }
+    bool isFullGround() const { return hasAttribute(Krv::ThingAttrFullGround); }
+    bool isIgnoreLook() const { return hasAttribute(Krv::ThingAttrIgnoreLook); }
+    bool isCloth() const { return hasAttribute(Krv::ThingAttrCloth); }
+    bool isMarketable() const { return hasAttribute(Krv::ThingAttrMarket); }
+    bool isUsable() const { return hasAttribute(Krv::ThingAttrUsable); }
+    bool isWrapable() const { return hasAttribute(Krv::ThingAttrWrapable); }
+    bool isUnwrapable() const { return hasAttribute(Krv::ThingAttrUnwrapable); }
+    bool hasWearOut() const { return hasAttribute(Krv::ThingAttrWearOut); }
+    bool hasClockExpire() const { return hasAttribute(Krv::ThingAttrClockExpire); }
+    bool hasExpire() const { return hasAttribute(Krv::ThingAttrExpire); }
+    bool hasExpireStop() const { return hasAttribute(Krv::ThingAttrExpireStop); }
+    bool isPodium() const { return hasAttribute(Krv::ThingAttrPodium); }
+    bool isTopEffect() const { return hasAttribute(Krv::ThingAttrTopEffect); }
+    bool hasFloorChange() const { return hasAttribute(Krv::ThingAttrFloorChange); }
+    bool isAmmo() const { return hasFlagBit(Krv::ThingFlagAmmo); }
+    bool isDualWield() const { return hasFlagBit(Krv::ThingFlagDualWield); }
+    bool hasSkillWheelGem() const { return hasFlagBit(Krv::ThingFlagSkillWheelGem); }
+
+private:
+    bool hasFlagBit(int bit) const { return (m_flags >> bit) & 1; }
+
+    // Record parts of the thing-type file.
+    void readAttributes(FileStream& fin, const AssetVersion& version);
+    void readAttributeData(Krv::ThingAttr attr, FileStream& fin, const AssetVersion& version);
+    void readFrameGroups(FileStream& fin, const AssetVersion& version);
+    void normalizeGroupSizes(const std::vector<Size>& groupSizes, const std::vector<std::size_t>& groupSpriteCounts);
+
+    Krv::ThingCategory m_category{Krv::ThingInvalidCategory};
+    bool m_null{true};
+    int8_t m_opaque{-1};
+    Size m_size{-1, -1};
+    Point m_displacement;
+    AnimatorPtr m_animator;     // the moving frame group
+    AnimatorPtr m_idleAnimator; // the idle frame group, and every type without frame groups
+    uint8_t m_animationPhases{0};
+    uint8_t m_realSize{0};
+    uint8_t m_numPatternX{0}, m_numPatternY{0}, m_numPatternZ{0};
+    uint8_t m_layers{0};
+    uint8_t m_minimapColor{0};
+    uint8_t m_clothSlot{0};
+    uint8_t m_lensHelp{0};
+    uint8_t m_elevation{0};
+    uint8_t m_defaultAction{0};
+    uint16_t m_id{0};
+    uint16_t m_groundSpeed{0};
+    uint16_t m_maxTextLength{0};
+    uint16_t m_classification{0};
+    uint32_t m_cyclopediaType{0};
+    uint32_t m_proficiencyId{0};
+    uint32_t m_weaponType{0};
+    uint32_t m_minimumLevel{0};
+    uint32_t m_imbueSlots{0};
+    std::vector<uint32_t> m_restrictVocation;
+    uint64_t m_flags{0};
+    MarketData m_market;
+    std::vector<NPCData> m_npcSaleData;
+    Light m_light;
+    float m_opacity{1.0f};
+    std::vector<uint32_t> m_sprites;
+    std::vector<TextureData> m_textureData;
+    std::string m_name;
+    std::string m_description;
+    uint32_t m_skillWheelGemQualityId{0};
+    uint32_t m_skillWheelGemVocationId{0};
+};
+
+using ThingTypePtr = std::shared_ptr<ThingType>;
+using ThingTypeList = std::vector<ThingTypePtr>;

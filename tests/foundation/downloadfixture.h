@@ -1,0 +1,64 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/logger.h"
+#include "foundation/resourcemanager.h"
+#include "support/tempdir.h"
+
+// A resource manager with a work directory, a separate user write directory and a download store
+// filled by the test, as the HTTP client would fill it.
+class DownloadFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resources.init(nullptr);
+        std::filesystem::create_directories(root.path() / "work");
+        std::filesystem::create_directories(root.path() / "user");
+        resources.setWorkDir(workDir());
+        ASSERT_TRUE(resources.setWriteDir(userDir()));
+        resources.setDownloadLookup([this](std::string_view name) -> const std::string* {
+            const auto it = store.find(std::string(name));
+            return it == store.end() ? nullptr : &it->second;
+        });
+        m_logStart = g_logger.keptMessages().size();
+    }
+    void TearDown() override { resources.terminate(); }
+
+    std::string workDir() const { return (root.path() / "work").string() + "/"; }
+    std::string userDir() const { return (root.path() / "user").string(); }
+
+    // Every file below the temporary root, relative to it.
+    std::vector<std::string> allFiles() const
+    {
+        std::vector<std::string> files;
+        for(const auto& entry : std::filesystem::recursive_directory_iterator(root.path()))
+            if(entry.is_regular_file())
+                files.push_back(std::filesystem::relative(entry.path(), root.path()).generic_string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    int logged(std::string_view text) const
+    {
+        const auto kept = g_logger.keptMessages();
+        int count = 0;
+        for(std::size_t i = m_logStart; i < kept.size(); ++i)
+            count += kept[i].message.find(text) != std::string::npos;
+        return count;
+    }
+
+    TempDir root;
+    ResourceManager resources;
+    std::map<std::string, std::string> store; // keyed with the leading "/"
+
+private:
+    std::size_t m_logStart{0};
+};

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <asio/error.hpp>
+#include <string>
+#include <vector>
+
+#include "loopbackpeer.h"
+#include "net/connection.h"
+#include "netsupport.h"
+
+using nettest::LoopbackPeer;
+using nettest::pollFor;
+using nettest::pollUntil;
+
+namespace {
+
+std::string text(const uint8_t* bytes, uint16_t count) { return std::string(reinterpret_cast<const char*>(bytes), count); }
+
+class ConnectionTest : public ::testing::Test
+{
+protected:
+    // The callbacks point into the fixture: none may run after it.
+    ~ConnectionTest() override
+    {
+        connection->close();
+        Connection::poll();
+    }
+
+    // Connects to the peer and takes the accepted socket on its side.
+    void connectToPeer()
+    {
+        connection->setErrorCallback([this](const std::error_code& error) { errors.push_back(error); });
+        connection->connect("127.0.0.1", peer.port(), [this] {
+            ++connects;
+            connectingDuringCallback = connection->isConnecting();
+        });
+        ASSERT_TRUE(pollUntil([this] { return connects > 0; }));
+        ASSERT_TRUE(peer.accept());
+    }
+
+    LoopbackPeer peer;
+    std::shared_ptr<Connection> connection = std::make_shared<Connection>();
+    std::vector<std::error_code> errors;
+    int connects{0};
+    bool connectingDuringCallback{false};
+};
+
+} // namespace
+
+TEST_F(ConnectionTest, ConnectsToALoopbackPeer)
+{
+    connectToPeer();
+    EXPECT_EQ(connects, 1);
+    EXPECT_TRUE(connectingDuringCallback);
+    EXPECT_TRUE(connection->isConnected());
+    EXPECT_FALSE(connection->isConnecting());
+    EXPECT_EQ(connection->getIp(), 0x0100007Fu);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ConnectionTest, ReadsExactlyTheAskedCount)
+{
+    std::vector<std::string> reads;
+    connection->setErrorCallback([this](const std::error_code& error) { errors.push_back(error); });
+    // A read started by the connect callback is accepted: the connection is connected by then.
+    connection->connect("127.0.0.1", peer.port(), [&] {
+        connection->read(4, [&](const uint8_t* bytes, uint16_t count) {
+            reads.push_back(text(bytes, count));
+            connection->read(6, [&](const uint8_t* rest, uint16_t restCount) { reads.push_back(text(rest, restCount)); });
+        });
+    });
+    ASSERT_TRUE(pollUntil([&] { return connection->isConnected(); }));
+    ASSERT_TRUE(peer.accept());
+    peer.send("abcdefg");
+    ASSERT_TRUE(pollUntil([&] { return reads.size() == 1; }));
+    pollFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(reads.size(), 1u); // three of six bytes are not a read
+    peer.send("hij");
+    ASSERT_TRUE(pollUntil([&] { return reads.size() == 2; }));
+    EXPECT_EQ(reads, (std::vector<std::string>{"abcd", "efghij"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ConnectionTest, WritesOfOnePassLeaveTogetherInOrder)
+{
+    connection->write(reinterpret_cast<const uint8_t*>("lost"), 4); // before connecting: ignored
+    connectToPeer();
+    connection->write(reinterpret_cast<const uint8_t*>("ab"), 2);
+    connection->write(reinterpret_cast<const uint8_t*>("cd"), 2);
+    Connection::poll();
+    EXPECT_EQ(peer.receiveOnce(), "abcd");
+    connection->write(reinterpret_cast<const uint8_t*>("next"), 4);
+    Connection::poll();
+    EXPECT_EQ(peer.receive(4), "next");
+}
+
+TEST_F(ConnectionTest, AnUnresolvableHostReportsOnlyAnError)
+{
+    connection->setErrorCallback([this](const std::error_code& error) { errors.push_back(error); });
+    connection->connect("no-such-host.invalid", 7171, [this] { ++connects; });
+    EXPECT_TRUE(connection->isConnecting());
+    ASSERT_TRUE(pollUntil([this] { return !errors.empty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(connects, 0);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(connection->isConnected());
+    EXPECT_FALSE(connection->isConnecting());
+}
+
+TEST_F(ConnectionTest, ARefusedConnectIsReported)
+{
+    uint16_t closedPort;
+    {
+        LoopbackPeer gone;
+        closedPort = gone.port();
+    }
+    connection->setErrorCallback([this](const std::error_code& error) { errors.push_back(error); });
+    connection->connect("127.0.0.1", closedPort, [this] { ++connects; });
+    ASSERT_TRUE(pollUntil([this] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0], asio::error::connection_refused);
+    EXPECT_EQ(connects, 0);
+    EXPECT_FALSE(connection->isConnecting());
+}
+
+TEST_F(ConnectionTest, ASilentPeerTimesOut)
+{
+    Connection::setTimeLimit(std::chrono::milliseconds(200));
+    connectToPeer();
+    bool received = false;
+    connection->read(1, [&](const uint8_t*, uint16_t) { received = true; });
+    ASSERT_TRUE(pollUntil([this] { return !errors.empty(); }));
+    Connection::setTimeLimit(Connection::DefaultTimeLimit);
+    EXPECT_EQ(errors[0], asio::error::timed_out);
+    EXPECT_EQ(errors[0].value(), ETIMEDOUT);
+    EXPECT_FALSE(received);
+    EXPECT_FALSE(connection->isConnected());
+    EXPECT_TRUE(peer.sawClose());
+}
+
+TEST_F(ConnectionTest, NoCallbackRunsAfterClose)
+{
+    connectToPeer();
+    bool received = false;
+    connection->read(2, [&](const uint8_t*, uint16_t) { received = true; });
+    connection->close();
+    peer.send("xy");
+    pollFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(received);
+    EXPECT_TRUE(errors.empty());
+    connection->write(reinterpret_cast<const uint8_t*>("late"), 4); // ignored
+    connection->close();                                             // nothing left to close
+    EXPECT_FALSE(connection->isConnected());
+}
+
+TEST_F(ConnectionTest, CloseSendsWhatIsPendingFirst)
+{
+    connectToPeer();
+    connection->write(reinterpret_cast<const uint8_t*>("bye"), 3);
+    connection->close();
+    EXPECT_EQ(peer.receive(3), "bye");
+    EXPECT_TRUE(peer.sawClose());
+}
+
+TEST_F(ConnectionTest, APeerThatClosesEndsTheConnection)
+{
+    connectToPeer();
+    connection->read(4, [](const uint8_t*, uint16_t) {});
+    peer.closePeer();
+    ASSERT_TRUE(pollUntil([this] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0], asio::error::eof);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(connection->isConnected());
+}
+
+TEST(ConnectionIp, IsZeroWithoutAPeer)
+{
+    nettest::LogWatch log;
+    Connection connection;
+    EXPECT_EQ(connection.getIp(), 0u);
+    EXPECT_EQ(log.count("Getting remote ip"), 1);
+}
