@@ -7,12 +7,17 @@
 #include <memory>
 #include <vector>
 
-#include "../../tests/graphics/support/hiddencontext.h"
+#include <cstdlib>
+
+#include "../../tests/graphics/support/offscreentarget.h"
+#include <GL/glx.h>
+
 #include "foundation/configmanager.h"
 #include "graphics/drawpoolmanager.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "graphics/texture.h"
+#include "platform/platformwindow.h"
 
 namespace {
 
@@ -61,30 +66,34 @@ BENCHMARK(recordTexturedQuads)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 struct Scene
 {
-    Scene() : context(Width, Height)
+    Scene()
     {
-        if(!context.isCurrent())
+        if(!std::getenv("DISPLAY"))
             return;
+        // the program's window gives the context; another benchmark of this program may have made it
+        if(!glXGetCurrentContext())
+            g_window.init();
+        target = std::make_unique<gltest::OffscreenTarget>(Width, Height);
+        if(!g_graphics.isInitialized())
+            g_graphics.init();
         g_graphics.resize(Size(Width, Height));
-        g_graphics.init();
         g_configs.applyPublicConfig("config.ini", "[graphics]\nmapAtlasSize=1024\nforegroundAtlasSize=1024\n");
         g_drawPool.init();
         g_drawPool.get(DrawPoolType::FOREGROUND)->resize(Size(Width, Height));
         texture = makeTexture();
         texture->create();
-        for(int i = 0; i < Quads; ++i)
-            quads.addRect(quadAt(i), Rect(0, 0, 32, 32));
     }
 
-    gltest::HiddenContext context;
+    bool ready() const { return target && target->isComplete(); }
+
+    std::unique_ptr<gltest::OffscreenTarget> target;
     TexturePtr texture;
-    CoordsBuffer quads;
 };
 
 Scene* scene(benchmark::State& state)
 {
     static Scene s;
-    if(!s.context.isCurrent()) {
+    if(!s.ready()) {
         state.SkipWithError("no OpenGL context (set DISPLAY)");
         return nullptr;
     }
