@@ -100,7 +100,7 @@ public:
 private:
     DrawPool() = default;
 
-    PoolState& currentState() { return m_states[m_stateIndex]; }
+    PoolState& mutableState() { return m_states[m_stateIndex]; }
     bool updateStateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords);
     CoordsBufferPtr getCoordsBuffer();
     std::vector<DrawObject>& actionList() { return m_objects[m_type == DrawPoolType::MAP ? 3 : 0]; }
