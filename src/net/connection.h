@@ -38,7 +38,8 @@ public:
 
     void connect(const std::string& host, uint16_t port, ConnectCallback callback);
     void setErrorCallback(ErrorCallback callback) { m_errorCallback = std::move(callback); }
-    void read(uint16_t bytes, RecvCallback callback);
+    // The owner, when given, is kept alive while the read is pending and while its callback runs.
+    void read(uint16_t bytes, RecvCallback callback, std::shared_ptr<void> owner = nullptr);
     void write(const uint8_t* bytes, std::size_t count);
     void close();
 
@@ -69,6 +70,7 @@ private:
     ConnectCallback m_connectCallback;
     ErrorCallback m_errorCallback;
     RecvCallback m_recvCallback;
+    std::shared_ptr<void> m_readOwner;
     asio::steady_timer m_readTimer;
     asio::steady_timer m_writeTimer;
     asio::steady_timer m_delayedWriteTimer;

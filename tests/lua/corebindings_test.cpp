@@ -1,5 +1,6 @@
 #include "lua/bindings/appbindings.h"
 #include "lua/bindings/corebindings.h"
+#include "lua/bindings/frameworkbindings.h"
 #include "luatest.h"
 
 namespace {
@@ -10,6 +11,7 @@ protected:
     void SetUp() override
     {
         LuaTest::SetUp();
+        registerFrameworkLuaFunctions();
         registerCoreLuaFunctions();
         registerAppLuaFunctions();
     }
@@ -26,6 +28,7 @@ TEST_F(CoreBindingsTest, SingletonsAnswerScripts)
     EXPECT_TRUE(eval<bool>("return g_clock.realMillis() >= 0 and type(g_clock.seconds()) == 'number'"));
     EXPECT_EQ(eval<std::string>("return g_platform.getOsShortName(0)"), "linux");
     EXPECT_TRUE(eval<bool>("return g_platform.isDesktop() and not g_platform.isMobile()"));
+    EXPECT_TRUE(eval<bool>("local d = g_platform.getDevice() return d.type == 1 and d.os == 2"));
     EXPECT_FALSE(eval<bool>("return g_platform.openUrl('/tmp/x.sh?http://', true)"));
 }
 

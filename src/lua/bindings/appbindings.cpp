@@ -1,5 +1,6 @@
 #include "lua/bindings/appbindings.h"
 
+#include "foundation/resourcemanager.h"
 #include "graphics/graphicalapplication.h"
 #include "lua/luainterface.h"
 
@@ -56,10 +57,19 @@ void registerGraphicalApplication()
     g_lua.bindSingletonFunction("g_app", "doMapScreenshot", &GraphicalApplication::doMapScreenshot, &g_app);
 }
 
+// The user's write directory is named after the application, whose names scripts may change.
+void registerUserWriteDir()
+{
+    g_lua.bindSingletonFunction("g_resources", "setupUserWriteDir", [](const std::string& appWriteDirName) {
+        return g_resources.setupUserWriteDir(appWriteDirName, g_app.getOrganizationName(), g_app.getCompactName());
+    });
+}
+
 } // namespace
 
 void registerAppLuaFunctions()
 {
     registerApplication();
     registerGraphicalApplication();
+    registerUserWriteDir();
 }
