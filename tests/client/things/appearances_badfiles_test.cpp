@@ -35,7 +35,7 @@ const std::vector<BadCase>& badCases()
 {
     static const std::vector<BadCase> cases{
         {"no catalogue", [](std::string& c, auto&, auto&) { c.clear(); }, "not found"},
-        {"catalogue not JSON", [](std::string& c, auto&, auto&) { c = "[{\"type\":"; }, "unexpected end of input"},
+        {"catalogue not JSON", [](std::string& c, auto&, auto&) { c = "[{\"type\":"; }, "expected '[', '{', or a literal"},
         {"catalogue not a list", [](std::string& c, auto&, auto&) { c = "{}"; }, "the catalogue is not a list"},
         {"entry without a type", [](std::string& c, auto&, auto&) { c = R"([{"file":"x"}])"; }, "key 'type' not found"},
         {"file name not a text",
@@ -123,7 +123,7 @@ TEST_F(AppearancesBadFilesTest, BadFilesLogAndChangeNothing)
 
         EXPECT_FALSE(g_things.loadAppearances("/" + dir, version));
         ASSERT_FALSE(errors().empty());
-        const std::string& line = errors().back();
+        const std::string line = errors().back();
         EXPECT_TRUE(line.starts_with("Failed to load '/" + dir + "' (Appearances): ")) << line;
         EXPECT_TRUE(line.ends_with(bad.error)) << line;
 
