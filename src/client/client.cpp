@@ -1,7 +1,24 @@
 #include "client/client.h"
 
+#include "client/things/spriteappearances.h"
+#include "client/things/spritemanager.h"
+#include "client/things/thingslua.h"
+#include "client/things/thingtypemanager.h"
+
 Client g_client;
 
-void Client::init(std::vector<std::string>&) {}
+void Client::init(std::vector<std::string>&)
+{
+    registerThingsLuaInterface();
 
-void Client::terminate() {}
+    g_spriteAppearances.init();
+    g_sprites.init();
+    g_things.init();
+}
+
+void Client::terminate()
+{
+    g_things.unload();
+    g_sprites.unload();
+    g_spriteAppearances.unload();
+}

@@ -19,8 +19,10 @@
 #include "lua/bindings/corebindings.h"
 #include "lua/bindings/fontbindings.h"
 #include "lua/bindings/frameworkbindings.h"
+#include "lua/bindings/proxybindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
+#include "net/proxymanager.h"
 #include "platform/crashhandler.h"
 #include "platform/platform.h"
 
@@ -90,9 +92,12 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     g_lua.init();
     registerFrameworkLuaFunctions();
     registerCoreLuaFunctions();
+    registerProxyLuaFunctions();
     registerAppLuaFunctions();
     registerGraphicsLuaFunctions();
     registerFontLuaFunctions();
+
+    g_proxy.init();
 }
 
 void Application::deinit()
@@ -116,6 +121,7 @@ void Application::terminate()
     g_configs.terminate();
     g_resources.terminate();
     g_lua.terminate();
+    g_proxy.terminate();
 
     // Waits for every queued and running task before the threads end.
     g_threadPool.reset();

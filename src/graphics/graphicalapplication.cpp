@@ -9,6 +9,7 @@
 #include "foundation/stats.h"
 #include "foundation/threadnumber.h"
 #include "foundation/threadpool.h"
+#include "graphics/drawpoolmanager.h"
 #include "graphics/glheaders.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
@@ -43,6 +44,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
     g_window.setCloseCallback([this] { g_dispatcher.addEvent([this] { close(); }); });
 
     g_graphics.init();
+    g_drawPool.init();
     resize(g_window.getSize());
 
     const int64_t now = g_clock.realMicros();
@@ -71,6 +73,7 @@ void GraphicalApplication::terminate()
     m_terminated = false;
 
     g_mouse.clearCursors();
+    g_drawPool.terminate();
     g_graphics.terminate();
     g_window.terminate();
     m_terminated = true;
@@ -152,6 +155,10 @@ void GraphicalApplication::mainPass()
         return;
     }
     {
+        AutoStat stat(2, "DrawPool");
+        g_drawPool.draw();
+    }
+    {
         AutoStat stat(2, "SwapBuffers");
         g_window.swapBuffers();
     }
@@ -194,6 +201,7 @@ void GraphicalApplication::recordPass()
         stdext::millisleep(HiddenSleepMillis);
         return;
     }
+    recordFrame();
     m_processingFrameCounter.update();
 }
 
@@ -208,6 +216,12 @@ bool GraphicalApplication::close()
 void GraphicalApplication::resize(const Size& size)
 {
     g_graphics.resize(size);
+    const float density = g_window.getDisplayDensity();
+    const Size uiSize(int(float(size.width()) / density), int(float(size.height()) / density));
+    g_graphicsDispatcher.addEvent([uiSize] {
+        if(DrawPool* foreground = g_drawPool.get(DrawPoolType::FOREGROUND))
+            foreground->resize(uiSize);
+    });
 }
 
 void GraphicalApplication::setHUDScale(float scale)

@@ -1,5 +1,6 @@
 #include "lua/bindings/appbindings.h"
 #include "lua/bindings/corebindings.h"
+#include "lua/bindings/frameworkbindings.h"
 #include "luatest.h"
 
 namespace {
@@ -10,6 +11,7 @@ protected:
     void SetUp() override
     {
         LuaTest::SetUp();
+        registerFrameworkLuaFunctions();
         registerCoreLuaFunctions();
         registerAppLuaFunctions();
     }
