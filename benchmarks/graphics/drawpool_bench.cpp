@@ -1,17 +1,23 @@
-// Recording 10,000 textured quads into a draw pool, and replaying a typical frame beside a raw
-// OpenGL program drawing the same quads in one call. The replay part needs DISPLAY (Xvfb).
+// Recording 10,000 textured quads into a draw pool, and replaying a typical frame. The yardstick
+// of the replay is the painter benchmark's rawQuads, the same quads in one call of a minimal
+// program: run them side by side with --benchmark_filter='replay|rawQuads'. The replay part
+// needs DISPLAY (Xvfb).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
-#include "../../tests/graphics/support/hiddencontext.h"
+#include <cstdlib>
+
+#include "../../tests/graphics/support/offscreentarget.h"
+#include <GL/glx.h>
+
 #include "foundation/configmanager.h"
 #include "graphics/drawpoolmanager.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
-#include "graphics/shaderprogram.h"
 #include "graphics/texture.h"
+#include "platform/platformwindow.h"
 
 namespace {
 
@@ -60,30 +66,34 @@ BENCHMARK(recordTexturedQuads)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 struct Scene
 {
-    Scene() : context(Width, Height)
+    Scene()
     {
-        if(!context.isCurrent())
+        if(!std::getenv("DISPLAY"))
             return;
+        // the program's window gives the context; another benchmark of this program may have made it
+        if(!glXGetCurrentContext())
+            g_window.init();
+        target = std::make_unique<gltest::OffscreenTarget>(Width, Height);
+        if(!g_graphics.isInitialized())
+            g_graphics.init();
         g_graphics.resize(Size(Width, Height));
-        g_graphics.init();
         g_configs.applyPublicConfig("config.ini", "[graphics]\nmapAtlasSize=1024\nforegroundAtlasSize=1024\n");
         g_drawPool.init();
         g_drawPool.get(DrawPoolType::FOREGROUND)->resize(Size(Width, Height));
         texture = makeTexture();
         texture->create();
-        for(int i = 0; i < Quads; ++i)
-            quads.addRect(quadAt(i), Rect(0, 0, 32, 32));
     }
 
-    gltest::HiddenContext context;
+    bool ready() const { return target && target->isComplete(); }
+
+    std::unique_ptr<gltest::OffscreenTarget> target;
     TexturePtr texture;
-    CoordsBuffer quads;
 };
 
 Scene* scene(benchmark::State& state)
 {
     static Scene s;
-    if(!s.context.isCurrent()) {
+    if(!s.ready()) {
         state.SkipWithError("no OpenGL context (set DISPLAY)");
         return nullptr;
     }
@@ -134,45 +144,5 @@ void replayThroughTheFrameBuffer(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(replayThroughTheFrameBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-GLuint compile(GLenum type, const char* source)
-{
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-// The yardstick: the same quads in one call of a minimal program.
-void replayRawProgram(benchmark::State& state)
-{
-    Scene* s = scene(state);
-    if(!s)
-        return;
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, R"(
-        attribute vec2 a_Vertex; attribute vec2 a_TexCoord; varying vec2 v_TexCoord;
-        void main() { v_TexCoord = a_TexCoord / 32.0; gl_Position = vec4(a_Vertex.x / 400.0 - 1.0, 1.0 - a_Vertex.y / 300.0, 0.0, 1.0); })"));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, R"(
-        uniform sampler2D u_Tex0; varying vec2 v_TexCoord;
-        void main() { gl_FragColor = texture2D(u_Tex0, v_TexCoord); })"));
-    glBindAttribLocation(program, 0, "a_Vertex");
-    glBindAttribLocation(program, 1, "a_TexCoord");
-    glLinkProgram(program);
-    for(auto _ : state) {
-        glUseProgram(program);
-        glBindTexture(GL_TEXTURE_2D, s->texture->getId());
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, s->quads.getVertices());
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, s->quads.getTexCoords());
-        glDrawArrays(GL_TRIANGLES, 0, s->quads.getVertexCount());
-        glFinish();
-    }
-    glUseProgram(0);
-    ShaderProgram::release();
-    g_painter->forgetBoundTexture();
-    state.counters["draw_calls"] = 1;
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(replayRawProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -55,7 +55,7 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
         }
     }
 
-    if(updateStateHash(placed, layerTexture ? layerTexture : texture.get(), color, coords != nullptr)) {
+    if(updateStateHash(placed, layerTexture ? layerTexture : texture.get(), color, coords.get())) {
         PoolState& state = mutableState();
         auto& list = m_objects[m_drawOrder];
         CoordsBuffer* buffer = nullptr;
@@ -72,8 +72,9 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
                 object.state.textureId = layerTexture->getId();
                 object.state.textureMatrixId = layerTexture->getMatrixIndex();
             } else if(texture) {
-                // a texture with a name that will never enter the atlas is drawn by that name
-                if(texture->getId() != 0 && (!texture->canCacheInAtlas() || !m_atlas || !m_atlas->canAdd(*texture))) {
+                // an atlas texture that can never be placed is drawn by its name; others are held
+                // so that the replay can create them and offer them to the atlas
+                if(texture->getId() != 0 && texture->canCacheInAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
                     object.state.textureId = texture->getId();
                     object.state.textureMatrixId = texture->getMatrixIndex();
                 } else {
@@ -92,7 +93,8 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
     resetOnlyOnceParameters();
 }
 
-bool DrawPool::updateStateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords)
+bool DrawPool::updateStateHash(const DrawMethod& method, const Texture* texture, const Color& color,
+                               const CoordsBuffer* coords)
 {
     PoolState& state = mutableState();
     uint64_t hash = 0;
@@ -141,8 +143,13 @@ bool DrawPool::updateStateHash(const DrawMethod& method, const Texture* texture,
                 DrawHash::combine(objectHash, DrawHash::rect(method.src));
             break;
     }
-    if(!hasCoords && objectHash == m_lastObjectHash)
+    if(coords) {
+        // given geometry (a cached text) changes the picture as much as a rectangle does
+        const auto& vertices = coords->vertices();
+        DrawHash::combine(objectHash, DrawHash::bytes(vertices.data(), vertices.size() * sizeof(float)));
+    } else if(objectHash == m_lastObjectHash) {
         return false; // an exact repeat of the previous primitive
+    }
     updateHash(objectHash);
     return true;
 }

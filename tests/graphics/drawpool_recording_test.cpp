@@ -137,6 +137,17 @@ TEST_F(DrawPoolRecordingTest, FrameHashFollowsEveryChangeOfWhatIsDrawn)
     EXPECT_NE(hashOf(Rect(5, 5, 10, 11), Color::red), base);
     EXPECT_NE(hashOf(Rect(6, 5, 10, 10), Color::red), base);
     EXPECT_NE(hashOf(Rect(5, 5, 10, 10), Color::blue), base);
+
+    // geometry handed over in a buffer counts as well
+    auto texture = std::make_shared<Texture>(std::make_shared<Image>(Size(8, 8)));
+    const auto bufferHash = [&](const Rect& rect) {
+        auto coords = std::make_shared<CoordsBuffer>();
+        coords->addRect(rect, Rect(0, 0, 8, 8));
+        RecordingPools::frame(DrawPoolType::MAP, [&] { g_drawPool.addTexturedCoordsBuffer(texture, coords); });
+        return g_drawPool.get(DrawPoolType::MAP)->getFrameHash();
+    };
+    EXPECT_EQ(bufferHash(Rect(0, 0, 8, 8)), bufferHash(Rect(0, 0, 8, 8)));
+    EXPECT_NE(bufferHash(Rect(0, 0, 8, 8)), bufferHash(Rect(1, 0, 8, 8)));
 }
 
 TEST_F(DrawPoolRecordingTest, InvalidPrimitivesRecordNothing)

@@ -6,6 +6,7 @@
 #include "foundation/configmanager.h"
 #include "graphics/drawpoolmanager.h"
 #include "graphics/image.h"
+#include "graphics/paintershaderprogram.h"
 #include "graphics/support/glcontext.h"
 #include "graphics/texture.h"
 
@@ -120,6 +121,15 @@ TEST_F(DrawPoolReplayTest, PoolsWithoutAFrameBufferShowTheirLastFrameEveryPass)
     EXPECT_EQ(pixel(7, 7), (Rgba{0, 255, 0, 255}));
 }
 
+TEST_F(DrawPoolReplayTest, AFrameBufferPoolNotSizedYetOnlyTakesItsFrames)
+{
+    recordOnAnotherThread(DrawPoolType::MAP, [] { g_drawPool.addFilledRect(Rect(0, 0, 50, 50), Color::green); });
+    g_drawPool.draw();
+    EXPECT_FALSE(g_drawPool.get(DrawPoolType::MAP)->hasFrame());
+    EXPECT_EQ(pixel(10, 10), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(g_painter->getResolution(), Size(Width, Height));
+}
+
 TEST_F(DrawPoolReplayTest, ANewViewportReachesThePainterBeforeTheReplay)
 {
     g_drawPool.draw();
@@ -196,6 +206,32 @@ TEST_F(DrawPoolReplayTest, DeletedTexturesLeaveTheAtlas)
     g_graphicsDispatcher.poll();
     EXPECT_NE(atlas->getStats().find("cached=0"), std::string::npos) << atlas->getStats();
     EXPECT_NE(atlas->getStats().find("nearest:layers=1 textures=0 free=3 inactive=1"), std::string::npos);
+}
+
+TEST_F(DrawPoolReplayTest, AScriptShaderRefreshesTheInterfaceEvery50Milliseconds)
+{
+    PainterShaderProgram shader(true);
+    const auto record = [&] {
+        DrawPool& pool = *g_drawPool.getCurrentPool();
+        pool.setShaderProgram(&shader, true);
+        EXPECT_TRUE(g_drawPool.isShaderActive());
+        g_drawPool.addFilledRect(Rect(0, 0, 4, 4));
+        EXPECT_FALSE(g_drawPool.isShaderActive()); // an only-once shader is gone after one draw
+        // the replace-colour program is no script shader and is never replaced
+        pool.setShaderProgram(g_painter->getReplaceColorShader());
+        pool.setShaderProgram(&shader);
+        EXPECT_EQ(pool.currentState().shaderProgram, g_painter->getReplaceColorShader());
+        pool.setShaderProgram(nullptr);
+    };
+    DrawPool& foreground = *g_drawPool.get(DrawPoolType::FOREGROUND);
+    g_drawPool.preDraw(DrawPoolType::FOREGROUND, record);
+    ASSERT_TRUE(foreground.takeFrame());
+    g_clock.setCachedMicros(g_clock.micros() + 49000);
+    g_drawPool.preDraw(DrawPoolType::FOREGROUND, record);
+    EXPECT_FALSE(foreground.takeFrame());
+    g_clock.setCachedMicros(g_clock.micros() + 1000);
+    g_drawPool.preDraw(DrawPoolType::FOREGROUND, record);
+    EXPECT_TRUE(foreground.takeFrame());
 }
 
 } // namespace
