@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "client/things/thingslua.h"
 #include "support/appearancetest.h"
 
 using namespace assetgen;
@@ -81,4 +82,16 @@ TEST_F(ZrmlThingsTest, BadDefinitionsLogTheirFailure)
 
     EXPECT_FALSE(g_things.loadZrml("/missing"));
     EXPECT_TRUE(errors().back().starts_with("Failed to read dat zrml '/missing.zrml': ")) << errors().back();
+}
+
+TEST_F(ZrmlThingsTest, ScriptsLoadDefinitionsAndProficiencyItems)
+{
+    registerThingsLuaInterface();
+    write("things.zrml", "items\n  100\n    opacity: 0.5\n");
+    runLua(R"(
+        result = tostring(g_things.loadZrml("/things")) .. " " .. tostring(g_things.loadZrml("/none")) .. " "
+                 .. #g_things.getProficiencyThings()
+    )");
+    EXPECT_EQ(luaGlobalString("result"), "true false 0");
+    EXPECT_FLOAT_EQ(type(100).getOpacity(), 0.5f);
 }
