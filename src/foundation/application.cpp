@@ -17,9 +17,12 @@
 #include "graphics/graphicsluabindings.h"
 #include "lua/bindings/appbindings.h"
 #include "lua/bindings/corebindings.h"
+#include "lua/bindings/fontbindings.h"
 #include "lua/bindings/frameworkbindings.h"
+#include "lua/bindings/proxybindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
+#include "net/proxymanager.h"
 #include "platform/crashhandler.h"
 #include "platform/platform.h"
 
@@ -89,8 +92,12 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     g_lua.init();
     registerFrameworkLuaFunctions();
     registerCoreLuaFunctions();
+    registerProxyLuaFunctions();
     registerAppLuaFunctions();
     registerGraphicsLuaFunctions();
+    registerFontLuaFunctions();
+
+    g_proxy.init();
 }
 
 void Application::deinit()
@@ -114,6 +121,7 @@ void Application::terminate()
     g_configs.terminate();
     g_resources.terminate();
     g_lua.terminate();
+    g_proxy.terminate();
 
     // Waits for every queued and running task before the threads end.
     g_threadPool.reset();

@@ -128,7 +128,8 @@ void Connection::onConnect(const std::error_code& error)
 {
     disarm(m_readTimer);
     m_activityTime = g_clock.realMicros();
-    if(error == asio::error::operation_aborted)
+    // A connect that completed just before a close must not mark the closed connection connected.
+    if(error == asio::error::operation_aborted || !m_connecting)
         return;
     if(error) {
         fail(error);
@@ -144,7 +145,7 @@ void Connection::onConnect(const std::error_code& error)
     m_connecting = false;
 }
 
-void Connection::read(uint16_t bytes, RecvCallback callback)
+void Connection::read(uint16_t bytes, RecvCallback callback, std::shared_ptr<void> owner)
 {
     if(!m_connected)
         return;
@@ -154,6 +155,7 @@ void Connection::read(uint16_t bytes, RecvCallback callback)
         return;
     }
     m_recvCallback = std::move(callback);
+    m_readOwner = std::move(owner);
     m_inputStream.resize(bytes);
     m_reading = true;
     asio::async_read(m_socket, asio::buffer(m_inputStream), [self = self()](const std::error_code& error, std::size_t transferred) {
@@ -173,7 +175,8 @@ void Connection::onRead(const std::error_code& error, std::size_t transferred)
         report(error);
         return;
     }
-    // Taken out, so that the callback's hold on its owner ends with the read it was given for.
+    // Taken out, so that the hold on the owner ends with the read it was given for.
+    const std::shared_ptr<void> owner = std::move(m_readOwner);
     const RecvCallback callback = std::move(m_recvCallback);
     m_recvCallback = nullptr;
     if(callback)
@@ -266,6 +269,7 @@ void Connection::close()
     m_connectCallback = nullptr;
     m_errorCallback = nullptr;
     m_recvCallback = nullptr;
+    m_readOwner.reset();
 
     m_resolver.cancel();
     disarm(m_readTimer);

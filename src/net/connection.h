@@ -38,7 +38,8 @@ public:
 
     void connect(const std::string& host, uint16_t port, ConnectCallback callback);
     void setErrorCallback(ErrorCallback callback) { m_errorCallback = std::move(callback); }
-    void read(uint16_t bytes, RecvCallback callback);
+    // The owner, when given, is kept alive while the read is pending and while its callback runs.
+    void read(uint16_t bytes, RecvCallback callback, std::shared_ptr<void> owner = nullptr);
     void write(const uint8_t* bytes, std::size_t count);
     void close();
 
@@ -46,7 +47,6 @@ public:
     bool isConnected() const { return m_connected; }
     bool isConnecting() const { return m_connecting; }
     int64_t getActivityTime() const { return m_activityTime; }
-    const std::error_code& getError() const { return m_error; }
 
     // For the listening server, which accepts into this socket and marks the connection itself.
     asio::ip::tcp::socket& socket() { return m_socket; }
@@ -69,6 +69,7 @@ private:
     ConnectCallback m_connectCallback;
     ErrorCallback m_errorCallback;
     RecvCallback m_recvCallback;
+    std::shared_ptr<void> m_readOwner;
     asio::steady_timer m_readTimer;
     asio::steady_timer m_writeTimer;
     asio::steady_timer m_delayedWriteTimer;

@@ -14,7 +14,11 @@
 #include "net/sessionrecording.h"
 #include "net/sessionrelay.h"
 
-Protocol::Protocol() : m_inputMessage(InputMessage::create()) {}
+Protocol::Protocol()
+    : m_inputMessage(InputMessage::create()),
+      m_headerCallback([this](const uint8_t* bytes, uint16_t count) { internalRecvHeader(bytes, count); }),
+      m_dataCallback([this](const uint8_t* bytes, uint16_t count) { internalRecvData(bytes, count); })
+{}
 
 Protocol::~Protocol()
 {
@@ -76,7 +80,7 @@ void Protocol::recv()
         return;
     placeFrameHeader();
     if(m_connection)
-        m_connection->read(2, [self = self()](const uint8_t* bytes, uint16_t count) { self->internalRecvHeader(bytes, count); });
+        m_connection->read(2, m_headerCallback, self());
 }
 
 void Protocol::internalRecvHeader(const uint8_t* bytes, int count)
@@ -89,8 +93,7 @@ void Protocol::internalRecvHeader(const uint8_t* bytes, int count)
             return;
         }
         if(m_connection)
-            m_connection->read(static_cast<uint16_t>(remaining),
-                               [self = self()](const uint8_t* data, uint16_t size) { self->internalRecvData(data, size); });
+            m_connection->read(static_cast<uint16_t>(remaining), m_dataCallback, self());
     });
 }
 

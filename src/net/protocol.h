@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lua/luaobject.h"
+#include "net/connection.h"
 #include "net/declarations.h"
 #include "net/packetframing.h"
 
@@ -47,8 +48,6 @@ public:
     // Milliseconds since the connect or the last read completed; -1 without a live connection.
     int64_t getElapsedMillis();
 
-    const PacketFraming& framing() const { return m_framing; }
-
 protected:
     virtual void onConnect();
     virtual void onRecv(const InputMessagePtr& message);
@@ -75,6 +74,10 @@ private:
     SessionRecorderPtr m_recorder;
     ConnectionPtr m_connection;
     InputMessagePtr m_inputMessage;
+    // Built once: they point at this protocol, which each read keeps alive as the read's owner,
+    // so that starting a read allocates nothing.
+    Connection::RecvCallback m_headerCallback;
+    Connection::RecvCallback m_dataCallback;
     // The client version the pending receive was set up for.
     uint16_t m_recvVersion{0};
     PacketFraming m_framing;

@@ -146,6 +146,8 @@ void Protocol::onPlayedPacket(const PacketBytes& packet)
 void Protocol::disconnect()
 {
     m_disconnected = true;
+    // The player's callbacks hold this protocol: keeping the player as well would keep both.
+    m_player.reset();
     if(isProxied()) {
         // The id is kept: later sends still go to the relay, which drops them.
         if(SessionRelay* relay = sessionRelay())

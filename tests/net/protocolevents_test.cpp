@@ -39,6 +39,7 @@ protected:
     }
     void TearDown() override
     {
+        protocol->disconnect();
         protocol.reset();
         Connection::poll();
         g_lua.terminate();

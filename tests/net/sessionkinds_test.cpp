@@ -226,6 +226,12 @@ TEST(PlaybackSession, StaysOffTheNetwork)
     player->onClose(asio::error::eof);
     Connection::poll();
     EXPECT_EQ(protocol->errors.size(), 1u);
+
+    // The end of playback lets go of the player, whose callbacks alone keep the protocol.
+    const std::weak_ptr<EventProtocol> weak = protocol;
+    protocol.reset();
+    player.reset();
+    EXPECT_TRUE(weak.expired());
 }
 
 TEST(RecordedSession, SeesPlainMessagesBothWays)

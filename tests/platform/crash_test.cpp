@@ -23,12 +23,13 @@ int* volatile nowhere = nullptr;
 volatile int zero = 0;
 volatile bool deeper = true;
 
-[[gnu::noinline]] void dereferenceNull()
+// Exempt from the undefined-behaviour sanitizer, which would stop these before the signal.
+[[gnu::noinline, gnu::no_sanitize("undefined")]] void dereferenceNull()
 {
     *nowhere = 1;
 }
 
-[[gnu::noinline]] int divideByZero()
+[[gnu::noinline, gnu::no_sanitize("undefined")]] int divideByZero()
 {
     return 100 / zero;
 }

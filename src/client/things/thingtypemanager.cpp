@@ -17,6 +17,10 @@ void ThingTypeManager::unload()
     for(auto& list : m_thingTypes)
         list.clear();
     m_nullThingType.reset();
+    m_proficienciesFile.clear();
+    m_proficiencyThings.clear();
+    m_proficiencyThingsStale = true;
+    clearCatalog();
 }
 
 const ThingTypePtr& ThingTypeManager::getThingType(uint16_t id, ThingCategory category) const

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <asio/error.hpp>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/clock.h"
+#include "foundation/eventdispatcher.h"
+#include "loopbackpeer.h"
+#include "net/connection.h"
+#include "net/inputmessage.h"
+#include "net/outputmessage.h"
+#include "net/packetplayer.h"
+#include "net/packetrecorder.h"
+#include "net/protocol.h"
+#include "netsupport.h"
+#include "support/tempdir.h"
+
+using nettest::GameScope;
+using nettest::pollUntil;
+
+namespace {
+
+// A protocol that keeps what it receives and how its session ended, without scripts.
+class GameSide : public Protocol
+{
+public:
+    bool connected{false};
+    std::vector<std::string> bodies;
+    std::vector<std::error_code> errors;
+
+protected:
+    void onConnect() override { connected = true; }
+    void onRecv(const InputMessagePtr& message) override
+    {
+        bodies.emplace_back(reinterpret_cast<const char*>(message->readPointer()), message->getUnreadSize());
+        recv();
+    }
+    void onError(const std::error_code& error) override
+    {
+        errors.push_back(error);
+        Protocol::onError(error);
+    }
+};
+
+OutputMessagePtr messageOf(const std::string& body)
+{
+    auto message = OutputMessage::create();
+    message->addBytes(body);
+    return message;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PacketPlayerTest : public ::testing::Test
+{
+protected:
+    PacketPlayerTest() { g_dispatcher.init(); }
+    ~PacketPlayerTest() override
+    {
+        Connection::poll();
+        g_clock.update();
+    }
+
+    // The clock stands at the given time while the dispatcher and the network are polled.
+    static void pollAt(int64_t millis)
+    {
+        g_clock.setCachedMicros(millis * 1000);
+        g_dispatcher.poll();
+        Connection::poll();
+    }
+    std::filesystem::path records() const { return dir / "records"; }
+    std::shared_ptr<PacketPlayer> playerOf(const std::string& recording)
+    {
+        dir.write("records/play.log", recording);
+        return std::make_shared<PacketPlayer>("play.log", records());
+    }
+
+    GameScope game{1100};
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(PacketPlayerTest, ReadsServerMessagesAndParsesHexPermissively)
+{
+    std::istringstream in("< 10 0aFF\n> 20 0102\n< 30 0g7\n? 40 01\n< 60 abc\n< x 01\n< 70 02\n");
+    const auto packets = PacketPlayer::readRecording(in);
+    ASSERT_EQ(packets.size(), 3u) << "only server messages, and reading stops at a time that is no number";
+    EXPECT_EQ(packets[0].first, 10);
+    EXPECT_EQ(*packets[0].second, (std::vector<uint8_t>{0x0a, 0xff}));
+    EXPECT_EQ(*packets[1].second, (std::vector<uint8_t>{0x00, 0x07})) << "a non-digit ends its pair";
+    EXPECT_EQ(packets[2].first, 60);
+    EXPECT_EQ(*packets[2].second, (std::vector<uint8_t>{0xab, 0x0c})) << "an odd last digit is a byte";
+}
+
+TEST_F(PacketPlayerTest, DeliversEachPacketWhenDueAndEndsWithEndOfFile)
+{
+    const auto player = playerOf("< 100 01\n< 100 02\n> 150 ff\n< 400 03\n");
+    std::vector<std::pair<int64_t, std::string>> delivered;
+    std::vector<std::error_code> ends;
+    int64_t now = 1000;
+    g_clock.setCachedMicros(now * 1000);
+    player->start([&](const PacketBytes& packet) { delivered.emplace_back(now, std::string(packet->begin(), packet->end())); },
+                  [&](const std::error_code& error) { ends.push_back(error); });
+    for(now = 1000; now <= 1500; ++now)
+        pollAt(now);
+    ASSERT_EQ(delivered.size(), 3u);
+    EXPECT_EQ(delivered[0], (std::pair<int64_t, std::string>{1100, "\x01"}));
+    EXPECT_EQ(delivered[1], (std::pair<int64_t, std::string>{1100, "\x02"}));
+    EXPECT_EQ(delivered[2], (std::pair<int64_t, std::string>{1400, "\x03"}));
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0], std::error_code(asio::error::eof));
+    EXPECT_EQ(player->pendingPackets(), 0u);
+}
+
+TEST_F(PacketPlayerTest, AnEmptyOrMissingRecordingEndsAtTheFirstTick)
+{
+    for(const auto& make : std::vector<std::function<std::shared_ptr<PacketPlayer>()>>{
+            [&] { return playerOf(""); },
+            [&] { return playerOf("> 10 0102\n"); },
+            [&] { return std::make_shared<PacketPlayer>("missing.log", records()); },
+            [&] { return std::make_shared<PacketPlayer>("../play.log", records()); }}) {
+        const auto player = make();
+        int64_t endedAt = -1;
+        int64_t now = 2000;
+        g_clock.setCachedMicros(now * 1000);
+        player->start([](const PacketBytes&) {}, [&](const std::error_code&) { endedAt = now; });
+        for(; now <= 2100 && endedAt < 0; ++now)
+            pollAt(now);
+        EXPECT_EQ(endedAt, 2000 + PacketPlayer::StartDelay);
+    }
+}
+
+TEST_F(PacketPlayerTest, ALogoutEndsPlaybackAndNothingIsSent)
+{
+    const auto player = playerOf("< 100 01\n< 5000 02\n");
+    int packets = 0, ends = 0;
+    int64_t now = 0;
+    g_clock.setCachedMicros(0);
+    player->start([&](const PacketBytes&) { ++packets; }, [&](const std::error_code&) { ++ends; });
+    for(; now <= 200; ++now)
+        pollAt(now);
+    player->onOutputPacket(messageOf("\x1e"));
+    EXPECT_EQ(ends, 0) << "other client messages are swallowed";
+    player->onOutputPacket(messageOf("\x14"));
+    EXPECT_EQ(ends, 1);
+    for(; now <= 6000; now += 10)
+        pollAt(now);
+    EXPECT_EQ(packets, 1);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(PacketPlayerTest, ARecordedLoopbackSessionPlaysBackAtItsPace)
+{
+    nettest::LoopbackPeer peer;
+    pollAt(1000);
+    auto recorder = std::make_shared<PacketRecorder>("loopback.log", records());
+    const auto live = std::make_shared<GameSide>();
+    live->setRecorder(recorder);
+    live->connect("127.0.0.1", peer.port());
+    ASSERT_TRUE(pollUntil([&] { return live->connected; }));
+    ASSERT_TRUE(peer.accept());
+    live->send(messageOf("\x0a account and password"));
+    live->send(messageOf(std::string("\x1e\x01", 2)));
+    live->recv();
+    nettest::pollFor(std::chrono::milliseconds(20));
+    ASSERT_EQ(peer.receive(2 + 22 + 2 + 2).size(), 28u);
+    for(const auto& [at, frame] : {std::pair{1100, std::string("\x02\x00\x64\x01", 4)}, {1400, std::string("\x01\x00\x65", 3)}}) {
+        g_clock.setCachedMicros(at * 1000);
+        const std::size_t before = live->bodies.size();
+        peer.send(frame);
+        ASSERT_TRUE(pollUntil([&] { return live->bodies.size() > before; }));
+    }
+    live->disconnect();
+    live->setRecorder(nullptr);
+    recorder.reset();
+    EXPECT_EQ(readFile(records() / "loopback.log"), "> 0 1e01\n< 100 6401\n< 400 65\n");
+
+    const auto replayed = std::make_shared<GameSide>();
+    pollAt(5000);
+    replayed->playRecord(std::make_shared<PacketPlayer>("loopback.log", records()));
+    EXPECT_TRUE(replayed->connected) << "connect handling runs at once";
+    std::vector<int64_t> arrivals;
+    for(int64_t now = 5000; now <= 5500; ++now) {
+        const std::size_t before = replayed->bodies.size();
+        pollAt(now);
+        if(replayed->bodies.size() > before)
+            arrivals.push_back(now);
+    }
+    EXPECT_EQ(replayed->bodies, (std::vector<std::string>{"\x64\x01", "\x65"}));
+    EXPECT_EQ(arrivals, (std::vector<int64_t>{5100, 5400}));
+    ASSERT_EQ(replayed->errors.size(), 1u);
+    EXPECT_EQ(replayed->errors[0], std::error_code(asio::error::eof));
+    EXPECT_EQ(readFile(records() / "loopback.log").find("account"), std::string::npos);
+}
