@@ -1,8 +1,6 @@
 // Every framework singleton, built in this order before main and destroyed in reverse after it.
-// A new one goes in its place in the order, not in its own unit:
-//   logger, modules, resources, application, mouse, window, HTML, HTTP, crypt, stats, pool,
-//   configs, dispatchers, main thread number, map dispatcher, fonts, particles, shaders,
-//   textures, graphics, draw pool, UI, sounds, proxy manager.
+// A new one goes in its place in the order, not in its own unit: HTML and HTTP after the
+// window, UI and sounds after the draw pool, before the proxy manager.
 // g_platform needs no construction step (constinit in its own unit).
 
 #include "foundation/clock.h"
@@ -17,11 +15,15 @@
 #include "foundation/threadnumber.h"
 #include "foundation/threadpool.h"
 #include "graphics/drawpoolmanager.h"
+#include "graphics/fontmanager.h"
 #include "graphics/graphicalapplication.h"
 #include "graphics/graphics.h"
+#include "graphics/mouse.h"
+#include "graphics/particlemanager.h"
 #include "graphics/shadermanager.h"
 #include "graphics/texturemanager.h"
 #include "lua/luainterface.h"
+#include "net/proxymanager.h"
 #include "platform/x11window.h"
 
 // Its state is all empty until init, but its table of class metatables must be built; it
@@ -37,6 +39,7 @@ KORVO_FRAMEWORK_SINGLETON Logger g_logger;
 KORVO_FRAMEWORK_SINGLETON ModuleManager g_modules;
 KORVO_FRAMEWORK_SINGLETON ResourceManager g_resources;
 KORVO_FRAMEWORK_SINGLETON GraphicalApplication g_app;
+KORVO_FRAMEWORK_SINGLETON Mouse g_mouse;
 
 KORVO_FRAMEWORK_SINGLETON X11Window g_x11Window;
 PlatformWindow& g_window = g_x11Window;
@@ -62,9 +65,14 @@ KORVO_FRAMEWORK_SINGLETON const MainThreadNumbering mainThreadNumbering;
 } // namespace
 KORVO_FRAMEWORK_SINGLETON EventDispatcher g_mapDispatcher;
 
+KORVO_FRAMEWORK_SINGLETON FontManager g_fonts;
+KORVO_FRAMEWORK_SINGLETON ParticleManager g_particles;
+
 KORVO_FRAMEWORK_SINGLETON ShaderManager g_shaders;
 KORVO_FRAMEWORK_SINGLETON TextureManager g_textures;
 KORVO_FRAMEWORK_SINGLETON Graphics g_graphics;
 KORVO_FRAMEWORK_SINGLETON DrawPoolManager g_drawPool;
+
+KORVO_FRAMEWORK_SINGLETON ProxyManager g_proxy;
 
 const uint16_t g_mainThreadId = currentThreadNumber();

@@ -8,8 +8,6 @@
 #include "foundation/zrmldocument.h"
 #include "graphics/ttfloader.h"
 
-FontManager g_fonts;
-
 bool FontManager::importFontWithSize(const std::string& file, int size)
 {
     const bool trueType = file.find(".ttf") != std::string::npos || file.find(".otf") != std::string::npos;

@@ -9,8 +9,6 @@
 #include "foundation/zrmldocument.h"
 #include "platform/platformwindow.h"
 
-Mouse g_mouse;
-
 PlatformWindow& Mouse::window() const
 {
     return m_window ? *m_window : g_window;

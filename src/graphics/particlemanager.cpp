@@ -5,8 +5,6 @@
 #include "foundation/resourcemanager.h"
 #include "foundation/zrmldocument.h"
 
-ParticleManager g_particles;
-
 bool ParticleManager::importParticle(const std::string& file)
 {
     try {
