@@ -47,7 +47,6 @@ public:
     bool isConnected() const { return m_connected; }
     bool isConnecting() const { return m_connecting; }
     int64_t getActivityTime() const { return m_activityTime; }
-    const std::error_code& getError() const { return m_error; }
 
     // For the listening server, which accepts into this socket and marks the connection itself.
     asio::ip::tcp::socket& socket() { return m_socket; }

@@ -17,9 +17,6 @@ public:
     void enableChecksum() { m_checksumEnabled = true; }
     void enableSequencedPackets() { m_sequencedPackets = true; }
     void enableXteaEncryption() { m_xteaEnabled = true; }
-    bool isChecksumEnabled() const { return m_checksumEnabled; }
-    bool isSequencedPackets() const { return m_sequencedPackets; }
-    bool isXteaEnabled() const { return m_xteaEnabled; }
     // Off by default, as servers may not number their packets in order: refuses a received
     // sequence number that does not increase. Nothing else authenticates a sequenced packet.
     void enableSequenceCheck() { m_sequenceCheck = true; }

@@ -48,8 +48,6 @@ public:
     // Milliseconds since the connect or the last read completed; -1 without a live connection.
     int64_t getElapsedMillis();
 
-    const PacketFraming& framing() const { return m_framing; }
-
 protected:
     virtual void onConnect();
     virtual void onRecv(const InputMessagePtr& message);
