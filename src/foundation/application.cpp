@@ -18,6 +18,7 @@
 #include "lua/bindings/appbindings.h"
 #include "lua/bindings/corebindings.h"
 #include "lua/bindings/frameworkbindings.h"
+#include "lua/bindings/netbindings.h"
 #include "lua/bindings/proxybindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
@@ -94,6 +95,7 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     registerProxyLuaFunctions();
     registerAppLuaFunctions();
     registerGraphicsLuaFunctions();
+    registerNetLuaFunctions();
 
     g_proxy.init();
 }
