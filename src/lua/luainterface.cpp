@@ -207,8 +207,6 @@ std::string LuaInterface::toString(int index)
 
 std::string_view LuaInterface::toStringView(int index)
 {
-    // Lua strings may hold zero bytes (binary message bodies): take the length Lua knows.
-    size_t length = 0;
-    const char* text = lua_tolstring(luaState, index, &length);
-    return text ? std::string_view(text, length) : std::string_view();
+    const char* text = lua_tostring(luaState, index);
+    return text ? std::string_view(text) : std::string_view();
 }

@@ -263,6 +263,12 @@ TEST_F(NetBindings, OutputMessageSizesAndPositionsFromScriptsCannotPassTheBuffer
     const std::string rsa = failure("message:reset() message:addU8(1) message:setWritePos(0) message:encryptRsa()");
     EXPECT_TRUE(rsa.find("insufficient bytes in buffer to encrypt") != std::string::npos || rsa.find("rsa encryption failed") != std::string::npos) << rsa;
 
+    // Bodies are bytes: zero bytes in a script's string are kept.
+    EXPECT_EQ(eval<std::string>("message:setBuffer('\\0\\1') message:addBytes('a\\0b') message:addString('c\\0d') return message:getBuffer()"),
+              std::string("\0\1a\0b\3\0c\0d", 10));
+    // A nil object is skipped, not a crash.
+    EXPECT_EQ(failure("OutputMessage.addBytes(nil, 'x') InputMessage.setBuffer(nil, 'x')"), "no error");
+
     // The last byte of the buffer can be written; the buffer read back stops at its end.
     EXPECT_EQ(eval<int>("message:reset() message:setWritePos(65535) message:addU8(9) return message:getWritePos()"), 65536);
     EXPECT_EQ(eval<int>("message:reset() message:setMessageSize(65535) return #message:getBuffer()"), 65536 - 8);

@@ -1,5 +1,9 @@
 #include "lua/bindings/netbindings.h"
 
+#include <string>
+#include <string_view>
+#include <tuple>
+
 #include "lua/luainterface.h"
 #include "net/connection.h"
 #include "net/inputmessage.h"
@@ -7,6 +11,15 @@
 #include "net/protocol.h"
 
 namespace {
+
+// Message bodies are bytes: these methods take the whole Lua string, zero bytes included, where a
+// text-view argument would end at the first zero byte and silently drop the rest.
+template<class C>
+LuaNativeFunction bytesMethod(void (C::*function)(std::string_view))
+{
+    const auto wrapper = luabinder::MemberFunction<C, void, decltype(function), std::string>(function);
+    return luabinder::bind_fun_specializer<void, decltype(wrapper), std::tuple<luabinder::SelfObject<C>, std::string>>(wrapper);
+}
 
 void registerConnection()
 {
@@ -39,7 +52,7 @@ void registerInputMessage()
 {
     g_lua.registerClass<InputMessage>();
     g_lua.bindClassStaticFunction<InputMessage>("create", &InputMessage::create);
-    g_lua.bindClassMemberFunction<InputMessage>("setBuffer", &InputMessage::setBuffer);
+    g_lua.registerClassMethod<InputMessage>("setBuffer", bytesMethod(&InputMessage::setBuffer));
     g_lua.bindClassMemberFunction<InputMessage>("getBuffer", &InputMessage::getBuffer);
     g_lua.bindClassMemberFunction<InputMessage>("skipBytes", &InputMessage::skipBytes);
     g_lua.bindClassMemberFunction<InputMessage>("getU8", &InputMessage::getU8);
@@ -62,15 +75,15 @@ void registerOutputMessage()
 {
     g_lua.registerClass<OutputMessage>();
     g_lua.bindClassStaticFunction<OutputMessage>("create", &OutputMessage::create);
-    g_lua.bindClassMemberFunction<OutputMessage>("setBuffer", &OutputMessage::setBuffer);
+    g_lua.registerClassMethod<OutputMessage>("setBuffer", bytesMethod(&OutputMessage::setBuffer));
     g_lua.bindClassMemberFunction<OutputMessage>("getBuffer", &OutputMessage::getBuffer);
     g_lua.bindClassMemberFunction<OutputMessage>("reset", &OutputMessage::reset);
     g_lua.bindClassMemberFunction<OutputMessage>("addU8", &OutputMessage::addU8);
     g_lua.bindClassMemberFunction<OutputMessage>("addU16", &OutputMessage::addU16);
     g_lua.bindClassMemberFunction<OutputMessage>("addU32", &OutputMessage::addU32);
     g_lua.bindClassMemberFunction<OutputMessage>("addU64", &OutputMessage::addU64);
-    g_lua.bindClassMemberFunction<OutputMessage>("addString", &OutputMessage::addString);
-    g_lua.bindClassMemberFunction<OutputMessage>("addBytes", &OutputMessage::addBytes);
+    g_lua.registerClassMethod<OutputMessage>("addString", bytesMethod(&OutputMessage::addString));
+    g_lua.registerClassMethod<OutputMessage>("addBytes", bytesMethod(&OutputMessage::addBytes));
     g_lua.bindClassMemberFunction<OutputMessage>("addPaddingBytes", &OutputMessage::addPaddingBytes);
     g_lua.bindClassMemberFunction<OutputMessage>("encryptRsa", &OutputMessage::encryptRsa);
     g_lua.bindClassMemberFunction<OutputMessage>("getMessageSize", &OutputMessage::getMessageSize);
