@@ -30,7 +30,9 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # asio is used standalone (not through Boost) for game connections.
 add_library(korvo_asio INTERFACE)
-target_compile_definitions(korvo_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# asio picks aligned_alloc or operator new by whether a libstdc++ header came before its own, so
+# files including it first would free with the other allocator; one choice for every file.
+target_compile_definitions(korvo_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED ASIO_DISABLE_STD_ALIGNED_ALLOC)
 
 if(KORVO_TESTS)
   find_package(GTest REQUIRED)

@@ -5,8 +5,6 @@
 #include "client/things/thingslua.h"
 #include "client/things/thingtypemanager.h"
 
-Client g_client;
-
 void Client::init(std::vector<std::string>&)
 {
     registerThingsLuaInterface();

@@ -17,6 +17,7 @@
 #include "graphics/graphicsluabindings.h"
 #include "lua/bindings/appbindings.h"
 #include "lua/bindings/corebindings.h"
+#include "lua/bindings/fontbindings.h"
 #include "lua/bindings/frameworkbindings.h"
 #include "lua/bindings/netbindings.h"
 #include "lua/bindings/proxybindings.h"
@@ -95,6 +96,7 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     registerProxyLuaFunctions();
     registerAppLuaFunctions();
     registerGraphicsLuaFunctions();
+    registerFontLuaFunctions();
     registerNetLuaFunctions();
 
     g_proxy.init();

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <thread>
 
-Clock g_clock;
-
 Clock::Clock() : m_start(std::chrono::steady_clock::now()) {}
 
 void Clock::update()

@@ -5,8 +5,6 @@
 #include "foundation/logger.h"
 #include "foundation/resourcemanager.h"
 
-ConfigManager g_configs;
-
 namespace {
 
 constexpr std::string_view MissingNameMessage = "Must provide a configuration file to load.";

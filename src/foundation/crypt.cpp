@@ -24,8 +24,6 @@
 #include "foundation/exception.h"
 #include "foundation/logger.h"
 
-Crypt g_crypt;
-
 namespace {
 
 constexpr uint8_t SealFormat = 1;

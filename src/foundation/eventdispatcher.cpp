@@ -14,10 +14,6 @@
 #include "foundation/threadnumber.h"
 #include "foundation/threadpool.h"
 
-EventDispatcher g_dispatcher(EventDispatcher::MainThreadAdd::Queue, EventDispatcher::LoopPollStats);
-EventDispatcher g_mapDispatcher;
-EventDispatcher g_graphicsDispatcher(EventDispatcher::MainThreadAdd::RunAtOnce);
-
 namespace {
 
 constexpr std::size_t ReservedEvents = 2000;

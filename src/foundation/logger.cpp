@@ -13,8 +13,6 @@
 #include "foundation/threadnumber.h"
 #include "lua/luainterface.h"
 
-Logger g_logger;
-
 namespace {
 
 constexpr std::string_view ConsolePattern = "[%Y-%m-%d %H:%M:%S.%e] [%^%l%$] %v";
@@ -165,6 +163,11 @@ void Logger::endAfterFatal(std::string_view message)
     m_fatal = true;
     // No modal box on this platform: the message goes to standard error, which never blocks.
     std::fprintf(stderr, "FATAL ERROR: %.*s\n", static_cast<int>(message.size()), message.data());
+    flushAndExit(FatalExitCode);
+}
+
+void Logger::flushAndExit(int code)
+{
     std::fflush(stderr);
     if(const auto& console = consoleLogger())
         console->flush();
@@ -173,7 +176,7 @@ void Logger::endAfterFatal(std::string_view message)
     std::fflush(stdout);
     // Leave at once: static destructors and the worker pool's join must not run under threads
     // that are still live (the caller may itself be a pool worker).
-    _exit(FatalExitCode);
+    _exit(code);
 }
 
 void Logger::setLogFile(std::string_view file)

@@ -30,6 +30,9 @@ public:
     static constexpr int FatalExitCode = 255; // the -1 of the process exit, as the shell sees it
 
     void log(Fw::LogLevel level, std::string_view message);
+    // Ends the process with `code` once everything logged is written, running no static
+    // destructor: the way out while worker threads may still run.
+    [[noreturn]] void flushAndExit(int code);
     void logFunc(Fw::LogLevel level, std::string_view message, std::string_view location);
 
     void debug(std::string_view message) { log(Fw::LogDebug, message); }

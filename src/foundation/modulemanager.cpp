@@ -10,8 +10,6 @@
 #include "graphics/graphicalapplication.h"
 #include "platform/platformwindow.h"
 
-ModuleManager g_modules;
-
 ModuleManager::ModuleManager() : m_checkRunning(std::make_shared<std::atomic<bool>>(false)) {}
 
 ModuleManager::~ModuleManager()

@@ -11,8 +11,6 @@
 #include "platform/crashhandler.h"
 #include "platform/platform.h"
 
-ResourceManager g_resources;
-
 void ResourceManager::init(const char* argv0)
 {
     if(!PHYSFS_init(argv0))

@@ -7,8 +7,6 @@
 
 #include "foundation/clock.h"
 
-Stats g_stats;
-
 namespace {
 
 std::string_view cutName(std::string_view name)

@@ -24,6 +24,4 @@ uint16_t currentThreadNumber()
     return t_threadNumber;
 }
 
-const uint16_t g_mainThreadId = currentThreadNumber();
-
 std::atomic<int> g_luaThreadNumber{-1};

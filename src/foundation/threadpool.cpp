@@ -6,8 +6,6 @@
 #include "foundation/logger.h"
 #include "platform/crashhandler.h"
 
-std::unique_ptr<ThreadPool> g_threadPool = std::make_unique<ThreadPool>(ThreadPool::defaultThreadCount());
-
 std::size_t ThreadPool::threadCountFor(unsigned hardwareThreads)
 {
     constexpr std::size_t MinThreads = 2;

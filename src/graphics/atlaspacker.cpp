@@ -29,13 +29,18 @@ void AtlasPacker::createLayer(int group)
 void AtlasPacker::addFree(Group& group, const FreeRegion& region)
 {
     group.freeRegions.insert(region);
-    group.freeByArea[region.area()].insert(region);
+    AreaBucket& bucket = group.freeByArea[region.area()];
+    bucket.regions.insert(region);
+    bucket.maxWidth = std::max(bucket.maxWidth, region.width);
+    bucket.maxHeight = std::max(bucket.maxHeight, region.height);
 }
 
 bool AtlasPacker::takeBestFit(Group& group, int width, int height, FreeRegion& found)
 {
     for(auto it = group.freeByArea.lower_bound(width * height); it != group.freeByArea.end(); ++it) {
-        auto& regions = it->second;
+        if(it->second.maxWidth < width || it->second.maxHeight < height)
+            continue;
+        auto& regions = it->second.regions;
         const auto fit = std::find_if(regions.begin(), regions.end(), [&](const FreeRegion& r) {
             return r.width >= width && r.height >= height;
         });

@@ -84,11 +84,18 @@ private:
         const Texture* texture;
         std::vector<AtlasRegion*> pending;
     };
+    // The free regions of one area, with the largest width and height they ever had: a bucket
+    // whose largest sides are too small is skipped without looking at its regions.
+    struct AreaBucket
+    {
+        std::set<FreeRegion> regions;
+        int maxWidth{0}, maxHeight{0};
+    };
     struct Group
     {
         std::vector<Layer> layers;
         std::set<FreeRegion> freeRegions;
-        std::map<int, std::set<FreeRegion>> freeByArea;
+        std::map<int, AreaBucket> freeByArea;
         std::map<std::pair<int, int>, std::vector<std::unique_ptr<AtlasRegion>>> inactive;
         std::size_t pendingCount() const;
     };

@@ -4,7 +4,12 @@
 
 void CoordsBuffer::addQuad(std::vector<float>& out, float left, float top, float right, float bottom)
 {
-    out.insert(out.end(), {left, top, right, top, left, bottom, left, bottom, right, top, right, bottom});
+    // written in place: the pools' hot path adds one quad per recorded rectangle
+    const std::size_t at = out.size();
+    out.resize(at + 12);
+    float* p = out.data() + at;
+    p[0] = left, p[1] = top, p[2] = right, p[3] = top, p[4] = left, p[5] = bottom;
+    p[6] = left, p[7] = bottom, p[8] = right, p[9] = top, p[10] = right, p[11] = bottom;
 }
 
 void CoordsBuffer::addRect(const Rect& dest, const Rect& src)

@@ -55,8 +55,8 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
         }
     }
 
-    if(updateStateHash(placed, layerTexture ? layerTexture : texture.get(), color, coords != nullptr)) {
-        PoolState& state = currentState();
+    if(updateStateHash(placed, layerTexture ? layerTexture : texture.get(), color, coords.get())) {
+        PoolState& state = mutableState();
         auto& list = m_objects[m_drawOrder];
         CoordsBuffer* buffer = nullptr;
         if(!list.empty() && list.back().coords && list.back().state.hash == state.hash)
@@ -72,8 +72,9 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
                 object.state.textureId = layerTexture->getId();
                 object.state.textureMatrixId = layerTexture->getMatrixIndex();
             } else if(texture) {
-                // a texture with a name that will never enter the atlas is drawn by that name
-                if(texture->getId() != 0 && (!texture->canCacheInAtlas() || !m_atlas || !m_atlas->canAdd(*texture))) {
+                // an atlas texture that can never be placed is drawn by its name; others are held
+                // so that the replay can create them and offer them to the atlas
+                if(texture->getId() != 0 && texture->canCacheInAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
                     object.state.textureId = texture->getId();
                     object.state.textureMatrixId = texture->getMatrixIndex();
                 } else {
@@ -92,9 +93,10 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
     resetOnlyOnceParameters();
 }
 
-bool DrawPool::updateStateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords)
+bool DrawPool::updateStateHash(const DrawMethod& method, const Texture* texture, const Color& color,
+                               const CoordsBuffer* coords)
 {
-    PoolState& state = currentState();
+    PoolState& state = mutableState();
     uint64_t hash = 0;
     if(m_layerIndex != NoLayer)
         hash = DrawHash::value(m_layerCounter) + 0x9e3779b9ull;
@@ -141,8 +143,13 @@ bool DrawPool::updateStateHash(const DrawMethod& method, const Texture* texture,
                 DrawHash::combine(objectHash, DrawHash::rect(method.src));
             break;
     }
-    if(!hasCoords && objectHash == m_lastObjectHash)
+    if(coords) {
+        // given geometry (a cached text) changes the picture as much as a rectangle does
+        const auto& vertices = coords->vertices();
+        DrawHash::combine(objectHash, DrawHash::bytes(vertices.data(), vertices.size() * sizeof(float)));
+    } else if(objectHash == m_lastObjectHash) {
         return false; // an exact repeat of the previous primitive
+    }
     updateHash(objectHash);
     return true;
 }
@@ -190,7 +197,7 @@ void DrawPool::setOpacity(float opacity, bool onlyOnce)
         m_savedOpacity = currentState().opacity;
         m_onlyOnceFlags |= OpacityFlag;
     }
-    currentState().opacity = opacity;
+    mutableState().opacity = opacity;
 }
 
 void DrawPool::setClipRect(const Rect& rect, bool onlyOnce)
@@ -199,7 +206,7 @@ void DrawPool::setClipRect(const Rect& rect, bool onlyOnce)
         m_savedClipRect = currentState().clipRect;
         m_onlyOnceFlags |= ClipRectFlag;
     }
-    currentState().clipRect = rect;
+    mutableState().clipRect = rect;
 }
 
 void DrawPool::setCompositionMode(Fw::CompositionMode mode, bool onlyOnce)
@@ -208,12 +215,12 @@ void DrawPool::setCompositionMode(Fw::CompositionMode mode, bool onlyOnce)
         m_savedCompositionMode = currentState().compositionMode;
         m_onlyOnceFlags |= CompositionModeFlag;
     }
-    currentState().compositionMode = mode;
+    mutableState().compositionMode = mode;
 }
 
 void DrawPool::setShaderProgram(PainterShaderProgram* program, bool onlyOnce, std::function<void()> action)
 {
-    PoolState& state = currentState();
+    PoolState& state = mutableState();
     PainterShaderProgram* replaceColor = g_painter ? g_painter->getReplaceColorShader() : nullptr;
     if(replaceColor && state.shaderProgram == replaceColor)
         return;
@@ -237,7 +244,7 @@ void DrawPool::resetOnlyOnceParameters()
 {
     if(m_onlyOnceFlags == 0)
         return;
-    PoolState& state = currentState();
+    PoolState& state = mutableState();
     if(m_onlyOnceFlags & OpacityFlag)
         state.opacity = m_savedOpacity;
     if(m_onlyOnceFlags & BlendEquationFlag)
@@ -258,12 +265,12 @@ void DrawPool::scale(float factor)
     if(factor == m_transformScale)
         return;
     m_transformScale = factor;
-    currentState().transform = Matrix3(Matrix3::Columns{factor, 0, 0, 0, factor, 0, 0, 0, 1});
+    mutableState().transform = Matrix3(Matrix3::Columns{factor, 0, 0, 0, factor, 0, 0, 0, 1});
 }
 
 void DrawPool::translate(float x, float y)
 {
-    PoolState& state = currentState();
+    PoolState& state = mutableState();
     state.transform = translation(x, y) * state.transform;
 }
 
@@ -271,7 +278,7 @@ void DrawPool::rotate(float x, float y, float angle)
 {
     const float c = std::cos(angle), s = std::sin(angle);
     const Matrix3 rotation(Matrix3::Columns{c, s, 0, -s, c, 0, 0, 0, 1});
-    PoolState& state = currentState();
+    PoolState& state = mutableState();
     state.transform = translation(x, y) * rotation * translation(-x, -y) * state.transform;
 }
 
@@ -286,7 +293,7 @@ void DrawPool::popTransformMatrix()
         g_logger.error("Draw pool: a transform was popped without a push");
         return;
     }
-    currentState().transform = m_transformStack.back();
+    mutableState().transform = m_transformStack.back();
     m_transformStack.pop_back();
 }
 

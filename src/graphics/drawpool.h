@@ -100,8 +100,8 @@ public:
 private:
     DrawPool() = default;
 
-    PoolState& currentState() { return m_states[m_stateIndex]; }
-    bool updateStateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords);
+    PoolState& mutableState() { return m_states[m_stateIndex]; }
+    bool updateStateHash(const DrawMethod& method, const Texture* texture, const Color& color, const CoordsBuffer* coords);
     CoordsBufferPtr getCoordsBuffer();
     std::vector<DrawObject>& actionList() { return m_objects[m_type == DrawPoolType::MAP ? 3 : 0]; }
     // Appends a list to another, joining the seam objects when their states hash alike.

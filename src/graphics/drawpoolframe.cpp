@@ -35,9 +35,9 @@ std::unique_ptr<DrawPool> DrawPool::create(DrawPoolType type)
 void DrawPool::resetState()
 {
     m_coordsByStateHash.clear();
-    const uint64_t frameHash = m_frameHash.load(std::memory_order_relaxed);
-    if(frameHash != ForcedRepaintHash)
-        m_lastFrameHash = frameHash;
+    // After a repaint no recorded frame can equal the last one, so it is published even in a
+    // pool without a refresh delay (the map).
+    m_lastFrameHash = m_frameHash.load(std::memory_order_relaxed);
     m_frameHash.store(0, std::memory_order_relaxed);
     m_lastObjectHash = 0;
     // a frame that ended inside layers or pushes starts clean
@@ -46,7 +46,7 @@ void DrawPool::resetState()
     m_refusedLayers = 0;
     m_transformStack.clear();
     m_onlyOnceFlags = 0;
-    currentState() = PoolState();
+    mutableState() = PoolState();
     m_layerCounter = 0;
     m_shaderRefreshDelay = 0;
     m_transformScale = 1.0f;

@@ -13,9 +13,9 @@ void DrawPool::bindFrameBuffer(const Size& size, const Color& color)
     ++m_layerIndex;
     ++m_layerCounter;
     if(color.rgba() != Color::white.rgba())
-        currentState().color = color;
+        mutableState().color = color;
     ++m_stateIndex;
-    currentState() = PoolState();
+    mutableState() = PoolState();
 
     addAction([this, size, index = m_layerIndex] {
         PoolState().apply(*this);

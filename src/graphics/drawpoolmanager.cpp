@@ -8,8 +8,6 @@
 #include "graphics/paintershaderprogram.h"
 #include "graphics/texture.h"
 
-DrawPoolManager g_drawPool;
-
 namespace {
 
 thread_local DrawPoolType t_currentType = DrawPoolType::LAST;

@@ -23,7 +23,7 @@ void DrawPoolManager::preDraw(DrawPoolType type, const std::function<void()>& f,
 
 void DrawPoolManager::draw()
 {
-    const Size& viewport = g_graphics.getViewportSize();
+    const Size viewport = g_graphics.getViewportSize();
     if(viewport != m_viewportSize) {
         m_viewportSize = viewport;
         m_projection = Painter::orthoProjection(viewport);
@@ -40,6 +40,11 @@ void DrawPoolManager::drawPool(DrawPoolType type)
     if(!pool || !pool->isEnabled())
         return;
     const FrameBufferPtr& frameBuffer = pool->getFrameBuffer();
+    if(frameBuffer && !frameBuffer->getTexture()) {
+        // nothing can be drawn into it before its first resize: the frame is only taken
+        pool->takeFrame();
+        return;
+    }
     if(pool->hasFrame() || !frameBuffer) {
         if(frameBuffer)
             frameBuffer->bind();

@@ -9,14 +9,15 @@
 #include "foundation/stats.h"
 #include "foundation/threadnumber.h"
 #include "foundation/threadpool.h"
+#include "graphics/drawpoolmanager.h"
 #include "graphics/glheaders.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
+#include "graphics/mouse.h"
+#include "graphics/particlemanager.h"
 #include "graphics/texturemanager.h"
 #include "lua/luainterface.h"
 #include "platform/platformwindow.h"
-
-GraphicalApplication g_app;
 
 GraphicalApplication::GraphicalApplication() = default;
 
@@ -41,6 +42,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
     g_window.setCloseCallback([this] { g_dispatcher.addEvent([this] { close(); }); });
 
     g_graphics.init();
+    g_drawPool.init();
     resize(g_window.getSize());
 
     const int64_t now = g_clock.realMicros();
@@ -64,9 +66,12 @@ void GraphicalApplication::deinit()
 
 void GraphicalApplication::terminate()
 {
+    g_particles.terminate();
     Application::terminate();
     m_terminated = false;
 
+    g_mouse.clearCursors();
+    g_drawPool.terminate();
     g_graphics.terminate();
     g_window.terminate();
     m_terminated = true;
@@ -90,6 +95,7 @@ void GraphicalApplication::poll()
 {
     periodicCleanup();
     Application::poll();
+    g_particles.poll();
 
     // While the window is visible the map's recording polls this dispatcher itself.
     if(!g_window.isVisible())
@@ -147,6 +153,10 @@ void GraphicalApplication::mainPass()
         return;
     }
     {
+        AutoStat stat(2, "DrawPool");
+        g_drawPool.draw();
+    }
+    {
         AutoStat stat(2, "SwapBuffers");
         g_window.swapBuffers();
     }
@@ -189,6 +199,7 @@ void GraphicalApplication::recordPass()
         stdext::millisleep(HiddenSleepMillis);
         return;
     }
+    recordFrame();
     m_processingFrameCounter.update();
 }
 
@@ -203,6 +214,12 @@ bool GraphicalApplication::close()
 void GraphicalApplication::resize(const Size& size)
 {
     g_graphics.resize(size);
+    const float density = g_window.getDisplayDensity();
+    const Size uiSize(int(float(size.width()) / density), int(float(size.height()) / density));
+    g_graphicsDispatcher.addEvent([uiSize] {
+        if(DrawPool* foreground = g_drawPool.get(DrawPoolType::FOREGROUND))
+            foreground->resize(uiSize);
+    });
 }
 
 void GraphicalApplication::setHUDScale(float scale)

@@ -116,6 +116,10 @@ public:
 
 private:
     void recordLoop();
+    // The drawing half of a processing pass: which pools are recorded, and where.
+    void recordFrame();
+    void drawForegroundUI();
+    void drawPoolTask(DrawPoolType type);
     void onSecondEnded();
     // Rare sweeps of what nobody used for a long while.
     void periodicCleanup();

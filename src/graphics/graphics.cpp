@@ -2,12 +2,12 @@
 
 #include "foundation/eventdispatcher.h"
 #include "foundation/logger.h"
+#include "graphics/fontmanager.h"
 #include "graphics/glheaders.h"
 #include "graphics/painter.h"
 #include "graphics/texturemanager.h"
+#include "graphics/ttfloader.h"
 #include "platform/platformwindow.h"
-
-Graphics g_graphics;
 
 namespace {
 
@@ -54,12 +54,14 @@ void Graphics::init()
 
     m_painter = std::make_unique<Painter>(g_window.getSize());
     g_painter = m_painter.get();
+    TTFLoader::init();
 }
 
 void Graphics::terminate()
 {
     g_painter = nullptr;
     m_painter.reset();
+    g_fonts.terminate();
     g_textures.terminate();
     m_initialized = false;
 }

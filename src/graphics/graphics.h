@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +21,12 @@ public:
     // Needs a current OpenGL context.
     void init();
     void terminate();
-    void resize(const Size& size) { m_viewportSize = size; }
+    // Any thread: the processing thread handles window resizes while the main thread replays.
+    void resize(const Size& size)
+    {
+        m_viewportSize.store(uint64_t(uint32_t(size.width())) | uint64_t(uint32_t(size.height())) << 32,
+                             std::memory_order_relaxed);
+    }
 
     // Runs OpenGL clean-up on the main thread, through the graphics dispatcher; dropped once
     // the device is terminated, when there is no context left to clean.
@@ -32,7 +39,11 @@ public:
     int getMaxTextureSize() const { return m_maxTextureSize; }
     // Lowers the largest texture size accepted (tests, and cards that misreport it).
     void setMaxTextureSize(int size) { m_maxTextureSize = size; }
-    const Size& getViewportSize() const { return m_viewportSize; }
+    Size getViewportSize() const
+    {
+        const uint64_t packed = m_viewportSize.load(std::memory_order_relaxed);
+        return Size(int32_t(uint32_t(packed)), int32_t(uint32_t(packed >> 32)));
+    }
     Painter* getPainter() const { return m_painter.get(); }
 
 private:
@@ -41,7 +52,7 @@ private:
     std::string m_renderer;
     std::string m_version;
     int m_maxTextureSize{-1};
-    Size m_viewportSize;
+    std::atomic<uint64_t> m_viewportSize{0xffffffffffffffffull}; // width and height, -1 x -1 until set
     std::unique_ptr<Painter> m_painter;
 };
 

@@ -1,5 +1,6 @@
 #include "graphics/graphicsluabindings.h"
 
+#include "graphics/drawpoolmanager.h"
 #include "graphics/graphics.h"
 #include "graphics/paintershaderprogram.h"
 #include "graphics/shadermanager.h"
@@ -16,6 +17,13 @@ void registerGraphics()
     g_lua.bindSingletonFunction("g_graphics", "getVendor", [] { return std::string(g_graphics.getVendor()); });
     g_lua.bindSingletonFunction("g_graphics", "getRenderer", [] { return std::string(g_graphics.getRenderer()); });
     g_lua.bindSingletonFunction("g_graphics", "getVersion", [] { return std::string(g_graphics.getVersion()); });
+}
+
+// Scripts see the draw-pool manager as the atlas statistics it keeps.
+void registerAtlas()
+{
+    g_lua.registerSingleton("g_atlas");
+    g_lua.bindSingletonFunction("g_atlas", "getStats", &DrawPoolManager::getStats, &g_drawPool);
 }
 
 void registerTextures()
@@ -50,6 +58,7 @@ void registerShaders()
 void registerGraphicsLuaFunctions()
 {
     registerGraphics();
+    registerAtlas();
     registerTextures();
     registerShaders();
 }

@@ -8,8 +8,6 @@
 #include "graphics/paintershadersources.h"
 #include "graphics/texturemanager.h"
 
-ShaderManager g_shaders;
-
 void ShaderManager::createShader(const std::string& name, bool useFramebuffer)
 {
     g_graphicsDispatcher.addEvent([this, name, useFramebuffer] {

@@ -1,6 +1,7 @@
 #include "graphics/texture.h"
 
 #include "foundation/logger.h"
+#include "graphics/drawpoolmanager.h"
 #include "graphics/glheaders.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
@@ -67,7 +68,11 @@ Texture::Texture(const ImagePtr& image, bool buildMipmaps, bool compress) : Text
 Texture::~Texture()
 {
     if(m_id != 0 && m_ownsId)
-        g_graphics.releaseLater([id = m_id] { glDeleteTextures(1, &id); });
+        g_graphics.releaseLater([id = m_id, smooth = isSmooth()] {
+            // the name may be reused at once, so its atlas region goes first
+            g_drawPool.removeTextureFromAtlas(id, smooth);
+            glDeleteTextures(1, &id);
+        });
 }
 
 void Texture::generateName()
@@ -174,6 +179,7 @@ void Texture::setSmooth(bool smooth)
         return;
     if(canCacheInAtlas()) {
         // placed again, in an atlas layer of the new smoothness, when next drawn
+        g_graphics.releaseLater([id = m_id, smooth = !smooth] { g_drawPool.removeTextureFromAtlas(id, smooth); });
         for(auto& region : m_atlasRegions)
             region = nullptr;
         return;

@@ -68,8 +68,9 @@ public:
     void markUsed() { m_lastUsed.store(g_clock.millis(), std::memory_order_relaxed); }
     int64_t millisSinceUsed() const { return g_clock.millis() - m_lastUsed.load(std::memory_order_relaxed); }
 
-    AtlasRegion* getAtlasRegion(int slot) const { return m_atlasRegions[slot]; }
-    void setAtlasRegion(int slot, AtlasRegion* region) { m_atlasRegions[slot] = region; }
+    // Recording threads read the slots while the main thread places and retires regions.
+    AtlasRegion* getAtlasRegion(int slot) const { return m_atlasRegions[slot].load(std::memory_order_acquire); }
+    void setAtlasRegion(int slot, AtlasRegion* region) { m_atlasRegions[slot].store(region, std::memory_order_release); }
 
 protected:
     void setFlag(Flag flag, bool on) { m_flags = on ? uint16_t(m_flags | flag) : uint16_t(m_flags & ~flag); }
@@ -86,7 +87,7 @@ private:
     static std::atomic<uint32_t> s_nextUniqueId;
 
     uint32_t m_uniqueId;
-    AtlasRegion* m_atlasRegions[AtlasSlots]{nullptr, nullptr};
+    std::atomic<AtlasRegion*> m_atlasRegions[AtlasSlots]{nullptr, nullptr};
     int64_t m_time{0};
     uint64_t m_hash{0};
     Size m_size;

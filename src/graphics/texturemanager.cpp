@@ -12,8 +12,6 @@
 #include "graphics/image.h"
 #include "graphics/texture.h"
 
-TextureManager g_textures;
-
 TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
 {
     const std::string path = g_resources.resolvePath(fileName);

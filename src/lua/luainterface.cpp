@@ -1,5 +1,6 @@
 #include "lua/luainterface.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -7,13 +8,33 @@
 #include "foundation/logger.h"
 #include "foundation/resourcemanager.h"
 
-LuaInterface g_lua;
-
 namespace {
 
 int absoluteIndex(lua_State* L, int index)
 {
     return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
+// The standard os.exit would run the static destructors under the worker pool's live threads;
+// this one writes out the log and leaves at once, with the same status rules.
+int exitProcess(lua_State* L)
+{
+    int status = EXIT_SUCCESS;
+    if(lua_isboolean(L, 1))
+        status = lua_toboolean(L, 1) ? EXIT_SUCCESS : EXIT_FAILURE;
+    else if(!lua_isnoneornil(L, 1))
+        status = static_cast<int>(luaL_checkinteger(L, 1));
+    g_logger.flushAndExit(status);
+}
+
+void replaceOsExit(lua_State* L)
+{
+    lua_getglobal(L, "os");
+    if(lua_istable(L, -1)) {
+        lua_pushcfunction(L, &exitProcess);
+        lua_setfield(L, -2, "exit");
+    }
+    lua_pop(L, 1);
 }
 
 } // namespace
@@ -28,6 +49,7 @@ void LuaInterface::init()
     m_classMetatables.clear();
 
     luaL_openlibs(luaState);
+    replaceOsExit(luaState);
 
     newTable();
     newTable();

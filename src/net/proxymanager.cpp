@@ -7,8 +7,6 @@
 #include "net/proxy.h"
 #include "net/proxysession.h"
 
-ProxyManager g_proxy;
-
 namespace {
 
 const uint32_t g_clientInstanceId = static_cast<uint32_t>(

@@ -6,7 +6,8 @@
 
 #include <absl/container/flat_hash_map.h>
 
-Platform g_platform;
+// Nothing to build: the desktop device on Linux is there before any other object.
+constinit Platform g_platform;
 
 namespace {
 

@@ -33,8 +33,8 @@ public:
 
     struct Device
     {
-        Device() = default;
-        Device(DeviceType t, OperatingSystem o) : type(t), os(o) {}
+        constexpr Device() = default;
+        constexpr Device(DeviceType t, OperatingSystem o) : type(t), os(o) {}
         bool operator==(const Device&) const = default;
 
         DeviceType type{DeviceUnknown};

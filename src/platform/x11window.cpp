@@ -19,8 +19,6 @@
 
 namespace {
 
-X11Window x11Window;
-
 // Other clients' windows may vanish while we answer them (a clipboard requestor, say): Xlib's
 // default handler would end the program for that.
 int logXError(Display* display, XErrorEvent* error)
@@ -57,8 +55,6 @@ Display* openDisplay()
 }
 
 } // namespace
-
-PlatformWindow& g_window = x11Window;
 
 X11Window::X11Window()
 {

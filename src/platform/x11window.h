@@ -112,3 +112,6 @@ private:
     int m_cursorFrame{0};
     Timer m_cursorTimer;
 };
+
+// The one window; g_window refers to it.
+extern X11Window g_x11Window;

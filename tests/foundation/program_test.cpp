@@ -7,6 +7,8 @@
 #include <sstream>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "foundation/commandline.h"
 #include "support/process.h"
 #include "support/tempdir.h"
@@ -143,6 +145,23 @@ g_app.onTerminate = function() g_logger.info('onTerminate') end
             if(line.ends_with(step))
                 order.emplace_back(step);
     EXPECT_EQ(order, (std::vector<std::string>{"Startup options:  -x y", "init.lua ran", "onRun", "stopping", "onTerminate"}));
+}
+
+// os.exit leaves while the worker pool's threads run: with the given status and the log written.
+TEST_F(ProgramTest, ScriptExitEndsTheRunningProgramWithItsStatus)
+{
+    const std::pair<std::string_view, int> cases[] = {{"7", 7}, {"false", 1}, {"", 0}};
+    for(const auto& [argument, status] : cases) {
+        dir.write("run/init.lua", fmt::format(R"(
+g_app.onRun = function()
+  g_logger.info('leaving by os.exit')
+  os.exit({})
+end
+)", argument));
+        const auto result = run({});
+        EXPECT_EQ(result.exitCode, status) << argument << result.out << result.err;
+        EXPECT_NE(result.out.find("leaving by os.exit"), std::string::npos) << argument;
+    }
 }
 
 TEST_F(ProgramTest, SignalsCloseTheClientAndARefusedCloseCanBeAskedAgain)

@@ -18,6 +18,7 @@
 #include "graphics/image.h"
 #include "lua/luainterface.h"
 #include "platform/x11window.h"
+#include "support/gldriver.h"
 #include "support/tempdir.h"
 #include "support/x11testdisplay.h"
 
@@ -37,6 +38,7 @@ protected:
         ASSERT_TRUE(g_resources.setWriteDir(writeDir.path().string()));
         std::vector<std::string> args{"graphics_tests"};
         g_app.init(args, new GraphicalApplicationContext(nullptr));
+        keepGlDriverLoaded();
     }
 
     void TearDown() override

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "graphics/drawpoolmanager.h"
 #include "graphics/graphicsluabindings.h"
 #include "graphics/paintershaderprogram.h"
 #include "graphics/shadermanager.h"
@@ -52,6 +53,7 @@ TEST_F(GraphicsBindingsTest, ScriptsMakeAndFindShaders)
 {
     EXPECT_EQ(eval<std::string>("return g_graphics.getRenderer()"), g_graphics.getRenderer());
     EXPECT_EQ(eval<int>("return g_graphics.getViewportSize().width"), Width);
+    EXPECT_EQ(eval<std::string>("return g_atlas.getStats()"), g_drawPool.getStats());
     EXPECT_TRUE(eval<bool>(R"(
         g_shaders.createFragmentShaderFromCode('green',
             'uniform float u_Opacity; void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, u_Opacity); }')

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <latch>
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "foundation/logger.h"
 #include "foundation/threadnumber.h"
+#include "foundation/threadpool.h"
 #include "platform/crashhandler.h"
 #include "platform/crashreport.h"
 #include "support/tempdir.h"
@@ -23,12 +25,13 @@ int* volatile nowhere = nullptr;
 volatile int zero = 0;
 volatile bool deeper = true;
 
-[[gnu::noinline]] void dereferenceNull()
+// Exempt from the undefined-behaviour sanitizer, which would stop these before the signal.
+[[gnu::noinline, gnu::no_sanitize("undefined")]] void dereferenceNull()
 {
     *nowhere = 1;
 }
 
-[[gnu::noinline]] int divideByZero()
+[[gnu::noinline, gnu::no_sanitize("undefined")]] int divideByZero()
 {
     return 100 / zero;
 }
@@ -115,7 +118,23 @@ class CrashReportDeath : public ::testing::Test
 {
 protected:
     // Forked at the statement, so the child writes into this test's directory.
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        settleWorkerThreads();
+    }
+
+    // The pool's workers start with the program and allocate as they do; one inside the allocator
+    // at the fork leaves the child's allocator locked for good (the sanitizers' allocator has no
+    // fork handlers), so every worker first takes one task and goes back to waiting.
+    static void settleWorkerThreads()
+    {
+        const auto workers = static_cast<std::ptrdiff_t>(g_threadPool->getThreadCount());
+        std::latch allStarted(workers);
+        for(std::ptrdiff_t i = 0; i < workers; ++i)
+            g_threadPool->detach([&allStarted] { allStarted.arrive_and_wait(); });
+        g_threadPool->wait();
+    }
 
     std::vector<std::string> report() const { return readLines(dir / "crashreport.log"); }
 

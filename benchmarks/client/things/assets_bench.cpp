@@ -2,11 +2,6 @@
 // sprites, and sprite-sheet decoding beside liblzma decoding the same stream (the limit).
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -15,6 +10,7 @@
 #include "../../../tests/client/things/support/datwriter.h"
 #include "../../../tests/client/things/support/sheetwriter.h"
 #include "../../../tests/client/things/support/spritewriter.h"
+#include "benchenv.h"
 #include "client/things/assetversion.h"
 #include "client/things/spritemanager.h"
 #include "client/things/spritesheet.h"
@@ -33,7 +29,7 @@ namespace {
 constexpr int DatTypes = 40000;
 constexpr uint32_t SprSprites = 100000;
 
-// One temporary directory mounted as the root of the virtual file system, with the files made once.
+// The generated files, made once.
 class BenchFiles
 {
 public:
@@ -49,29 +45,11 @@ public:
 private:
     BenchFiles()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvobench.XXXXXX").string();
-        if(!mkdtemp(pattern.data()))
-            std::abort();
-        m_dir = pattern;
-        g_logger.setLevel(Fw::LogError);
-        g_resources.init(nullptr);
-        g_resources.addSearchPath(m_dir.string());
-        g_lua.init();
         makeDat();
         makeSpr();
     }
-    ~BenchFiles()
-    {
-        g_lua.terminate();
-        g_resources.terminate();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
 
-    void writeFile(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(m_dir / name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    }
+    static void writeFile(const std::string& name, const std::string& bytes) { BenchRoot::get().write(name, bytes); }
 
     // Mostly items of one to four sprites, creatures with idle and moving groups, a few effects.
     void makeDat()
@@ -127,32 +105,9 @@ private:
         writeFile("sprites.spr", bytes);
     }
 
-    std::filesystem::path m_dir;
     AssetVersion m_datVersion;
     std::size_t m_datBytes{0}, m_sprBytes{0};
 };
-
-// Heap bytes in use, and the process's peak resident size so far, in MiB.
-double heapInUseMiB()
-{
-    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
-}
-
-// Starts a new peak for peakResidentMiB.
-void resetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double peakResidentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    for(std::string line; std::getline(status, line);) {
-        if(line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
 
 void BM_LoadDat40kTypes(benchmark::State& state)
 {

@@ -7,6 +7,10 @@
 
 class FileStream;
 
+namespace korvo::protobuf::appearances {
+class SpriteAnimation;
+}
+
 // The timing of one animated frame group. Stepping through the phases at run time belongs to
 // the drawing of things; the readers fill these fields.
 class Animator
@@ -14,6 +18,8 @@ class Animator
 public:
     // A thing-type file animation record for a group of phaseCount phases.
     void unserialize(int phaseCount, FileStream& fin);
+    // The animation of an appearance frame group.
+    void unserializeAppearance(const korvo::protobuf::appearances::SpriteAnimation& animation);
 
     int8_t getStartPhase() const { return m_startPhase; }
     int8_t getLoopCount() const { return m_loopCount; }

@@ -9,8 +9,6 @@
 #include "foundation/resourcemanager.h"
 #include "graphics/image.h"
 
-SpriteAppearances g_spriteAppearances;
-
 void SpriteAppearances::init()
 {
     std::unique_lock lock(m_mutex);

@@ -10,8 +10,6 @@
 #include "foundation/threadpool.h"
 #include "lua/luainterface.h"
 
-SpriteManager g_sprites;
-
 namespace {
 
 // Each thread keeps its stream number for the life of the process.

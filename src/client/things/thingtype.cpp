@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "foundation/exception.h"
+
 using namespace Krv;
 
 namespace {
@@ -43,6 +45,20 @@ constexpr auto FlagTable = makeFlagTable();
 uint64_t thingAttrToFlag(ThingAttr attr)
 {
     return FlagTable[attr];
+}
+
+void ThingType::checkSpriteCount(uint64_t count)
+{
+    if(count > MaxSprites)
+        throw stdext::exception("a thing type has more than 4096 sprites");
+}
+
+void ThingType::setFullGround(bool fullGround)
+{
+    if(fullGround)
+        m_flags |= thingAttrToFlag(ThingAttrFullGround);
+    else
+        m_flags &= ~thingAttrToFlag(ThingAttrFullGround);
 }
 
 void ThingType::setPathable(bool pathable)

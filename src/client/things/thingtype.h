@@ -15,6 +15,12 @@
 
 class FileStream;
 struct AssetVersion;
+struct AppearanceContext;
+
+namespace korvo::protobuf::appearances {
+class Appearance;
+class AppearanceFlags;
+} // namespace korvo::protobuf::appearances
 
 // The flag-word bit mask of a file attribute; 0 for attributes that have no bit.
 uint64_t thingAttrToFlag(Krv::ThingAttr attr);
@@ -42,6 +48,15 @@ public:
 
     // Reads one thing-type file record; throws stdext::exception on bad data.
     void unserialize(uint16_t clientId, Krv::ThingCategory category, FileStream& fin, const AssetVersion& version);
+    // Reads one entry of an appearance file; throws stdext::exception on bad data.
+    void unserializeAppearance(uint16_t clientId, Krv::ThingCategory category,
+                               const korvo::protobuf::appearances::Appearance& appearance, const AppearanceContext& context);
+    void applyAppearanceFlags(const korvo::protobuf::appearances::AppearanceFlags& flags, const AssetVersion& version);
+
+    // Overrides of the thing definitions in ZRML.
+    void setOpacity(float opacity) { m_opacity = opacity; }
+    void setCustomImage(std::string image) { m_customImage = std::move(image); }
+    void setFullGround(bool fullGround);
 
     bool hasAttribute(Krv::ThingAttr attr) const { return (m_flags & thingAttrToFlag(attr)) != 0; }
     void setPathable(bool pathable);
@@ -75,6 +90,7 @@ public:
     uint8_t getDefaultAction() const { return m_defaultAction; }
     int8_t getOpaque() const { return m_opaque; }
     float getOpacity() const { return m_opacity; }
+    const std::string& getCustomImage() const { return m_customImage; }
     const MarketData& getMarketData() const { return m_market; }
     const std::vector<NPCData>& getNpcSaleData() const { return m_npcSaleData; }
     const std::vector<uint32_t>& getSprites() const { return m_sprites; }
@@ -156,12 +172,20 @@ public:
 
 private:
     bool hasFlagBit(int bit) const { return (m_flags >> bit) & 1; }
+    // Throws when a type would hold more than MaxSprites sprites.
+    static void checkSpriteCount(uint64_t count);
 
     // Record parts of the thing-type file.
     void readAttributes(FileStream& fin, const AssetVersion& version);
     void readAttributeData(Krv::ThingAttr attr, FileStream& fin, const AssetVersion& version);
     void readFrameGroups(FileStream& fin, const AssetVersion& version);
     void normalizeGroupSizes(const std::vector<Size>& groupSizes, const std::vector<std::size_t>& groupSpriteCounts);
+
+    // Parts of an appearance entry.
+    struct AppearanceGroup;
+    void readAppearanceGroups(const korvo::protobuf::appearances::Appearance& appearance, const AppearanceContext& context);
+    void normalizeAppearancePatterns(const std::vector<AppearanceGroup>& groups);
+    void applyMarketFlag(const korvo::protobuf::appearances::AppearanceFlags& flags, const AssetVersion& version);
 
     Krv::ThingCategory m_category{Krv::ThingInvalidCategory};
     bool m_null{true};
@@ -194,6 +218,7 @@ private:
     std::vector<NPCData> m_npcSaleData;
     Light m_light;
     float m_opacity{1.0f};
+    std::string m_customImage; // replaces the composed first phase
     std::vector<uint32_t> m_sprites;
     std::vector<TextureData> m_textureData;
     std::string m_name;

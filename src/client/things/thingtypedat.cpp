@@ -62,12 +62,6 @@ uint8_t translateAttribute(uint8_t attr, uint16_t clientVersion)
     return attr;
 }
 
-void checkSpriteCount(uint64_t count)
-{
-    if(count > ThingType::MaxSprites)
-        throw stdext::exception("a thing type has more than 4096 sprites");
-}
-
 } // namespace
 
 void ThingType::unserialize(uint16_t clientId, ThingCategory category, FileStream& fin, const AssetVersion& version)

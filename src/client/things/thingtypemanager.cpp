@@ -5,8 +5,6 @@
 
 using namespace Krv;
 
-ThingTypeManager g_things;
-
 void ThingTypeManager::init()
 {
     m_nullThingType = std::make_shared<ThingType>();
@@ -19,6 +17,10 @@ void ThingTypeManager::unload()
     for(auto& list : m_thingTypes)
         list.clear();
     m_nullThingType.reset();
+    m_proficienciesFile.clear();
+    m_proficiencyThings.clear();
+    m_proficiencyThingsStale = true;
+    clearCatalog();
 }
 
 const ThingTypePtr& ThingTypeManager::getThingType(uint16_t id, ThingCategory category) const

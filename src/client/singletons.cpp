@@ -1,0 +1,15 @@
+// Every client singleton, built in this order after the framework's (see
+// foundation/singletonorder.h) and destroyed before them. A new one goes in its place:
+//   attached effects, client, game, game config, things, minimap, satellite map, map,
+//   paperdolls, sprite appearances, sprites.
+
+#include "client/client.h"
+#include "client/things/spriteappearances.h"
+#include "client/things/spritemanager.h"
+#include "client/things/thingtypemanager.h"
+#include "foundation/singletonorder.h"
+
+KORVO_CLIENT_SINGLETON Client g_client;
+KORVO_CLIENT_SINGLETON ThingTypeManager g_things;
+KORVO_CLIENT_SINGLETON SpriteAppearances g_spriteAppearances;
+KORVO_CLIENT_SINGLETON SpriteManager g_sprites;

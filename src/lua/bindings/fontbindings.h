@@ -1,0 +1,4 @@
+#pragma once
+
+// The functions of `g_fonts`, `g_mouse`, `g_particles` and the `ParticleEffectType` class.
+void registerFontLuaFunctions();
