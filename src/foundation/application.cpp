@@ -19,6 +19,7 @@
 #include "lua/bindings/corebindings.h"
 #include "lua/bindings/fontbindings.h"
 #include "lua/bindings/frameworkbindings.h"
+#include "lua/bindings/netbindings.h"
 #include "lua/bindings/proxybindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
@@ -96,6 +97,7 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     registerAppLuaFunctions();
     registerGraphicsLuaFunctions();
     registerFontLuaFunctions();
+    registerNetLuaFunctions();
 
     g_proxy.init();
 }

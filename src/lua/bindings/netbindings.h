@@ -1,0 +1,4 @@
+#pragma once
+
+// The network classes that scripts use to speak their own framed protocols over TCP.
+void registerNetLuaFunctions();
