@@ -13,8 +13,7 @@
 #include "graphics/graphicalapplication.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
-#include "support/tempdir.h"
-#include "support/x11testdisplay.h"
+#include "graphics/support/applicationfixture.h"
 
 namespace {
 
@@ -67,19 +66,14 @@ std::vector<int> rgba(const ImagePtr& image, int x, int y)
     return {p[0], p[1], p[2], p[3]};
 }
 
-class DrawPoolAppTest : public ::testing::Test
+class DrawPoolAppTest : public ApplicationFixture
 {
 protected:
     void SetUp() override
     {
-        if(g_app.isTerminated())
-            GTEST_SKIP() << "the application already ran in this process";
-        if(!display.use())
-            GTEST_SKIP() << "no Xvfb";
-        g_resources.init(nullptr);
-        ASSERT_TRUE(g_resources.setWriteDir(writeDir.path().string()));
-        std::vector<std::string> args{"graphics_tests"};
-        g_app.init(args, new GraphicalApplicationContext(client));
+        startApplication(client);
+        if(!started())
+            return;
         // a small map atlas: the default takes the card's largest texture
         g_drawPool.terminate();
         g_configs.applyPublicConfig("config.ini", "[graphics]\nmapAtlasSize=1024\n");
@@ -87,17 +81,7 @@ protected:
         g_app.resize(g_graphics.getViewportSize());
         g_drawPool.get(DrawPoolType::MAP)->resize(MapSize);
     }
-    void TearDown() override
-    {
-        if(IsSkipped())
-            return;
-        g_app.deinit();
-        g_app.terminate();
-        g_resources.terminate();
-    }
 
-    X11TestDisplay display;
-    TempDir writeDir;
     std::shared_ptr<MapClient> client = std::make_shared<MapClient>();
 };
 

@@ -18,36 +18,19 @@
 #include "graphics/image.h"
 #include "lua/luainterface.h"
 #include "platform/x11window.h"
+#include "graphics/support/applicationfixture.h"
 #include "support/gldriver.h"
-#include "support/tempdir.h"
-#include "support/x11testdisplay.h"
 
 namespace {
 
-// One application life per process: termination ends the worker pool for good.
-class GraphicalApplicationTest : public ::testing::Test
+class GraphicalApplicationTest : public ApplicationFixture
 {
 protected:
     void SetUp() override
     {
-        if(g_app.isTerminated())
-            GTEST_SKIP() << "the application already ran in this process";
-        if(!display.use())
-            GTEST_SKIP() << "no Xvfb";
-        g_resources.init(nullptr);
-        ASSERT_TRUE(g_resources.setWriteDir(writeDir.path().string()));
-        std::vector<std::string> args{"graphics_tests"};
-        g_app.init(args, new GraphicalApplicationContext(nullptr));
-        keepGlDriverLoaded();
-    }
-
-    void TearDown() override
-    {
-        if(IsSkipped())
-            return;
-        g_app.deinit();
-        g_app.terminate();
-        g_resources.terminate();
+        startApplication(nullptr);
+        if(started())
+            keepGlDriverLoaded();
     }
 
     // Runs the loops until they stop; the stopper runs on its own thread meanwhile.
@@ -57,9 +40,6 @@ protected:
         g_app.run();
         thread.join();
     }
-
-    X11TestDisplay display;
-    TempDir writeDir;
 };
 
 long evaluate(const std::string& expression)
