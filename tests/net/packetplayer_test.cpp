@@ -16,41 +16,15 @@
 #include "net/packetrecorder.h"
 #include "net/protocol.h"
 #include "netsupport.h"
+#include "recordingprotocol.h"
 #include "support/tempdir.h"
 
 using nettest::GameScope;
 using nettest::pollUntil;
+using nettest::RecordingProtocol;
+using nettest::messageOf;
 
 namespace {
-
-// A protocol that keeps what it receives and how its session ended, without scripts.
-class GameSide : public Protocol
-{
-public:
-    bool connected{false};
-    std::vector<std::string> bodies;
-    std::vector<std::error_code> errors;
-
-protected:
-    void onConnect() override { connected = true; }
-    void onRecv(const InputMessagePtr& message) override
-    {
-        bodies.emplace_back(reinterpret_cast<const char*>(message->readPointer()), message->getUnreadSize());
-        recv();
-    }
-    void onError(const std::error_code& error) override
-    {
-        errors.push_back(error);
-        Protocol::onError(error);
-    }
-};
-
-OutputMessagePtr messageOf(const std::string& body)
-{
-    auto message = OutputMessage::create();
-    message->addBytes(body);
-    return message;
-}
 
 std::string readFile(const std::filesystem::path& path)
 {
@@ -162,10 +136,10 @@ TEST_F(PacketPlayerTest, ARecordedLoopbackSessionPlaysBackAtItsPace)
     nettest::LoopbackPeer peer;
     pollAt(1000);
     auto recorder = std::make_shared<PacketRecorder>("loopback.log", records());
-    const auto live = std::make_shared<GameSide>();
+    const auto live = std::make_shared<RecordingProtocol>();
     live->setRecorder(recorder);
     live->connect("127.0.0.1", peer.port());
-    ASSERT_TRUE(pollUntil([&] { return live->connected; }));
+    ASSERT_TRUE(pollUntil([&] { return live->connects > 0; }));
     ASSERT_TRUE(peer.accept());
     live->send(messageOf("\x0a account and password"));
     live->send(messageOf(std::string("\x1e\x01", 2)));
@@ -183,10 +157,10 @@ TEST_F(PacketPlayerTest, ARecordedLoopbackSessionPlaysBackAtItsPace)
     recorder.reset();
     EXPECT_EQ(readFile(records() / "loopback.log"), "> 0 1e01\n< 100 6401\n< 400 65\n");
 
-    const auto replayed = std::make_shared<GameSide>();
+    const auto replayed = std::make_shared<RecordingProtocol>();
     pollAt(5000);
     replayed->playRecord(std::make_shared<PacketPlayer>("loopback.log", records()));
-    EXPECT_TRUE(replayed->connected) << "connect handling runs at once";
+    EXPECT_GT(replayed->connects, 0) << "connect handling runs at once";
     std::vector<int64_t> arrivals;
     for(int64_t now = 5000; now <= 5500; ++now) {
         const std::size_t before = replayed->bodies.size();

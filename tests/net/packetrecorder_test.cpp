@@ -11,9 +11,11 @@
 #include "net/outputmessage.h"
 #include "net/packetrecorder.h"
 #include "netsupport.h"
+#include "recordingprotocol.h"
 #include "support/tempdir.h"
 
 using nettest::GameScope;
+using nettest::messageOf;
 
 namespace {
 
@@ -28,13 +30,6 @@ unsigned modeOf(const std::filesystem::path& path)
     struct stat info{};
     ::stat(path.c_str(), &info);
     return info.st_mode & 0777;
-}
-
-OutputMessagePtr messageOf(const std::string& body)
-{
-    auto message = OutputMessage::create();
-    message->addBytes(body);
-    return message;
 }
 
 // A received message as the protocol leaves it: a 2-byte header in front of the plain body.

@@ -11,53 +11,19 @@
 #include "net/outputmessage.h"
 #include "net/protocol.h"
 #include "netsupport.h"
+#include "recordingprotocol.h"
 
 using nettest::GameScope;
 using nettest::LogWatch;
 using nettest::LoopbackPeer;
 using nettest::pollFor;
 using nettest::pollUntil;
+using nettest::RecordingProtocol;
+using nettest::messageOf;
 
 namespace {
 
 constexpr uint32_t Key[4] = {0x01234567, 0x89ABCDEF, 0xFEDCBA98, 0x76543210};
-
-// A protocol as the game's derives it: the events are its own, and each received body is kept.
-class RecordingProtocol : public Protocol
-{
-public:
-    std::function<void()> whenConnected;
-    std::vector<std::string> bodies;
-    std::vector<std::error_code> errors;
-    int connects{0};
-    bool keepReceiving{true};
-
-protected:
-    void onConnect() override
-    {
-        ++connects;
-        if(whenConnected)
-            whenConnected();
-    }
-    void onRecv(const InputMessagePtr& message) override
-    {
-        bodies.emplace_back(reinterpret_cast<const char*>(message->readPointer()), message->getUnreadSize());
-        if(keepReceiving)
-            recv();
-    }
-    void onError(const std::error_code& error) override
-    {
-        errors.push_back(error);
-        Protocol::onError(error);
-    }
-};
-
-OutputMessagePtr messageOf(const std::string& body)
-{
-    auto message = OutputMessage::create();
-    message->addBytes(body);
-    return message;
-}
 
 class ProtocolSession : public ::testing::Test
 {
