@@ -83,6 +83,23 @@ protected:
     {
         return manager.addSession(port, end.packetCallback(), end.closeCallback());
     }
+    // A session open on two ready links, the second less preferred; both hold its open frame.
+    void openOnTwoLinks(FakeRelay& first, FakeRelay& second, uint32_t& id)
+    {
+        addReadyRelay(first, 0);
+        addReadyRelay(second, 10);
+        id = openSession();
+        ASSERT_TRUE(waitFrames(first, id, 1));
+        ASSERT_TRUE(waitFrames(second, id, 1)) << "two links by default";
+    }
+    // A session open on its only link, which holds the open frame.
+    void openOnOneLink(FakeRelay& relay, uint32_t& id)
+    {
+        manager.setMaxActiveProxies(1);
+        addReadyRelay(relay, 0);
+        id = openSession();
+        ASSERT_TRUE(waitFrames(relay, id, 1));
+    }
     // Waits until the relay holds `count` frames of the session.
     bool waitFrames(FakeRelay& relay, uint32_t session, std::size_t count)
     {
@@ -126,11 +143,8 @@ TEST_F(RelaySessionTest, FramesWaitForALinkThenFollowTheOpenFrameInOrder)
 TEST_F(RelaySessionTest, ServerPacketsAreDeliveredInOrderExactlyOnce)
 {
     FakeRelay first, second;
-    addReadyRelay(first, 0);
-    addReadyRelay(second, 10);
-    const uint32_t id = openSession();
-    ASSERT_TRUE(waitFrames(first, id, 1));
-    ASSERT_TRUE(waitFrames(second, id, 1)) << "two links by default";
+    uint32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(openOnTwoLinks(first, second, id));
 
     first.sendData(id, 1, 0, "p1");
     ASSERT_TRUE(waitUntil([&] { return end.received().size() == 1; }));
@@ -175,11 +189,8 @@ TEST_F(RelaySessionTest, AcknowledgedFramesAreNotResentToANewLink)
 TEST_F(RelaySessionTest, ADroppedLinkIsLeftAndTakenOnAgainWhenBack)
 {
     FakeRelay first, second;
-    addReadyRelay(first, 0);
-    addReadyRelay(second, 10);
-    const uint32_t id = openSession();
-    ASSERT_TRUE(waitFrames(first, id, 1));
-    ASSERT_TRUE(waitFrames(second, id, 1));
+    uint32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(openOnTwoLinks(first, second, id));
 
     second.dropLink();
     // Unacknowledged frames: both go to the first link at once, and to the second once it is back.
@@ -223,11 +234,8 @@ TEST_F(RelaySessionTest, OnlyTheSessionsOwnLinksSpeakForIt)
 TEST_F(RelaySessionTest, ACloseNoticeEndsTheSessionWhileAnotherLinkIsReady)
 {
     FakeRelay first, second;
-    addReadyRelay(first, 0);
-    addReadyRelay(second, 10);
-    const uint32_t id = openSession();
-    ASSERT_TRUE(waitFrames(first, id, 1));
-    ASSERT_TRUE(waitFrames(second, id, 1));
+    uint32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(openOnTwoLinks(first, second, id));
     second.sendClose(id);
     ASSERT_TRUE(waitUntil([&] { return !end.closes().empty(); }));
     EXPECT_EQ(end.closes()[0], std::error_code(asio::error::eof));
@@ -237,11 +245,9 @@ TEST_F(RelaySessionTest, ACloseNoticeEndsTheSessionWhileAnotherLinkIsReady)
 
 TEST_F(RelaySessionTest, PacketsFarAheadDropTheLink)
 {
-    manager.setMaxActiveProxies(1);
     FakeRelay relay;
-    addReadyRelay(relay, 0);
-    const uint32_t id = openSession();
-    ASSERT_TRUE(waitFrames(relay, id, 1));
+    uint32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(openOnOneLink(relay, id));
     relay.sendData(id, 1 + 1023, 0, "last in the window");
     relay.sendData(id, 1 + 1024, 0, "past the window");
     EXPECT_TRUE(waitUntil([&] { return relay.connections() == 2; }));
@@ -250,11 +256,9 @@ TEST_F(RelaySessionTest, PacketsFarAheadDropTheLink)
 
 TEST_F(RelaySessionTest, APacketRunningPastItsFrameDropsTheLink)
 {
-    manager.setMaxActiveProxies(1);
     FakeRelay relay;
-    addReadyRelay(relay, 0);
-    const uint32_t id = openSession();
-    ASSERT_TRUE(waitFrames(relay, id, 1));
+    uint32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(openOnOneLink(relay, id));
     // The length field claims 100 bytes; the frame holds 3.
     const std::string body = nettest::u32le(id) + nettest::u32le(1) + nettest::u32le(0) + nettest::u16le(100) + "abc";
     relay.sendRaw(nettest::u16le(static_cast<uint16_t>(body.size())) + body);
@@ -303,11 +307,8 @@ TEST_F(RelaySessionTest, SilenceEndsTheSessionWithTimedOut)
 TEST_F(RelaySessionTest, RemovingTheSessionClosesItOnEveryLink)
 {
     FakeRelay first, second;
-    addReadyRelay(first, 0);
-    addReadyRelay(second, 10);
-    const uint32_t id = openSession();
-    ASSERT_TRUE(waitFrames(first, id, 1));
-    ASSERT_TRUE(waitFrames(second, id, 1));
+    uint32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(openOnTwoLinks(first, second, id));
     EXPECT_NE(manager.getProxiesDebugInfo()["127.0.0.1:" + std::to_string(first.port())].find("Sess: 1"), std::string::npos);
     manager.removeSession(id);
     ASSERT_TRUE(waitFrames(first, id, 2));
