@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/configmanager.h"
-#include "foundation/logger.h"
 #include "foundation/resourcemanager.h"
+#include "support/logsince.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -29,17 +29,6 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
-    }
-
-    std::vector<std::string> loggedDuring(const std::function<void()>& run) const
-    {
-        const std::size_t before = g_logger.keptMessages().size();
-        run();
-        std::vector<std::string> messages;
-        const auto kept = g_logger.keptMessages();
-        for(std::size_t i = before; i < kept.size(); ++i)
-            messages.push_back(kept[i].message);
-        return messages;
     }
 
     TempDir dir;

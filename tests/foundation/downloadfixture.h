@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/logger.h"
 #include "foundation/resourcemanager.h"
+#include "support/logsince.h"
 #include "support/tempdir.h"
 
 // A resource manager with a work directory, a separate user write directory and a download store
@@ -28,7 +28,7 @@ protected:
             const auto it = store.find(std::string(name));
             return it == store.end() ? nullptr : &it->second;
         });
-        m_logStart = g_logger.keptMessages().size();
+        m_log.mark();
     }
     void TearDown() override { resources.terminate(); }
 
@@ -46,19 +46,12 @@ protected:
         return files;
     }
 
-    int logged(std::string_view text) const
-    {
-        const auto kept = g_logger.keptMessages();
-        int count = 0;
-        for(std::size_t i = m_logStart; i < kept.size(); ++i)
-            count += kept[i].message.find(text) != std::string::npos;
-        return count;
-    }
+    int logged(std::string_view text) const { return m_log.count(text); }
 
     TempDir root;
     ResourceManager resources;
     std::map<std::string, std::string> store; // keyed with the leading "/"
 
 private:
-    std::size_t m_logStart{0};
+    LogSince m_log;
 };

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/logger.h"
 #include "foundation/modulemanager.h"
 #include "foundation/resourcemanager.h"
 #include "lua/bindings/modulebindings.h"
 #include "lua/luainterface.h"
+#include "support/logsince.h"
 #include "support/tempdir.h"
 
 // A fresh Lua state and module manager over a temporary directory mounted as the root of the
@@ -26,7 +26,7 @@ protected:
         modules = std::make_unique<ModuleManager>();
         registerModuleLuaFunctions(*modules);
         run("order = {}");
-        m_logStart = g_logger.keptMessages().size();
+        m_log.mark();
     }
     void TearDown() override
     {
@@ -57,18 +57,11 @@ protected:
             for _, m in ipairs(g_modules.getModules()) do names[#names + 1] = m:getName() end
             return table.concat(names, ' ') end)())"); }
 
-    int logged(std::string_view text) const
-    {
-        const auto kept = g_logger.keptMessages();
-        int count = 0;
-        for(std::size_t i = m_logStart; i < kept.size(); ++i)
-            count += kept[i].message.find(text) != std::string::npos;
-        return count;
-    }
+    int logged(std::string_view text) const { return m_log.count(text); }
 
     TempDir root;
     std::unique_ptr<ModuleManager> modules;
 
 private:
-    std::size_t m_logStart{0};
+    LogSince m_log;
 };

@@ -3,21 +3,9 @@
 #include "foundation/logger.h"
 #include "foundation/stringutils.h"
 #include "foundation/zrmldocument.h"
+#include "support/logsince.h"
 
 namespace {
-
-// The messages logged while the function runs.
-template<typename F>
-std::vector<std::string> loggedDuring(F&& run)
-{
-    const std::size_t before = g_logger.keptMessages().size();
-    run();
-    std::vector<std::string> messages;
-    const auto kept = g_logger.keptMessages();
-    for(std::size_t i = before; i < kept.size(); ++i)
-        messages.push_back(kept[i].message);
-    return messages;
-}
 
 ZRMLDocumentPtr parse(const std::string& text, const ZRMLVariables& inherited = {})
 {

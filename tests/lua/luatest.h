@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/logger.h"
 #include "lua/luainterface.h"
+#include "support/logsince.h"
 
 // A fresh Lua state per test, and the log lines written since the test began.
 class LuaTest : public ::testing::Test
@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         g_lua.init();
-        m_logStart = g_logger.keptMessages().size();
+        m_log.mark();
     }
     void TearDown() override { g_lua.terminate(); }
 
@@ -37,17 +37,10 @@ protected:
     }
 
     // How many log lines since the test began contain the text.
-    int logged(std::string_view text) const
-    {
-        const auto kept = g_logger.keptMessages();
-        int count = 0;
-        for(std::size_t i = m_logStart; i < kept.size(); ++i)
-            count += kept[i].message.find(text) != std::string::npos;
-        return count;
-    }
+    int logged(std::string_view text) const { return m_log.count(text); }
 
 private:
-    std::size_t m_logStart{0};
+    LogSince m_log;
 };
 
 // g_dispatcher, made ready once per process: log lines of other threads and script callbacks
