@@ -5,6 +5,7 @@
 #include "graphics/particlemanager.h"
 #include "graphics/support/dejavu.h"
 #include "graphics/support/fontfixture.h"
+#include "graphics/support/luaeval.h"
 #include "graphics/ttfloader.h"
 #include "lua/bindings/fontbindings.h"
 #include "lua/luainterface.h"
@@ -27,16 +28,6 @@ protected:
         g_lua.terminate();
     }
 
-    template<typename T>
-    T eval(std::string_view code)
-    {
-        g_lua.loadBuffer(code, "=test");
-        EXPECT_EQ(g_lua.protectedCall(0, 1), 1);
-        T value = g_lua.castValue<T>(-1);
-        g_lua.clearStack();
-        return value;
-    }
-
     ResourceDir files;
 };
 
@@ -44,28 +35,28 @@ TEST_F(FontBindingsTest, ScriptsImportAndClearFonts)
 {
     files.write("data/fonts/ttf/DejaVuSans.ttf", dejavu::sansBytes());
     fonttest::writeFont(files, "label", {});
-    EXPECT_TRUE(eval<bool>("return g_fonts.importFont('DejaVuSans.ttf')"));
-    EXPECT_TRUE(eval<bool>("return g_fonts.importFontWithSize('DejaVuSans.ttf', 20)"));
-    EXPECT_TRUE(eval<bool>("return g_fonts.importFont('/fonts/label')"));
-    EXPECT_TRUE(eval<bool>("return g_fonts.fontExists('DejaVuSans_20') and g_fonts.fontExists('label')"));
-    EXPECT_FALSE(eval<bool>("g_fonts.clearFonts() return g_fonts.fontExists('label')"));
+    EXPECT_TRUE(evalLua<bool>("return g_fonts.importFont('DejaVuSans.ttf')"));
+    EXPECT_TRUE(evalLua<bool>("return g_fonts.importFontWithSize('DejaVuSans.ttf', 20)"));
+    EXPECT_TRUE(evalLua<bool>("return g_fonts.importFont('/fonts/label')"));
+    EXPECT_TRUE(evalLua<bool>("return g_fonts.fontExists('DejaVuSans_20') and g_fonts.fontExists('label')"));
+    EXPECT_FALSE(evalLua<bool>("g_fonts.clearFonts() return g_fonts.fontExists('label')"));
     EXPECT_FALSE(g_fonts.getDefaultFont());
 }
 
 TEST_F(FontBindingsTest, ScriptsReachCursorsAndParticles)
 {
-    EXPECT_EQ(eval<int>("return g_mouse.getCursorId('nothing')"), -1);
-    EXPECT_FALSE(eval<bool>("return g_mouse.pushCursor('nothing')"));
-    EXPECT_FALSE(eval<bool>("return g_mouse.isCursorChanged()"));
-    EXPECT_TRUE(eval<bool>("g_mouse.setUseNativeCursor(true) return g_mouse.isUsingNativeCursor()"));
+    EXPECT_EQ(evalLua<int>("return g_mouse.getCursorId('nothing')"), -1);
+    EXPECT_FALSE(evalLua<bool>("return g_mouse.pushCursor('nothing')"));
+    EXPECT_FALSE(evalLua<bool>("return g_mouse.isCursorChanged()"));
+    EXPECT_TRUE(evalLua<bool>("g_mouse.setUseNativeCursor(true) return g_mouse.isUsingNativeCursor()"));
     g_mouse.setUseNativeCursor(false);
 
     files.write("fx.zrps", "Particle\n  name: p\nEffect\n  name: glow\n  description: soft light\n  System\n"
                            "    Emitter\n      particle-type: p\n");
-    EXPECT_TRUE(eval<bool>("return g_particles.importParticle('/fx')"));
-    EXPECT_EQ(eval<std::string>("return g_particles.getEffectsTypes()['glow']:getDescription()"), "soft light");
-    EXPECT_EQ(eval<std::string>("return ParticleEffectType.create():getName()"), "");
-    EXPECT_TRUE(eval<bool>("g_particles.terminate() return next(g_particles.getEffectsTypes()) == nil"));
+    EXPECT_TRUE(evalLua<bool>("return g_particles.importParticle('/fx')"));
+    EXPECT_EQ(evalLua<std::string>("return g_particles.getEffectsTypes()['glow']:getDescription()"), "soft light");
+    EXPECT_EQ(evalLua<std::string>("return ParticleEffectType.create():getName()"), "");
+    EXPECT_TRUE(evalLua<bool>("g_particles.terminate() return next(g_particles.getEffectsTypes()) == nil"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "graphics/paintershaderprogram.h"
 #include "graphics/shadermanager.h"
 #include "graphics/support/glcontext.h"
+#include "graphics/support/luaeval.h"
 #include "graphics/support/pngbuilder.h"
 #include "graphics/support/resourcedir.h"
 #include "graphics/texturemanager.h"
@@ -32,17 +33,6 @@ protected:
             g_lua.terminate();
     }
 
-    // Runs a chunk that returns one value and converts it.
-    template<typename T>
-    T eval(std::string_view code)
-    {
-        g_lua.loadBuffer(code, "=test");
-        EXPECT_EQ(g_lua.protectedCall(0, 1), 1);
-        T value = g_lua.castValue<T>(-1);
-        g_lua.clearStack();
-        return value;
-    }
-
     ResourceDir files;
     bool m_luaReady{false};
 };
@@ -51,10 +41,10 @@ protected:
 
 TEST_F(GraphicsBindingsTest, ScriptsMakeAndFindShaders)
 {
-    EXPECT_EQ(eval<std::string>("return g_graphics.getRenderer()"), g_graphics.getRenderer());
-    EXPECT_EQ(eval<int>("return g_graphics.getViewportSize().width"), Width);
-    EXPECT_EQ(eval<std::string>("return g_atlas.getStats()"), g_drawPool.getStats());
-    EXPECT_TRUE(eval<bool>(R"(
+    EXPECT_EQ(evalLua<std::string>("return g_graphics.getRenderer()"), g_graphics.getRenderer());
+    EXPECT_EQ(evalLua<int>("return g_graphics.getViewportSize().width"), Width);
+    EXPECT_EQ(evalLua<std::string>("return g_atlas.getStats()"), g_drawPool.getStats());
+    EXPECT_TRUE(evalLua<bool>(R"(
         g_shaders.createFragmentShaderFromCode('green',
             'uniform float u_Opacity; void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, u_Opacity); }')
         g_shaders.createFragmentShaderFromCode('broken', 'not glsl at all')
@@ -65,18 +55,18 @@ TEST_F(GraphicsBindingsTest, ScriptsMakeAndFindShaders)
     EXPECT_FALSE(green->useFramebuffer());
 
     files.write("mask.png", pngtest::stillPng(1, 1, 8, 6, {std::string("\x01\x02\x03\xff", 4)}));
-    EXPECT_TRUE(eval<bool>("g_shaders.getShader('green'):addMultiTexture('/mask') return true"));
+    EXPECT_TRUE(evalLua<bool>("g_shaders.getShader('green'):addMultiTexture('/mask') return true"));
     EXPECT_EQ(green->getMultiTextures().size(), 1u);
-    EXPECT_TRUE(eval<bool>("g_shaders.clear() return g_shaders.getShader('green') == nil"));
+    EXPECT_TRUE(evalLua<bool>("g_shaders.clear() return g_shaders.getShader('green') == nil"));
 }
 
 TEST_F(GraphicsBindingsTest, ScriptsPreloadAndClearTextures)
 {
     files.write("tile.png", pngtest::stillPng(1, 1, 8, 6, {std::string("\x01\x02\x03\xff", 4)}));
     const std::size_t before = g_textures.cachedCount();
-    eval<bool>("g_textures.preload('/tile') g_textures.liveReload() g_textures.liveReload() return true");
+    evalLua<bool>("g_textures.preload('/tile') g_textures.liveReload() g_textures.liveReload() return true");
     EXPECT_EQ(g_textures.cachedCount(), before + 1);
-    eval<bool>("g_textures.clearCache() return true");
+    evalLua<bool>("g_textures.clearCache() return true");
     EXPECT_EQ(g_textures.cachedCount(), 0u);
     g_textures.terminate();
 }
