@@ -4,36 +4,17 @@
 #include "graphics/mouse.h"
 #include "graphics/support/glcontext.h"
 #include "graphics/support/resourcedir.h"
-#include "platform/platformwindow.h"
+#include "support/nullwindow.h"
 
 namespace {
 
 // Records the cursor calls; cursor numbers count up from 100.
-class FakeWindow : public PlatformWindow
+class FakeWindow : public NullWindow
 {
 public:
-    void init() override {}
-    void terminate() override {}
-    void move(const Point&) override {}
-    void resize(const Size&) override {}
-    void show() override {}
-    void hide() override {}
-    void maximize() override {}
-    void poll() override {}
-    void swapBuffers() override {}
-    void showMouse() override {}
-    void hideMouse() override {}
     void setMouseCursor(int cursorId) override { shown = cursorId; }
     void restoreMouseCursor() override { shown = PlatformCursor; }
-    void setTitle(std::string_view) override {}
-    void setMinimumSize(const Size&) override {}
-    void setFullscreen(bool) override {}
-    void setVerticalSync(bool) override {}
-    void setIcon(const std::string&) override {}
-    void setClipboardText(std::string_view) override {}
     Size getDisplaySize() override { return Size(800, 600); }
-    std::string getClipboardText() override { return {}; }
-    std::string getPlatformType() override { return "fake"; }
     int createMouseCursor(const ImagePtr&, const Point&) override { return nextId++; }
 
     static constexpr int PlatformCursor = -100;

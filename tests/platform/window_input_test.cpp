@@ -6,37 +6,15 @@
 
 #include "foundation/clock.h"
 #include "foundation/eventdispatcher.h"
-#include "platform/platformwindow.h"
+#include "support/nullwindow.h"
 
 namespace {
 
-// The platform-neutral logic with no native window behind it; time comes from the cached clock.
-class FakeWindow : public PlatformWindow
+// Key repeats run on each poll; time comes from the cached clock.
+class FakeWindow : public NullWindow
 {
 public:
-    void init() override {}
-    void terminate() override {}
-    void move(const Point&) override {}
-    void resize(const Size&) override {}
-    void show() override {}
-    void hide() override {}
-    void maximize() override {}
     void poll() override { processKeyRepeats(); }
-    void swapBuffers() override {}
-    void showMouse() override {}
-    void hideMouse() override {}
-    void setMouseCursor(int) override {}
-    void restoreMouseCursor() override {}
-    void setTitle(std::string_view) override {}
-    void setMinimumSize(const Size&) override {}
-    void setFullscreen(bool) override {}
-    void setVerticalSync(bool) override {}
-    void setIcon(const std::string&) override {}
-    void setClipboardText(std::string_view) override {}
-    Size getDisplaySize() override { return {1920, 1080}; }
-    std::string getClipboardText() override { return {}; }
-    std::string getPlatformType() override { return "fake"; }
-    int createMouseCursor(const ImagePtr&, const Point&) override { return -1; }
     void updateDisplayDensity() override { ++densityUpdates; }
 
     using PlatformWindow::fireMouseMove;
