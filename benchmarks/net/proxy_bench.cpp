@@ -2,8 +2,6 @@
 // over several links, out of order and twice, and are delivered once.
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "loopbacklistener.h"
 #include "net/proxyframes.h"
 #include "net/proxymanager.h"
 
@@ -50,15 +49,7 @@ class BenchRelay
 public:
     BenchRelay()
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::listen(m_listener, 1);
-        socklen_t length = sizeof(address);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        m_listener = listenOnLoopback(port);
         m_thread = std::thread([this] { run(); });
     }
     ~BenchRelay()
