@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -33,6 +34,10 @@ struct ApngData
 
     std::size_t frameBytes() const { return std::size_t(width) * height * 4; }
     const uint8_t* frame(uint32_t index) const { return pixels.get() + frameBytes() * index; }
+    // The animation frames actually held (a truncated file holds fewer than acTL says), and the
+    // frame a still picture of the file shows.
+    uint32_t heldAnimationFrames() const { return std::min(animationFrames, frameCount > firstFrame ? frameCount - firstFrame : 0); }
+    uint32_t stillFrame() const { return firstFrame < frameCount ? firstFrame : 0; }
 };
 
 class PngError : public std::runtime_error

@@ -38,8 +38,8 @@ ImagePtr Image::loadPNG(std::string_view bytes)
         return nullptr;
 
     const Size size(int(apng.width), int(apng.height));
-    const uint32_t frames = std::min(apng.animationFrames, apng.frameCount > apng.firstFrame ? apng.frameCount - apng.firstFrame : 0);
-    const uint32_t shown = apng.firstFrame < apng.frameCount ? apng.firstFrame : 0;
+    const uint32_t frames = apng.heldAnimationFrames();
+    const uint32_t shown = apng.stillFrame();
     auto image = std::make_shared<Image>(size, apng.bytesPerPixel, apng.frame(shown));
     if(frames > 1 && apng.delays) {
         for(uint32_t i = 0; i < frames; ++i)

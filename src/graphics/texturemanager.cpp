@@ -57,7 +57,7 @@ TexturePtr TextureManager::loadTexture(std::string_view bytes)
     if(readApng(bytes, &apng) != 0)
         return nullptr;
     const Size size(int(apng.width), int(apng.height));
-    const uint32_t frames = std::min(apng.animationFrames, apng.frameCount > apng.firstFrame ? apng.frameCount - apng.firstFrame : 0);
+    const uint32_t frames = apng.heldAnimationFrames();
     if(frames > 1 && apng.delays) {
         std::vector<ImagePtr> images;
         std::vector<uint16_t> delays;
@@ -70,7 +70,7 @@ TexturePtr TextureManager::loadTexture(std::string_view bytes)
         m_animatedTextures.push_back(animated);
         return animated;
     }
-    const uint32_t shown = apng.firstFrame < apng.frameCount ? apng.firstFrame : 0;
+    const uint32_t shown = apng.stillFrame();
     return std::make_shared<Texture>(std::make_shared<Image>(size, apng.bytesPerPixel, apng.frame(shown)));
 }
 
