@@ -86,25 +86,7 @@ std::vector<SpriteManager::FileHandlePtr> SpriteManager::openHandles(const std::
 
 bool SpriteManager::loadSprFile(const std::string& fileName)
 {
-    try {
-        auto state = std::make_shared<FileState>();
-        state->handles = openHandles(fileName);
-        state->perThreadHandles = m_options.asyncTextureLoading;
-        FileStream& fin = *state->handles.front()->stream;
-        state->signature = fin.getU32();
-        state->spritesCount = m_options.version.has(Krv::GameSpriteIds32Bit) ? fin.getU32() : fin.getU16();
-        state->spritesOffset = fin.tell();
-        if(uint64_t(state->spritesOffset) + uint64_t(state->spritesCount) * 4 > fin.size())
-            throw stdext::exception("the sprite address table passes the end of the file");
-        m_fileName = fileName;
-        m_state.store(std::move(state));
-    } catch(const std::exception& e) {
-        g_logger.errorFormatted("Failed to load sprites from '{}': {}", fileName, e.what());
-        return false;
-    }
-    m_loaded = true;
-    g_lua.callGlobalField("g_sprites", "onLoadSpr", fileName);
-    return true;
+    return loadWith(fileName, &SpriteManager::readSprFile, "onLoadSpr");
 }
 
 bool SpriteManager::loadCwmFile(const std::string& fileName)
@@ -113,35 +95,15 @@ bool SpriteManager::loadCwmFile(const std::string& fileName)
         g_logger.errorFormatted("Change your sprite size to 64x64 or larger for CWM support '{}'", fileName);
         return false;
     }
+    return loadWith(fileName, &SpriteManager::readCwmFile, "onLoadCWMSpr");
+}
+
+bool SpriteManager::loadWith(const std::string& fileName, Reader read, const char* loadedEvent)
+{
     try {
-        auto state = std::make_shared<FileState>();
-        state->cwm = true;
-        state->handles = openHandles(fileName);
-        state->perThreadHandles = m_options.asyncTextureLoading;
-        FileStream& fin = *state->handles.front()->stream;
-        if(fin.getU8() != 1) {
-            g_logger.errorFormatted("Invalid CWM file version - {}", fileName);
+        auto state = (this->*read)(fileName);
+        if(!state)
             return false;
-        }
-        state->spritesCount = fin.getU16();
-        const uint32_t entryCount = fin.getU32();
-        // An entry takes at least ten bytes; a count the file cannot hold is refused unread.
-        if(uint64_t(entryCount) * 10 > fin.size() - fin.tell())
-            throw stdext::exception("the CWM table passes the end of the file");
-        auto entries = std::make_shared<CwmTable>();
-        entries->reserve(entryCount);
-        for(uint32_t i = 0; i < entryCount; ++i) {
-            CwmEntry entry;
-            entry.offset = fin.getU32();
-            entry.size = fin.getU32();
-            (*entries)[parseSpriteId(fin.getString())] = entry;
-        }
-        state->spritesOffset = fin.tell();
-        state->cwmEntries = std::move(entries);
-        if(state->spritesCount == 0) {
-            g_logger.errorFormatted("Failed to load sprites from '{}' - no sprites", fileName);
-            return false;
-        }
         m_fileName = fileName;
         m_state.store(std::move(state));
     } catch(const std::exception& e) {
@@ -149,8 +111,55 @@ bool SpriteManager::loadCwmFile(const std::string& fileName)
         return false;
     }
     m_loaded = true;
-    g_lua.callGlobalField("g_sprites", "onLoadCWMSpr", fileName);
+    g_lua.callGlobalField("g_sprites", loadedEvent, fileName);
     return true;
+}
+
+std::shared_ptr<SpriteManager::FileState> SpriteManager::readSprFile(const std::string& fileName) const
+{
+    auto state = std::make_shared<FileState>();
+    state->handles = openHandles(fileName);
+    state->perThreadHandles = m_options.asyncTextureLoading;
+    FileStream& fin = *state->handles.front()->stream;
+    state->signature = fin.getU32();
+    state->spritesCount = m_options.version.has(Krv::GameSpriteIds32Bit) ? fin.getU32() : fin.getU16();
+    state->spritesOffset = fin.tell();
+    if(uint64_t(state->spritesOffset) + uint64_t(state->spritesCount) * 4 > fin.size())
+        throw stdext::exception("the sprite address table passes the end of the file");
+    return state;
+}
+
+std::shared_ptr<SpriteManager::FileState> SpriteManager::readCwmFile(const std::string& fileName) const
+{
+    auto state = std::make_shared<FileState>();
+    state->cwm = true;
+    state->handles = openHandles(fileName);
+    state->perThreadHandles = m_options.asyncTextureLoading;
+    FileStream& fin = *state->handles.front()->stream;
+    if(fin.getU8() != 1) {
+        g_logger.errorFormatted("Invalid CWM file version - {}", fileName);
+        return nullptr;
+    }
+    state->spritesCount = fin.getU16();
+    const uint32_t entryCount = fin.getU32();
+    // An entry takes at least ten bytes; a count the file cannot hold is refused unread.
+    if(uint64_t(entryCount) * 10 > fin.size() - fin.tell())
+        throw stdext::exception("the CWM table passes the end of the file");
+    auto entries = std::make_shared<CwmTable>();
+    entries->reserve(entryCount);
+    for(uint32_t i = 0; i < entryCount; ++i) {
+        CwmEntry entry;
+        entry.offset = fin.getU32();
+        entry.size = fin.getU32();
+        (*entries)[parseSpriteId(fin.getString())] = entry;
+    }
+    state->spritesOffset = fin.tell();
+    state->cwmEntries = std::move(entries);
+    if(state->spritesCount == 0) {
+        g_logger.errorFormatted("Failed to load sprites from '{}' - no sprites", fileName);
+        return nullptr;
+    }
+    return state;
 }
 
 void SpriteManager::unload()

@@ -80,6 +80,11 @@ private:
 
     bool loadSprFile(const std::string& fileName);
     bool loadCwmFile(const std::string& fileName);
+    // Reads a file's tables; null where the file was refused with a logged reason.
+    using Reader = std::shared_ptr<FileState> (SpriteManager::*)(const std::string&) const;
+    bool loadWith(const std::string& fileName, Reader read, const char* loadedEvent);
+    std::shared_ptr<FileState> readSprFile(const std::string& fileName) const;
+    std::shared_ptr<FileState> readCwmFile(const std::string& fileName) const;
     std::vector<FileHandlePtr> openHandles(const std::string& fileName) const;
     const FileHandlePtr* pickHandle(const FileState& state) const;
     ImagePtr decodeSprite(uint32_t id, const FileState& state, FileStream& fin) const;
