@@ -69,20 +69,26 @@ DrawPool* DrawPoolManager::recordingPool() const
     return pool;
 }
 
+DrawPool* DrawPoolManager::poolToDraw(bool drawable) const
+{
+    DrawPool* pool = recordingPool();
+    if(pool && !drawable) {
+        // a shape that draws nothing still uses up the settings meant for it alone
+        pool->resetOnlyOnceParameters();
+        return nullptr;
+    }
+    return pool;
+}
+
 void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    DrawPool* current = recordingPool();
-    if(!current)
+    DrawPool* pool = poolToDraw(dest.isValid() && src.isValid());
+    if(!pool)
         return;
-    DrawPool& pool = *current;
-    if(!dest.isValid() || !src.isValid()) {
-        pool.resetOnlyOnceParameters();
-        return;
-    }
     DrawMethod method;
     method.dest = dest;
     method.src = src;
-    pool.add(color, texture, method);
+    pool->add(color, texture, method);
 }
 
 void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color)
@@ -93,52 +99,37 @@ void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& textur
 
 void DrawPoolManager::addFilledRect(const Rect& dest, const Color& color)
 {
-    DrawPool* current = recordingPool();
-    if(!current)
+    DrawPool* pool = poolToDraw(dest.isValid());
+    if(!pool)
         return;
-    DrawPool& pool = *current;
-    if(!dest.isValid()) {
-        pool.resetOnlyOnceParameters();
-        return;
-    }
     DrawMethod method;
     method.dest = dest;
-    pool.add(color, nullptr, method);
+    pool->add(color, nullptr, method);
 }
 
 void DrawPoolManager::addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color)
 {
-    DrawPool* current = recordingPool();
-    if(!current)
+    DrawPool* pool = poolToDraw(a != b && a != c && b != c);
+    if(!pool)
         return;
-    DrawPool& pool = *current;
-    if(a == b || a == c || b == c) {
-        pool.resetOnlyOnceParameters();
-        return;
-    }
     DrawMethod method;
     method.type = DrawMethodType::TRIANGLE;
     method.a = a;
     method.b = b;
     method.c = c;
-    pool.add(color, nullptr, method);
+    pool->add(color, nullptr, method);
 }
 
 void DrawPoolManager::addBoundingRect(const Rect& dest, const Color& color, uint16_t innerLineWidth)
 {
-    DrawPool* current = recordingPool();
-    if(!current)
+    DrawPool* pool = poolToDraw(dest.isValid() && innerLineWidth != 0);
+    if(!pool)
         return;
-    DrawPool& pool = *current;
-    if(!dest.isValid() || innerLineWidth == 0) {
-        pool.resetOnlyOnceParameters();
-        return;
-    }
     DrawMethod method;
     method.type = DrawMethodType::BOUNDING_RECT;
     method.dest = dest;
     method.intValue = innerLineWidth;
-    pool.add(color, nullptr, method);
+    pool->add(color, nullptr, method);
 }
 
 void DrawPoolManager::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords, const Color& color)

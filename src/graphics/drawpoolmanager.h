@@ -55,6 +55,8 @@ private:
 
     // The calling thread's pool; null, with one logged error, when it records outside a frame.
     DrawPool* recordingPool() const;
+    // The recording pool, or null where there is none or the shape is not drawable.
+    DrawPool* poolToDraw(bool drawable) const;
 
     std::array<std::unique_ptr<DrawPool>, PoolCount> m_pools;
     Size m_viewportSize;
