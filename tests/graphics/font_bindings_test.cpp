@@ -5,7 +5,7 @@
 #include "graphics/particlemanager.h"
 #include "graphics/support/dejavu.h"
 #include "graphics/support/fontfixture.h"
-#include "graphics/support/luaeval.h"
+#include "support/luaeval.h"
 #include "graphics/ttfloader.h"
 #include "lua/bindings/fontbindings.h"
 #include "lua/luainterface.h"

@@ -5,7 +5,7 @@
 #include "graphics/paintershaderprogram.h"
 #include "graphics/shadermanager.h"
 #include "graphics/support/glcontext.h"
-#include "graphics/support/luaeval.h"
+#include "support/luaeval.h"
 #include "graphics/support/pngbuilder.h"
 #include "graphics/support/resourcedir.h"
 #include "graphics/texturemanager.h"

@@ -12,6 +12,7 @@
 #include "net/outputmessage.h"
 #include "net/packetframing.h"
 #include "netsupport.h"
+#include "support/luaeval.h"
 
 using nettest::LogWatch;
 using nettest::LoopbackPeer;
@@ -41,15 +42,9 @@ protected:
         g_lua.loadBuffer(code, "=test");
         g_lua.protectedCall(0, 0);
     }
+    // What a script leaves, whether or not it failed: the tests check it.
     template<typename T>
-    T eval(const std::string& code)
-    {
-        g_lua.loadBuffer(code, "=test");
-        g_lua.protectedCall(0, 1);
-        T value = g_lua.castValue<T>(-1);
-        g_lua.clearStack();
-        return value;
-    }
+    T eval(const std::string& code) { return evalLua<T>(code, luaeval::AnyOutcome); }
     // The error text of a script that must fail, or "no error".
     std::string failure(const std::string& code)
     {

@@ -6,6 +6,7 @@
 #include "lua/luainterface.h"
 #include "net/proxymanager.h"
 #include "proxy_fakerelay.h"
+#include "support/luaeval.h"
 
 namespace {
 
@@ -24,15 +25,9 @@ protected:
         g_proxy.terminate();
     }
 
+    // What a script leaves, whether or not it failed: the tests check it.
     template<typename T>
-    T eval(const std::string& code)
-    {
-        g_lua.loadBuffer(code, "=test");
-        g_lua.protectedCall(0, 1);
-        T value = g_lua.castValue<T>(-1);
-        g_lua.clearStack();
-        return value;
-    }
+    T eval(const std::string& code) { return evalLua<T>(code, luaeval::AnyOutcome); }
 };
 
 } // namespace
