@@ -68,19 +68,25 @@ struct PlainReader
     }
 };
 
+// Reads 32-bit values one after another, starting over at the end of the file.
+void readU32s(benchmark::State& state, FileStream& stream)
+{
+    const uint32_t end = stream.size() - 4;
+    for(auto _ : state) {
+        if(stream.tell() > end)
+            stream.seek(0);
+        benchmark::DoNotOptimize(stream.getU32());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 static void BM_FileStreamCachedGetU32(benchmark::State& state)
 {
     auto stream = benchFile().open();
     stream->cache();
-    const uint32_t end = stream->size() - 4;
-    for(auto _ : state) {
-        if(stream->tell() > end)
-            stream->seek(0);
-        benchmark::DoNotOptimize(stream->getU32());
-    }
-    state.SetItemsProcessed(state.iterations());
+    readU32s(state, *stream);
 }
 BENCHMARK(BM_FileStreamCachedGetU32);
 
@@ -104,12 +110,6 @@ BENCHMARK(BM_PlainMemcpyGetU32);
 static void BM_FileStreamDirectGetU32(benchmark::State& state)
 {
     auto stream = benchFile().open();
-    const uint32_t end = stream->size() - 4;
-    for(auto _ : state) {
-        if(stream->tell() > end)
-            stream->seek(0);
-        benchmark::DoNotOptimize(stream->getU32());
-    }
-    state.SetItemsProcessed(state.iterations());
+    readU32s(state, *stream);
 }
 BENCHMARK(BM_FileStreamDirectGetU32);
