@@ -69,21 +69,13 @@ TEST_F(X11CursorTest, IconBecomesTheManagersArgbProperty)
     ASSERT_TRUE(g_resources.addSearchPath(dir.path().string()));
 
     window().setIcon("/icon");
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(display(), native(), XInternAtom(display(), "_NET_WM_ICON", False), 0, 64, False,
-                                 XA_CARDINAL, &type, &format, &count, &remaining, &data),
-              Success);
+    std::vector<unsigned long> words;
+    ASSERT_NO_FATAL_FAILURE(readProperty("_NET_WM_ICON", XA_CARDINAL, 64, words));
     g_resources.terminate();
-    ASSERT_NE(data, nullptr);
-    ASSERT_EQ(count, 2u + 6u);
-    const auto* words = reinterpret_cast<const unsigned long*>(data);
+    ASSERT_EQ(words.size(), 2u + 6u);
     EXPECT_EQ(words[0], 2u);
     EXPECT_EQ(words[1], 3u);
     EXPECT_EQ(words[2], 0x44112233u);
-    XFree(data);
 }
 
 } // namespace

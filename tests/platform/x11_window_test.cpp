@@ -28,17 +28,9 @@ TEST_F(X11WindowTest, OpensWithAWorkingGLContextAndLatin1Title)
     window().setVerticalSync(false);
 
     window().setTitle("caf\xe9");
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    const Atom netWmName = XInternAtom(display(), "_NET_WM_NAME", False);
-    ASSERT_EQ(XGetWindowProperty(display(), native(), netWmName, 0, 64, False, AnyPropertyType, &type, &format, &count,
-                                 &remaining, &data),
-              Success);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), "caf\xc3\xa9");
-    XFree(data);
+    std::vector<char> title;
+    ASSERT_NO_FATAL_FAILURE(readProperty("_NET_WM_NAME", AnyPropertyType, 64, title));
+    EXPECT_EQ(std::string(title.begin(), title.end()), "caf\xc3\xa9");
     char* name = nullptr;
     ASSERT_TRUE(XFetchName(display(), native(), &name));
     EXPECT_EQ(std::string(name), "caf\xe9");
@@ -281,21 +273,14 @@ TEST_F(X11WindowTest, StatesAskedForWhileHiddenAreHandedToTheManagerOnShow)
     window().show();
     ASSERT_TRUE(pumpUntil([] { return g_window.isVisible(); }));
 
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(display(), native(), XInternAtom(display(), "_NET_WM_STATE", False), 0, 16, False,
-                                 XA_ATOM, &type, &format, &count, &remaining, &data),
-              Success);
-    ASSERT_NE(data, nullptr);
+    std::vector<Atom> states;
+    ASSERT_NO_FATAL_FAILURE(readProperty("_NET_WM_STATE", XA_ATOM, 16, states));
     std::vector<std::string> names;
-    for(unsigned long i = 0; i < count; ++i) {
-        char* name = XGetAtomName(display(), reinterpret_cast<const Atom*>(data)[i]);
+    for(const Atom state : states) {
+        char* name = XGetAtomName(display(), state);
         names.emplace_back(name);
         XFree(name);
     }
-    XFree(data);
     EXPECT_EQ(names, (std::vector<std::string>{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
                                                "_NET_WM_STATE_FULLSCREEN"}));
 }

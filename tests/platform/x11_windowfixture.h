@@ -74,6 +74,23 @@ protected:
     static Display* display() { return window().getDisplay(); }
     static Window native() { return window().getNativeWindow(); }
 
+    // Reads a property of the window whole; 32-bit items come back as longs, as Xlib hands them.
+    template<typename Item>
+    static void readProperty(const char* name, Atom type, long longLength, std::vector<Item>& items)
+    {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        ASSERT_EQ(XGetWindowProperty(display(), native(), XInternAtom(display(), name, False), 0, longLength, False, type,
+                                     &actualType, &format, &count, &remaining, &data),
+                  Success);
+        ASSERT_NE(data, nullptr);
+        const auto* first = reinterpret_cast<const Item*>(data);
+        items.assign(first, first + count);
+        XFree(data);
+    }
+
     // Runs the main thread's share of a loop pass until the condition holds.
     static bool pumpUntil(const std::function<bool()>& done, int timeoutMillis = 5000)
     {
