@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "graphics/apng.h"
+#include "graphics/image/apng.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

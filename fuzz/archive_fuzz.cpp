@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/resourcemanager.h"
+#include "foundation/resources/resourcemanager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

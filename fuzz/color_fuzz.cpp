@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "foundation/color.h"
-#include "foundation/exception.h"
+#include "foundation/text/color.h"
+#include "foundation/text/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "graphics/image.h"
+#include "graphics/image/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

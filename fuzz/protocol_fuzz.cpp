@@ -10,7 +10,7 @@
 #include <exception>
 #include <vector>
 
-#include "foundation/logger.h"
+#include "foundation/log/logger.h"
 #include "net/adler32.h"
 #include "net/gamelink.h"
 #include "net/inputmessage.h"

@@ -5,7 +5,7 @@
 
 #include "assetfuzzenv.h"
 #include "client/things/spritemanager.h"
-#include "graphics/image.h"
+#include "graphics/image/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/logger.h"
-#include "foundation/zrmldocument.h"
+#include "foundation/log/logger.h"
+#include "foundation/zrml/zrmldocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/resourcemanager.h"
+#include "foundation/resources/resourcemanager.h"
 #include "lua/luainterface.h"
 
 class Sprite : public LuaObject

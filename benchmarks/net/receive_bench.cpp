@@ -12,7 +12,7 @@
 
 #include <zlib.h>
 
-#include "foundation/logger.h"
+#include "foundation/log/logger.h"
 #include "net/adler32.h"
 #include "net/gamelink.h"
 #include "net/inputmessage.h"

@@ -2,7 +2,7 @@
 
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
-#include "client/things/thingslua.h"
+#include "client/lua/thingsbindings.h"
 #include "client/things/thingtypemanager.h"
 
 void Client::init(std::vector<std::string>&)

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphicalapplication.h"
+#include "graphics/app/graphicalapplication.h"
 
 // The game client proper: what the application draws, and the game singletons it brings up.
 // It draws nothing until the game world exists.

@@ -7,7 +7,7 @@
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
-#include "foundation/singletonorder.h"
+#include "foundation/app/singletonorder.h"
 
 KORVO_CLIENT_SINGLETON Client g_client;
 KORVO_CLIENT_SINGLETON ThingTypeManager g_things;

@@ -1,6 +1,6 @@
 #include "lua/luainterface.h"
 
-#include "foundation/logger.h"
+#include "foundation/log/logger.h"
 
 namespace luabinder {
 

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/logger.h"
+#include "foundation/log/logger.h"
 #include "lua/luahostcall.h"
 #include "lua/luainterface.h"
 

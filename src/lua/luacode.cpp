@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/logger.h"
+#include "foundation/log/logger.h"
 #include "lua/luainterface.h"
 
 void LuaInterface::loadBuffer(std::string_view buffer, const std::string& source)

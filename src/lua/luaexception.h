@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/exception.h"
+#include "foundation/text/exception.h"
 
 // A Lua error carried through engine code. Making one empties the stack of the current Lua call,
 // so engine code never keeps values of its own on the stack across a call into Lua.

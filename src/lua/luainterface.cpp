@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <lua.hpp>
 
-#include "foundation/threadnumber.h"
+#include "foundation/dispatch/threadnumber.h"
 #include "lua/luadeclarations.h"
 #include "lua/luaexception.h"
 

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/stats.h"
+#include "foundation/stats/stats.h"
 
 #include "lua/luabinder.h"
 #include "lua/luavaluecasts.h"

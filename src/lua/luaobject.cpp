@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/logger.h"
+#include "foundation/log/logger.h"
 
 LuaObject::LuaObject(LuaObject&& other) noexcept
     : std::enable_shared_from_this<LuaObject>(), eventFields(std::move(other.eventFields)),

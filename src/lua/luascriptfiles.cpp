@@ -3,9 +3,9 @@
 
 #include <fmt/format.h>
 
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
-#include "foundation/threadnumber.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
+#include "foundation/dispatch/threadnumber.h"
 #include "lua/luainterface.h"
 
 void LuaInterface::loadScript(const std::string& fileName)

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/logger.h"
+#include "foundation/log/logger.h"
 #include "lua/textcasts.h"
 
 namespace luavalue_detail {

@@ -23,8 +23,8 @@
 
 #include <absl/container/flat_hash_map.h>
 
-#include "foundation/color.h"
-#include "foundation/zrmlnode.h"
+#include "foundation/text/color.h"
+#include "foundation/zrml/zrmlnode.h"
 #include "graphics/geometry.h"
 #include "lua/luadeclarations.h"
 #include "platform/platform.h"

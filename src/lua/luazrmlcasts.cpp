@@ -3,8 +3,8 @@
 
 #include <charconv>
 
-#include "foundation/zrmlcast.h"
-#include "foundation/zrmlnode.h"
+#include "foundation/zrml/zrmlcast.h"
+#include "foundation/zrml/zrmlnode.h"
 #include "lua/luainterface.h"
 
 namespace {

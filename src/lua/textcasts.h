@@ -6,7 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "foundation/exception.h"
+#include "foundation/text/exception.h"
 #include "graphics/geometry.h"
 
 namespace stdext {

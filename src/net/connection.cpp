@@ -8,9 +8,9 @@
 #include <asio/write.hpp>
 #include <fmt/format.h>
 
-#include "foundation/clock.h"
-#include "foundation/logger.h"
-#include "foundation/stats.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/log/logger.h"
+#include "foundation/stats/stats.h"
 #include "net/guarded.h"
 
 namespace {

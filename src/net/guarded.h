@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/logger.h"
+#include "foundation/log/logger.h"
 
 // Runs work of a completion handler or of posted network work. Nothing may leave it: the poll of
 // the I/O context would stop half-way with the rest of the ready work still queued.

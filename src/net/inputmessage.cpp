@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/crypt.h"
-#include "foundation/exception.h"
+#include "foundation/crypt/crypt.h"
+#include "foundation/text/exception.h"
 #include "net/gamelink.h"
 
 namespace {

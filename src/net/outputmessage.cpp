@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/crypt.h"
-#include "foundation/exception.h"
+#include "foundation/crypt/crypt.h"
+#include "foundation/text/exception.h"
 #include "net/gamelink.h"
 
 namespace {

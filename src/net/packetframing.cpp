@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/logger.h"
+#include "foundation/log/logger.h"
 #include "net/adler32.h"
 #include "net/gamelink.h"
 #include "net/inputmessage.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <locale>
 
-#include "foundation/clock.h"
-#include "foundation/eventdispatcher.h"
-#include "foundation/logger.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/log/logger.h"
 #include "net/inputmessage.h"
 #include "net/outputmessage.h"
 #include "net/packetrecorder.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "foundation/scheduledevent.h"
+#include "foundation/dispatch/scheduledevent.h"
 #include "lua/luaobject.h"
 #include "net/sessionrecording.h"
 

@@ -10,9 +10,9 @@
 
 #include <fmt/format.h>
 
-#include "foundation/clock.h"
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
 #include "net/gamelink.h"
 #include "net/inputmessage.h"
 #include "net/outputmessage.h"

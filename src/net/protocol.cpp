@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "foundation/exception.h"
-#include "foundation/logger.h"
+#include "foundation/text/exception.h"
+#include "foundation/log/logger.h"
 #include "net/connection.h"
 #include "net/gamelink.h"
 #include "net/guarded.h"

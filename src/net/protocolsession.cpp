@@ -3,9 +3,9 @@
 #include <asio/post.hpp>
 #include <fmt/format.h>
 
-#include "foundation/clock.h"
-#include "foundation/exception.h"
-#include "foundation/logger.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/text/exception.h"
+#include "foundation/log/logger.h"
 #include "net/connection.h"
 #include "net/gamelink.h"
 #include "net/guarded.h"

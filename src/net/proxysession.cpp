@@ -4,7 +4,7 @@
 #include <asio/post.hpp>
 #include <fmt/format.h>
 
-#include "foundation/logger.h"
+#include "foundation/log/logger.h"
 #include "net/guarded.h"
 #include "net/proxy.h"
 #include "net/proxyframes.h"

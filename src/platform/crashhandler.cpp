@@ -17,8 +17,8 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "foundation/logger.h"
-#include "foundation/threadnumber.h"
+#include "foundation/log/logger.h"
+#include "foundation/dispatch/threadnumber.h"
 #include "platform/crashreport.h"
 #include "platform/demangle.h"
 

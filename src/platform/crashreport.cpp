@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/application.h"
+#include "foundation/app/application.h"
 #include "platform/demangle.h"
 
 namespace {

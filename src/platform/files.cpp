@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "foundation/clock.h"
-#include "foundation/eventdispatcher.h"
-#include "foundation/logger.h"
-#include "graphics/image.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/log/logger.h"
+#include "graphics/image/image.h"
 
 PlatformWindow::PlatformWindow()
 {

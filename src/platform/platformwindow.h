@@ -12,8 +12,8 @@
 
 #include <absl/container/flat_hash_map.h>
 
-#include "foundation/color.h"
-#include "foundation/timer.h"
+#include "foundation/text/color.h"
+#include "foundation/dispatch/timer.h"
 #include "graphics/declarations.h"
 #include "graphics/geometry.h"
 #include "platform/input.h"

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "foundation/eventdispatcher.h"
-#include "foundation/logger.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/log/logger.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <poll.h>
 #include <X11/Xatom.h>
 
-#include "foundation/logger.h"
-#include "foundation/unicode.h"
+#include "foundation/log/logger.h"
+#include "foundation/text/unicode.h"
 
 namespace {
 

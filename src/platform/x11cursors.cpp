@@ -5,8 +5,8 @@
 
 #include <absl/container/flat_hash_map.h>
 
-#include "foundation/logger.h"
-#include "graphics/image.h"
+#include "foundation/log/logger.h"
+#include "graphics/image/image.h"
 #include "platform/x11window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include "foundation/stats.h"
+#include "foundation/stats/stats.h"
 #include "platform/x11keys.h"
 #include "platform/x11window.h"
 

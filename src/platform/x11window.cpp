@@ -10,11 +10,11 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include "foundation/clock.h"
-#include "foundation/eventdispatcher.h"
-#include "foundation/logger.h"
-#include "foundation/threadnumber.h"
-#include "foundation/unicode.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/log/logger.h"
+#include "foundation/dispatch/threadnumber.h"
+#include "foundation/text/unicode.h"
 #include "platform/x11keys.h"
 
 namespace {

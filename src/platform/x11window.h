@@ -9,7 +9,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
-#include "foundation/timer.h"
+#include "foundation/dispatch/timer.h"
 #include "platform/platformwindow.h"
 #include "platform/x11clipboard.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/resourcemanager.h"
+#include "foundation/resources/resourcemanager.h"
 #include "luatest.h"
 #include "support/tempdir.h"
 

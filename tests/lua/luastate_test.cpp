@@ -1,8 +1,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "foundation/eventdispatcher.h"
-#include "foundation/threadnumber.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/dispatch/threadnumber.h"
 #include "luatest.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "luatest.h"
 
-#include "foundation/eventdispatcher.h"
+#include "foundation/dispatch/eventdispatcher.h"
 
 void ensureDispatcher()
 {

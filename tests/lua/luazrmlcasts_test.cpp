@@ -1,4 +1,4 @@
-#include "foundation/zrmlnode.h"
+#include "foundation/zrml/zrmlnode.h"
 #include "luatest.h"
 
 namespace {

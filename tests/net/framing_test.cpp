@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/exception.h"
+#include "foundation/text/exception.h"
 #include "net/inputmessage.h"
 #include "net/outputmessage.h"
 #include "net/packetframing.h"

@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "foundation/exception.h"
+#include "foundation/text/exception.h"
 #include "net/inputmessage.h"
 #include "net/outputmessage.h"
 #include "net/packetframing.h"

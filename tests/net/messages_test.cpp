@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/exception.h"
+#include "foundation/text/exception.h"
 #include "net/inputmessage.h"
 #include "net/outputmessage.h"
 #include "netsupport.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <thread>
 
-#include "foundation/logger.h"
+#include "foundation/log/logger.h"
 #include "net/connection.h"
 #include "net/gamelink.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/clock.h"
-#include "foundation/eventdispatcher.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/dispatch/eventdispatcher.h"
 #include "loopbackpeer.h"
 #include "net/connection.h"
 #include "net/inputmessage.h"

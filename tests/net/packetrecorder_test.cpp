@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/clock.h"
+#include "foundation/dispatch/clock.h"
 #include "net/inputmessage.h"
 #include "net/outputmessage.h"
 #include "net/packetrecorder.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/exception.h"
+#include "foundation/text/exception.h"
 #include "loopbackpeer.h"
 #include "net/connection.h"
 #include "net/inputmessage.h"

@@ -8,8 +8,8 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
-#include "foundation/crypt.h"
-#include "foundation/exception.h"
+#include "foundation/crypt/crypt.h"
+#include "foundation/text/exception.h"
 #include "net/inputmessage.h"
 #include "net/outputmessage.h"
 #include "netsupport.h"

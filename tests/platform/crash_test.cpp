@@ -9,9 +9,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "foundation/logger.h"
-#include "foundation/threadnumber.h"
-#include "foundation/threadpool.h"
+#include "foundation/log/logger.h"
+#include "foundation/dispatch/threadnumber.h"
+#include "foundation/dispatch/threadpool.h"
 #include "platform/crashhandler.h"
 #include "platform/crashreport.h"
 #include "support/tempdir.h"

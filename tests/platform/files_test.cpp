@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "foundation/resourcemanager.h"
+#include "foundation/resources/resourcemanager.h"
 #include "platform/platform.h"
 #include "support/tempdir.h"
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <thread>
 
-#include "foundation/clock.h"
-#include "foundation/eventdispatcher.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/dispatch/eventdispatcher.h"
 #include "platform/platform.h"
 #include "support/tempdir.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/clock.h"
-#include "foundation/eventdispatcher.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/dispatch/eventdispatcher.h"
 #include "support/nullwindow.h"
 
 namespace {

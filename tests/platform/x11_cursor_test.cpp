@@ -3,8 +3,8 @@
 #include <future>
 #include <vector>
 
-#include "foundation/resourcemanager.h"
-#include "graphics/image.h"
+#include "foundation/resources/resourcemanager.h"
+#include "graphics/image/image.h"
 #include "support/tempdir.h"
 #include "x11_windowfixture.h"
 

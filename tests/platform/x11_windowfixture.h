@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/clock.h"
-#include "foundation/eventdispatcher.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/dispatch/eventdispatcher.h"
 #include "platform/x11window.h"
 #include "support/process.h"
 #include "support/x11testdisplay.h"

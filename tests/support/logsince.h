@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/logger.h"
+#include "foundation/log/logger.h"
 
 // The log lines kept since a mark; fixtures take the mark once their own set-up has logged.
 class LogSince

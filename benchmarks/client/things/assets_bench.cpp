@@ -16,10 +16,10 @@
 #include "client/things/spritesheet.h"
 #include "client/things/spritesheetdecoder.h"
 #include "client/things/thingtypemanager.h"
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
-#include "foundation/threadpool.h"
-#include "graphics/image.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
+#include "foundation/dispatch/threadpool.h"
+#include "graphics/image/image.h"
 #include "lua/luainterface.h"
 
 using namespace assetgen;

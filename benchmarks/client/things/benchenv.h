@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
 #include "lua/luainterface.h"
 
 class BenchRoot

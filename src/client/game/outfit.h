@@ -4,7 +4,7 @@
 #include <string>
 
 #include "client/things/thingenums.h"
-#include "foundation/color.h"
+#include "foundation/text/color.h"
 
 // The colour of an outfit colour index: 7 rows of 19, a grey and 18 hues per row; indexes of 133
 // and above count as 0.

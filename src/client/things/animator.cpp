@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/filestream.h"
+#include "foundation/resources/filestream.h"
 #include "platform/random.h"
 
 void Animator::unserialize(int phaseCount, FileStream& fin)

@@ -8,9 +8,9 @@
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
-#include "foundation/exception.h"
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
+#include "foundation/text/exception.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
 
 using namespace Krv;
 namespace pb = korvo::protobuf::appearances;

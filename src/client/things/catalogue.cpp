@@ -1,8 +1,8 @@
 #include <nlohmann/json.hpp>
 
 #include "client/things/thingtypemanager.h"
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
 
 // The catalogue is held behind a pointer so that the manager's header needs no JSON headers.
 ThingTypeManager::ThingTypeManager() = default;

@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "client/things/spritesheetdecoder.h"
-#include "foundation/exception.h"
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
-#include "graphics/image.h"
+#include "foundation/text/exception.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
+#include "graphics/image/image.h"
 
 void SpriteAppearances::init()
 {

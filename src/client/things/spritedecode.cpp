@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "client/things/spritemanager.h"
-#include "foundation/exception.h"
-#include "foundation/filestream.h"
-#include "graphics/image.h"
+#include "foundation/text/exception.h"
+#include "foundation/resources/filestream.h"
+#include "graphics/image/image.h"
 
 namespace {
 

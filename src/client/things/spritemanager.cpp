@@ -3,11 +3,11 @@
 #include <charconv>
 
 #include "client/things/spriteappearances.h"
-#include "foundation/exception.h"
-#include "foundation/filestream.h"
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
-#include "foundation/threadpool.h"
+#include "foundation/text/exception.h"
+#include "foundation/resources/filestream.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
+#include "foundation/dispatch/threadpool.h"
 #include "lua/luainterface.h"
 
 namespace {

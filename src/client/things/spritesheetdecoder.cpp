@@ -8,7 +8,7 @@
 #include <lzma.h>
 
 #include "client/things/spritesheet.h"
-#include "foundation/exception.h"
+#include "foundation/text/exception.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "client/schemas/staticdata.pb.h"
 #include "client/things/assetversion.h"
 #include "client/things/thingtypemanager.h"
-#include "foundation/exception.h"
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
+#include "foundation/text/exception.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
 
 using namespace Krv;
 namespace pb = korvo::protobuf::staticdata;

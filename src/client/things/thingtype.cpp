@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "foundation/exception.h"
+#include "foundation/text/exception.h"
 
 using namespace Krv;
 

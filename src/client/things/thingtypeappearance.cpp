@@ -4,7 +4,7 @@
 #include "client/schemas/appearances.pb.h"
 #include "client/things/appearancecontext.h"
 #include "client/things/thingtype.h"
-#include "foundation/exception.h"
+#include "foundation/text/exception.h"
 
 using namespace Krv;
 namespace pb = korvo::protobuf::appearances;

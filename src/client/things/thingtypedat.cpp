@@ -3,8 +3,8 @@
 
 #include "client/things/assetversion.h"
 #include "client/things/thingtype.h"
-#include "foundation/exception.h"
-#include "foundation/filestream.h"
+#include "foundation/text/exception.h"
+#include "foundation/resources/filestream.h"
 
 using namespace Krv;
 

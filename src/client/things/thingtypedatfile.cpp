@@ -1,9 +1,9 @@
 // Loading the binary thing-type file into the category lists.
 #include "client/things/assetversion.h"
 #include "client/things/thingtypemanager.h"
-#include "foundation/exception.h"
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
+#include "foundation/text/exception.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
 #include "lua/luainterface.h"
 
 using namespace Krv;

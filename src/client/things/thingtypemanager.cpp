@@ -1,7 +1,7 @@
 #include "client/things/thingtypemanager.h"
 
-#include "foundation/exception.h"
-#include "foundation/logger.h"
+#include "foundation/text/exception.h"
+#include "foundation/log/logger.h"
 
 using namespace Krv;
 

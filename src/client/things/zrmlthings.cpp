@@ -2,10 +2,10 @@
 #include <string_view>
 
 #include "client/things/thingtypemanager.h"
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
-#include "foundation/zrmldocument.h"
-#include "foundation/zrmlexception.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
+#include "foundation/zrml/zrmldocument.h"
+#include "foundation/zrml/zrmlexception.h"
 #include "lua/textcasts.h"
 
 using namespace Krv;

@@ -1,7 +1,7 @@
 #include "lua/bindings/appbindings.h"
 
-#include "foundation/resourcemanager.h"
-#include "graphics/graphicalapplication.h"
+#include "foundation/resources/resourcemanager.h"
+#include "graphics/app/graphicalapplication.h"
 #include "lua/luainterface.h"
 
 namespace {

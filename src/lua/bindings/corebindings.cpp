@@ -1,8 +1,8 @@
 #include "lua/bindings/corebindings.h"
 
-#include "foundation/clock.h"
-#include "foundation/crypt.h"
-#include "foundation/stats.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/crypt/crypt.h"
+#include "foundation/stats/stats.h"
 #include "lua/luainterface.h"
 #include "platform/platform.h"
 

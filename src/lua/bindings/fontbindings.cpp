@@ -1,8 +1,8 @@
 #include "lua/bindings/fontbindings.h"
 
-#include "graphics/fontmanager.h"
-#include "graphics/mouse.h"
-#include "graphics/particlemanager.h"
+#include "graphics/text/fontmanager.h"
+#include "graphics/app/mouse.h"
+#include "graphics/particles/particlemanager.h"
 #include "lua/luainterface.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "lua/bindings/modulebindings.h"
 
-#include "foundation/modulemanager.h"
+#include "foundation/modules/modulemanager.h"
 #include "lua/luainterface.h"
 
 void registerModuleLuaFunctions(ModuleManager& modules)

@@ -1,6 +1,6 @@
 #include "lua/bindings/updatebindings.h"
 
-#include "foundation/resourcemanager.h"
+#include "foundation/resources/resourcemanager.h"
 #include "lua/luainterface.h"
 
 void registerUpdateLuaFunctions()

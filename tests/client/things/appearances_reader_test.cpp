@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/things/spritemanager.h"
-#include "graphics/image.h"
+#include "graphics/image/image.h"
 #include "support/appearancetest.h"
 #include "support/sheetwriter.h"
 

@@ -5,8 +5,8 @@
 
 #include "client/things/spriteappearances.h"
 #include "client/things/spritesheetdecoder.h"
-#include "foundation/resourcemanager.h"
-#include "graphics/image.h"
+#include "foundation/resources/resourcemanager.h"
+#include "graphics/image/image.h"
 #include "support/assettestenv.h"
 #include "support/sheetwriter.h"
 

@@ -6,7 +6,7 @@
 
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
-#include "graphics/image.h"
+#include "graphics/image/image.h"
 #include "support/assettestenv.h"
 #include "support/sheetwriter.h"
 #include "support/spritewriter.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/things/thingslua.h"
+#include "client/lua/thingsbindings.h"
 #include "support/appearancetest.h"
 
 using namespace assetgen;

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/resourcemanager.h"
-#include "graphics/graphicalapplication.h"
+#include "foundation/resources/resourcemanager.h"
+#include "graphics/app/graphicalapplication.h"
 #include "support/tempdir.h"
 #include "support/x11testdisplay.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/zrmldocument.h"
-#include "graphics/bitmapfont.h"
-#include "graphics/image.h"
+#include "foundation/zrml/zrmldocument.h"
+#include "graphics/text/bitmapfont.h"
+#include "graphics/image/image.h"
 #include "graphics/support/resourcedir.h"
 
 namespace fonttest {

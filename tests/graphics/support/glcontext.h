@@ -16,9 +16,9 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
-#include "foundation/eventdispatcher.h"
-#include "graphics/graphics.h"
-#include "graphics/painter.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "graphics/painter/graphics.h"
+#include "graphics/painter/painter.h"
 
 namespace gltest {
 

@@ -4,7 +4,7 @@
 // read back exactly what they drew: no window can cover it and no window manager resizes it.
 // Needs a current OpenGL context (the program's window gives one).
 
-#include "graphics/glheaders.h"
+#include "graphics/painter/glheaders.h"
 
 namespace gltest {
 

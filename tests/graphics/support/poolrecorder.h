@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "graphics/coordsbuffer.h"
-#include "graphics/drawpoolmanager.h"
+#include "graphics/painter/coordsbuffer.h"
+#include "graphics/drawpool/drawpoolmanager.h"
 
 class PoolRecorder
 {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/clock.h"
-#include "graphics/coordsbuffer.h"
-#include "graphics/drawpool.h"
-#include "graphics/drawpoolmanager.h"
+#include "foundation/dispatch/clock.h"
+#include "graphics/painter/coordsbuffer.h"
+#include "graphics/drawpool/drawpool.h"
+#include "graphics/drawpool/drawpoolmanager.h"
 
 namespace drawtest {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
 
 // A temporary work directory mounted as the resource manager's search path and write directory.
 class ResourceDir

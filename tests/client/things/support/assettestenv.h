@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/logger.h"
-#include "foundation/resourcemanager.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
 #include "lua/luainterface.h"
 #include "support/tempdir.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bytewriter.h"
-#include "graphics/image.h"
+#include "graphics/image/image.h"
 
 namespace assetgen {
 

@@ -1,0 +1,148 @@
+// Recording 10,000 textured quads into a draw pool, and replaying a typical frame. The yardstick
+// of the replay is the painter benchmark's rawQuads, the same quads in one call of a minimal
+// program: run them side by side with --benchmark_filter='replay|rawQuads'. The replay part
+// needs DISPLAY (Xvfb).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include <cstdlib>
+
+#include "../../../tests/graphics/support/offscreentarget.h"
+#include <GL/glx.h>
+
+#include "foundation/zrml/configmanager.h"
+#include "graphics/drawpool/drawpoolmanager.h"
+#include "graphics/painter/graphics.h"
+#include "graphics/image/image.h"
+#include "graphics/texture/texture.h"
+#include "platform/platformwindow.h"
+
+namespace {
+
+constexpr int Width = 800;
+constexpr int Height = 600;
+constexpr int Quads = 10000;
+
+Rect quadAt(int i)
+{
+    return Rect((i * 37) % (Width - 32), (i * 53) % (Height - 32), 32, 32);
+}
+
+TexturePtr makeTexture()
+{
+    std::vector<uint8_t> pixels(32 * 32 * 4);
+    for(std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i * 7);
+    return std::make_shared<Texture>(std::make_shared<Image>(Size(32, 32), 4, pixels.data()));
+}
+
+void recordQuads(const TexturePtr& texture, int colours)
+{
+    static const Color palette[] = {Color::white, Color::red, Color::green, Color::blue};
+    for(int i = 0; i < Quads; ++i)
+        g_drawPool.addTexturedRect(quadAt(i), texture, Rect(0, 0, 32, 32), palette[i % colours]);
+}
+
+// Recording only, no OpenGL: one state (one object) or four alternating colours (10,000 objects).
+void recordTexturedQuads(benchmark::State& state)
+{
+    g_drawPool.initPools();
+    const TexturePtr texture = makeTexture();
+    const int colours = int(state.range(0));
+    std::size_t objects = 0;
+    for(auto _ : state) {
+        g_drawPool.preDraw(DrawPoolType::LIGHT, [&] { recordQuads(texture, colours); });
+        DrawPool& pool = *g_drawPool.get(DrawPoolType::LIGHT);
+        pool.takeFrame();
+        objects = pool.getDrawingObjects().size();
+    }
+    state.counters["objects"] = double(objects);
+    state.counters["quads_per_s"] = benchmark::Counter(double(state.iterations()) * Quads, benchmark::Counter::kIsRate);
+    g_drawPool.terminate();
+}
+BENCHMARK(recordTexturedQuads)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+struct Scene
+{
+    Scene()
+    {
+        if(!std::getenv("DISPLAY"))
+            return;
+        // the program's window gives the context; another benchmark of this program may have made it
+        if(!glXGetCurrentContext())
+            g_window.init();
+        target = std::make_unique<gltest::OffscreenTarget>(Width, Height);
+        if(!g_graphics.isInitialized())
+            g_graphics.init();
+        g_graphics.resize(Size(Width, Height));
+        g_configs.applyPublicConfig("config.ini", "[graphics]\nmapAtlasSize=1024\nforegroundAtlasSize=1024\n");
+        g_drawPool.init();
+        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(Size(Width, Height));
+        texture = makeTexture();
+        texture->create();
+    }
+
+    bool ready() const { return target && target->isComplete(); }
+
+    std::unique_ptr<gltest::OffscreenTarget> target;
+    TexturePtr texture;
+};
+
+Scene* scene(benchmark::State& state)
+{
+    static Scene s;
+    if(!s.ready()) {
+        state.SkipWithError("no OpenGL context (set DISPLAY)");
+        return nullptr;
+    }
+    return &s;
+}
+
+std::size_t drawCalls(DrawPoolType type)
+{
+    std::size_t calls = 0;
+    for(const DrawObject& object : g_drawPool.get(type)->getDrawingObjects())
+        calls += object.coords ? 1 : 0;
+    return calls;
+}
+
+// A pool without a frame buffer replays its last frame straight onto the screen every pass.
+void replayOntoTheScreen(benchmark::State& state)
+{
+    Scene* s = scene(state);
+    if(!s)
+        return;
+    g_drawPool.preDraw(DrawPoolType::LIGHT, [&] { recordQuads(s->texture, 1); });
+    for(auto _ : state) {
+        g_drawPool.drawPool(DrawPoolType::LIGHT);
+        glFinish();
+    }
+    state.counters["draw_calls"] = double(drawCalls(DrawPoolType::LIGHT));
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(replayOntoTheScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The interface's path: each new frame into the pool's frame buffer, then the frame buffer onto
+// the screen. Recording is left out of the time.
+void replayThroughTheFrameBuffer(benchmark::State& state)
+{
+    Scene* s = scene(state);
+    if(!s)
+        return;
+    DrawPool& pool = *g_drawPool.get(DrawPoolType::FOREGROUND);
+    for(auto _ : state) {
+        state.PauseTiming();
+        pool.repaint();
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { recordQuads(s->texture, 1); });
+        state.ResumeTiming();
+        g_drawPool.drawPool(DrawPoolType::FOREGROUND);
+        glFinish();
+    }
+    state.counters["draw_calls"] = double(drawCalls(DrawPoolType::FOREGROUND)) + 1;
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(replayThroughTheFrameBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,138 @@
+// Drawing 10,000 textured quads per frame through the painter, beside a minimal raw OpenGL
+// program drawing the same quads in one call: the limit of the machine's (software) GL.
+// Needs DISPLAY (an X server such as Xvfb).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <cstdlib>
+
+#include "../../../tests/graphics/support/offscreentarget.h"
+#include "graphics/painter/coordsbuffer.h"
+#include "graphics/painter/graphics.h"
+#include "graphics/image/image.h"
+#include "graphics/painter/painter.h"
+#include "graphics/shader/shaderprogram.h"
+#include "graphics/texture/texture.h"
+#include "platform/platformwindow.h"
+
+namespace {
+
+constexpr int Width = 800;
+constexpr int Height = 600;
+constexpr int Quads = 10000;
+
+struct Scene
+{
+    Scene()
+    {
+        if(!std::getenv("DISPLAY"))
+            return;
+        g_window.init();
+        target = std::make_unique<gltest::OffscreenTarget>(Width, Height);
+        g_graphics.init();
+        g_painter->setResolution(Size(Width, Height));
+        std::vector<uint8_t> pixels(32 * 32 * 4);
+        for(std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t(i * 7);
+        texture = std::make_shared<Texture>(std::make_shared<Image>(Size(32, 32), 4, pixels.data()));
+        texture->create();
+        for(int i = 0; i < Quads; ++i)
+            quads.addRect(Rect((i * 37) % (Width - 32), (i * 53) % (Height - 32), 32, 32), Rect(0, 0, 32, 32));
+    }
+
+    bool ready() const { return target && target->isComplete(); }
+
+    std::unique_ptr<gltest::OffscreenTarget> target;
+    TexturePtr texture;
+    CoordsBuffer quads;
+};
+
+Scene& scene()
+{
+    static Scene s;
+    return s;
+}
+
+// One frame as a replayed pool gives it: the full state applied, then one merged draw.
+void painterQuads(benchmark::State& state)
+{
+    Scene& s = scene();
+    if(!s.ready()) {
+        state.SkipWithError("no OpenGL context (set DISPLAY)");
+        return;
+    }
+    for(auto _ : state) {
+        g_painter->resetState();
+        g_painter->setTexture(s.texture.get());
+        g_painter->setColor(Color::white);
+        g_painter->setOpacity(1.0f);
+        g_painter->setCompositionMode(Fw::CompositionNormal);
+        g_painter->drawCoords(s.quads, GL_TRIANGLES);
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(painterQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same quads as 10,000 separate painter draws: the painter's per-call cost on top of GL.
+void painterQuadsOneByOne(benchmark::State& state)
+{
+    Scene& s = scene();
+    if(!s.ready()) {
+        state.SkipWithError("no OpenGL context (set DISPLAY)");
+        return;
+    }
+    std::vector<CoordsBuffer> single(Quads);
+    for(int i = 0; i < Quads; ++i)
+        single[i].addRect(Rect((i * 37) % (Width - 32), (i * 53) % (Height - 32), 32, 32), Rect(0, 0, 32, 32));
+    for(auto _ : state) {
+        g_painter->setTexture(s.texture.get());
+        for(const auto& quad : single)
+            g_painter->drawCoords(quad, GL_TRIANGLES);
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(painterQuadsOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+GLuint compile(GLenum type, const char* source)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+void rawQuads(benchmark::State& state)
+{
+    Scene& s = scene();
+    if(!s.ready()) {
+        state.SkipWithError("no OpenGL context (set DISPLAY)");
+        return;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, R"(
+        attribute vec2 a_Vertex; attribute vec2 a_TexCoord; varying vec2 v_TexCoord;
+        void main() { v_TexCoord = a_TexCoord / 32.0; gl_Position = vec4(a_Vertex.x / 400.0 - 1.0, 1.0 - a_Vertex.y / 300.0, 0.0, 1.0); })"));
+    glAttachShader(program, compile(GL_FRAGMENT_SHADER, R"(
+        uniform sampler2D u_Tex0; varying vec2 v_TexCoord;
+        void main() { gl_FragColor = texture2D(u_Tex0, v_TexCoord); })"));
+    glBindAttribLocation(program, 0, "a_Vertex");
+    glBindAttribLocation(program, 1, "a_TexCoord");
+    glLinkProgram(program);
+    for(auto _ : state) {
+        glUseProgram(program);
+        glBindTexture(GL_TEXTURE_2D, s.texture->getId());
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, s.quads.getVertices());
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, s.quads.getTexCoords());
+        glDrawArrays(GL_TRIANGLES, 0, s.quads.getVertexCount());
+        glFinish();
+    }
+    glUseProgram(0);
+    ShaderProgram::release();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(rawQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,68 @@
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "client/client.h"
+#include "foundation/app/commandline.h"
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
+#include "graphics/app/graphicalapplication.h"
+#include "lua/luainterface.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::string startTimeText()
+{
+    std::array<char, 64> buffer{};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if(localtime_r(&now, &local) && std::strftime(buffer.data(), buffer.size(), "%b %d %Y %H:%M:%S", &local) > 0)
+        return buffer.data();
+    return "unknown";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv, argv + argc);
+
+    g_logger.info(fmt::format("Application started at {}", startTimeText()));
+
+    g_platform.init(args);
+    g_resources.init(args.empty() ? nullptr : args.front().c_str());
+    if(const std::string userDir = CommandLine::userDirOverride(args); !userDir.empty())
+        g_resources.setUserDirOverride(userDir);
+
+    if(g_resources.launchNewestExecutable(args))
+        return 0;
+
+    if(!g_resources.discoverWorkDir("init.lua", g_app.getCompactName()))
+        g_logger.fatal("Unable to find work directory, the application cannot be initialized.");
+
+    if(CommandLine::asksForHelp(args)) {
+        std::fputs(CommandLine::usageText(args.front()).c_str(), stdout);
+        return 0;
+    }
+
+    // g_client is a static object: the application holds it without owning it.
+    const std::shared_ptr<ApplicationDrawEvents> client(&g_client, [](ApplicationDrawEvents*) {});
+    g_app.init(args, new GraphicalApplicationContext(client));
+    g_client.init(args);
+
+    if(!g_lua.runScript("init.lua"))
+        g_logger.fatal("Unable to run script init.lua!");
+
+    g_app.run();
+
+    g_app.deinit();
+    g_client.terminate();
+    g_app.terminate();
+    return 0;
+}

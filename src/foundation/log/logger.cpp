@@ -1,0 +1,241 @@
+#include "foundation/log/logger.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/dispatch/threadnumber.h"
+#include "lua/luainterface.h"
+
+namespace {
+
+constexpr std::string_view ConsolePattern = "[%Y-%m-%d %H:%M:%S.%e] [%^%l%$] %v";
+constexpr std::string_view FilePattern = "[%Y-%m-%d %H:%M:%S.%e] [%l] %v";
+
+std::string_view levelPrefix(Fw::LogLevel level)
+{
+    switch(level) {
+        case Fw::LogWarning: return "WARNING: ";
+        case Fw::LogError: return "ERROR: ";
+        case Fw::LogFatal: return "FATAL ERROR: ";
+        default: return "";
+    }
+}
+
+spdlog::level::level_enum spdlogLevel(Fw::LogLevel level)
+{
+    switch(level) {
+        case Fw::LogTrace: return spdlog::level::trace;
+        case Fw::LogDebug: return spdlog::level::debug;
+        case Fw::LogWarning: return spdlog::level::warn;
+        case Fw::LogError: return spdlog::level::err;
+        case Fw::LogFatal: return spdlog::level::critical;
+        default: return spdlog::level::info;
+    }
+}
+
+// The console logger, made on first use; empty for the whole run when making it failed.
+const std::shared_ptr<spdlog::logger>& consoleLogger()
+{
+    static const std::shared_ptr<spdlog::logger> logger = []() -> std::shared_ptr<spdlog::logger> {
+        try {
+            auto sink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(spdlog::color_mode::always);
+            sink->set_pattern(std::string(ConsolePattern));
+            auto made = std::make_shared<spdlog::logger>("korvo", sink);
+            made->set_level(spdlog::level::trace);
+            made->flush_on(spdlog::level::warn);
+            spdlog::set_default_logger(made);
+            return made;
+        } catch(...) {
+            return nullptr;
+        }
+    }();
+    return logger;
+}
+
+std::shared_ptr<spdlog::sinks::sink> g_currentFileSink;
+
+int64_t secondsSinceEpoch()
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// While a Lua thread is registered, other threads hand their messages over to it, so that writing,
+// keeping and calling back all happen there.
+bool mustHandOver()
+{
+    const int luaThread = g_luaThreadNumber.load();
+    return luaThread >= 0 && luaThread != currentThreadNumber();
+}
+
+} // namespace
+
+void Logger::log(Fw::LogLevel level, std::string_view message)
+{
+    if(!passesFilters(level)) {
+        // The level gates the writing only: a fatal message always ends the program.
+        if(level == Fw::LogFatal)
+            endAfterFatal(message);
+        return;
+    }
+
+    // A fatal message ends the program from any thread at once; handing it over could leave it
+    // queued behind a Lua thread that never polls again.
+    if(level != Fw::LogFatal && mustHandOver()) {
+        g_dispatcher.addEvent([this, level, copy = std::string(message)] { log(level, copy); });
+        return;
+    }
+
+    std::lock_guard lock(m_mutex);
+    if(m_fatal && level < Fw::LogWarning)
+        return;
+
+    const auto& console = consoleLogger();
+    std::string text = console ? std::string(message) : fmt::format("{}{}", levelPrefix(level), message);
+
+    if(console) {
+        console->log(spdlogLevel(level), "{}", text);
+        if(level >= Fw::LogError)
+            console->flush();
+    } else {
+        std::fputs(text.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    if(m_fallbackFile.is_open() && m_fallbackFile.good()) {
+        m_fallbackFile << text << '\n';
+        m_fallbackFile.flush();
+    }
+
+    const int64_t when = secondsSinceEpoch();
+    m_kept.push_back({level, text, when});
+    if(m_kept.size() > MaxKeptMessages)
+        m_kept.pop_front();
+
+    // The callback always runs later, from the dispatcher, never inside log.
+    if(m_onLog) {
+        g_dispatcher.addEvent([this, level, text, when] {
+            OnLogCallback callback;
+            {
+                std::lock_guard lock(m_mutex);
+                callback = m_onLog;
+            }
+            if(callback)
+                callback(level, text, when);
+        });
+    }
+
+    if(level == Fw::LogFatal)
+        endAfterFatal(message);
+}
+
+void Logger::logFunc(Fw::LogLevel level, std::string_view message, std::string_view location)
+{
+    if(mustHandOver()) {
+        g_dispatcher.addEvent([this, level, copy = std::string(message), where = std::string(location)] { logFunc(level, copy, where); });
+        return;
+    }
+
+    std::string_view name = location.substr(0, location.find('('));
+    if(const auto blank = name.rfind(' '); blank != std::string_view::npos)
+        name = name.substr(blank + 1);
+
+    std::string text(message);
+    if(!name.empty()) {
+        // Inside a call from Lua the script's own stack says where the report came from.
+        if(g_lua.isInCppCallback())
+            text += g_lua.traceback("", 1);
+        text += fmt::format("\nat:\n\t[C++]: {}", name);
+    }
+    log(level, text);
+}
+
+void Logger::endAfterFatal(std::string_view message)
+{
+    m_fatal = true;
+    // No modal box on this platform: the message goes to standard error, which never blocks.
+    std::fprintf(stderr, "FATAL ERROR: %.*s\n", static_cast<int>(message.size()), message.data());
+    flushAndExit(FatalExitCode);
+}
+
+void Logger::flushAndExit(int code)
+{
+    std::fflush(stderr);
+    if(const auto& console = consoleLogger())
+        console->flush();
+    if(m_fallbackFile.is_open())
+        m_fallbackFile.flush();
+    std::fflush(stdout);
+    // Leave at once: static destructors and the worker pool's join must not run under threads
+    // that are still live (the caller may itself be a pool worker).
+    _exit(code);
+}
+
+void Logger::setLogFile(std::string_view file)
+{
+    if(mustHandOver()) {
+        g_dispatcher.addEvent([this, copy = std::string(file)] { setLogFile(copy); });
+        return;
+    }
+
+    std::lock_guard lock(m_mutex);
+    const std::string name(file);
+    if(const auto& console = consoleLogger()) {
+        try {
+            auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(name, true);
+            sink->set_pattern(std::string(FilePattern));
+            auto& sinks = console->sinks();
+            if(g_currentFileSink)
+                std::erase(sinks, g_currentFileSink);
+            g_currentFileSink = sink;
+            sinks.push_back(sink);
+            console->flush();
+            return;
+        } catch(const spdlog::spdlog_ex& e) {
+            log(Fw::LogError, fmt::format("Unable to save log to '{}' using spdlog: {}", name, e.what()));
+        }
+    }
+
+    m_fallbackFile.close();
+    m_fallbackFile.clear();
+    m_fallbackFile.open(name, std::ios::out | std::ios::app);
+    if(!m_fallbackFile.is_open() || !m_fallbackFile.good())
+        log(Fw::LogError, fmt::format("Unable to save log to '{}'", name));
+    else
+        m_fallbackFile.flush();
+}
+
+void Logger::setOnLog(OnLogCallback callback)
+{
+    std::lock_guard lock(m_mutex);
+    m_onLog = std::move(callback);
+}
+
+void Logger::fireOldMessages()
+{
+    std::deque<LogMessage> kept;
+    OnLogCallback callback;
+    {
+        std::lock_guard lock(m_mutex);
+        if(!m_onLog)
+            return;
+        kept = m_kept;
+        callback = m_onLog;
+    }
+    for(const auto& message : kept)
+        callback(message.level, message.message, message.when);
+}
+
+std::deque<LogMessage> Logger::keptMessages() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_kept;
+}

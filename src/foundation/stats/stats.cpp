@@ -1,0 +1,171 @@
+#include "foundation/stats/stats.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "foundation/dispatch/clock.h"
+
+namespace {
+
+std::string_view cutName(std::string_view name)
+{
+    return name.substr(0, 45);
+}
+
+} // namespace
+
+void Stats::addTimer(int type, std::unique_ptr<StatsTimer> timer)
+{
+    if(!validType(type) || m_paused)
+        return;
+    std::lock_guard lock(m_mutex);
+    auto& table = m_types[type];
+    auto [entry, inserted] = table.totals.try_emplace(timer->name);
+    if(inserted)
+        entry->second.description = timer->description;
+    ++entry->second.calls;
+    entry->second.total += static_cast<uint64_t>(timer->time);
+
+    if(timer->time > SlowThreshold) {
+        if(table.slow.size() >= MaxSlowRecords)
+            table.slow.pop_front();
+        table.slow.push_back(std::move(timer));
+    }
+}
+
+std::string Stats::get(int type, int limit, bool pretty)
+{
+    if(!validType(type))
+        return {};
+    std::lock_guard lock(m_mutex);
+    const auto& table = m_types[type];
+    const int64_t now = g_clock.realMicros();
+    uint64_t sum = 0;
+    for(const auto& [name, totals] : table.totals)
+        sum += totals.total;
+    const int64_t elapsed = now - table.resetInstant;
+    if(table.totals.empty() || sum == 0 || elapsed == 0)
+        return {};
+
+    std::string text = pretty ? fmt::format("Function{:>42}{:>10}{:>10}{:>10}\n", "Calls", "Time (ms)", "Time (%)", "Cpu (%)")
+                              : fmt::format("Stats|{}|{}|{}|{}|{}\n", type, limit, now, sum, elapsed);
+
+    std::vector<std::pair<std::string_view, const Totals*>> rows;
+    rows.reserve(table.totals.size());
+    for(const auto& [name, totals] : table.totals)
+        rows.emplace_back(name, &totals);
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second->total > b.second->total; });
+
+    for(int i = 0; i < static_cast<int>(rows.size()) && i <= limit; ++i) {
+        const auto& [name, totals] = rows[i];
+        if(pretty) {
+            const auto cut = cutName(name);
+            text += fmt::format("{}{:>{}}{:>10}{:>10}{:>10}\n", cut, totals->calls, 50 - cut.size(), totals->total / 1000,
+                                totals->total * 100 / sum, totals->total * 100 / static_cast<uint64_t>(elapsed));
+        } else {
+            text += fmt::format("{}|{}|{}\n", name, totals->calls, totals->total);
+        }
+    }
+    return text;
+}
+
+std::string Stats::getSlow(int type, int limit, int minimumMillis, bool pretty)
+{
+    if(!validType(type))
+        return {};
+    std::lock_guard lock(m_mutex);
+    const auto& table = m_types[type];
+    std::string text = pretty ? fmt::format("Function{:>42}{:>20}\n", "Time (ms)", "Extra description")
+                              : fmt::format("Slow|{}|{}|{}|{}\n", type, limit, minimumMillis, g_clock.realMicros());
+    int printed = 0;
+    for(auto it = table.slow.rbegin(); it != table.slow.rend() && printed <= limit; ++it) {
+        const auto& timer = **it;
+        if(timer.time < static_cast<int64_t>(minimumMillis) * 1000)
+            continue;
+        if(pretty) {
+            const auto cut = cutName(timer.name);
+            text += fmt::format("{}{:>{}}{:>20}\n", cut, timer.time / 1000, 50 - cut.size(), timer.description);
+        } else {
+            text += fmt::format("{}|{}|{}\n", timer.name, timer.time, timer.description);
+        }
+        ++printed;
+    }
+    return text;
+}
+
+void Stats::clear(int type)
+{
+    if(!validType(type))
+        return;
+    std::lock_guard lock(m_mutex);
+    m_types[type].resetInstant = g_clock.realMicros();
+    m_types[type].totals.clear();
+}
+
+void Stats::clearSlow(int type)
+{
+    if(!validType(type))
+        return;
+    std::lock_guard lock(m_mutex);
+    m_types[type].slow.clear();
+}
+
+void Stats::clearAll()
+{
+    std::lock_guard lock(m_mutex);
+    for(auto& table : m_types) {
+        table.totals.clear();
+        table.slow.clear();
+    }
+    m_sleepTime = 0;
+}
+
+void Stats::addWidget(UIWidget* widget)
+{
+    m_widgets.insert(widget);
+    ++m_widgetsCreated;
+}
+
+void Stats::removeWidget(UIWidget* widget)
+{
+    m_widgets.erase(widget);
+    ++m_widgetsDestroyed;
+}
+
+std::string Stats::getWidgetsInfo(int limit, bool pretty)
+{
+    // The widget tree report joins this once the UI manager exists; the object counts stand alone.
+    const uint32_t unreachable = 0;
+    auto line = [pretty](std::string_view label, uint32_t created, uint32_t destroyed) {
+        return pretty ? fmt::format("{}: {} ({}/{})", label, created - destroyed, destroyed, created)
+                      : fmt::format("{}|{}|{}", created - destroyed, destroyed, created);
+    };
+    std::string text = pretty ? fmt::format("Widgets: {} ({}/{}/{})\n", m_widgetsCreated - m_widgetsDestroyed, m_widgetsDestroyed.load(), m_widgetsCreated.load(), unreachable)
+                              : fmt::format("{}|{}|{}|{}\n", m_widgetsCreated - m_widgetsDestroyed, m_widgetsDestroyed.load(), m_widgetsCreated.load(), unreachable);
+    text += line("Textures", m_texturesCreated, m_texturesDestroyed) + "\n";
+    text += line("Creatures", m_creaturesCreated, m_creaturesDestroyed) + "\n";
+    text += line("Things", m_thingsCreated, m_thingsDestroyed) + "\n";
+    text += "Active widgets (Widget|Childerns)\n";
+    text += pretty ? "\n\nAll Widgets (Source|Widgets|UseCount)\n\n" : "AllWidgets|Source|Widgets|UseCount\n";
+    text += pretty ? "\n\nUnused Widgets (Source|Widgets|UseCount)\n\n" : "UnusedWidgets|Source|Widgets|UseCount\n";
+    (void)limit;
+    return text;
+}
+
+AutoStat::AutoStat(int type, std::string_view name, std::string_view description) : m_type(type)
+{
+    if(g_stats.isPaused())
+        return;
+    m_timer = std::make_unique<StatsTimer>(StatsTimer{0, std::string(name), std::string(description)});
+    m_start = std::chrono::steady_clock::now();
+}
+
+AutoStat::~AutoStat()
+{
+    if(!m_timer)
+        return;
+    m_timer->time = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_start).count() / 1000;
+    g_stats.addTimer(m_type, std::move(m_timer));
+}

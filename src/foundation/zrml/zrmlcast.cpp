@@ -1,0 +1,182 @@
+#include "foundation/zrml/zrmlcast.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <locale>
+#include <memory>
+#include <sstream>
+
+#include <fmt/format.h>
+
+namespace zrml {
+
+namespace {
+
+std::istringstream classicStream(std::string_view text)
+{
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    return in;
+}
+
+// Formatted input of whole integers; the text must hold exactly the numbers, nothing after them.
+template<typename... Ints>
+bool readIntegers(std::string_view text, Ints&... values)
+{
+    auto in = classicStream(text);
+    if(!(in >> ... >> values))
+        return false;
+    return in.get() == std::char_traits<char>::eof();
+}
+
+bool isFloatText(std::string_view text)
+{
+    bool point = false;
+    for(std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if(c == '-') {
+            if(i != 0)
+                return false;
+        } else if(c == '.') {
+            if(point || i == 0 || i + 1 == text.size())
+                return false;
+            point = true;
+        } else if(c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+template<typename F>
+bool castFloat(std::string_view text, F& out)
+{
+    if(!isFloatText(text))
+        return false;
+    if(text.empty()) {
+        out = 0;
+        return true;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// Fixed notation only: the float conversion refuses exponents.
+template<typename F>
+std::string floatText(F value)
+{
+    char buffer[512];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
+    return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+} // namespace
+
+std::string unquote(std::string_view value)
+{
+    if(value.empty() || value.front() != '"' || value.back() != '"')
+        return std::string(value);
+    const std::string_view inner = value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string_view();
+    std::string result;
+    result.reserve(inner.size());
+    for(std::size_t i = 0; i < inner.size(); ++i) {
+        const char c = inner[i];
+        if(c != '\\' || i + 1 == inner.size()) {
+            result += c;
+            continue;
+        }
+        switch(inner[i + 1]) {
+            case '\\': result += '\\'; break;
+            case '"': result += '"'; break;
+            case 't': result += '\t'; break;
+            case 'n': result += '\n'; break;
+            case '\'': result += '\''; break;
+            default: result += c; continue; // not an escape: the backslash stays
+        }
+        ++i;
+    }
+    return result;
+}
+
+bool castValue(std::string_view text, std::string& out)
+{
+    out = unquote(text);
+    return true;
+}
+
+bool castValue(std::string_view text, bool& out)
+{
+    if(text == "true")
+        out = true;
+    else if(text == "false")
+        out = false;
+    else
+        return false;
+    return true;
+}
+
+bool castValue(std::string_view text, float& out) { return castFloat(text, out); }
+bool castValue(std::string_view text, double& out) { return castFloat(text, out); }
+
+bool castValue(std::string_view text, Point& out) { return readIntegers(text, out.x, out.y); }
+
+bool castValue(std::string_view text, Size& out)
+{
+    out = Size();
+    return readIntegers(text, out.wd, out.ht);
+}
+
+bool castValue(std::string_view text, Rect& out)
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    if(!readIntegers(text, x, y, width, height))
+        return false;
+    out = Rect(x, y, width, height);
+    return true;
+}
+
+bool castValue(std::string_view text, Color& out)
+{
+    auto in = classicStream(text);
+    out = Color();
+    try {
+        if(!(in >> out))
+            return false;
+    } catch(const std::exception&) {
+        return false;
+    }
+    return in.get() == std::char_traits<char>::eof();
+}
+
+bool isIntegerText(std::string_view text)
+{
+    for(std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if(!((c >= '0' && c <= '9') || (c == '-' && i == 0)))
+            return false;
+    }
+    return true;
+}
+
+std::string toText(std::string_view value) { return std::string(value); }
+std::string toText(bool value) { return value ? "true" : "false"; }
+std::string toText(float value) { return floatText(value); }
+std::string toText(double value) { return floatText(value); }
+std::string toText(const Point& value) { return fmt::format("{} {}", value.x, value.y); }
+std::string toText(const Size& value) { return fmt::format("{} {}", value.wd, value.ht); }
+std::string toText(const Rect& value)
+{
+    return fmt::format("{} {} {} {}", value.x(), value.y(), value.width(), value.height());
+}
+std::string toText(const Color& value) { return value.toString(); }
+
+std::string demangledName(const std::type_info& type)
+{
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+} // namespace zrml

@@ -1,0 +1,321 @@
+#include "graphics/drawpool/drawpool.h"
+
+#include <cmath>
+
+#include "foundation/log/logger.h"
+#include "graphics/painter/coordsbuffer.h"
+#include "graphics/drawpool/drawhash.h"
+#include "graphics/shader/paintershaderprogram.h"
+#include "graphics/texture/texture.h"
+
+namespace {
+
+void addGeometry(CoordsBuffer& buffer, const DrawMethod& method)
+{
+    switch(method.type) {
+        case DrawMethodType::RECT: buffer.addRect(method.dest, method.src); break;
+        case DrawMethodType::TRIANGLE: buffer.addTriangle(method.a, method.b, method.c); break;
+        case DrawMethodType::BOUNDING_RECT: buffer.addBoundingRect(method.dest, method.intValue); break;
+    }
+}
+
+Matrix3 translation(float x, float y)
+{
+    return Matrix3(Matrix3::Columns{1, 0, 0, 0, 1, 0, x, y, 1});
+}
+
+} // namespace
+
+DrawPool::~DrawPool()
+{
+    // emptied buffers must find the free list alive
+    for(auto& list : m_objects)
+        list.clear();
+    m_flushedObjects.clear();
+    m_readyObjects.clear();
+    m_drawingObjects.clear();
+}
+
+void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coords)
+{
+    const bool hasCoords = coords && (coords->getVertexCount() > 0 || coords->hasTexCoords());
+    if(texture && !method.src.isValid() && !hasCoords) {
+        resetOnlyOnceParameters();
+        return;
+    }
+
+    const Texture* layerTexture = nullptr;
+    DrawMethod placed = method;
+    if(texture && m_atlas) {
+        const AtlasRegion* region = texture->getAtlasRegion(m_atlas->getSlot());
+        if(region && region->enabled.load(std::memory_order_acquire)) {
+            layerTexture = region->layerTexture;
+            if(placed.src.isValid())
+                placed.src.translate(region->x, region->y);
+        }
+    }
+
+    if(updateStateHash(placed, layerTexture ? layerTexture : texture.get(), color, coords.get())) {
+        PoolState& state = mutableState();
+        auto& list = m_objects[m_drawOrder];
+        CoordsBuffer* buffer = nullptr;
+        if(!list.empty() && list.back().coords && list.back().state.hash == state.hash)
+            buffer = list.back().coords.get();
+        else if(m_groupByState) {
+            if(auto it = m_coordsByStateHash.find(state.hash); it != m_coordsByStateHash.end())
+                buffer = it->second;
+        }
+        if(!buffer) {
+            DrawObject& object = list.emplace_back(getCoordsBuffer(), state);
+            object.state.color = color;
+            if(layerTexture) {
+                object.state.textureId = layerTexture->getId();
+                object.state.textureMatrixId = layerTexture->getMatrixIndex();
+            } else if(texture) {
+                // an atlas texture that can never be placed is drawn by its name; others are held
+                // so that the replay can create them and offer them to the atlas
+                if(texture->getId() != 0 && texture->canCacheInAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
+                    object.state.textureId = texture->getId();
+                    object.state.textureMatrixId = texture->getMatrixIndex();
+                } else {
+                    object.state.texture = texture;
+                }
+            }
+            buffer = object.coords.get();
+            if(m_groupByState)
+                m_coordsByStateHash[state.hash] = buffer;
+        }
+        if(coords)
+            buffer->append(*coords);
+        else
+            addGeometry(*buffer, placed);
+    }
+    resetOnlyOnceParameters();
+}
+
+bool DrawPool::updateStateHash(const DrawMethod& method, const Texture* texture, const Color& color,
+                               const CoordsBuffer* coords)
+{
+    PoolState& state = mutableState();
+    uint64_t hash = 0;
+    if(m_layerIndex != NoLayer)
+        hash = DrawHash::value(m_layerCounter) + 0x9e3779b9ull;
+
+    if(state.blendEquation != PoolState::DefaultBlendEquation)
+        DrawHash::combine(hash, DrawHash::value(state.blendEquation));
+    if(state.compositionMode != Fw::CompositionNormal)
+        DrawHash::combine(hash, DrawHash::value(int32_t(state.compositionMode)));
+    if(state.opacity < 1.0f)
+        DrawHash::combine(hash, DrawHash::value(state.opacity));
+    if(state.clipRect.isValid())
+        DrawHash::combine(hash, DrawHash::rect(state.clipRect));
+    if(state.shaderProgram)
+        DrawHash::combine(hash, state.shaderProgram->getHash());
+    if(state.transform.hash() != Matrix3::identity.hash())
+        DrawHash::combine(hash, state.transform.hash());
+    if(color.rgba() != Color::white.rgba())
+        DrawHash::combine(hash, color.rgba());
+    if(texture)
+        DrawHash::combine(hash, texture->hash());
+    state.hash = hash;
+
+    if(!m_frameBuffer)
+        return true;
+
+    uint64_t objectHash = hash;
+    switch(method.type) {
+        case DrawMethodType::TRIANGLE:
+            // whole corners: a sum of the coordinates would let different triangles collide
+            for(const Point* p : {&method.a, &method.b, &method.c})
+                DrawHash::combine(objectHash, DrawHash::point(*p));
+            break;
+        case DrawMethodType::BOUNDING_RECT:
+            if(method.intValue != 0)
+                DrawHash::combine(objectHash, DrawHash::value(method.intValue));
+            // the outline's place and size matter as much as its width
+            if(method.dest.isValid())
+                DrawHash::combine(objectHash, DrawHash::rect(method.dest));
+            break;
+        case DrawMethodType::RECT:
+            if(method.dest.isValid())
+                DrawHash::combine(objectHash, DrawHash::rect(method.dest));
+            if(method.src.isValid())
+                DrawHash::combine(objectHash, DrawHash::rect(method.src));
+            break;
+    }
+    if(coords) {
+        // given geometry (a cached text) changes the picture as much as a rectangle does
+        const auto& vertices = coords->vertices();
+        DrawHash::combine(objectHash, DrawHash::bytes(vertices.data(), vertices.size() * sizeof(float)));
+    } else if(objectHash == m_lastObjectHash) {
+        return false; // an exact repeat of the previous primitive
+    }
+    updateHash(objectHash);
+    return true;
+}
+
+bool DrawPool::updateHash(uint64_t hash)
+{
+    if(hash == m_lastObjectHash)
+        return false;
+    m_lastObjectHash = hash;
+    uint64_t frameHash = m_frameHash.load(std::memory_order_relaxed);
+    DrawHash::combine(frameHash, hash);
+    m_frameHash.store(frameHash, std::memory_order_relaxed);
+    return true;
+}
+
+void DrawPool::addAction(std::function<void()> action, uint64_t hash)
+{
+    actionList().emplace_back(std::move(action));
+    if(m_frameBuffer && hash != 0 && hash != m_lastObjectHash)
+        updateHash(hash);
+}
+
+CoordsBufferPtr DrawPool::getCoordsBuffer()
+{
+    CoordsBuffer* buffer;
+    if(!m_freeCoordsBuffers.empty()) {
+        buffer = m_freeCoordsBuffers.back().release();
+        m_freeCoordsBuffers.pop_back();
+    } else {
+        buffer = new CoordsBuffer;
+    }
+    return CoordsBufferPtr(buffer, [this](CoordsBuffer* b) {
+        if(!m_enabled) {
+            delete b;
+            return;
+        }
+        b->clear();
+        m_freeCoordsBuffers.emplace_back(b);
+    });
+}
+
+void DrawPool::setOpacity(float opacity, bool onlyOnce)
+{
+    if(onlyOnce && !(m_onlyOnceFlags & OpacityFlag)) {
+        m_savedOpacity = currentState().opacity;
+        m_onlyOnceFlags |= OpacityFlag;
+    }
+    mutableState().opacity = opacity;
+}
+
+void DrawPool::setClipRect(const Rect& rect, bool onlyOnce)
+{
+    if(onlyOnce && !(m_onlyOnceFlags & ClipRectFlag)) {
+        m_savedClipRect = currentState().clipRect;
+        m_onlyOnceFlags |= ClipRectFlag;
+    }
+    mutableState().clipRect = rect;
+}
+
+void DrawPool::setCompositionMode(Fw::CompositionMode mode, bool onlyOnce)
+{
+    if(onlyOnce && !(m_onlyOnceFlags & CompositionModeFlag)) {
+        m_savedCompositionMode = currentState().compositionMode;
+        m_onlyOnceFlags |= CompositionModeFlag;
+    }
+    mutableState().compositionMode = mode;
+}
+
+void DrawPool::setShaderProgram(PainterShaderProgram* program, bool onlyOnce, std::function<void()> action)
+{
+    PoolState& state = mutableState();
+    PainterShaderProgram* replaceColor = g_painter ? g_painter->getReplaceColorShader() : nullptr;
+    if(replaceColor && state.shaderProgram == replaceColor)
+        return;
+    if(onlyOnce && !(m_onlyOnceFlags & ShaderProgramFlag)) {
+        m_savedShaderProgram = state.shaderProgram;
+        m_savedShaderAction = state.shaderAction;
+        m_onlyOnceFlags |= ShaderProgramFlag;
+    }
+    if(program) {
+        if(program != replaceColor)
+            m_shaderRefreshDelay = ShaderRefreshDelay;
+        state.shaderProgram = program;
+        state.shaderAction = std::move(action);
+    } else {
+        state.shaderProgram = nullptr;
+        state.shaderAction = nullptr;
+    }
+}
+
+void DrawPool::resetOnlyOnceParameters()
+{
+    if(m_onlyOnceFlags == 0)
+        return;
+    PoolState& state = mutableState();
+    if(m_onlyOnceFlags & OpacityFlag)
+        state.opacity = m_savedOpacity;
+    if(m_onlyOnceFlags & BlendEquationFlag)
+        state.blendEquation = m_savedBlendEquation;
+    if(m_onlyOnceFlags & ClipRectFlag)
+        state.clipRect = m_savedClipRect;
+    if(m_onlyOnceFlags & CompositionModeFlag)
+        state.compositionMode = m_savedCompositionMode;
+    if(m_onlyOnceFlags & ShaderProgramFlag) {
+        state.shaderProgram = m_savedShaderProgram;
+        state.shaderAction = m_savedShaderAction;
+    }
+    m_onlyOnceFlags = 0;
+}
+
+void DrawPool::scale(float factor)
+{
+    if(factor == m_transformScale)
+        return;
+    m_transformScale = factor;
+    mutableState().transform = Matrix3(Matrix3::Columns{factor, 0, 0, 0, factor, 0, 0, 0, 1});
+}
+
+void DrawPool::translate(float x, float y)
+{
+    PoolState& state = mutableState();
+    state.transform = translation(x, y) * state.transform;
+}
+
+void DrawPool::rotate(float x, float y, float angle)
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    const Matrix3 rotation(Matrix3::Columns{c, s, 0, -s, c, 0, 0, 0, 1});
+    PoolState& state = mutableState();
+    state.transform = translation(x, y) * rotation * translation(-x, -y) * state.transform;
+}
+
+void DrawPool::pushTransformMatrix()
+{
+    m_transformStack.push_back(currentState().transform);
+}
+
+void DrawPool::popTransformMatrix()
+{
+    if(m_transformStack.empty()) {
+        g_logger.error("Draw pool: a transform was popped without a push");
+        return;
+    }
+    mutableState().transform = m_transformStack.back();
+    m_transformStack.pop_back();
+}
+
+void DrawPool::flush()
+{
+    m_coordsByStateHash.clear();
+    for(auto& list : m_objects)
+        appendMerged(m_flushedObjects, list);
+}
+
+void DrawPool::appendMerged(std::vector<DrawObject>& to, std::vector<DrawObject>& from)
+{
+    if(from.empty())
+        return;
+    auto first = from.begin();
+    if(!to.empty() && first->coords && to.back().coords && first->state.hash == to.back().state.hash) {
+        to.back().coords->append(*first->coords);
+        ++first;
+    }
+    if(to.empty() && first == from.begin())
+        to.swap(from);
+    else
+        to.insert(to.end(), std::make_move_iterator(first), std::make_move_iterator(from.end()));
+    from.clear();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/texture/atlaspacker.h"
+#include "graphics/painter/coordsbuffer.h"
+#include "graphics/declarations.h"
+#include "graphics/drawpool/drawpooltype.h"
+
+class FrameBuffer;
+
+// Copies small textures into a few large layer textures so that pools batch draws of
+// different textures. Recording reads regions; placing, drawing and retiring run on the main thread.
+class TextureAtlas
+{
+public:
+    // The size is clamped to "maxAtlasSize", the card's largest texture and 16-bit positions.
+    TextureAtlas(DrawPoolType type, int size, bool withLinear);
+    ~TextureAtlas();
+    TextureAtlas(const TextureAtlas&) = delete;
+    TextureAtlas& operator=(const TextureAtlas&) = delete;
+
+    static int clampSize(int size);
+
+    bool canAdd(const Texture& texture) const;
+    void addTexture(const TexturePtr& texture);
+    // Draws the textures placed since the last flush into their layers.
+    void flush();
+    // The region knows its own filtering group, so only the name is needed.
+    void removeTexture(uint32_t textureId) { m_packer.remove(textureId); }
+    std::string getStats() const { return m_packer.getStats(); }
+
+    DrawPoolType getType() const { return m_type; }
+    int getSize() const { return m_packer.getSize(); }
+    // Which of a texture's two region slots this atlas uses.
+    int getSlot() const { return m_type == DrawPoolType::MAP ? 0 : 1; }
+    const AtlasPacker& getPacker() const { return m_packer; }
+
+private:
+    const Texture* createLayer(int group);
+    void drawQuad(const Rect& dest, const Rect& src);
+
+    DrawPoolType m_type;
+    std::vector<std::unique_ptr<FrameBuffer>> m_layers[AtlasPacker::Groups];
+    CoordsBuffer m_quad;
+    AtlasPacker m_packer;
+};
+
+using TextureAtlasPtr = std::shared_ptr<TextureAtlas>;

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <csignal>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "foundation/app/commandline.h"
+#include "support/process.h"
+#include "support/tempdir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The program copied into a directory of its own, away from the build tree's bundled work directory.
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(dir / "bin");
+        program = dir / "bin" / "korvo";
+        fs::copy_file(KORVO_PROGRAM, program);
+        fs::create_directories(dir / "run");
+    }
+
+    ProcessResult run(const std::vector<std::string>& args) { return runProcess(program.string(), args, {dir / "run"}); }
+
+    TempDir dir;
+    fs::path program;
+};
+
+TEST_F(ProgramTest, HelpPrintsTheUsageTextAndInitialisesNothing)
+{
+    dir.write("run/init.lua", "error('must not run')\n");
+    const auto result = run({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.ends_with(CommandLine::usageText(program.string()))) << result.out;
+    EXPECT_NE(result.out.find("Application started at "), std::string::npos);
+    EXPECT_EQ(result.out.find("must not run"), std::string::npos);
+}
+
+TEST_F(ProgramTest, NoWorkDirectoryIsFatalBeforeTheHelpOption)
+{
+    const auto result = run({"--help"});
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_NE(result.out.find("Unable to find work directory, the application cannot be initialized."), std::string::npos);
+    EXPECT_EQ(result.out.find("Usage:"), std::string::npos);
+}
+
+TEST_F(ProgramTest, WorkDirectoryBesideTheProgramIsFound)
+{
+    dir.write("bin/game_data/init.lua", "-- found\n");
+    EXPECT_EQ(run({"-h"}).exitCode, 0);
+}
+
+TEST_F(ProgramTest, NewerCopyIsStartedWithTheArgumentsAndOldCopiesRemoved)
+{
+    const auto marker = dir / "newer-ran";
+    const auto newer = dir.write("bin/korvo-2", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + marker.string() + "'\n");
+    fs::permissions(newer, fs::perms(0755));
+    fs::last_write_time(newer, fs::last_write_time(program) + std::chrono::seconds(10));
+    const auto unrelated = dir.write("bin/korvo-launcher", "#!/bin/sh\n");
+    fs::permissions(unrelated, fs::perms(0755));
+
+    const auto result = run({"-x", "two words"});
+    EXPECT_EQ(result.exitCode, 0);
+    for(int i = 0; i < 100 && !fs::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(marker);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(first, "-x");
+    EXPECT_EQ(second, "two words");
+    EXPECT_FALSE(fs::exists(program));
+    EXPECT_TRUE(fs::exists(newer));
+    EXPECT_TRUE(fs::exists(unrelated));
+}
+
+TEST_F(ProgramTest, ACopyThatCannotStartLeavesEverythingInPlace)
+{
+    const auto broken = dir.write("bin/korvo-3", "\x7f" "ELF truncated");
+    fs::permissions(broken, fs::perms(0755));
+    fs::last_write_time(broken, fs::last_write_time(program) + std::chrono::seconds(10));
+    dir.write("run/init.lua", "-- here\n");
+
+    const auto result = run({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.out.find("Usage:"), std::string::npos);
+    EXPECT_TRUE(fs::exists(program));
+    EXPECT_TRUE(fs::exists(broken));
+}
+
+} // namespace
+
+namespace {
+
+bool waitForFile(const fs::path& file, int seconds = 20)
+{
+    for(int i = 0; i < seconds * 50 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return fs::exists(file);
+}
+
+// Lua that writes a marker file in the work directory.
+constexpr std::string_view MarkerFunction = R"(
+function mark(name)
+  local file = io.open(name, 'w')
+  file:write('x')
+  file:close()
+end
+)";
+
+TEST_F(ProgramTest, StartsAndStopsInOrder)
+{
+    dir.write("run/init.lua", std::string(MarkerFunction) + R"(
+g_logger.info('init.lua ran')
+stopper = function() g_logger.info('stopping'); g_app.exit() end
+g_app.onRun = function()
+  g_logger.info('onRun')
+  g_dispatcher.scheduleEvent(stopper, 100)
+end
+g_app.onTerminate = function() g_logger.info('onTerminate') end
+)");
+    const auto result = runProcess(program.string(), {"-x", "y"}, {dir / "run"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+
+    std::vector<std::string> lines;
+    std::istringstream text(result.out);
+    for(std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("] Application started at "), std::string::npos) << lines.front();
+    EXPECT_TRUE(std::regex_search(lines.front(), std::regex(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[.*info.*\] )")));
+
+    std::vector<std::string> order;
+    for(const auto& line : lines)
+        for(std::string_view step : {"Startup options:  -x y", "init.lua ran", "onRun", "stopping", "onTerminate"})
+            if(line.ends_with(step))
+                order.emplace_back(step);
+    EXPECT_EQ(order, (std::vector<std::string>{"Startup options:  -x y", "init.lua ran", "onRun", "stopping", "onTerminate"}));
+}
+
+// os.exit leaves while the worker pool's threads run: with the given status and the log written.
+TEST_F(ProgramTest, ScriptExitEndsTheRunningProgramWithItsStatus)
+{
+    const std::pair<std::string_view, int> cases[] = {{"7", 7}, {"false", 1}, {"", 0}};
+    for(const auto& [argument, status] : cases) {
+        dir.write("run/init.lua", fmt::format(R"(
+g_app.onRun = function()
+  g_logger.info('leaving by os.exit')
+  os.exit({})
+end
+)", argument));
+        const auto result = run({});
+        EXPECT_EQ(result.exitCode, status) << argument << result.out << result.err;
+        EXPECT_NE(result.out.find("leaving by os.exit"), std::string::npos) << argument;
+    }
+}
+
+TEST_F(ProgramTest, SignalsCloseTheClientAndARefusedCloseCanBeAskedAgain)
+{
+    dir.write("run/init.lua", std::string(MarkerFunction) + R"(
+closes = 0
+g_app.onRun = function() mark('running') end
+g_app.onClose = function()
+  closes = closes + 1
+  if closes == 1 then mark('refused') return true end
+  mark('closing')
+  return false
+end
+)");
+    ChildProcess child(program.string(), {}, {dir / "run"});
+    ASSERT_TRUE(waitForFile(dir / "run" / "running"));
+    kill(child.pid(), SIGTERM);
+    ASSERT_TRUE(waitForFile(dir / "run" / "refused"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(dir / "run" / "closing"));
+    kill(child.pid(), SIGINT);
+    const auto result = child.wait();
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(fs::exists(dir / "run" / "closing"));
+}
+
+} // namespace

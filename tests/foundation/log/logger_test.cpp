@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/log/logger.h"
+#include "foundation/dispatch/threadnumber.h"
+#include "support/tempdir.h"
+
+namespace {
+
+std::string readAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string lastKept()
+{
+    const auto kept = g_logger.keptMessages();
+    return kept.empty() ? std::string{} : kept.back().message;
+}
+
+class LoggerTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { g_logger.setLevel(Fw::LogDebug); }
+    TempDir dir;
+};
+
+TEST_F(LoggerTest, FileLinesFollowThePatternAndKeepBraces)
+{
+    const auto file = dir / "client.log";
+    g_logger.setLogFile(file.string());
+    g_logger.info("a {} b");
+    g_logger.info("single { brace");
+    g_logger.debug("never written");
+    g_logger.warning("warnings flush"); // info lines are buffered until a warning flushes them
+
+    std::istringstream lines(readAll(file));
+    std::string first, second, third, fourth;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    std::getline(lines, third);
+    EXPECT_TRUE(std::regex_match(first, std::regex(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[info\] a \{\} b$)"))) << first;
+    EXPECT_TRUE(second.ends_with("] [info] single { brace")) << second;
+    EXPECT_TRUE(third.ends_with("] [warning] warnings flush")) << third;
+    EXPECT_FALSE(std::getline(lines, fourth));
+}
+
+TEST_F(LoggerTest, ASecondLogFileReplacesTheFirst)
+{
+    const auto first = dir / "first.log";
+    const auto second = dir / "second.log";
+    g_logger.setLogFile(first.string());
+    g_logger.info("to the first");
+    { std::ofstream(second) << "old content\n"; }
+    g_logger.setLogFile(second.string());
+    g_logger.warning("to the second");
+
+    EXPECT_EQ(readAll(first).find("to the second"), std::string::npos);
+    const auto text = readAll(second);
+    EXPECT_EQ(text.find("old content"), std::string::npos);
+    EXPECT_NE(text.find("to the second"), std::string::npos);
+}
+
+TEST_F(LoggerTest, LevelFilters)
+{
+    const auto before = g_logger.keptMessages().size();
+    g_logger.debug("debug is never kept");
+    g_logger.setLevel(Fw::LogWarning);
+    g_logger.info("below the minimum level");
+    g_logger.setLevel(Fw::LogDebug);
+    const auto kept = g_logger.keptMessages();
+    EXPECT_TRUE(kept.size() == before || kept.size() == Logger::MaxKeptMessages);
+    if(!kept.empty())
+        EXPECT_NE(kept.back().message, "below the minimum level");
+}
+
+TEST_F(LoggerTest, HistoryKeepsTheLastThousandOldestFirst)
+{
+    for(int i = 0; i < 1001; ++i)
+        g_logger.info(fmt::format("message {}", i));
+
+    std::vector<std::string> fired;
+    g_logger.setOnLog([&](Fw::LogLevel, std::string_view text, int64_t) { fired.emplace_back(text); });
+    g_logger.fireOldMessages();
+    g_logger.setOnLog(nullptr);
+
+    ASSERT_EQ(fired.size(), 1000u);
+    EXPECT_EQ(fired.front(), "message 1");
+    EXPECT_EQ(fired.back(), "message 1000");
+}
+
+TEST_F(LoggerTest, LocationsNameTheFunction)
+{
+    struct Case { std::string_view location; std::string_view suffix; };
+    const Case cases[] = {
+        {"int Foo::bar(void)", "hello\nat:\n\t[C++]: Foo::bar"},
+        {"Foo", "hello\nat:\n\t[C++]: Foo"},
+        {"", "hello"},
+    };
+    for(const auto& c : cases) {
+        g_logger.logFunc(Fw::LogWarning, "hello", c.location);
+        EXPECT_EQ(lastKept(), c.suffix) << c.location;
+    }
+}
+
+TEST_F(LoggerTest, SeveralThreadsLogAtOnce)
+{
+    std::vector<std::thread> threads;
+    for(int t = 0; t < 8; ++t)
+        threads.emplace_back([t] {
+            for(int i = 0; i < 500; ++i)
+                g_logger.info(fmt::format("thread {} message {}", t, i));
+        });
+    for(auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(g_logger.keptMessages().size(), Logger::MaxKeptMessages);
+}
+
+// With a Lua thread registered, messages from other threads are written when that thread polls
+// g_dispatcher, and the script callback runs in a later event, never inside the call.
+TEST_F(LoggerTest, OtherThreadsHandOverToTheLuaThread)
+{
+    g_dispatcher.init();
+    g_dispatcher.poll();
+    std::vector<std::string> calledBack;
+    g_logger.setOnLog([&](Fw::LogLevel, std::string_view text, int64_t) { calledBack.emplace_back(text); });
+    g_luaThreadNumber = currentThreadNumber();
+
+    std::thread([] { g_logger.info("from a worker"); }).join();
+    EXPECT_NE(lastKept(), "from a worker");
+
+    g_dispatcher.poll(); // writes the handed-over message and queues its callback
+    EXPECT_EQ(lastKept(), "from a worker");
+    EXPECT_TRUE(calledBack.empty());
+
+    g_dispatcher.poll();
+    g_luaThreadNumber = -1;
+    g_logger.setOnLog(nullptr);
+    ASSERT_EQ(calledBack.size(), 1u);
+    EXPECT_EQ(calledBack.front(), "from a worker");
+}
+
+using LoggerDeathTest = LoggerTest;
+
+TEST_F(LoggerDeathTest, FatalEndsTheProgramWithItsMessageInTheFile)
+{
+    const auto file = dir / "fatal.log";
+    EXPECT_EXIT(
+        {
+            g_logger.setLogFile(file.string());
+            g_logger.fatal("x");
+        },
+        ::testing::ExitedWithCode(255), "FATAL ERROR: x");
+    EXPECT_NE(readAll(file).find("[critical] x"), std::string::npos);
+}
+
+TEST_F(LoggerDeathTest, SilencedFatalStillEndsTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            g_logger.setLevel(static_cast<Fw::LogLevel>(6));
+            g_logger.fatal("silenced");
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "foundation/stats/stats.h"
+
+namespace {
+
+class StatsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { stats.resume(); }
+
+    void record(int type, std::string name, int64_t micros, std::string description = {})
+    {
+        stats.addTimer(type, std::make_unique<StatsTimer>(StatsTimer{micros, std::move(name), std::move(description)}));
+    }
+
+    static int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+    Stats stats;
+};
+
+TEST_F(StatsTest, StartsPausedAndReportsNothingUntilResumed)
+{
+    Stats fresh;
+    EXPECT_TRUE(fresh.isPaused());
+    fresh.addTimer(1, std::make_unique<StatsTimer>(StatsTimer{500, "Poll", ""}));
+    EXPECT_EQ(fresh.get(1, 10, false), "");
+}
+
+TEST_F(StatsTest, TotalsRowsByDecreasingTime)
+{
+    record(1, "Slowest", 900);
+    record(1, "Fast", 10);
+    record(1, "Slowest", 900);
+    const std::string plain = stats.get(1, 10, false);
+    EXPECT_TRUE(plain.starts_with("Stats|1|10|"));
+    EXPECT_NE(plain.find("\nSlowest|2|1800\nFast|1|10\n"), std::string::npos) << plain;
+
+    EXPECT_EQ(lines(stats.get(1, 0, true)), 2); // the header and one row
+    EXPECT_TRUE(stats.get(1, 0, true).starts_with("Function                                     Calls Time (ms)  Time (%)   Cpu (%)\n"));
+}
+
+TEST_F(StatsTest, SlowRecordsAboveOneMillisecond)
+{
+    record(2, "AtLimit", 1000);
+    record(2, "Above", 1001, "extra");
+    const std::string slow = stats.getSlow(2, 10, 0, false);
+    EXPECT_NE(slow.find("Above|1001|extra\n"), std::string::npos);
+    EXPECT_EQ(slow.find("AtLimit"), std::string::npos);
+
+    for(int i = 0; i < 5; ++i)
+        record(2, "Many", 2000);
+    EXPECT_EQ(lines(stats.getSlow(2, 2, 0, false)), 4); // the header and at most three rows
+}
+
+TEST_F(StatsTest, SlowListKeepsTheNewest)
+{
+    for(int i = 0; i < 10002; ++i)
+        record(3, "Event" + std::to_string(i), 1500);
+    const std::string slow = stats.getSlow(3, 20000, 0, false);
+    EXPECT_EQ(lines(slow), 1 + 10001);
+    EXPECT_EQ(slow.find("Event0|"), std::string::npos);
+    EXPECT_NE(slow.find("Event1|"), std::string::npos);
+}
+
+TEST_F(StatsTest, LongNamesAreCutInPrettyRowsOnly)
+{
+    const std::string name(60, 'n');
+    record(4, name, 5000);
+    EXPECT_NE(stats.get(4, 5, false).find(name), std::string::npos);
+    const std::string pretty = stats.get(4, 5, true);
+    EXPECT_EQ(pretty.find(name), std::string::npos);
+    EXPECT_NE(pretty.find(std::string(45, 'n') + "    1"), std::string::npos) << pretty;
+}
+
+TEST_F(StatsTest, ClearingAndInvalidTypes)
+{
+    record(3, "Event", 5000);
+    stats.clear(3);
+    EXPECT_EQ(stats.get(3, 10, false), "");
+    EXPECT_NE(stats.getSlow(3, 10, 0, false).find("Event|5000"), std::string::npos);
+    stats.clearAll();
+    EXPECT_EQ(stats.getSlow(3, 10, 0, false).find("Event"), std::string::npos);
+
+    for(int type : {-1, 7}) {
+        record(type, "X", 5000);
+        EXPECT_EQ(stats.get(type, 10, false), "");
+        EXPECT_EQ(stats.getSlow(type, 10, 0, false), "");
+        stats.clear(type);
+        stats.clearSlow(type);
+    }
+}
+
+TEST_F(StatsTest, AutoStatReportsOnlyWhileResumed)
+{
+    g_stats.resume();
+    {
+        AutoStat timer(5, "Scoped");
+    }
+    g_stats.pause();
+    {
+        AutoStat timer(5, "WhilePaused");
+    }
+    g_stats.resume();
+    const std::string report = g_stats.get(5, 10, false);
+    g_stats.pause();
+    if(!report.empty()) // a zero-microsecond measurement leaves the sum at 0, an empty report
+        EXPECT_NE(report.find("Scoped|1|"), std::string::npos);
+    EXPECT_EQ(report.find("WhilePaused"), std::string::npos);
+}
+
+} // namespace
