@@ -38,10 +38,10 @@ public:
 
     void setName(const std::string& name) { m_name = name; }
     void setBuffer(const SoundBufferPtr& buffer);
-    void setChannel(uint8_t channel) { m_channel = channel; }
+    void setChannel(int channel) { m_channel = channel; }
 
     const std::string& getName() const { return m_name; }
-    uint8_t getChannel() const { return m_channel; }
+    int getChannel() const { return m_channel; }
     float getGain() const { return m_gain; }
     float getPitch() const { return m_pitch; }
     bool isLooping() const { return m_looping; }
@@ -63,7 +63,7 @@ protected:
     float m_pitch{1.0f};
     uint32_t m_effectSlot{0};
     uint32_t m_sourceId{0};
-    uint8_t m_channel{0};
+    int m_channel{0};
     bool m_looping{false};
     bool m_relative{false};
     Kind m_kind;

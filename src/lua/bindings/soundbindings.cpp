@@ -1,10 +1,46 @@
 #include "lua/bindings/soundbindings.h"
 
 #include "lua/luainterface.h"
+#include "sound/soundchannel.h"
 #include "sound/soundeffect.h"
+#include "sound/soundmanager.h"
 #include "sound/streamsoundsource.h"
 
 namespace {
+
+void registerSoundManager()
+{
+    g_lua.registerSingleton("g_sounds");
+    g_lua.bindSingletonFunction("g_sounds", "preload", &SoundManager::preload, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "play", &SoundManager::play, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "getChannel", &SoundManager::getChannel, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "stopAll", &SoundManager::stopAll, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "enableAudio", [] { g_sounds.setAudioEnabled(true); });
+    g_lua.bindSingletonFunction("g_sounds", "disableAudio", [] { g_sounds.setAudioEnabled(false); });
+    g_lua.bindSingletonFunction("g_sounds", "setAudioEnabled", &SoundManager::setAudioEnabled, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "isAudioEnabled", &SoundManager::isAudioEnabled, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "getAudioDevices", &SoundManager::getAudioDevices, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "getAudioDevice", &SoundManager::getAudioDevice, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "setAudioDevice", &SoundManager::setAudioDevice, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "setPosition", &SoundManager::setPosition, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "createSoundEffect", &SoundManager::createSoundEffect, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "isEaxEnabled", &SoundManager::isEaxEnabled, &g_sounds);
+}
+
+void registerSoundChannel()
+{
+    g_lua.registerClass<SoundChannel>();
+    g_lua.bindClassMemberFunction<SoundChannel>("play", &SoundChannel::play);
+    g_lua.bindClassMemberFunction<SoundChannel>("stop", &SoundChannel::stop);
+    g_lua.bindClassMemberFunction<SoundChannel>("enqueue", &SoundChannel::enqueue);
+    g_lua.bindClassMemberFunction<SoundChannel>("enable", &SoundChannel::enable);
+    g_lua.bindClassMemberFunction<SoundChannel>("disable", &SoundChannel::disable);
+    g_lua.bindClassMemberFunction<SoundChannel>("setGain", &SoundChannel::setGain);
+    g_lua.bindClassMemberFunction<SoundChannel>("getGain", &SoundChannel::getGain);
+    g_lua.bindClassMemberFunction<SoundChannel>("setEnabled", &SoundChannel::setEnabled);
+    g_lua.bindClassMemberFunction<SoundChannel>("isEnabled", &SoundChannel::isEnabled);
+    g_lua.bindClassMemberFunction<SoundChannel>("getId", &SoundChannel::getId);
+}
 
 void registerSoundSources()
 {
@@ -39,6 +75,8 @@ void registerSoundEffect()
 
 void registerSoundLuaFunctions()
 {
+    registerSoundManager();
+    registerSoundChannel();
     registerSoundSources();
     registerSoundEffect();
 }

@@ -1,5 +1,5 @@
 #pragma once
 
-// The sound classes: `SoundSource` with `StreamSoundSource` and `CombinedSoundSource`, and
+// `g_sounds` and the sound classes: `SoundChannel`, `SoundSource` with `StreamSoundSource` and `CombinedSoundSource`, and
 // `SoundEffect`.
 void registerSoundLuaFunctions();

@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+// OpenAL picks its back end once, at its first call: a test program runs on the null device
+// unless the environment chose another. Every fixture calls this before touching OpenAL.
+inline void useNullAudioDriver()
+{
+    setenv("ALSOFT_DRIVERS", "null", 0);
+}
+
 // An OpenAL context on a loopback device: nothing plays in real time, the test renders the mix
 // itself, so sources advance exactly as far as the test says.
 class OpenAlLoopback
@@ -17,6 +24,7 @@ public:
 
     OpenAlLoopback()
     {
+        useNullAudioDriver();
         auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         m_render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
         if(!open || !m_render)
