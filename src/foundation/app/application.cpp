@@ -20,6 +20,7 @@
 #include "lua/bindings/fontbindings.h"
 #include "lua/bindings/frameworkbindings.h"
 #include "lua/bindings/netbindings.h"
+#include "lua/bindings/soundbindings.h"
 #include "lua/bindings/proxybindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
@@ -98,6 +99,7 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     registerGraphicsLuaFunctions();
     registerFontLuaFunctions();
     registerNetLuaFunctions();
+    registerSoundLuaFunctions();
 
     g_proxy.init();
 }

@@ -25,6 +25,7 @@
 #include "lua/luainterface.h"
 #include "net/proxymanager.h"
 #include "platform/x11window.h"
+#include "sound/soundmanager.h"
 
 // Its state is all empty until init, but its table of class metatables must be built; it
 // comes first so that whatever logs or unbinds at exit still finds it.
@@ -72,6 +73,7 @@ KORVO_FRAMEWORK_SINGLETON ShaderManager g_shaders;
 KORVO_FRAMEWORK_SINGLETON TextureManager g_textures;
 KORVO_FRAMEWORK_SINGLETON Graphics g_graphics;
 KORVO_FRAMEWORK_SINGLETON DrawPoolManager g_drawPool;
+KORVO_FRAMEWORK_SINGLETON SoundManager g_sounds;
 
 KORVO_FRAMEWORK_SINGLETON ProxyManager g_proxy;
 

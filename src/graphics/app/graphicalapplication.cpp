@@ -18,6 +18,7 @@
 #include "graphics/texture/texturemanager.h"
 #include "lua/luainterface.h"
 #include "platform/platformwindow.h"
+#include "sound/soundmanager.h"
 
 GraphicalApplication::GraphicalApplication() = default;
 
@@ -43,6 +44,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
 
     g_graphics.init();
     g_drawPool.init();
+    g_sounds.init();
     resize(g_window.getSize());
 
     const int64_t now = g_clock.realMicros();
@@ -67,6 +69,8 @@ void GraphicalApplication::deinit()
 void GraphicalApplication::terminate()
 {
     g_particles.terminate();
+    // Before the worker pool goes: the manager waits for the stream files still opening there.
+    g_sounds.terminate();
     Application::terminate();
     m_terminated = false;
 
@@ -95,6 +99,7 @@ void GraphicalApplication::poll()
 {
     periodicCleanup();
     Application::poll();
+    g_sounds.poll();
     g_particles.poll();
 
     // While the window is visible the map's recording polls this dispatcher itself.
