@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "foundation/dispatch/clock.h"
-#include "graphics/support/glcontext.h"
+#include "graphicsluatest.h"
 #include "lua/bindings/windowbindings.h"
 #include "lua/luainterface.h"
 #include "platform/x11window.h"
@@ -17,25 +17,16 @@
 namespace {
 
 // Scripts drive the program's own window on the test's X server.
-class WindowBindingsTest : public gltest::GraphicsTest
+class WindowBindingsTest : public GraphicsLuaTest<registerWindowLuaFunctions>
 {
 protected:
-    void SetUp() override
-    {
-        GraphicsTest::SetUp();
-        if(IsSkipped() || HasFatalFailure())
-            return;
-        g_lua.init();
-        registerWindowLuaFunctions();
-        m_luaReady = true;
-    }
     void TearDown() override
     {
-        if(!m_luaReady)
-            return;
-        g_window.hide();
-        pumpUntil([] { return !g_window.isVisible(); });
-        g_lua.terminate();
+        if(luaReady()) {
+            g_window.hide(); // the next suites draw off screen
+            pumpUntil([] { return !g_window.isVisible(); });
+        }
+        GraphicsLuaTest::TearDown();
     }
 
     static X11Window& window() { return static_cast<X11Window&>(g_window); }
@@ -80,8 +71,6 @@ protected:
         XFree(name);
         return title;
     }
-
-    bool m_luaReady{false};
 };
 
 } // namespace
