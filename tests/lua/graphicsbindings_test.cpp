@@ -5,6 +5,7 @@
 #include "graphics/shader/paintershaderprogram.h"
 #include "graphics/shader/shadermanager.h"
 #include "graphics/support/glcontext.h"
+#include "graphicsluatest.h"
 #include "support/luaeval.h"
 #include "graphics/support/pngbuilder.h"
 #include "graphics/support/resourcedir.h"
@@ -13,28 +14,17 @@
 
 namespace {
 
-class GraphicsBindingsTest : public gltest::GraphicsTest
+class GraphicsBindingsTest : public GraphicsLuaTest<registerGraphicsLuaFunctions>
 {
 protected:
-    void SetUp() override
-    {
-        GraphicsTest::SetUp();
-        if(IsSkipped() || HasFatalFailure())
-            return;
-        g_lua.init();
-        registerGraphicsLuaFunctions();
-        m_luaReady = true;
-    }
     void TearDown() override
     {
         g_shaders.clear();
         g_textures.clearCache();
-        if(m_luaReady)
-            g_lua.terminate();
+        GraphicsLuaTest::TearDown();
     }
 
     ResourceDir files;
-    bool m_luaReady{false};
 };
 
 } // namespace

@@ -121,14 +121,15 @@ void Application::deinit()
 
 void Application::terminate()
 {
+    // Work still queued or running on the pool (a screenshot being saved, say) writes files and
+    // logs: it finishes before anything it may use is shut down.
+    g_threadPool.reset();
+
     Connection::terminate();
     g_configs.terminate();
     g_resources.terminate();
     g_lua.terminate();
     g_proxy.terminate();
-
-    // Waits for every queued and running task before the threads end.
-    g_threadPool.reset();
 
     m_terminated = true;
     ExitSignals::setAccepting(false);

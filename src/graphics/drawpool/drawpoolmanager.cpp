@@ -154,9 +154,16 @@ std::string DrawPoolManager::getStats() const
     return "map=" + report(DrawPoolType::MAP) + " | fg=" + report(DrawPoolType::FOREGROUND);
 }
 
-void DrawPoolManager::removeTextureFromAtlas(uint32_t textureId, bool /*smooth: each region knows its group*/)
+void DrawPoolManager::removeTextureFromAtlas(uint32_t textureId)
 {
     for(const auto& pool : m_pools)
         if(pool && pool->getAtlas())
             pool->getAtlas()->removeTexture(textureId);
+}
+
+void DrawPoolManager::removeAtlasPlacements(uint32_t textureId, const std::array<uint32_t, Texture::AtlasSlots>& placements)
+{
+    for(const auto& pool : m_pools)
+        if(pool && pool->getAtlas() && placements[pool->getAtlas()->getSlot()] != 0)
+            pool->getAtlas()->removePlacement(textureId, placements[pool->getAtlas()->getSlot()]);
 }

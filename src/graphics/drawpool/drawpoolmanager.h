@@ -7,6 +7,7 @@
 #include <string>
 
 #include "graphics/drawpool/drawpool.h"
+#include "graphics/texture/texture.h"
 
 // Owns the five pools, keeps per thread the pool being recorded, offers the recording calls
 // every drawing part uses, and replays the pools on the main thread.
@@ -38,7 +39,10 @@ public:
     // "map=<report> | fg=<report>", "disabled" for a pool without an atlas.
     std::string getStats() const;
     // Main thread: the texture's region leaves every atlas that holds it.
-    void removeTextureFromAtlas(uint32_t textureId, bool smooth);
+    void removeTextureFromAtlas(uint32_t textureId);
+    // Main thread: as above, but only the placements given by atlas slot (0 for none) leave; a
+    // region the texture was given again since stays.
+    void removeAtlasPlacements(uint32_t textureId, const std::array<uint32_t, Texture::AtlasSlots>& placements);
 
     // Records one frame of a pool on the calling thread; dest, src and color place the pool's
     // frame buffer on the screen.

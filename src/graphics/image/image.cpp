@@ -11,6 +11,16 @@
 #include "foundation/resources/resourcemanager.h"
 #include "graphics/image/apng.h"
 
+namespace {
+
+// The byte of a pixel that holds its alpha, or -1 for the sizes without one (grey, RGB).
+int alphaOffset(int bpp)
+{
+    return bpp == 2 || bpp == 4 ? bpp - 1 : -1;
+}
+
+} // namespace
+
 Image::Image(const Size& size, int bpp, const uint8_t* pixels)
     : m_pixels(std::size_t(std::max(size.width(), 0)) * std::max(size.height(), 0) * bpp, 0), m_size(size), m_bpp(bpp)
 {
@@ -82,7 +92,7 @@ ImagePtr Image::fromQRCode(const std::string& text, int border)
 std::string Image::encodePNG() const
 {
     std::ostringstream out;
-    savePng(out, uint32_t(m_size.width()), uint32_t(m_size.height()), 4, m_pixels.data());
+    savePng(out, uint32_t(m_size.width()), uint32_t(m_size.height()), m_bpp, m_pixels.data());
     return std::move(out).str();
 }
 
@@ -98,6 +108,9 @@ void Image::blit(const Point& dest, const ImagePtr& other)
 {
     if(!other)
         return;
+    if(other->m_bpp != m_bpp)
+        throw stdext::exception("cannot blit an image of {} bytes per pixel onto one of {}", other->m_bpp, m_bpp);
+    const int alpha = alphaOffset(m_bpp);
     const int width = other->getWidth();
     const int height = other->getHeight();
     for(int y = 0; y < height; ++y) {
@@ -109,14 +122,16 @@ void Image::blit(const Point& dest, const ImagePtr& other)
             if(tx < 0 || tx >= m_size.width())
                 continue;
             const uint8_t* src = other->getPixel(x, y);
-            if(src[3] != 0)
-                std::memcpy(m_pixels.data() + (std::size_t(ty) * m_size.width() + tx) * 4, src, 4);
+            if(alpha < 0 || src[alpha] != 0)
+                std::memcpy(m_pixels.data() + (std::size_t(ty) * m_size.width() + tx) * m_bpp, src, std::size_t(m_bpp));
         }
     }
 }
 
 void Image::overwriteMask(const Color& maskColor, const Color& insideColor, const Color& outsideColor)
 {
+    if(m_bpp != 4)
+        throw stdext::exception("cannot mask an image of {} bytes per pixel, only RGBA", m_bpp);
     const uint8_t inside[4] = {insideColor.r(), insideColor.g(), insideColor.b(), insideColor.a()};
     const uint8_t outside[4] = {outsideColor.r(), outsideColor.g(), outsideColor.b(), outsideColor.a()};
     const uint32_t mask = maskColor.rgba();
@@ -129,7 +144,7 @@ void Image::overwriteMask(const Color& maskColor, const Color& insideColor, cons
 
 void Image::flipVertically()
 {
-    const std::size_t rowBytes = std::size_t(m_size.width()) * 4;
+    const std::size_t rowBytes = std::size_t(m_size.width()) * m_bpp;
     const int height = m_size.height();
     for(int i = 0; i < height / 2; ++i)
         std::swap_ranges(m_pixels.begin() + rowBytes * i, m_pixels.begin() + rowBytes * (i + 1),
@@ -138,7 +153,10 @@ void Image::flipVertically()
 
 void Image::setAlpha(uint8_t alpha)
 {
-    for(std::size_t i = 3; i < m_pixels.size(); i += 4)
+    const int offset = alphaOffset(m_bpp);
+    if(offset < 0)
+        return; // every pixel is opaque already
+    for(std::size_t i = std::size_t(offset); i < m_pixels.size(); i += std::size_t(m_bpp))
         m_pixels[i] = alpha;
 }
 
@@ -150,27 +168,27 @@ bool Image::nextMipmap()
         return false;
     const int newWidth = std::max(1, width / 2);
     const int newHeight = std::max(1, height / 2);
-    std::vector<uint8_t> next(std::size_t(newWidth) * newHeight * 4, 255);
+    const std::size_t bpp = std::size_t(m_bpp);
+    const int alpha = alphaOffset(m_bpp);
+    std::vector<uint8_t> next(std::size_t(newWidth) * newHeight * bpp, 255);
     if(width != 1 && height != 1) {
-        const std::size_t rowBytes = std::size_t(width) * 4;
+        const std::size_t rowBytes = std::size_t(width) * bpp;
         for(int y = 0; y < newHeight; ++y) {
             for(int x = 0; x < newWidth; ++x) {
-                const uint8_t* block[4] = {
-                    m_pixels.data() + rowBytes * (2 * y) + 8 * x, m_pixels.data() + rowBytes * (2 * y) + 8 * x + 4,
-                    m_pixels.data() + rowBytes * (2 * y + 1) + 8 * x, m_pixels.data() + rowBytes * (2 * y + 1) + 8 * x + 4};
+                const uint8_t* top = m_pixels.data() + rowBytes * (2 * y) + 2 * bpp * x;
+                const uint8_t* block[4] = {top, top + bpp, top + rowBytes, top + rowBytes + bpp};
                 unsigned sum[4] = {0, 0, 0, 0};
                 unsigned count = 0;
                 for(const uint8_t* p : block) {
-                    if(p[3] < 16)
+                    if(alpha >= 0 && p[alpha] < 16)
                         continue; // nearly invisible pixels would darken the edges
-                    for(int c = 0; c < 4; ++c)
+                    for(std::size_t c = 0; c < bpp; ++c)
                         sum[c] += p[c];
                     ++count;
                 }
-                uint8_t* out = next.data() + (std::size_t(y) * newWidth + x) * 4;
-                for(int c = 0; c < 3; ++c)
-                    out[c] = count ? uint8_t(sum[c] / count) : 0;
-                out[3] = uint8_t(sum[3] / 4);
+                uint8_t* out = next.data() + (std::size_t(y) * newWidth + x) * bpp;
+                for(std::size_t c = 0; c < bpp; ++c)
+                    out[c] = int(c) == alpha ? uint8_t(sum[c] / 4) : count ? uint8_t(sum[c] / count) : 0;
             }
         }
     }

@@ -26,16 +26,20 @@ public:
     // A black-on-white QR code with a light border of 'border' pixels; null when it cannot encode.
     static ImagePtr fromQRCode(const std::string& text, int border);
 
-    // The four-channel PNG encoding of the pixels (bpp 4); throws stdext::exception on failure.
+    // The PNG encoding of the pixels, one channel per byte of a pixel; throws stdext::exception on failure.
     std::string encodePNG() const;
     // Writes the PNG into the resource manager's write directory; throws stdext::exception on failure.
     void savePNG(const std::string& fileName) const;
 
+    // Copies the other image's pixels, but not its fully transparent ones; both must hold the
+    // same bytes per pixel (stdext::exception otherwise).
     void blit(const Point& dest, const ImagePtr& other);
-    // Pixels equal to maskColor become insideColor, all others outsideColor.
+    // Pixels equal to maskColor become insideColor, all others outsideColor; RGBA images only
+    // (stdext::exception otherwise).
     void overwriteMask(const Color& maskColor, const Color& insideColor = Color::white,
                        const Color& outsideColor = Color::alpha);
     void flipVertically();
+    // Nothing for the pixel sizes without alpha.
     void setAlpha(uint8_t alpha);
     // Halves the image in place for the next mipmap level; false when nothing is left to halve.
     bool nextMipmap();

@@ -59,6 +59,7 @@ bool AtlasPacker::takeBestFit(Group& group, int width, int height, FreeRegion& f
 AtlasRegion* AtlasPacker::queue(std::unique_ptr<AtlasRegion> region)
 {
     AtlasRegion* raw = region.get();
+    raw->placement = ++m_placements;
     m_groups[region->group].layers[region->layer].pending.push_back(raw);
     m_textures[region->textureId] = std::move(region);
     return raw;
@@ -124,6 +125,12 @@ bool AtlasPacker::remove(uint32_t textureId)
     pending.erase(std::remove(pending.begin(), pending.end(), region.get()), pending.end());
     group.inactive[{region->width, region->height}].push_back(std::move(region));
     return true;
+}
+
+bool AtlasPacker::removePlacement(uint32_t textureId, uint32_t placement)
+{
+    const auto it = m_textures.find(textureId);
+    return it != m_textures.end() && it->second->placement == placement && remove(textureId);
 }
 
 std::size_t AtlasPacker::Group::pendingCount() const

@@ -45,6 +45,9 @@ struct AtlasRegion
     const Texture* layerTexture{nullptr};
     std::atomic<bool> enabled{false};
     uint8_t group{0}; // 0 nearest, 1 linear
+    // Numbers every placement in its atlas: a reused region is a new placement, so a removal
+    // asked for an earlier one leaves it alone.
+    uint32_t placement{0};
 };
 
 // The packing of an atlas, free of OpenGL: groups of layers, best-fit placement by area,
@@ -68,6 +71,8 @@ public:
     AtlasRegion* add(uint32_t textureId, int width, int height, uint16_t matrixId, bool smooth);
     // Retires the region of a texture; false when the atlas does not hold it.
     bool remove(uint32_t textureId);
+    // Retires the region of a texture only while it is still the given placement.
+    bool removePlacement(uint32_t textureId, uint32_t placement);
     void createLayer(int group);
 
     int getSize() const { return m_size; }
@@ -107,5 +112,6 @@ private:
     int m_size;
     LayerFactory m_factory;
     Group m_groups[Groups];
+    uint32_t m_placements{0};
     absl::flat_hash_map<uint32_t, std::unique_ptr<AtlasRegion>> m_textures;
 };

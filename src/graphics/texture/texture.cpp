@@ -1,11 +1,14 @@
 #include "graphics/texture/texture.h"
 
+#include <array>
+
 #include "foundation/log/logger.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/painter/glheaders.h"
 #include "graphics/painter/graphics.h"
 #include "graphics/image/image.h"
 #include "graphics/painter/painter.h"
+#include "graphics/texture/atlaspacker.h"
 #include "graphics/texture/texturemanager.h"
 
 std::atomic<uint32_t> Texture::s_nextUniqueId{0xFFFF};
@@ -68,9 +71,9 @@ Texture::Texture(const ImagePtr& image, bool buildMipmaps, bool compress) : Text
 Texture::~Texture()
 {
     if(m_id != 0 && m_ownsId)
-        g_graphics.releaseLater([id = m_id, smooth = isSmooth()] {
+        g_graphics.releaseLater([id = m_id] {
             // the name may be reused at once, so its atlas region goes first
-            g_drawPool.removeTextureFromAtlas(id, smooth);
+            g_drawPool.removeTextureFromAtlas(id);
             glDeleteTextures(1, &id);
         });
 }
@@ -178,10 +181,14 @@ void Texture::setSmooth(bool smooth)
     if(m_id == 0)
         return;
     if(canCacheInAtlas()) {
-        // placed again, in an atlas layer of the new smoothness, when next drawn
-        g_graphics.releaseLater([id = m_id, smooth = !smooth] { g_drawPool.removeTextureFromAtlas(id, smooth); });
-        for(auto& region : m_atlasRegions)
-            region = nullptr;
+        // Placed again, in an atlas layer of the new smoothness, when next drawn. A removal that
+        // waits in the queue may find the texture placed again by then: it retires only the
+        // placements cleared here.
+        std::array<uint32_t, AtlasSlots> placements{};
+        for(int slot = 0; slot < AtlasSlots; ++slot)
+            if(const AtlasRegion* region = m_atlasRegions[slot].exchange(nullptr))
+                placements[slot] = region->placement;
+        g_graphics.releaseLater([id = m_id, placements] { g_drawPool.removeAtlasPlacements(id, placements); });
         return;
     }
     bind();

@@ -30,6 +30,7 @@ public:
     void flush();
     // The region knows its own filtering group, so only the name is needed.
     void removeTexture(uint32_t textureId) { m_packer.remove(textureId); }
+    void removePlacement(uint32_t textureId, uint32_t placement) { m_packer.removePlacement(textureId, placement); }
     std::string getStats() const { return m_packer.getStats(); }
 
     DrawPoolType getType() const { return m_type; }

@@ -33,6 +33,8 @@ TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
             g_logger.errorFormatted("Unable to load texture '{}': {}", fileName, e.what());
             return nullptr;
         }
+        // nobody else holds it yet, so it is changed here
+        texture->setSmooth(smooth);
         if(!downloaded) {
             texture->setTime(g_resources.getFileTime(filePath));
             texture->allowAtlasCache();
@@ -41,13 +43,10 @@ TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
         }
     }
     texture->markUsed();
-    if(texture->isSmooth() != smooth) {
-        // a texture with an OpenGL object is changed on the main thread only
-        if(texture->getId() == 0)
-            texture->setSmooth(smooth);
-        else
-            g_graphicsDispatcher.addEvent([texture, smooth] { texture->setSmooth(smooth); });
-    }
+    // A cached texture may be created and placed in an atlas by the main thread at any moment,
+    // so only that thread changes it (at once when it asks, at its next poll otherwise).
+    if(texture->isSmooth() != smooth)
+        g_graphicsDispatcher.addEvent([texture, smooth] { texture->setSmooth(smooth); });
     return texture;
 }
 

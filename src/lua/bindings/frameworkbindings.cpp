@@ -7,6 +7,7 @@
 #include "foundation/resources/resourcemanager.h"
 #include "lua/bindings/modulebindings.h"
 #include "lua/bindings/updatebindings.h"
+#include "lua/bindings/windowbindings.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -133,4 +134,5 @@ void registerFrameworkLuaFunctions()
     registerConfig();
     registerModuleLuaFunctions(g_modules);
     registerEvents();
+    registerWindowLuaFunctions();
 }

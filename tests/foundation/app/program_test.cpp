@@ -164,6 +164,26 @@ end
     }
 }
 
+// The screenshot is saved on a worker while the program shuts down behind it.
+TEST_F(ProgramTest, AScreenshotTakenJustBeforeExitIsSavedWhole)
+{
+    dir.write("run/init.lua", R"(
+g_resources.setupUserWriteDir('shots')
+g_app.onRun = function()
+  g_app.doScreenshot('shot.png')
+  g_app.exit()
+end
+)");
+    const auto result = run({"--user-dir=" + (dir / "user").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::ifstream in(dir / "user" / "shot.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(png.starts_with("\x89PNG\r\n\x1a\n")) << result.out;
+    // the last chunk, IEND with its fixed checksum, ends a file written whole
+    EXPECT_TRUE(png.ends_with(std::string("IEND\xae\x42\x60\x82", 8))) << png.size();
+    EXPECT_EQ(result.out.find("Can't do screenshot"), std::string::npos) << result.out;
+}
+
 TEST_F(ProgramTest, SignalsCloseTheClientAndARefusedCloseCanBeAskedAgain)
 {
     dir.write("run/init.lua", std::string(MarkerFunction) + R"(

@@ -208,6 +208,57 @@ TEST_F(DrawPoolReplayTest, DeletedTexturesLeaveTheAtlas)
     EXPECT_NE(atlas->getStats().find("nearest:layers=1 textures=0 free=3 inactive=1"), std::string::npos);
 }
 
+// A worker's smooth change queues the removal of the old region; the replay places the texture
+// again before the removal runs, which must leave the new region to it.
+TEST_F(DrawPoolReplayTest, ARegionGivenAgainBeforeAQueuedRemovalStaysWithItsTexture)
+{
+    const TexturePtr first = patternTexture(16, false);
+    const std::vector<uint8_t> blue = [] {
+        std::vector<uint8_t> pixels;
+        for(int i = 0; i < 16 * 16; ++i)
+            pixels.insert(pixels.end(), {0, 0, 255, 255});
+        return pixels;
+    }();
+    const auto second = std::make_shared<Texture>(std::make_shared<Image>(Size(16, 16), 4, blue.data()));
+    second->setSmooth(true);
+    second->allowAtlasCache();
+    DrawPool& pool = *g_drawPool.get(DrawPoolType::FOREGROUND);
+    const TextureAtlasPtr atlas = pool.getAtlas();
+    const int slot = atlas->getSlot();
+    const auto frame = [&](const std::function<void()>& record) {
+        pool.repaint();
+        recordOnAnotherThread(DrawPoolType::FOREGROUND, record);
+        g_drawPool.draw();
+    };
+
+    frame([&] { g_drawPool.addTexturedRect(Rect(20, 20, 16, 16), first); });
+    ASSERT_NE(first->getAtlasRegion(slot), nullptr);
+    std::thread([&] { first->setSmooth(true); }).join();
+    EXPECT_EQ(first->getAtlasRegion(slot), nullptr);
+    frame([&] { g_drawPool.addTexturedRect(Rect(20, 20, 16, 16), first); });
+    const AtlasRegion* placed = first->getAtlasRegion(slot);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->group, 1);
+
+    g_graphicsDispatcher.poll(); // the queued removal
+    EXPECT_EQ(first->getAtlasRegion(slot), placed);
+    EXPECT_TRUE(placed->enabled);
+    EXPECT_NE(atlas->getStats().find("cached=1"), std::string::npos) << atlas->getStats();
+
+    // a texture of the same size and filtering gets a region of its own
+    frame([&] { g_drawPool.addTexturedRect(Rect(60, 20, 16, 16), second); });
+    ASSERT_NE(second->getAtlasRegion(slot), nullptr);
+    EXPECT_NE(second->getAtlasRegion(slot), placed);
+    g_painter->clear(Color::black);
+    frame([&] {
+        g_drawPool.addTexturedRect(Rect(20, 20, 16, 16), first);
+        g_drawPool.addTexturedRect(Rect(60, 20, 16, 16), second);
+    });
+    EXPECT_EQ(pixel(20 + 3, 20 + 5), (Rgba{48, 80, 0, 255}));
+    EXPECT_EQ(pixel(20 + 4, 20 + 5), (Rgba{64, 80, 255, 255}));
+    EXPECT_EQ(pixel(60 + 3, 20 + 5), (Rgba{0, 0, 255, 255}));
+}
+
 TEST_F(DrawPoolReplayTest, AScriptShaderRefreshesTheInterfaceEvery50Milliseconds)
 {
     PainterShaderProgram shader(true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/text/exception.h"
 #include "graphics/image/image.h"
 #include "graphics/support/pngbuilder.h"
 
@@ -77,6 +78,91 @@ TEST(Image, BlitCopiesVisiblePixelsInsideTheImageOnly)
     EXPECT_EQ(pixelAt(target, 99, 99), (std::vector<uint8_t>{200, 100, 50, 255}));
     target->blit(Point(-5, -5), stamp);
     EXPECT_EQ(pixelAt(target, 4, 4)[0], 200);
+}
+
+// Grey, grey-alpha, RGB and RGBA images: every operation walks pixels of their own size.
+struct PixelSizeCase
+{
+    int bpp;
+    std::vector<uint8_t> opaque, transparent; // transparent equals opaque where there is no alpha
+};
+
+const PixelSizeCase pixelSizeCases[] = {
+    {1, {200}, {200}},
+    {2, {200, 255}, {200, 0}},
+    {3, {200, 100, 50}, {200, 100, 50}},
+    {4, {200, 100, 50, 255}, {200, 100, 50, 0}},
+};
+
+ImagePtr filledWith(int w, int h, const std::vector<uint8_t>& pixel)
+{
+    auto image = std::make_shared<Image>(Size(w, h), int(pixel.size()));
+    for(std::size_t i = 0; i < image->getPixels().size(); ++i)
+        image->getPixels()[i] = pixel[i % pixel.size()];
+    return image;
+}
+
+std::vector<uint8_t> pixelOf(const Image& image, int x, int y)
+{
+    const uint8_t* p = image.getPixel(x, y);
+    return {p, p + image.getBpp()};
+}
+
+TEST(Image, BlitFlipAlphaAndMipmapsWalkPixelsOfTheImagesOwnSize)
+{
+    for(const PixelSizeCase& c : pixelSizeCases) {
+        SCOPED_TRACE(c.bpp);
+        const bool hasAlpha = c.transparent != c.opaque;
+        const std::vector<uint8_t> blank(std::size_t(c.bpp), 0);
+        auto target = std::make_shared<Image>(Size(4, 4), c.bpp);
+        auto stamp = filledWith(3, 3, c.opaque);
+        std::copy(c.transparent.begin(), c.transparent.end(), stamp->getPixels().begin());
+        target->blit(Point(2, 2), stamp); // hangs over the right and bottom edges
+        EXPECT_EQ(target->getPixels().size(), std::size_t(16 * c.bpp));
+        EXPECT_EQ(pixelOf(*target, 2, 2), hasAlpha ? blank : c.opaque);
+        EXPECT_EQ(pixelOf(*target, 3, 3), c.opaque);
+        EXPECT_EQ(pixelOf(*target, 1, 1), blank);
+
+        target->flipVertically();
+        EXPECT_EQ(pixelOf(*target, 3, 0), c.opaque);
+        EXPECT_EQ(pixelOf(*target, 2, 1), hasAlpha ? blank : c.opaque);
+        EXPECT_EQ(pixelOf(*target, 3, 3), blank);
+
+        auto image = filledWith(2, 2, c.transparent);
+        image->setAlpha(255);
+        EXPECT_EQ(pixelOf(*image, 1, 1), c.opaque);
+
+        auto halved = filledWith(4, 2, c.opaque);
+        ASSERT_TRUE(halved->nextMipmap());
+        EXPECT_EQ(halved->getSize(), Size(2, 1));
+        EXPECT_EQ(halved->getPixels().size(), std::size_t(2 * c.bpp));
+        EXPECT_EQ(pixelOf(*halved, 1, 0), c.opaque);
+
+        const auto back = Image::loadPNG(filledWith(2, 1, c.opaque)->encodePNG());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->getBpp(), 4); // decoded as RGBA, whatever was written
+        const std::vector<uint8_t> asRgba = c.bpp <= 2 ? std::vector<uint8_t>{200, 200, 200, 255}
+                                                       : std::vector<uint8_t>{200, 100, 50, 255};
+        EXPECT_EQ(pixelOf(*back, 1, 0), asRgba);
+    }
+}
+
+TEST(Image, BlitsBetweenPixelSizesAndMasksOfNonRgbaImagesAreRefused)
+{
+    for(const PixelSizeCase& target : pixelSizeCases) {
+        for(const PixelSizeCase& source : pixelSizeCases) {
+            if(target.bpp == source.bpp)
+                continue;
+            auto image = filledWith(4, 4, target.opaque);
+            const std::vector<uint8_t> before = image->getPixels();
+            EXPECT_THROW(image->blit(Point(0, 0), filledWith(2, 2, source.opaque)), stdext::exception)
+                << source.bpp << " onto " << target.bpp;
+            EXPECT_EQ(image->getPixels(), before);
+        }
+        if(target.bpp != 4) {
+            EXPECT_THROW(filledWith(2, 2, target.opaque)->overwriteMask(Color::yellow), stdext::exception);
+        }
+    }
 }
 
 TEST(Image, OverwriteMaskMakesAStencil)

@@ -177,6 +177,26 @@ TEST_F(TextureTest, SmoothingRequestedOffTheMainThreadWaitsForTheDispatcher)
     EXPECT_TRUE(texture->isSmooth());
 }
 
+TEST_F(TextureTest, SmoothingAskedByAWorkerBeforeCreationStillWaitsForTheDispatcher)
+{
+    files.write("tile.png", redPng());
+    files.write("fresh.png", redPng());
+    const TexturePtr texture = g_textures.getTexture("/tile");
+    ASSERT_EQ(texture->getId(), 0u);
+    // the main thread could create and place it between a check and the change
+    std::thread([] { g_textures.getTexture("/tile", true); }).join();
+    EXPECT_FALSE(texture->isSmooth());
+    g_graphicsDispatcher.poll();
+    EXPECT_TRUE(texture->isSmooth());
+
+    // a texture loaded by the call itself is nobody else's yet
+    TexturePtr fresh;
+    std::thread([&] { fresh = g_textures.getTexture("/fresh", true); }).join();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->isSmooth());
+    EXPECT_TRUE(fresh->canCacheInAtlas());
+}
+
 TEST_F(TextureTest, LiveReloadUploadsEditedFiles)
 {
     files.write("live.png", redPng(2));

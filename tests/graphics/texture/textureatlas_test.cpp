@@ -145,6 +145,27 @@ TEST_F(AtlasPackerTest, ANameAddedAgainRetiresItsEarlierRegion)
     EXPECT_NE(packer.getStats().find("linear:layers=1 textures=0 free=3 inactive=1"), std::string::npos);
 }
 
+TEST_F(AtlasPackerTest, ARemovalOfAnEarlierPlacementLeavesTheCurrentOneAlone)
+{
+    AtlasPacker packer(2048, nullptr);
+    packer.createLayer(0);
+    packer.createLayer(1);
+    AtlasRegion* nearest = packer.add(10, 32, 32, 0, false);
+    const uint32_t first = nearest->placement;
+    const uint32_t second = packer.add(10, 32, 32, 0, true)->placement;
+    // back to nearest: the retired region is reused, as a new placement
+    ASSERT_EQ(packer.add(10, 32, 32, 0, false), nearest);
+    struct Case
+    {
+        uint32_t textureId, placement;
+    } stale[] = {{10, first}, {10, second}, {11, nearest->placement}, {10, 0}};
+    for(const Case& c : stale)
+        EXPECT_FALSE(packer.removePlacement(c.textureId, c.placement)) << c.textureId << " " << c.placement;
+    EXPECT_EQ(packer.cachedCount(), 1u);
+    EXPECT_TRUE(packer.removePlacement(10, nearest->placement));
+    EXPECT_EQ(packer.cachedCount(), 0u);
+}
+
 TEST_F(AtlasPackerTest, StatsOfFreshAtlases)
 {
     EXPECT_EQ(freshStats(2048, true),
