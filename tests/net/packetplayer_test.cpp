@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "loopbackpeer.h"
@@ -72,6 +74,22 @@ TEST_F(PacketPlayerTest, ReadsServerMessagesAndParsesHexPermissively)
     EXPECT_EQ(*packets[1].second, (std::vector<uint8_t>{0x00, 0x07})) << "a non-digit ends its pair";
     EXPECT_EQ(packets[2].first, 60);
     EXPECT_EQ(*packets[2].second, (std::vector<uint8_t>{0xab, 0x0c})) << "an odd last digit is a byte";
+}
+
+TEST_F(PacketPlayerTest, AnEmptyMessageKeepsItsLine)
+{
+    // As the recorder writes it, without the blank, and with Windows line ends.
+    for(const std::string recording :
+        {"< 10 01\n< 20 \n> 25 \n< 30 0203\n", "< 10 01\n< 20\n> 25\n< 30 0203", "< 10 01\r\n< 20 \r\n\r\n< 30 0203\r\n"}) {
+        std::istringstream in(recording);
+        const auto packets = PacketPlayer::readRecording(in);
+        ASSERT_EQ(packets.size(), 3u) << recording;
+        EXPECT_EQ(*packets[0].second, (std::vector<uint8_t>{0x01})) << recording;
+        EXPECT_EQ(packets[1].first, 20) << recording;
+        EXPECT_TRUE(packets[1].second->empty()) << recording;
+        EXPECT_EQ(packets[2].first, 30) << recording;
+        EXPECT_EQ(*packets[2].second, (std::vector<uint8_t>{0x02, 0x03})) << recording;
+    }
 }
 
 TEST_F(PacketPlayerTest, DeliversEachPacketWhenDueAndEndsWithEndOfFile)
@@ -173,4 +191,43 @@ TEST_F(PacketPlayerTest, ARecordedLoopbackSessionPlaysBackAtItsPace)
     ASSERT_EQ(replayed->errors.size(), 1u);
     EXPECT_EQ(replayed->errors[0], std::error_code(asio::error::eof));
     EXPECT_EQ(readFile(records() / "loopback.log").find("account"), std::string::npos);
+}
+
+TEST_F(PacketPlayerTest, ARecordedEmptyMessagePlaysBackWithTheRest)
+{
+    nettest::LoopbackPeer peer;
+    pollAt(1000);
+    auto recorder = std::make_shared<PacketRecorder>("empty.log", records());
+    const auto live = std::make_shared<RecordingProtocol>();
+    live->setRecorder(recorder);
+    live->whenConnected = [&] {
+        live->enableChecksum();
+        live->recv();
+    };
+    live->connect("127.0.0.1", peer.port());
+    ASSERT_TRUE(pollUntil([&] { return live->connects > 0; }));
+    ASSERT_TRUE(peer.accept());
+    // Checksummed frames, so that a frame may hold no body at all.
+    for(const std::string body : {"\x64\x01", "", "\x65"}) {
+        const uint32_t checksum = adler32(1, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+        std::string frame = {static_cast<char>(body.size() + 4), '\0'};
+        for(int i = 0; i < 4; ++i)
+            frame += static_cast<char>(checksum >> (8 * i));
+        const std::size_t before = live->bodies.size();
+        peer.send(frame + body);
+        ASSERT_TRUE(pollUntil([&] { return live->bodies.size() > before; }));
+    }
+    live->disconnect();
+    live->setRecorder(nullptr);
+    recorder.reset();
+    ASSERT_EQ(readFile(records() / "empty.log"), "< 0 6401\n< 0 \n< 0 65\n");
+
+    const auto replayed = std::make_shared<RecordingProtocol>();
+    pollAt(5000);
+    replayed->playRecord(std::make_shared<PacketPlayer>("empty.log", records()));
+    for(int64_t now = 5000; now <= 5100 && replayed->errors.empty(); ++now)
+        pollAt(now);
+    EXPECT_EQ(replayed->bodies, (std::vector<std::string>{"\x64\x01", "", "\x65"}));
+    ASSERT_EQ(replayed->errors.size(), 1u);
+    EXPECT_EQ(replayed->errors[0], std::error_code(asio::error::eof));
 }
