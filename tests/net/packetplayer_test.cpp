@@ -34,6 +34,38 @@ std::string readFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A session with a loopback peer, recorded while it runs.
+struct RecordedSession
+{
+    // Connects the protocol (whose whenConnected is set by then) with the recorder attached.
+    void start(const std::string& name, const std::filesystem::path& records)
+    {
+        recorder = std::make_shared<PacketRecorder>(name, records);
+        live->setRecorder(recorder);
+        live->connect("127.0.0.1", peer.port());
+        ASSERT_TRUE(pollUntil([&] { return live->connects > 0; }));
+        ASSERT_TRUE(peer.accept());
+    }
+    // Sends one server frame and waits until the protocol has handled it.
+    void receive(const std::string& frame)
+    {
+        const std::size_t before = live->bodies.size();
+        peer.send(frame);
+        ASSERT_TRUE(pollUntil([&] { return live->bodies.size() > before; }));
+    }
+    // Ends the session and completes the recording file.
+    void end()
+    {
+        live->disconnect();
+        live->setRecorder(nullptr);
+        recorder.reset();
+    }
+
+    nettest::LoopbackPeer peer;
+    std::shared_ptr<PacketRecorder> recorder;
+    std::shared_ptr<RecordingProtocol> live = std::make_shared<RecordingProtocol>();
+};
+
 class PacketPlayerTest : public ::testing::Test
 {
 protected:
@@ -151,14 +183,11 @@ TEST_F(PacketPlayerTest, ALogoutEndsPlaybackAndNothingIsSent)
 
 TEST_F(PacketPlayerTest, ARecordedLoopbackSessionPlaysBackAtItsPace)
 {
-    nettest::LoopbackPeer peer;
+    RecordedSession session;
     pollAt(1000);
-    auto recorder = std::make_shared<PacketRecorder>("loopback.log", records());
-    const auto live = std::make_shared<RecordingProtocol>();
-    live->setRecorder(recorder);
-    live->connect("127.0.0.1", peer.port());
-    ASSERT_TRUE(pollUntil([&] { return live->connects > 0; }));
-    ASSERT_TRUE(peer.accept());
+    ASSERT_NO_FATAL_FAILURE(session.start("loopback.log", records()));
+    const auto& live = session.live;
+    nettest::LoopbackPeer& peer = session.peer;
     live->send(messageOf("\x0a account and password"));
     live->send(messageOf(std::string("\x1e\x01", 2)));
     live->recv();
@@ -166,13 +195,9 @@ TEST_F(PacketPlayerTest, ARecordedLoopbackSessionPlaysBackAtItsPace)
     ASSERT_EQ(peer.receive(2 + 22 + 2 + 2).size(), 28u);
     for(const auto& [at, frame] : {std::pair{1100, std::string("\x02\x00\x64\x01", 4)}, {1400, std::string("\x01\x00\x65", 3)}}) {
         g_clock.setCachedMicros(at * 1000);
-        const std::size_t before = live->bodies.size();
-        peer.send(frame);
-        ASSERT_TRUE(pollUntil([&] { return live->bodies.size() > before; }));
+        ASSERT_NO_FATAL_FAILURE(session.receive(frame));
     }
-    live->disconnect();
-    live->setRecorder(nullptr);
-    recorder.reset();
+    session.end();
     EXPECT_EQ(readFile(records() / "loopback.log"), "> 0 1e01\n< 100 6401\n< 400 65\n");
 
     const auto replayed = std::make_shared<RecordingProtocol>();
@@ -195,31 +220,22 @@ TEST_F(PacketPlayerTest, ARecordedLoopbackSessionPlaysBackAtItsPace)
 
 TEST_F(PacketPlayerTest, ARecordedEmptyMessagePlaysBackWithTheRest)
 {
-    nettest::LoopbackPeer peer;
+    RecordedSession session;
     pollAt(1000);
-    auto recorder = std::make_shared<PacketRecorder>("empty.log", records());
-    const auto live = std::make_shared<RecordingProtocol>();
-    live->setRecorder(recorder);
-    live->whenConnected = [&] {
-        live->enableChecksum();
-        live->recv();
+    session.live->whenConnected = [&] {
+        session.live->enableChecksum();
+        session.live->recv();
     };
-    live->connect("127.0.0.1", peer.port());
-    ASSERT_TRUE(pollUntil([&] { return live->connects > 0; }));
-    ASSERT_TRUE(peer.accept());
+    ASSERT_NO_FATAL_FAILURE(session.start("empty.log", records()));
     // Checksummed frames, so that a frame may hold no body at all.
     for(const std::string body : {"\x64\x01", "", "\x65"}) {
         const uint32_t checksum = adler32(1, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
         std::string frame = {static_cast<char>(body.size() + 4), '\0'};
         for(int i = 0; i < 4; ++i)
             frame += static_cast<char>(checksum >> (8 * i));
-        const std::size_t before = live->bodies.size();
-        peer.send(frame + body);
-        ASSERT_TRUE(pollUntil([&] { return live->bodies.size() > before; }));
+        ASSERT_NO_FATAL_FAILURE(session.receive(frame + body));
     }
-    live->disconnect();
-    live->setRecorder(nullptr);
-    recorder.reset();
+    session.end();
     ASSERT_EQ(readFile(records() / "empty.log"), "< 0 6401\n< 0 \n< 0 65\n");
 
     const auto replayed = std::make_shared<RecordingProtocol>();
