@@ -85,6 +85,9 @@ void Connection::armTimer(asio::steady_timer& timer)
 
 void Connection::connect(const std::string& host, uint16_t port, ConnectCallback callback)
 {
+    // The last bytes of a closed session do not hold up a new one on this socket.
+    if(m_closing)
+        closeSocket();
     m_connected = false;
     m_connecting = true;
     m_error.clear();
@@ -227,6 +230,13 @@ void Connection::onWrite(const std::error_code& error, const Buffer& buffer)
         return;
     buffer->clear();
     g_outputPool.push_back(buffer);
+    if(m_closing) {
+        if(error || !m_outputStream)
+            closeSocket();
+        else
+            flush();
+        return;
+    }
     if(!m_connected)
         return;
     if(error)
@@ -237,6 +247,11 @@ void Connection::onWrite(const std::error_code& error, const Buffer& buffer)
 
 void Connection::onTimeout(const std::error_code&)
 {
+    // A closed connection whose peer does not take its last bytes in time just goes.
+    if(m_closing) {
+        closeSocket();
+        return;
+    }
     fail(asio::error::timed_out);
 }
 
@@ -258,11 +273,11 @@ void Connection::fail(const std::error_code& error)
 
 void Connection::close()
 {
-    if(m_connected) {
-        if(!m_error && m_outputStream)
-            flush();
-    } else if(!m_connecting)
+    if(!m_connected && !m_connecting)
         return;
+    // What was written before the close still leaves, a last message such as a logout among it:
+    // the socket closes once the pending bytes are written, or when the write time limit ends.
+    const bool drain = m_connected && !m_error && (m_outputStream || m_writing);
 
     m_connected = false;
     m_connecting = false;
@@ -273,9 +288,37 @@ void Connection::close()
 
     m_resolver.cancel();
     disarm(m_readTimer);
-    disarm(m_writeTimer);
     m_delayedWriteTimer.cancel();
+    if(drain && (m_writing || !writeAtOnce())) {
+        m_closing = true;
+        flush();
+        return;
+    }
+    closeSocket();
+}
 
+bool Connection::writeAtOnce()
+{
+    // What the socket takes without waiting leaves now; a remainder stays in the pending buffer.
+    std::error_code error;
+    m_socket.non_blocking(true, error);
+    std::size_t sent = 0;
+    while(!error && sent < m_outputStream->size())
+        sent += m_socket.write_some(asio::buffer(*m_outputStream) + sent, error);
+    if(error && error != asio::error::would_block)
+        sent = m_outputStream->size(); // the peer is gone: nothing more can leave
+    m_outputStream->erase(m_outputStream->begin(), m_outputStream->begin() + static_cast<std::ptrdiff_t>(sent));
+    if(!m_outputStream->empty())
+        return false;
+    g_outputPool.push_back(std::move(m_outputStream));
+    m_outputStream.reset();
+    return true;
+}
+
+void Connection::closeSocket()
+{
+    m_closing = false;
+    disarm(m_writeTimer);
     if(m_socket.is_open()) {
         std::error_code ignored;
         m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);

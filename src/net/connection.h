@@ -65,6 +65,8 @@ private:
     void onWrite(const std::error_code& error, const Buffer& buffer);
     void report(const std::error_code& error);
     void fail(const std::error_code& error);
+    bool writeAtOnce();
+    void closeSocket();
 
     ConnectCallback m_connectCallback;
     ErrorCallback m_errorCallback;
@@ -81,6 +83,8 @@ private:
     bool m_connecting{false};
     bool m_reading{false};
     bool m_writing{false};
+    // Closed for its owner, while the bytes written before the close still leave.
+    bool m_closing{false};
     std::error_code m_error;
     int64_t m_activityTime;
 };

@@ -93,6 +93,12 @@ bool PacketFraming::unframe(InputMessage& message, uint16_t clientVersion)
         g_logger.traceError("failed to decrypt message");
         return false;
     }
+    // Decryption takes the padding of a block frame off; without XTEA it still surrounds a
+    // compressed body, and the inflater must see the body alone.
+    if(compressed && !m_xteaEnabled && GameLink::usesBlockFrames(clientVersion) && !takePadding(message)) {
+        g_logger.traceError("invalid padding of a compressed network message");
+        return false;
+    }
     if(compressed && !m_inflater.inflate(message))
         return false;
     return true;
@@ -126,13 +132,21 @@ bool PacketFraming::decrypt(InputMessage& message, uint16_t clientVersion)
         message.setUnreadSize(inner);
         return true;
     }
-    const uint8_t padding = message.getU8();
-    message.setPaddingCount(padding);
-    // A count at or above the length would leave a body of negative size.
-    if(padding >= length) {
+    if(!takePadding(message)) {
         g_logger.traceError("invalid decrypted network message");
         return false;
     }
+    return true;
+}
+
+bool PacketFraming::takePadding(InputMessage& message)
+{
+    const int length = message.getUnreadSize();
+    const uint8_t padding = message.getU8();
+    message.setPaddingCount(padding);
+    // A count at or above the length would leave a body of negative size.
+    if(padding >= length)
+        return false;
     message.setUnreadSize(length - padding - 1);
     return true;
 }

@@ -42,6 +42,8 @@ public:
 
 private:
     bool decrypt(InputMessage& message, uint16_t clientVersion);
+    // Reads the padding count of a block frame's payload and cuts the padding off behind the body.
+    static bool takePadding(InputMessage& message);
     bool acceptSequence(uint32_t field);
 
     Xtea::Key m_key{};

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <locale>
+#include <sstream>
 
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
@@ -51,11 +52,19 @@ PacketBytes parseHex(const std::string& text)
 
 std::deque<std::pair<int64_t, PacketBytes>> PacketPlayer::readRecording(std::istream& in)
 {
-    in.imbue(std::locale::classic());
     std::deque<std::pair<int64_t, PacketBytes>> packets;
-    std::string direction, hex;
-    int64_t time = 0;
-    while(in >> direction >> time >> hex) {
+    std::string line;
+    // One message a line: an empty message has no byte field, so the fields are read per line.
+    while(std::getline(in, line)) {
+        std::istringstream fields(line);
+        fields.imbue(std::locale::classic());
+        std::string direction, hex;
+        int64_t time = 0;
+        if(!(fields >> direction))
+            continue;
+        if(!(fields >> time))
+            break;
+        fields >> hex;
         if(direction != "<")
             continue;
         if(hex.size() > 2 * MaxPacketSize) {

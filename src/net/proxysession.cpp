@@ -86,13 +86,24 @@ void Session::selectProxies()
 
     const auto choice = ProxyLinkChoice::choose(candidates, m_proxies.size(), m_maxProxies);
     for(std::size_t index : choice.drop)
-        m_proxies.erase(visited[index]);
+        leave(visited[index]);
     if(choice.add)
         takeOn(visited[*choice.add]);
     if(choice.remove) {
         visited[*choice.remove]->removeSession(m_id);
-        m_proxies.erase(visited[*choice.remove]);
+        leave(visited[*choice.remove]);
     }
+}
+
+void Session::leave(const ProxyPtr& proxy)
+{
+    m_proxies.erase(proxy);
+    m_formerProxies.insert(proxy);
+}
+
+bool Session::speaksFor(const ProxyPtr& proxy) const
+{
+    return m_proxies.contains(proxy) || m_formerProxies.contains(proxy);
 }
 
 void Session::takeOn(const ProxyPtr& proxy)
@@ -100,6 +111,7 @@ void Session::takeOn(const ProxyPtr& proxy)
     proxy->send(ProxyFrames::makeOpen(m_id, m_port));
     proxy->addSession();
     m_proxies.insert(proxy);
+    m_formerProxies.erase(proxy);
     // The new link gets everything the far side has not acknowledged yet, oldest first.
     for(const auto& [number, frame] : m_sent)
         proxy->send(frame);
@@ -124,14 +136,16 @@ void Session::sendTask(const PacketBytes& packet)
 
 void Session::onProxyPacket(const ProxyPtr& from, uint32_t number, uint32_t ack, const PacketBytes& packet)
 {
-    // Only the links this session opened speak for it.
-    if(m_terminated || !m_proxies.contains(from) || number < m_nextIn)
+    // Only the links this session opened speak for it; one it has left may still deliver the
+    // server packets that were on their way when it was left.
+    if(m_terminated || !speaksFor(from) || number < m_nextIn)
         return;
     if(number - m_nextIn >= ReceiveWindow) {
         g_logger.error(fmt::format("Proxy session {}: packet {} from {}:{} is far ahead of {}, dropping the link", m_id, number,
                                    from->host(), from->port(), m_nextIn));
         from->disconnect();
         m_proxies.erase(from);
+        m_formerProxies.erase(from);
         return;
     }
     while(!m_sent.empty() && m_sent.begin()->first <= ack) {
@@ -152,6 +166,7 @@ void Session::onProxyPacket(const ProxyPtr& from, uint32_t number, uint32_t ack,
 
 void Session::onProxyClose(const ProxyPtr& from)
 {
+    // A link left behind may answer the close frame it was sent; that ends nothing.
     if(m_proxies.contains(from))
         terminate(asio::error::eof);
 }

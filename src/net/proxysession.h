@@ -42,6 +42,8 @@ private:
     void onCheckTimer(const std::error_code& error);
     void selectProxies();
     void takeOn(const ProxyPtr& proxy);
+    void leave(const ProxyPtr& proxy);
+    bool speaksFor(const ProxyPtr& proxy) const;
     void sendTask(const PacketBytes& packet);
     void closeTask(const std::error_code& error);
     int64_t nanosSinceActivity() const;
@@ -54,6 +56,8 @@ private:
     SessionRelay::PacketCallback m_onPacket;
     SessionRelay::CloseCallback m_onDisconnect;
     std::set<ProxyPtr> m_proxies;
+    // Links the session used and has left; they are not kept alive for it.
+    std::set<std::weak_ptr<Proxy>, std::owner_less<>> m_formerProxies;
     std::size_t m_maxProxies{1};
     std::map<uint32_t, PacketBytes> m_received;
     std::map<uint32_t, PacketBytes> m_sent;

@@ -160,6 +160,59 @@ TEST_F(ConnectionTest, CloseSendsWhatIsPendingFirst)
     EXPECT_TRUE(peer.sawClose());
 }
 
+TEST_F(ConnectionTest, CloseWaitsForTheWriteInFlightAndWhatFollowsIt)
+{
+    // Far more than the small socket buffers on both sides hold, so that the write stays in flight.
+    const std::string bulk(256 * 1024, 'x');
+    const std::string logout = "logout";
+    struct Case
+    {
+        const char* name;
+        bool writeInFlight;
+    };
+    for(const Case& c : {Case{"a write in flight, then the last message", true}, Case{"one pending write larger than the buffers", false}}) {
+        LoopbackPeer slow;
+        slow.limitReceiveBuffer(4096);
+        auto closing = std::make_shared<Connection>();
+        closing->connect("127.0.0.1", slow.port(), [] {});
+        ASSERT_TRUE(pollUntil([&] { return closing->isConnected(); })) << c.name;
+        ASSERT_TRUE(slow.accept()) << c.name;
+        closing->socket().set_option(asio::socket_base::send_buffer_size(4096));
+        closing->write(reinterpret_cast<const uint8_t*>(bulk.data()), bulk.size());
+        if(c.writeInFlight)
+            Connection::poll();
+        closing->write(reinterpret_cast<const uint8_t*>(logout.data()), logout.size());
+        closing->close();
+        EXPECT_FALSE(closing->isConnected()) << c.name;
+        closing.reset(); // the pending write keeps what it needs
+
+        std::string received;
+        pollUntil([&] {
+            received += slow.receiveOnce(std::chrono::milliseconds(1));
+            return received.size() >= bulk.size() + logout.size() || slow.sawClose(std::chrono::milliseconds(0));
+        }, std::chrono::seconds(10));
+        EXPECT_EQ(received.size(), bulk.size() + logout.size()) << c.name;
+        EXPECT_TRUE(received == bulk + logout) << c.name;
+        EXPECT_TRUE(slow.sawClose()) << c.name;
+    }
+}
+
+TEST_F(ConnectionTest, APeerThatTakesNothingDoesNotHoldAClosedConnection)
+{
+    Connection::setTimeLimit(std::chrono::milliseconds(200));
+    peer.limitReceiveBuffer(4096);
+    connectToPeer();
+    connection->socket().set_option(asio::socket_base::send_buffer_size(4096));
+    const std::string bulk(256 * 1024, 'x');
+    connection->write(reinterpret_cast<const uint8_t*>(bulk.data()), bulk.size());
+    connection->close();
+    EXPECT_TRUE(connection->socket().is_open()) << "the bytes are still leaving";
+    const bool closed = pollUntil([this] { return !connection->socket().is_open(); });
+    Connection::setTimeLimit(Connection::DefaultTimeLimit);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(errors.empty()) << "a closed connection reports nothing";
+}
+
 TEST_F(ConnectionTest, APeerThatClosesEndsTheConnection)
 {
     connectToPeer();

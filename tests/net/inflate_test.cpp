@@ -75,17 +75,21 @@ std::string deflated(const std::string& plain)
     return out;
 }
 
-class Inflation : public ::testing::Test
+// Every case runs with XTEA on and off: without it the padding count stays unread in front of
+// the compressed body.
+class Inflation : public ::testing::TestWithParam<bool>
 {
 protected:
     Inflation()
     {
         for(PacketFraming* framing : {&client, &server}) {
             framing->setXteaKey({1, 2, 3, 4});
-            framing->enableXteaEncryption();
+            if(xtea())
+                framing->enableXteaEncryption();
             framing->enableSequencedPackets();
         }
     }
+    static bool xtea() { return GetParam(); }
 
     FrameResult receive(const std::string& body, bool compressed)
     {
@@ -100,7 +104,7 @@ protected:
 
 } // namespace
 
-TEST_F(Inflation, WholeStreamsInflateOneByOne)
+TEST_P(Inflation, WholeStreamsInflateOneByOne)
 {
     for(std::size_t i = 0; i < Plain.size(); ++i) {
         ASSERT_EQ(receive(WholeStreams[i], true), FrameResult::Accepted) << i;
@@ -109,7 +113,7 @@ TEST_F(Inflation, WholeStreamsInflateOneByOne)
     }
 }
 
-TEST_F(Inflation, AContinuingStreamKeepsItsHistory)
+TEST_P(Inflation, AContinuingStreamKeepsItsHistory)
 {
     for(std::size_t i = 0; i < Plain.size(); ++i) {
         std::string body = ContinuingStream[i];
@@ -121,14 +125,18 @@ TEST_F(Inflation, AContinuingStreamKeepsItsHistory)
     }
 }
 
-TEST_F(Inflation, OnlyTheFlaggedBodiesAreInflated)
+TEST_P(Inflation, OnlyTheFlaggedBodiesAreInflated)
 {
     ASSERT_EQ(receive(WholeStreams[2], false), FrameResult::Accepted);
-    EXPECT_EQ(unreadBytes(message), WholeStreams[2]);
+    // Without XTEA the reader sees the payload as framed: padding count, body, padding.
+    const std::string body = WholeStreams[2];
+    const std::size_t padding = 7 - body.size() % 8;
+    const std::string payload = std::string(1, static_cast<char>(padding)) + body + std::string(padding, '\0');
+    EXPECT_EQ(unreadBytes(message), xtea() ? body : payload);
     EXPECT_EQ(client.inflater().getMode(), PacketInflater::Unknown);
 }
 
-TEST_F(Inflation, AWholeStreamSessionRefusesAPartialStream)
+TEST_P(Inflation, AWholeStreamSessionRefusesAPartialStream)
 {
     ASSERT_EQ(receive(WholeStreams[0], true), FrameResult::Accepted);
     nettest::LogWatch log;
@@ -139,21 +147,21 @@ TEST_F(Inflation, AWholeStreamSessionRefusesAPartialStream)
     EXPECT_EQ(unreadBytes(message), Plain[2]);
 }
 
-TEST_F(Inflation, AnEmptyInflationIsRefused)
+TEST_P(Inflation, AnEmptyInflationIsRefused)
 {
     nettest::LogWatch log;
     EXPECT_EQ(receive(std::string("\x03\x00", 2), true), FrameResult::Refused);
     EXPECT_EQ(log.count("invalid size of decompressed message - 0"), 1);
 }
 
-TEST_F(Inflation, GarbageIsRefused)
+TEST_P(Inflation, GarbageIsRefused)
 {
     nettest::LogWatch log;
     EXPECT_EQ(receive(std::string("\xff\xff\xff\xff\xff", 5), true), FrameResult::Refused);
     EXPECT_EQ(log.count("failed to decompress message - "), 1);
 }
 
-TEST_F(Inflation, BodiesLargerThanTheBufferAreRefused)
+TEST_P(Inflation, BodiesLargerThanTheBufferAreRefused)
 {
     // Past the whole buffer: refused without leaving output pending in the stream.
     nettest::LogWatch log;
@@ -161,10 +169,27 @@ TEST_F(Inflation, BodiesLargerThanTheBufferAreRefused)
     EXPECT_EQ(log.count("failed to decompress message - "), 1);
 }
 
-TEST_F(Inflation, ABodyPastTheHeaderRoomRaises)
+TEST_P(Inflation, ABodyPastTheHeaderRoomRaises)
 {
     // Fits the inflate buffer but not behind the header room, within a 16-bit message size.
     EXPECT_THROW(receive(deflated(std::string(65529, 'z')), true), stdext::exception);
     ASSERT_EQ(receive(deflated(std::string(65528, 'y')), true), FrameResult::Accepted);
     EXPECT_EQ(message.getUnreadSize(), 65528);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framing, Inflation, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Xtea" : "Plain"; });
+
+TEST(InflationWithoutXtea, APaddingCountPastTheBodyIsRefused)
+{
+    GameScope game{1405};
+    PacketFraming client, server;
+    for(PacketFraming* framing : {&client, &server})
+        framing->enableSequencedPackets();
+    std::string frame = serverFrame(server, WholeStreams[0], true);
+    frame[6] = static_cast<char>(0xff);
+    InputMessage message;
+    nettest::LogWatch log;
+    EXPECT_EQ(readFrame(client, message, frame, 1405), FrameResult::Refused);
+    EXPECT_EQ(log.count("invalid padding of a compressed network message"), 1);
 }

@@ -31,6 +31,11 @@ LoopbackPeer::~LoopbackPeer()
         ::close(m_listener);
 }
 
+void LoopbackPeer::limitReceiveBuffer(int bytes)
+{
+    ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
+}
+
 bool LoopbackPeer::waitReadable(int fd, std::chrono::milliseconds limit)
 {
     pollfd entry{fd, POLLIN, 0};

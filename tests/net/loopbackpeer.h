@@ -17,6 +17,9 @@ public:
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
     uint16_t port() const { return m_port; }
+    // A small receive buffer for the connections accepted from now on, so that a client's large
+    // write stays in flight until the peer reads it.
+    void limitReceiveBuffer(int bytes);
 
     // Takes the connection that the client made (already queued by the kernel).
     bool accept(std::chrono::milliseconds limit = std::chrono::seconds(5));

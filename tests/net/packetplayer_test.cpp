@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "loopbackpeer.h"
@@ -31,6 +33,38 @@ std::string readFile(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// A session with a loopback peer, recorded while it runs.
+struct RecordedSession
+{
+    // Connects the protocol (whose whenConnected is set by then) with the recorder attached.
+    void start(const std::string& name, const std::filesystem::path& records)
+    {
+        recorder = std::make_shared<PacketRecorder>(name, records);
+        live->setRecorder(recorder);
+        live->connect("127.0.0.1", peer.port());
+        ASSERT_TRUE(pollUntil([&] { return live->connects > 0; }));
+        ASSERT_TRUE(peer.accept());
+    }
+    // Sends one server frame and waits until the protocol has handled it.
+    void receive(const std::string& frame)
+    {
+        const std::size_t before = live->bodies.size();
+        peer.send(frame);
+        ASSERT_TRUE(pollUntil([&] { return live->bodies.size() > before; }));
+    }
+    // Ends the session and completes the recording file.
+    void end()
+    {
+        live->disconnect();
+        live->setRecorder(nullptr);
+        recorder.reset();
+    }
+
+    nettest::LoopbackPeer peer;
+    std::shared_ptr<PacketRecorder> recorder;
+    std::shared_ptr<RecordingProtocol> live = std::make_shared<RecordingProtocol>();
+};
 
 class PacketPlayerTest : public ::testing::Test
 {
@@ -72,6 +106,22 @@ TEST_F(PacketPlayerTest, ReadsServerMessagesAndParsesHexPermissively)
     EXPECT_EQ(*packets[1].second, (std::vector<uint8_t>{0x00, 0x07})) << "a non-digit ends its pair";
     EXPECT_EQ(packets[2].first, 60);
     EXPECT_EQ(*packets[2].second, (std::vector<uint8_t>{0xab, 0x0c})) << "an odd last digit is a byte";
+}
+
+TEST_F(PacketPlayerTest, AnEmptyMessageKeepsItsLine)
+{
+    // As the recorder writes it, without the blank, and with Windows line ends.
+    for(const std::string recording :
+        {"< 10 01\n< 20 \n> 25 \n< 30 0203\n", "< 10 01\n< 20\n> 25\n< 30 0203", "< 10 01\r\n< 20 \r\n\r\n< 30 0203\r\n"}) {
+        std::istringstream in(recording);
+        const auto packets = PacketPlayer::readRecording(in);
+        ASSERT_EQ(packets.size(), 3u) << recording;
+        EXPECT_EQ(*packets[0].second, (std::vector<uint8_t>{0x01})) << recording;
+        EXPECT_EQ(packets[1].first, 20) << recording;
+        EXPECT_TRUE(packets[1].second->empty()) << recording;
+        EXPECT_EQ(packets[2].first, 30) << recording;
+        EXPECT_EQ(*packets[2].second, (std::vector<uint8_t>{0x02, 0x03})) << recording;
+    }
 }
 
 TEST_F(PacketPlayerTest, DeliversEachPacketWhenDueAndEndsWithEndOfFile)
@@ -133,14 +183,11 @@ TEST_F(PacketPlayerTest, ALogoutEndsPlaybackAndNothingIsSent)
 
 TEST_F(PacketPlayerTest, ARecordedLoopbackSessionPlaysBackAtItsPace)
 {
-    nettest::LoopbackPeer peer;
+    RecordedSession session;
     pollAt(1000);
-    auto recorder = std::make_shared<PacketRecorder>("loopback.log", records());
-    const auto live = std::make_shared<RecordingProtocol>();
-    live->setRecorder(recorder);
-    live->connect("127.0.0.1", peer.port());
-    ASSERT_TRUE(pollUntil([&] { return live->connects > 0; }));
-    ASSERT_TRUE(peer.accept());
+    ASSERT_NO_FATAL_FAILURE(session.start("loopback.log", records()));
+    const auto& live = session.live;
+    nettest::LoopbackPeer& peer = session.peer;
     live->send(messageOf("\x0a account and password"));
     live->send(messageOf(std::string("\x1e\x01", 2)));
     live->recv();
@@ -148,13 +195,9 @@ TEST_F(PacketPlayerTest, ARecordedLoopbackSessionPlaysBackAtItsPace)
     ASSERT_EQ(peer.receive(2 + 22 + 2 + 2).size(), 28u);
     for(const auto& [at, frame] : {std::pair{1100, std::string("\x02\x00\x64\x01", 4)}, {1400, std::string("\x01\x00\x65", 3)}}) {
         g_clock.setCachedMicros(at * 1000);
-        const std::size_t before = live->bodies.size();
-        peer.send(frame);
-        ASSERT_TRUE(pollUntil([&] { return live->bodies.size() > before; }));
+        ASSERT_NO_FATAL_FAILURE(session.receive(frame));
     }
-    live->disconnect();
-    live->setRecorder(nullptr);
-    recorder.reset();
+    session.end();
     EXPECT_EQ(readFile(records() / "loopback.log"), "> 0 1e01\n< 100 6401\n< 400 65\n");
 
     const auto replayed = std::make_shared<RecordingProtocol>();
@@ -173,4 +216,34 @@ TEST_F(PacketPlayerTest, ARecordedLoopbackSessionPlaysBackAtItsPace)
     ASSERT_EQ(replayed->errors.size(), 1u);
     EXPECT_EQ(replayed->errors[0], std::error_code(asio::error::eof));
     EXPECT_EQ(readFile(records() / "loopback.log").find("account"), std::string::npos);
+}
+
+TEST_F(PacketPlayerTest, ARecordedEmptyMessagePlaysBackWithTheRest)
+{
+    RecordedSession session;
+    pollAt(1000);
+    session.live->whenConnected = [&] {
+        session.live->enableChecksum();
+        session.live->recv();
+    };
+    ASSERT_NO_FATAL_FAILURE(session.start("empty.log", records()));
+    // Checksummed frames, so that a frame may hold no body at all.
+    for(const std::string body : {"\x64\x01", "", "\x65"}) {
+        const uint32_t checksum = adler32(1, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+        std::string frame = {static_cast<char>(body.size() + 4), '\0'};
+        for(int i = 0; i < 4; ++i)
+            frame += static_cast<char>(checksum >> (8 * i));
+        ASSERT_NO_FATAL_FAILURE(session.receive(frame + body));
+    }
+    session.end();
+    ASSERT_EQ(readFile(records() / "empty.log"), "< 0 6401\n< 0 \n< 0 65\n");
+
+    const auto replayed = std::make_shared<RecordingProtocol>();
+    pollAt(5000);
+    replayed->playRecord(std::make_shared<PacketPlayer>("empty.log", records()));
+    for(int64_t now = 5000; now <= 5100 && replayed->errors.empty(); ++now)
+        pollAt(now);
+    EXPECT_EQ(replayed->bodies, (std::vector<std::string>{"\x64\x01", "", "\x65"}));
+    ASSERT_EQ(replayed->errors.size(), 1u);
+    EXPECT_EQ(replayed->errors[0], std::error_code(asio::error::eof));
 }

@@ -135,6 +135,19 @@ TEST_F(ProtocolSession, SequencedBlockFramesCountUp)
     EXPECT_EQ(peer.receive(44), std::string("\x02\x00\x00\x00\x00\x00", 6) + payload + std::string("\x02\x00\x01\x00\x00\x00", 6) + payload);
 }
 
+TEST_F(ProtocolSession, ReceivesACompressedBlockFrameWithoutXtea)
+{
+    protocol->whenConnected = [this] {
+        protocol->enabledSequencedPackets();
+        protocol->recv();
+    };
+    connect(1405);
+    // One block: the padding count 0 and "third" as a raw deflate stream; bit 31 marks it compressed.
+    peer.send(std::string("\x01\x00\x00\x00\x00\x80\x00\x2b\xc9\xc8\x2c\x4a\x01\x00", 14));
+    ASSERT_TRUE(pollUntil([this] { return protocol->bodies.size() == 1; }));
+    EXPECT_EQ(protocol->bodies[0], "third");
+}
+
 TEST_F(ProtocolSession, ARawSendIsUnframed)
 {
     protocol->whenConnected = [this] {

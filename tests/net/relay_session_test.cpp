@@ -231,6 +231,31 @@ TEST_F(RelaySessionTest, OnlyTheSessionsOwnLinksSpeakForIt)
     EXPECT_EQ(end.received()[0], relayed("real"));
 }
 
+TEST_F(RelaySessionTest, ALinkSwappedOutStillDeliversWhatWasOnItsWay)
+{
+    FakeRelay first, swapped, better;
+    addReadyRelay(first, 100);
+    addReadyRelay(swapped, 300);
+    const uint32_t id = openSession();
+    ASSERT_TRUE(waitFrames(first, id, 1));
+    ASSERT_TRUE(waitFrames(swapped, id, 1));
+
+    // A link scoring more than 20 better replaces the worst one, which is told the session left.
+    addReadyRelay(better, 0);
+    ASSERT_TRUE(waitFrames(better, id, 1));
+    ASSERT_TRUE(waitUntil([&] { return swapped.framesOf(id).back().isClose(); }));
+
+    // Server packets the relay had sent before it saw the close frame, and its answer to it.
+    swapped.sendData(id, 1, 0, "in flight");
+    swapped.sendClose(id);
+    swapped.sendData(id, 2, 0, "also in flight");
+    ASSERT_TRUE(waitUntil([&] { return end.received().size() == 2; }));
+    better.sendData(id, 3, 0, "new link");
+    ASSERT_TRUE(waitUntil([&] { return end.received().size() == 3; }));
+    EXPECT_EQ(end.received(), (std::vector<std::string>{relayed("in flight"), relayed("also in flight"), relayed("new link")}));
+    EXPECT_TRUE(end.closes().empty()) << "a link left behind does not end the session";
+}
+
 TEST_F(RelaySessionTest, ACloseNoticeEndsTheSessionWhileAnotherLinkIsReady)
 {
     FakeRelay first, second;
