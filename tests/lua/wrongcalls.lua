@@ -48,23 +48,22 @@ local function add(name, f)
   end
 end
 
-local globalNames = {}
-for name in pairs(_G) do
-  if type(name) == 'string' then table.insert(globalNames, name) end
+-- The string keys of a table in order, so that every run makes its calls in the same order.
+local function sortedNames(t)
+  local names = {}
+  for key in pairs(t) do
+    if type(key) == 'string' then table.insert(names, key) end
+  end
+  table.sort(names)
+  return names
 end
-table.sort(globalNames)
 
-for _, name in ipairs(globalNames) do
+for _, name in ipairs(sortedNames(_G)) do
   local value = rawget(_G, name)
   if isNative(value) then
     add(name, value)
   elseif type(value) == 'table' then
-    local keys = {}
-    for key in pairs(value) do
-      if type(key) == 'string' then table.insert(keys, key) end
-    end
-    table.sort(keys)
-    for _, key in ipairs(keys) do
+    for _, key in ipairs(sortedNames(value)) do
       local f = rawget(value, key)
       -- The metamethods of class metatables are host functions of their own.
       if isNative(f) or (name:match('_mt$') and key:match('^__') and isHostFunction(f)) then
@@ -129,35 +128,33 @@ local function try(name, label, f, ...)
   end
 end
 
-for _, target in ipairs(targets) do
-  try(target.name, 'no arguments', target.f)
+-- Calls f with the leading values alone, then with one value of each kind after them.
+local function tryEachKind(name, f, leading, leadingLabel)
+  local n = #leading
+  try(name, leadingLabel, f, unpack(leading, 1, n))
   for _, kind in ipairs(kinds) do
-    try(target.name, kind[1], target.f, valueOf(kind))
+    local args = {unpack(leading, 1, n)}
+    args[n + 1] = valueOf(kind)
+    try(name, (n > 0 and leadingLabel .. ' and ' or '') .. kind[1], f, unpack(args, 1, n + 1))
   end
 end
 
+for _, target in ipairs(targets) do
+  tryEachKind(target.name, target.f, {}, 'no arguments')
+end
+
 -- The methods of each class and its bases on a live object, with one argument of each kind after it.
-local classNames = {}
-for name in pairs(instances) do table.insert(classNames, name) end
-table.sort(classNames)
+local classNames = sortedNames(instances)
 for _, className in ipairs(classNames) do
   local object = instances[className]
   local class = rawget(_G, className)
   local seen = {}
   while type(class) == 'table' and not seen[class] do
     seen[class] = true
-    local keys = {}
-    for key, f in pairs(class) do
-      if type(key) == 'string' and key ~= 'create' and isNative(f) then table.insert(keys, key) end
-    end
-    table.sort(keys)
-    for _, key in ipairs(keys) do
+    for _, key in ipairs(sortedNames(class)) do
       local name = rawget(class, '__name') .. '.' .. key
-      if not exempt[name] then
-        try(name, 'a ' .. className, class[key], object)
-        for _, kind in ipairs(kinds) do
-          try(name, 'a ' .. className .. ' and ' .. kind[1], class[key], object, valueOf(kind))
-        end
+      if key ~= 'create' and isNative(rawget(class, key)) and not exempt[name] then
+        tryEachKind(name, rawget(class, key), {object}, 'a ' .. className)
       end
     end
     local base = rawget(class, '__baseName')

@@ -4,21 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "support/process.h"
 #include "support/tempdir.h"
 
 namespace {
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(WrongCalls, NoEngineFunctionCrashesOnMissingOrWrongArguments)
 {
@@ -36,7 +25,7 @@ TEST(WrongCalls, NoEngineFunctionCrashesOnMissingOrWrongArguments)
     options.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     const ProcessResult result = runProcess(KORVO_PROGRAM, {"--user-dir=" + (dir / "user").string()}, options);
 
-    const std::string report = readFile(dir / "work" / "wrongcalls.txt");
+    const std::string report = std::filesystem::exists(dir / "work" / "wrongcalls.txt") ? dir.read("work/wrongcalls.txt") : "";
     const std::size_t lastCall = report.rfind("call ");
     const std::string last = lastCall == std::string::npos ? "" : report.substr(lastCall, report.find('\n', lastCall) - lastCall);
     EXPECT_EQ(result.signal, 0) << "ended by a signal at: " << last;
