@@ -4,11 +4,15 @@
 //
 // Every bound function is one instance of these templates: the stack is forced to the function's
 // arity (missing trailing arguments become nil, surplus ones are dropped), the arguments are
-// converted from the last to the first, the function runs, and its result is pushed. The
-// arguments stay on the stack until the call has returned, so a string_view argument stays valid.
+// converted from the last to the first, the function runs, and its result is pushed. Nothing the
+// call holds depends on its Lua values staying on the stack: a nested Lua call that fails empties
+// the stack of the running call, and a collection may then free them. So the object of a method
+// is held by its shared reference and a text view argument by a copy, for the whole call.
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -24,12 +28,11 @@ using bare_t = std::remove_cvref_t<T>;
 // One warning per skipped call, through the logger.
 void warnNilObject();
 
-// The object of a class method. The userdata in the first argument stays on the stack for the
-// whole call and keeps the object alive, so no reference count is touched per call.
+// The object of a class method, kept alive by the call itself.
 template<class C>
 struct SelfObject
 {
-    C* object{nullptr};
+    std::shared_ptr<C> object;
 
     // Cast errors name the reference that scripts pass.
     static std::string castTargetName() { return stdext::demangle_type<std::shared_ptr<C>>(); }
@@ -40,9 +43,44 @@ template<class C>
 bool luavalue_cast(int index, SelfObject<C>& out)
 {
     const LuaObjectPtr* held = g_lua.objectAt(index);
-    out.object = held ? luavalue_detail::objectAs<C>(held->get()) : nullptr;
+    C* typed = held ? luavalue_detail::objectAs<C>(held->get()) : nullptr;
+    if(typed)
+        out.object = std::shared_ptr<C>(*held, typed);
+    else
+        out.object.reset();
     return held || g_lua.isNil(index);
 }
+
+// A text view argument, held as a copy of the bytes the view would show (up to the first zero
+// byte), and handed to the function as a view of that copy.
+struct ViewArgument
+{
+    std::string text;
+
+    operator std::string_view() const { return text; }
+    static std::string castTargetName() { return stdext::demangle_type<std::string_view>(); }
+};
+
+inline bool luavalue_cast(int index, ViewArgument& out)
+{
+    out.text = g_lua.toStringView(index);
+    return true;
+}
+
+// How the call holds an argument of a bound function's parameter type.
+template<typename T>
+struct stored_argument
+{
+    using type = T;
+};
+template<>
+struct stored_argument<std::string_view>
+{
+    using type = ViewArgument;
+};
+
+template<typename... Args>
+using argument_tuple = std::tuple<typename stored_argument<bare_t<Args>>::type...>;
 
 template<typename Tuple, std::size_t... I>
 void read_args_into_tuple(Tuple& args, LuaInterface* lua, std::index_sequence<I...>)
@@ -91,7 +129,7 @@ template<typename R, typename C, typename... Args>
 struct callable_traits<R (C::*)(Args...) const>
 {
     using result = R;
-    using arguments = std::tuple<bare_t<Args>...>;
+    using arguments = argument_tuple<Args...>;
 };
 template<typename R, typename C, typename... Args>
 struct callable_traits<R (C::*)(Args...)> : callable_traits<R (C::*)(Args...) const>
@@ -108,7 +146,7 @@ LuaNativeFunction wrap_fun(const F& function)
 template<typename R, typename... Args>
 LuaNativeFunction bind_fun(const std::function<R(Args...)>& function)
 {
-    return bind_fun_specializer<bare_t<R>, std::function<R(Args...)>, std::tuple<bare_t<Args>...>>(function);
+    return bind_fun_specializer<bare_t<R>, std::function<R(Args...)>, argument_tuple<Args...>>(function);
 }
 
 template<typename R, typename... Args>
@@ -142,7 +180,7 @@ public:
             } else
                 return Ret();
         }
-        return (self.object->*m_function)(args...);
+        return ((*self.object).*m_function)(args...);
     }
 
 private:
@@ -197,7 +235,7 @@ template<typename Ret, class B, typename... Args>
 struct member_traits<Ret (B::*)(Args...)>
 {
     using result = Ret;
-    using arguments = std::tuple<bare_t<Args>...>;
+    using arguments = argument_tuple<Args...>;
 };
 template<typename Ret, class B, typename... Args>
 struct member_traits<Ret (B::*)(Args...) const> : member_traits<Ret (B::*)(Args...)>

@@ -74,6 +74,7 @@ bool mayHaveAccessor(lua_State* L, int keyIndex, int accessorNames)
 // The __newindex of the field-method tables: stores the value and remembers accessor names.
 int recordAccessor(lua_State* L)
 {
+    luaL_checktype(L, 1, LUA_TTABLE);
     lua_settop(L, 3);
     size_t length = 0;
     const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
@@ -118,8 +119,10 @@ void pushObjectFieldWith(LuaInterface& lua, int objectIndex, int keyIndex, int m
     lua_gettable(L, methods);
 }
 
+// The metamethods may be called by hand with fewer values than Lua passes; missing ones are nil.
 int indexObject(lua_State* L)
 {
+    lua_settop(L, 2);
     keyToText(L, 2);
     pushObjectFieldWith(g_lua, 1, 2, lua_upvalueindex(1), lua_upvalueindex(2), lua_upvalueindex(3));
     return 1;
@@ -127,6 +130,7 @@ int indexObject(lua_State* L)
 
 int newIndexObject(lua_State* L)
 {
+    lua_settop(L, 3);
     keyToText(L, 2);
     size_t length = 0;
     const char* key = lua_tolstring(L, 2, &length);
@@ -309,7 +313,9 @@ void LuaInterface::registerFrameworkBaseClass()
     registerClass("LuaObject", "LuaObject");
     bindClassMemberFunction<LuaObject>("getClassName", &LuaObject::getClassName);
     registerClassMethod<LuaObject>("getFieldsTable", [](LuaInterface* lua) -> int {
-        // The method-call form passes only the object: it is the last argument.
+        // The method-call form passes only the object: it is the last argument (nil when none).
+        if(lua->stackSize() == 0)
+            lua->pushNil();
         const LuaObjectPtr object = lua->popValue<LuaObjectPtr>();
         if(object)
             object->pushFieldsTable();

@@ -27,6 +27,12 @@ int exitProcess(lua_State* L)
     g_logger.flushAndExit(status);
 }
 
+int collectFully(lua_State* L)
+{
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
 void replaceOsExit(lua_State* L)
 {
     lua_getglobal(L, "os");
@@ -88,8 +94,20 @@ void LuaInterface::collectGarbage()
     if(collecting || !luaState)
         return;
     collecting = true;
-    for(int i = 0; i < 2; ++i)
-        lua_gc(luaState, LUA_GCCOLLECT, 0);
+    // An error raised by a script's finalizer ends that collection early; it is logged and the
+    // collection started again, so the other finalizers still run. A finalizer that keeps making
+    // failing objects cannot hold the program here: the retries are bounded.
+    constexpr int MaxFailedCollections = 64;
+    int failures = 0;
+    for(int done = 0; done < 2 && failures < MaxFailedCollections;) {
+        lua_pushcfunction(luaState, &collectFully);
+        if(lua_pcall(luaState, 0, 0, 0) == 0)
+            ++done;
+        else {
+            ++failures;
+            g_logger.error(fmt::format("Lua exception during garbage collection: {}", popString()));
+        }
+    }
     collecting = false;
 }
 

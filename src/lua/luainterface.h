@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -132,7 +133,8 @@ public:
     void clearStack() { if(luaState) lua_settop(luaState, 0); }
     // Pads with nil or drops values from the top until the stack holds n values.
     void forceStackSize(int n) { lua_settop(luaState, n); }
-    void pop(int n = 1) { if(n > 0) lua_pop(luaState, n); }
+    // Never below the values of the running call, however many are asked for.
+    void pop(int n = 1) { if(n > 0) lua_settop(luaState, -std::min(n, stackSize()) - 1); }
     void insert(int index) { lua_insert(luaState, index); }
     void remove(int index) { lua_remove(luaState, index); }
     void pushValue(int index) { lua_pushvalue(luaState, index); }

@@ -66,8 +66,16 @@ bool runForLua(lua_State* L, F&& work)
     return false;
 }
 
+// Called with no arguments, the name is nil (and so empty) rather than a slot below the call.
+void ensureOneArgument(lua_State* L)
+{
+    if(lua_gettop(L) == 0)
+        lua_pushnil(L);
+}
+
 bool loadScriptNamedOnTop(lua_State* L)
 {
+    ensureOneArgument(L);
     return runForLua(L, [] { g_lua.loadScript(g_lua.popString()); });
 }
 
@@ -92,6 +100,7 @@ int LuaInterface::luaScriptLoadFile(lua_State* L)
 
 int LuaInterface::luaScriptDoFiles(lua_State* L)
 {
+    ensureOneArgument(L);
     const bool ran = runForLua(L, [L] {
         std::string filter;
         bool recursive = false;

@@ -1,0 +1,185 @@
+// Scripts that misuse the engine's Lua interface: each case must end in a Lua error or a default
+// value, with the engine's state intact, never in a crash.
+
+#include <string>
+#include <string_view>
+
+#include "foundation/resources/resourcemanager.h"
+#include "luatest.h"
+#include "support/tempdir.h"
+
+// A nested call into Lua that fails: the exception it raises empties the stack of the running
+// native call, so a collection right after it may free whatever only that stack held.
+static void failNestedCallAndCollect()
+{
+    g_lua.loadBuffer("error('nested failure')", "=nested");
+    try {
+        g_lua.protectedCall(0, 0);
+    } catch(const LuaException&) {
+    }
+    g_lua.collectGarbage();
+}
+
+// An object whose method fires a script handler, as a widget setter does.
+class HandlerOwner : public LuaObject
+{
+public:
+    HandlerOwner() { ++alive; }
+    ~HandlerOwner() override { --alive; }
+
+    void fire()
+    {
+        callLuaField("onFire");
+        g_lua.collectGarbage();
+        aliveAfterHandler = alive;
+        m_fired = true;
+    }
+    std::size_t viewLength(std::string_view text)
+    {
+        failNestedCallAndCollect();
+        return std::string(text).size();
+    }
+
+    static inline int alive = 0;
+    static inline int aliveAfterHandler = -1;
+
+private:
+    bool m_fired{false};
+};
+
+namespace {
+
+class Texts
+{
+public:
+    std::size_t length(std::string_view text)
+    {
+        failNestedCallAndCollect();
+        return std::string(text).size();
+    }
+};
+Texts g_texts;
+
+class LuaBoundaryTest : public LuaTest
+{
+protected:
+    void SetUp() override
+    {
+        g_resources.init(nullptr);
+        ASSERT_TRUE(g_resources.addSearchPath(dir.path().string()));
+        LuaTest::SetUp();
+        registerTestClasses();
+        g_lua.registerClass<HandlerOwner>();
+        g_lua.bindClassStaticFunction<HandlerOwner>("create", [] { return std::make_shared<HandlerOwner>(); });
+        g_lua.bindClassMemberFunction<HandlerOwner>("fire", &HandlerOwner::fire);
+        g_lua.bindClassMemberFunction<HandlerOwner>("viewLength", &HandlerOwner::viewLength);
+        g_lua.registerSingleton("g_texts");
+        g_lua.bindSingletonFunction("g_texts", "length", &Texts::length, &g_texts);
+        g_lua.bindGlobalFunction("viewLength", [](std::string_view text) {
+            failNestedCallAndCollect();
+            return std::string(text).size();
+        });
+    }
+    void TearDown() override
+    {
+        LuaTest::TearDown();
+        g_resources.terminate();
+    }
+
+    TempDir dir;
+};
+
+TEST_F(LuaBoundaryTest, AMethodsObjectLivesThroughAFailingHandlerAndACollection)
+{
+    HandlerOwner::aliveAfterHandler = -1;
+    run("function HandlerOwner.onFire() error('handler failed') end HandlerOwner.create():fire()");
+    EXPECT_EQ(HandlerOwner::aliveAfterHandler, 1);
+    EXPECT_EQ(logged("handler failed"), 2); // the protected call's log and the dispatch's
+    g_lua.collectGarbage();
+    EXPECT_EQ(HandlerOwner::alive, 0);
+}
+
+// A 10 MB text only the call's stack holds; its bytes must stay readable through the call.
+TEST_F(LuaBoundaryTest, ViewArgumentsSurviveAFailingNestedCallAndACollection)
+{
+    const std::string_view calls[] = {"viewLength(text())", "g_texts.length(text())", "HandlerOwner.create():viewLength(text())"};
+    for(std::string_view call : calls) {
+        const std::string code = "local function text() return string.rep('v', 10 * 1024 * 1024) end return " + std::string(call);
+        EXPECT_EQ(eval<double>(code), 10 * 1024 * 1024) << call;
+    }
+}
+
+TEST_F(LuaBoundaryTest, ScriptLoadersWithNoArgumentsRaiseOrReturnAMessage)
+{
+    const struct
+    {
+        std::string_view call;
+        std::string_view expected; // what the call gives, after the values below it are checked
+    } cases[] = {
+        {"pcall(dofile)", "false"},
+        {"pcall(loadfile)", "false"},
+        {"pcall(dofiles)", "true"}, // the root directory, which holds no script
+        {"pcall(package.loaders[5])", "true"},
+    };
+    for(const auto& c : cases) {
+        const std::string code = "local a, b = 'a', 'b' local ok = " + std::string(c.call) + " return a .. b .. tostring(ok)";
+        EXPECT_EQ(eval<std::string>(code), "ab" + std::string(c.expected)) << c.call;
+    }
+    const std::string reason = eval<std::string>("return package.loaders[5]()");
+    EXPECT_TRUE(reason.starts_with("\n\t")) << reason;
+}
+
+// Metamethods called by hand with missing or foreign values.
+TEST_F(LuaBoundaryTest, ClassMetamethodsCalledByHandLeaveLuaIntact)
+{
+    const std::string_view calls[] = {
+        "Widget_mt.__index()",
+        "Widget_mt.__newindex()",
+        "Widget_mt.__index(1)",
+        "Widget_mt.__newindex(1, 'onX')",
+        "Widget_mt.__eq()",
+        "Widget_mt.__gc()",
+        "Widget_mt.__gc(io.stdout)",
+    };
+    for(std::string_view call : calls) {
+        run("pcall(function() " + std::string(call) + " end)");
+        EXPECT_EQ(eval<std::string>("local t = {} return type(t.missing) .. type(rawget(_G, 'nothing'))"), "nilnil") << call;
+        EXPECT_EQ(eval<std::string>("local w = Widget.create() w:setText('t') return w:getText()"), "t") << call;
+    }
+}
+
+TEST_F(LuaBoundaryTest, FieldMethodTablesRefuseWritesIntoNonTables)
+{
+    const std::string_view calls[] = {
+        "getmetatable(LuaObject_fieldmethods).__newindex(1, 'x', 1)",
+        "getmetatable(Widget_fieldmethods).__newindex()",
+        "getmetatable(Widget_fieldmethods).__newindex('s', 'get_x', 1)",
+    };
+    for(std::string_view call : calls) {
+        const std::string message = eval<std::string>("local ok, e = pcall(function() " + std::string(call) + " end) return e");
+        EXPECT_NE(message.find("table expected"), std::string::npos) << call << ": " << message;
+    }
+    run("function Widget_fieldmethods.get_answer() return 42 end");
+    EXPECT_EQ(eval<int>("return Widget.create().answer"), 42);
+}
+
+TEST_F(LuaBoundaryTest, FinalizerErrorsAreLoggedAndTheCollectionGoesOn)
+{
+    run("local failing = newproxy(true) getmetatable(failing).__gc = function() error('finalizer failed') end"
+        " local other = newproxy(true) getmetatable(other).__gc = function() otherCollected = true end"
+        " failing, other = nil, nil");
+    g_lua.collectGarbage();
+    EXPECT_EQ(logged("Lua exception during garbage collection: "), 1);
+    EXPECT_EQ(logged("finalizer failed"), 1);
+    EXPECT_TRUE(eval<bool>("return otherCollected"));
+    EXPECT_EQ(g_lua.stackSize(), 0);
+}
+
+TEST_F(LuaBoundaryTest, GetFieldsTableWithNoObjectGivesNil)
+{
+    EXPECT_EQ(eval<std::string>("local a, b = 'a', 'b' local ok, t = pcall(LuaObject.getFieldsTable) return a .. b .. tostring(ok) .. type(t)"),
+              "abtruenil");
+    EXPECT_EQ(eval<std::string>("local w = Widget.create() w.x = 1 return type(LuaObject.getFieldsTable(w))"), "table");
+}
+
+} // namespace
