@@ -58,6 +58,11 @@ std::string Application::getBuildCompiler()
 #endif
 }
 
+std::string Application::getBuildType()
+{
+    return KORVO_BUILD_TYPE;
+}
+
 std::string Application::getBuildDate()
 {
     return compactDate(__DATE__);

@@ -46,7 +46,8 @@ public:
     static std::string getVersion() { return "4.x"; }
     static std::string getBuildCompiler();
     static std::string getBuildDate();
-    static std::string getBuildType() { return "Release"; }
+    // The CMake build type the program was built with ("RelWithDebInfo", "Release", ...).
+    static std::string getBuildType();
     static std::string getBuildArch() { return "x64"; }
     static std::string getBuildCommit() { return "desenv"; }
     static std::string getBuildRevision() { return "0.000"; }
