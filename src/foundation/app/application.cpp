@@ -47,6 +47,12 @@ Application::Application() = default;
 
 Application::~Application() = default;
 
+void Application::setName(std::string_view name)
+{
+    m_name = name;
+    setCrashReportApplicationName(m_name);
+}
+
 std::string Application::getBuildCompiler()
 {
 #if defined(__clang__)

@@ -29,7 +29,8 @@ public:
     virtual bool close();
     virtual void restart();
 
-    void setName(std::string_view name) { m_name = name; }
+    // The name also heads a crash report from then on.
+    void setName(std::string_view name);
     void setCompactName(std::string_view name) { m_compactName = name; }
     void setOrganizationName(std::string_view name) { m_organizationName = name; }
 
