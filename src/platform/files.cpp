@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,7 +62,7 @@ bool hasParentStep(const fs::path& path)
     return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
 }
 
-// Closes the descriptor when it goes away.
+// Closes the descriptor when it goes away, unless closed before.
 struct Descriptor
 {
     int fd;
@@ -70,6 +71,8 @@ struct Descriptor
         if(fd >= 0)
             ::close(fd);
     }
+    // A write may fail only when the file is closed (a full disk, say).
+    bool close() { return ::close(std::exchange(fd, -1)) == 0; }
 };
 
 // Copies the bytes into `target`, made with the source's mode when new. The target is opened
@@ -80,7 +83,7 @@ bool copyContents(const fs::path& source, const fs::path& target)
     struct stat status{};
     if(in.fd < 0 || ::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    const Descriptor out{::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, status.st_mode & 0777)};
+    Descriptor out{::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, status.st_mode & 0777)};
     if(out.fd < 0)
         return false;
     char buffer[64 * 1024];
@@ -91,7 +94,7 @@ bool copyContents(const fs::path& source, const fs::path& target)
         if(got < 0 || !writeFully(out.fd, {buffer, static_cast<std::size_t>(got)}))
             return false;
         if(got == 0)
-            return true;
+            return out.close();
     }
 }
 
