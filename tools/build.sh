@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds Korvo into build/ (or $KORVO_BUILD_DIR) after installing what it needs.
+# KORVO_TARGETS limits the build to the named targets (e.g. "korvo"); by default everything is built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh"
 build=${KORVO_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${KORVO_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
-cmake --build "$build" --parallel "${KORVO_JOBS:-$(nproc)}"
+targets=()
+for target in ${KORVO_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build" --parallel "${KORVO_JOBS:-$(nproc)}" "${targets[@]}"

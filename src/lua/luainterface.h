@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -34,6 +35,8 @@ public:
     // Scripts and code; each leaves its result on the stack.
     void loadScript(const std::string& fileName);
     bool runScript(const std::string& fileName);
+    // runScript that gives the logged reason it failed, or nothing when the script ran.
+    std::optional<std::string> runScriptForFailure(const std::string& fileName);
     void runDirectoryScripts(const std::string& directory, bool recursive = false, const std::string& nameFilter = "");
     void loadBuffer(std::string_view buffer, const std::string& source);
     void loadFunction(std::string_view buffer, const std::string& source = "lua function buffer");

@@ -20,13 +20,19 @@ void LuaInterface::loadScript(const std::string& fileName)
 
 bool LuaInterface::runScript(const std::string& fileName)
 {
+    return !runScriptForFailure(fileName);
+}
+
+std::optional<std::string> LuaInterface::runScriptForFailure(const std::string& fileName)
+{
     try {
         loadScript(fileName);
         protectedCall(0, 0);
-        return true;
+        return std::nullopt;
     } catch(const stdext::exception& e) {
-        g_logger.error(fmt::format("Failed to load script '{}': {}", fileName, e.what()));
-        return false;
+        std::string reason = fmt::format("Failed to load script '{}': {}", fileName, e.what());
+        g_logger.error(reason);
+        return reason;
     }
 }
 

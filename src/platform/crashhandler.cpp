@@ -152,10 +152,10 @@ void writeReport(std::string_view exceptionName, uint32_t code, uintptr_t addres
 
     CrashBuffer<PATH_MAX + 32> path;
     int fd = -1;
-    const ReportFile file = openReportFile(path, fd);
+    ReportFile file = openReportFile(path, fd);
     g_reportFd = fd;
-    if(fd >= 0)
-        writeFully(fd, g_report.view());
+    // A full disk or a link to a device that refuses the bytes: the report is then not saved.
+    bool written = fd >= 0 && writeFully(fd, g_report.view());
 
     startWatchdog();
     void* frames[MaxFrames];
@@ -171,24 +171,30 @@ void writeReport(std::string_view exceptionName, uint32_t code, uintptr_t addres
     for(int i = first; i < count; ++i) {
         CrashBuffer<4096> line;
         CrashReport::appendFrame(line, i - first, frames[i]);
-        if(fd >= 0)
-            writeFully(fd, line.view());
+        if(written)
+            written = writeFully(fd, line.view());
         g_report.append(line.view());
     }
     g_report.append('\n');
     if(fd >= 0) {
-        writeFully(fd, "\n");
+        written = written && writeFully(fd, "\n");
         g_reportFd = -1;
-        close(fd);
+        written = close(fd) == 0 && written;
+        if(!written)
+            file = ReportFile::Failed;
     }
 
-    // No box to click away here: standard error tells where the report went.
+    // No box to click away here: standard error tells where the report went, or holds it.
     const std::string_view pathText = path.view().substr(0, path.size() > 0 ? path.size() - 1 : 0);
+    CrashBuffer<PATH_MAX + 128> notice;
+    notice.append("The application has crashed.\n\n");
     if(file == ReportFile::Open) {
-        CrashBuffer<PATH_MAX + 128> notice;
-        notice.append("The application has crashed.\n\nA crash report has been written to:\n").append(pathText).append('\n');
+        notice.append("A crash report has been written to:\n").append(pathText).append('\n');
         writeFully(STDERR_FILENO, notice.view());
     } else {
+        if(file == ReportFile::Failed)
+            notice.append("The crash report could not be written to:\n").append(pathText).append("\n\n");
+        writeFully(STDERR_FILENO, notice.view());
         writeFully(STDERR_FILENO, g_report.view());
     }
 

@@ -44,14 +44,15 @@ CrashText& CrashText::appendHex(uint64_t value, int minDigits, bool upperCase)
     return *this;
 }
 
-void writeFully(int fd, std::string_view text)
+bool writeFully(int fd, std::string_view text)
 {
     while(!text.empty()) {
         const ssize_t written = write(fd, text.data(), text.size());
         if(written < 0 && errno == EINTR)
             continue;
         if(written <= 0)
-            return;
+            return false;
         text.remove_prefix(static_cast<std::size_t>(written));
     }
+    return true;
 }

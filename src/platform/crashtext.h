@@ -40,5 +40,5 @@ private:
     char m_storage[Capacity];
 };
 
-// write(2) until everything is out or the descriptor fails.
-void writeFully(int fd, std::string_view text);
+// write(2) until everything is out or the descriptor fails; false when it failed.
+bool writeFully(int fd, std::string_view text);

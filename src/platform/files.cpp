@@ -1,8 +1,13 @@
 #include <algorithm>
+#include <utility>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
+#include "platform/crashtext.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +62,42 @@ bool hasParentStep(const fs::path& path)
     return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
 }
 
+// Closes the descriptor when it goes away, unless closed before.
+struct Descriptor
+{
+    int fd;
+    ~Descriptor()
+    {
+        if(fd >= 0)
+            ::close(fd);
+    }
+    // A write may fail only when the file is closed (a full disk, say).
+    bool close() { return ::close(std::exchange(fd, -1)) == 0; }
+};
+
+// Copies the bytes into `target`, made with the source's mode when new. The target is opened
+// without following a link: one put there after the checks cannot take the copy elsewhere.
+bool copyContents(const fs::path& source, const fs::path& target)
+{
+    const Descriptor in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat status{};
+    if(in.fd < 0 || ::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    Descriptor out{::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, status.st_mode & 0777)};
+    if(out.fd < 0)
+        return false;
+    char buffer[64 * 1024];
+    for(;;) {
+        const ssize_t got = ::read(in.fd, buffer, sizeof buffer);
+        if(got < 0 && errno == EINTR)
+            continue;
+        if(got < 0 || !writeFully(out.fd, {buffer, static_cast<std::size_t>(got)}))
+            return false;
+        if(got == 0)
+            return out.close();
+    }
+}
+
 } // namespace
 
 std::optional<fs::path> Platform::allowedPath(std::string_view text, FileAccess access)
@@ -95,8 +136,15 @@ bool Platform::copyFile(const std::string& from, const std::string& to)
     std::error_code ec;
     if(!source || !target || !fs::is_regular_file(*source, ec))
         return false;
-    fs::copy_file(*source, *target, fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    // A link at the target would take the copy wherever it points, past the check above when it
+    // dangles; and a file copied onto itself would be emptied.
+    if(fs::is_symlink(fs::symlink_status(fs::absolute(to, ec), ec))) {
+        g_logger.warningFormatted("Refused to copy to '{}': it is a symbolic link", to);
+        return false;
+    }
+    if(fs::equivalent(*source, *target, ec))
+        return false;
+    return copyContents(*source, *target);
 }
 
 bool Platform::fileExists(const std::string& file) const

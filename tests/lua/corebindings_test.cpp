@@ -38,6 +38,7 @@ TEST_F(CoreBindingsTest, ApplicationIdentity)
     EXPECT_EQ(eval<std::string>("return g_app.getBuildArch()"), "x64");
     EXPECT_EQ(eval<std::string>("return g_app.getVersion()"), "4.x");
     EXPECT_EQ(eval<std::string>("return g_app.getBuildRevision()"), "0.000");
+    EXPECT_EQ(eval<std::string>("return g_app.getBuildType()"), KORVO_BUILD_TYPE); // the configured one
     EXPECT_TRUE(eval<std::string>("return g_app.getBuildCompiler()").starts_with("GCC "));
     EXPECT_EQ(eval<std::string>("g_app.setCompactName('korvo') return g_app.getCompactName()"), "korvo");
     EXPECT_FALSE(eval<bool>("return g_app.isRunning()"));

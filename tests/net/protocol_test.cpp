@@ -192,8 +192,9 @@ TEST(ProtocolLifetime, AProtocolDroppedWhileConnectingIsForgotten)
     protocol.reset();
     EXPECT_TRUE(weak.expired());
     pollFor(std::chrono::milliseconds(50)); // the connection's callbacks find nothing to call
-    if(peer.accept(std::chrono::milliseconds(100)))
+    if(peer.accept(std::chrono::milliseconds(100))) {
         EXPECT_TRUE(peer.sawClose());
+    }
 }
 
 TEST(ProtocolKeys, AreKeptInOrderAndGeneratedAtRandom)

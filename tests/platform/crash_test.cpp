@@ -12,6 +12,7 @@
 #include "foundation/log/logger.h"
 #include "foundation/dispatch/threadnumber.h"
 #include "foundation/dispatch/threadpool.h"
+#include "graphics/app/graphicalapplication.h"
 #include "platform/crashhandler.h"
 #include "platform/crashreport.h"
 #include "support/tempdir.h"
@@ -205,6 +206,36 @@ TEST_F(CrashReportDeath, UnwritableFileLeavesTheReportOnStandardError)
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
+// A link to a device that refuses every byte, as a full disk would.
+TEST_F(CrashReportDeath, AReportThatCannotBeWrittenIsNotAnnouncedAsSaved)
+{
+    fs::create_symlink("/dev/full", dir / "crashreport.log");
+    EXPECT_EXIT(
+        {
+            g_logger.setLogFile((dir / "log.txt").string());
+            crashtest::crashIn(dir.path(), crashtest::dereferenceNull);
+        },
+        ::testing::KilledBySignal(SIGSEGV),
+        "The crash report could not be written to:\n.*crashreport.log\n\n== application crashed.*crashtest::dereferenceNull");
+    std::ifstream log(dir / "log.txt");
+    const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("Failed to save crash report to " + (dir / "crashreport.log").string()), std::string::npos) << text;
+    EXPECT_EQ(text.find("Crash report saved"), std::string::npos) << text;
+}
+
+TEST_F(CrashReportDeath, TheReportNamesTheApplicationAsScriptsRenamedIt)
+{
+    EXPECT_EXIT(crashtest::crashIn(dir.path(),
+                                   [] {
+                                       g_app.setName("Renamed Client");
+                                       crashtest::dereferenceNull();
+                                   }),
+                ::testing::KilledBySignal(SIGSEGV), "");
+    const auto lines = report();
+    ASSERT_GT(lines.size(), 1u);
+    EXPECT_EQ(lines[1], "app name: Renamed Client");
+}
+
 TEST_F(CrashReportDeath, LogsFromAThreadOtherThanTheLuaThread)
 {
     EXPECT_EXIT(
@@ -231,6 +262,12 @@ TEST(CrashReport, HeaderFieldsAreFormatted)
     text.clear();
     CrashReport::appendDate(text, 951782400 + 3600 * 23 + 59 * 60 + 59);
     EXPECT_EQ(text.view(), "Feb 29 2000 23:59:59");
+}
+
+TEST(CrashReport, IdentityNamesTheBuildTypeOfThisBuild)
+{
+    const std::string identity = CrashReport::identityLines("x");
+    EXPECT_NE(identity.find(std::string("\nbuild type: ") + KORVO_BUILD_TYPE + "\n"), std::string::npos) << identity;
 }
 
 TEST(CrashReport, NamesSignals)

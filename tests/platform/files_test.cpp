@@ -83,6 +83,39 @@ TEST_F(PlatformFiles, RefusePathsOutsideTheRoots)
     EXPECT_FALSE(platform.fileExists(inside.string()));
 }
 
+// The containment check sees a dangling link as a file inside; the copy must not follow it out.
+TEST_F(PlatformFiles, CopiesRefuseLinksAtTheTarget)
+{
+    const auto source = work.write("a.txt", "alpha");
+    const auto existing = work.write("existing.txt", "keep");
+    const struct
+    {
+        const char* link;
+        fs::path to;
+    } cases[] = {
+        {"dangling-out.txt", outside / "planted.txt"},
+        {"dangling-in.txt", work / "new.txt"},
+        {"existing-in.txt", existing},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::create_symlink(c.to, work / c.link);
+        EXPECT_FALSE(platform.copyFile(source.string(), (work / c.link).string()));
+        EXPECT_TRUE(fs::is_symlink(work / c.link));
+    }
+    EXPECT_FALSE(fs::exists(outside / "planted.txt"));
+    EXPECT_FALSE(fs::exists(work / "new.txt"));
+    EXPECT_EQ(readAll(existing), "keep");
+
+    // A plain copy keeps the source's mode; a copy onto itself leaves the file as it was.
+    fs::permissions(source, fs::perms(0750));
+    EXPECT_TRUE(platform.copyFile(source.string(), (user / "tool").string()));
+    EXPECT_EQ(readAll(user / "tool"), "alpha");
+    EXPECT_EQ(fs::status(user / "tool").permissions(), fs::perms(0750));
+    EXPECT_FALSE(platform.copyFile(source.string(), source.string()));
+    EXPECT_EQ(readAll(source), "alpha");
+}
+
 TEST_F(PlatformFiles, SearchPathsAreOnlyRead)
 {
     const auto mounted = outside.write("data/readme.txt", "hello");

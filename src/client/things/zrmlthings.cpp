@@ -54,7 +54,7 @@ bool ThingTypeManager::loadZrml(const std::string& file)
             }
         }
     } catch(const std::exception& e) {
-        g_logger.errorFormatted("Failed to read dat zrml '{}': {}'", fileName, e.what());
+        g_logger.errorFormatted("Failed to read dat zrml '{}': {}", fileName, e.what());
         return false;
     }
     return true;

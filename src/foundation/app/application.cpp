@@ -48,6 +48,12 @@ Application::Application() = default;
 
 Application::~Application() = default;
 
+void Application::setName(std::string_view name)
+{
+    m_name = name;
+    setCrashReportApplicationName(m_name);
+}
+
 std::string Application::getBuildCompiler()
 {
 #if defined(__clang__)
@@ -57,6 +63,11 @@ std::string Application::getBuildCompiler()
 #else
     return "unknown";
 #endif
+}
+
+std::string Application::getBuildType()
+{
+    return KORVO_BUILD_TYPE;
 }
 
 std::string Application::getBuildDate()

@@ -29,7 +29,8 @@ public:
     virtual bool close();
     virtual void restart();
 
-    void setName(std::string_view name) { m_name = name; }
+    // The name also heads a crash report from then on.
+    void setName(std::string_view name);
     void setCompactName(std::string_view name) { m_compactName = name; }
     void setOrganizationName(std::string_view name) { m_organizationName = name; }
 
@@ -46,7 +47,8 @@ public:
     static std::string getVersion() { return "4.x"; }
     static std::string getBuildCompiler();
     static std::string getBuildDate();
-    static std::string getBuildType() { return "Release"; }
+    // The CMake build type the program was built with ("RelWithDebInfo", "Release", ...).
+    static std::string getBuildType();
     static std::string getBuildArch() { return "x64"; }
     static std::string getBuildCommit() { return "desenv"; }
     static std::string getBuildRevision() { return "0.000"; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "client/client.h"
 #include "foundation/app/commandline.h"
@@ -44,7 +45,9 @@ int main(int argc, char** argv)
         return 0;
 
     if(!g_resources.discoverWorkDir("init.lua", g_app.getCompactName()))
-        g_logger.fatal("Unable to find work directory, the application cannot be initialized.");
+        g_logger.fatal(fmt::format("Unable to find work directory, the application cannot be initialized. "
+                                   "Looked for init.lua in: '{}'",
+                                   fmt::join(g_resources.workDirCandidates(g_app.getCompactName()), "', '")));
 
     if(CommandLine::asksForHelp(args)) {
         std::fputs(CommandLine::usageText(args.front()).c_str(), stdout);
@@ -56,8 +59,8 @@ int main(int argc, char** argv)
     g_app.init(args, new GraphicalApplicationContext(client));
     g_client.init(args);
 
-    if(!g_lua.runScript("init.lua"))
-        g_logger.fatal("Unable to run script init.lua!");
+    if(const auto failure = g_lua.runScriptForFailure("init.lua"))
+        g_logger.fatal(fmt::format("Unable to run script init.lua! {}", *failure));
 
     g_app.run();
 

@@ -45,7 +45,8 @@ const std::shared_ptr<spdlog::logger>& consoleLogger()
 {
     static const std::shared_ptr<spdlog::logger> logger = []() -> std::shared_ptr<spdlog::logger> {
         try {
-            auto sink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(spdlog::color_mode::always);
+            // Colour codes only on a terminal: redirected output stays plain text.
+            auto sink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(spdlog::color_mode::automatic);
             sink->set_pattern(std::string(ConsolePattern));
             auto made = std::make_shared<spdlog::logger>("korvo", sink);
             made->set_level(spdlog::level::trace);

@@ -19,7 +19,7 @@ struct LogMessage
     int64_t when; // seconds since the Unix epoch
 };
 
-// The program's one logging facility: a coloured console, an optional log file, the last
+// The program's one logging facility: a console (coloured on a terminal), an optional log file, the last
 // 1000 messages for late listeners, and one script callback.
 class Logger
 {

@@ -37,6 +37,8 @@ public:
     // Looks for `existentFile` in the current and program directories, "game_data/" and "../" beside
     // the program, and "../share/<compactName>/".
     bool discoverWorkDir(const std::string& existentFile, const std::string& compactName); // in resourcemanager_startup.cpp
+    // The directories discoverWorkDir tries, in its order.
+    std::vector<std::string> workDirCandidates(const std::string& compactName) const; // in resourcemanager_startup.cpp
     const std::filesystem::path& getExecutablePath() const { return m_executablePath; }
     // The directory of the running program as the virtual file system sees it, ending with "/".
     std::string getBaseDir() const;

@@ -1,12 +1,16 @@
 #include "foundation/resources/resourcemanager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <physfs.h>
 
 #include "foundation/text/exception.h"
@@ -15,12 +19,70 @@
 
 namespace {
 
-// A file name in the same directory, so that the final rename cannot cross file systems.
+namespace fs = std::filesystem;
+
+// A file name in the same directory, so that the final rename cannot cross file systems; unique
+// to this write, so that writes of the same file from two threads or processes never meet.
 std::string temporarySibling(const std::string& path)
 {
+    static std::atomic<uint64_t> writes{0};
     const std::size_t slash = path.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".tmp" + std::to_string(getpid());
+    return fmt::format("{}.{}.tmp{}-{}", path.substr(0, nameStart), path.substr(nameStart), getpid(), ++writes);
+}
+
+// Where a chain of links ends (a file that need not exist yet), with the links in its directories
+// resolved; empty when the chain cannot be followed.
+fs::path linkDestination(fs::path link)
+{
+    constexpr int MaxHops = 40; // as the kernel allows
+    for(int hop = 0; hop < MaxHops; ++hop) {
+        std::error_code notFound;
+        if(!fs::is_symlink(fs::symlink_status(link, notFound))) {
+            std::error_code error;
+            fs::path destination = fs::weakly_canonical(link, error);
+            return error ? fs::path() : destination;
+        }
+        std::error_code error;
+        const fs::path next = fs::read_symlink(link, error);
+        if(error)
+            return {};
+        link = next.is_absolute() ? next : link.parent_path() / next;
+    }
+    return {};
+}
+
+// The file a write replaces, as a path in the write directory: `target` itself, or for a link the
+// file it leads to, so that the link stays. Nothing (an error logged) for a link that leads out of
+// the write directory. Paths that climb are left to the virtual file system, which refuses them.
+std::optional<std::string> fileToReplace(const std::string& target, const std::string& path)
+{
+    const char* writeDirText = PHYSFS_getWriteDir();
+    const fs::path relative(target);
+    if(!writeDirText || std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; }))
+        return target;
+    const fs::path writeDir(writeDirText);
+    std::error_code notFound;
+    if(!fs::is_symlink(fs::symlink_status(writeDir / relative, notFound)))
+        return target;
+
+    std::error_code error;
+    const fs::path root = fs::canonical(writeDir, error);
+    const fs::path destination = linkDestination(writeDir / relative);
+    const fs::path inside = destination.empty() ? fs::path() : destination.lexically_relative(root);
+    if(error || inside.empty() || inside == "." || *inside.begin() == "..") {
+        g_logger.errorFormatted("Unable to write file '{}': it is a link that leads out of the write directory or cannot be followed", path);
+        return std::nullopt;
+    }
+    return inside.generic_string();
+}
+
+// A replacement keeps the mode of the file it replaces (an executable bit, a read-only file).
+void keepMode(const fs::path& replaced, const fs::path& replacement)
+{
+    struct stat status{};
+    if(::lstat(replaced.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        ::chmod(replacement.c_str(), status.st_mode & 07777);
 }
 
 // The bytes reach the disk before the rename makes them the file, so that a system crash cannot
@@ -112,9 +174,13 @@ bool ResourceManager::writeFileBuffer(const std::string& path, const uint8_t* da
         return false;
     }
 
+    const std::optional<std::string> replaced = fileToReplace(target, path);
+    if(!replaced)
+        return false;
+
     // The virtual file system checks the temporary name (same directory, same final name) for
     // ".." and other escapes, so the rename below stays inside the write directory as well.
-    const std::string temporary = temporarySibling(target);
+    const std::string temporary = temporarySibling(*replaced);
     PHYSFS_File* file = PHYSFS_openWrite(temporary.c_str());
     if(!file) {
         g_logger.error(physfsLastError());
@@ -130,10 +196,11 @@ bool ResourceManager::writeFileBuffer(const std::string& path, const uint8_t* da
         return false;
     }
 
-    const std::filesystem::path writeDir = PHYSFS_getWriteDir();
+    const fs::path writeDir = PHYSFS_getWriteDir();
+    keepMode(writeDir / *replaced, writeDir / temporary);
     syncToDisk(writeDir / temporary);
     std::error_code error;
-    std::filesystem::rename(writeDir / temporary, writeDir / target, error);
+    fs::rename(writeDir / temporary, writeDir / *replaced, error);
     if(error) {
         PHYSFS_delete(temporary.c_str());
         g_logger.errorFormatted("Unable to write file '{}': {}", path, error.message());

@@ -1,8 +1,6 @@
 // The two resource-manager routines that only the program entry uses.
 #include "foundation/resources/resourcemanager.h"
 
-#include <array>
-
 #include <fmt/format.h>
 
 #include "foundation/log/logger.h"
@@ -26,17 +24,21 @@ bool ResourceManager::launchNewestExecutable(const std::vector<std::string>& arg
     return true;
 }
 
-bool ResourceManager::discoverWorkDir(const std::string& existentFile, const std::string& compactName)
+std::vector<std::string> ResourceManager::workDirCandidates(const std::string& compactName) const
 {
     const std::string programDir = getBaseDir();
-    const std::array<std::string, 5> candidates = {
+    return {
         g_platform.getCurrentDir(),
         programDir,
         programDir + "/game_data/",
         programDir + "../",
         programDir + "../share/" + compactName + "/",
     };
-    for(const auto& candidate : candidates) {
+}
+
+bool ResourceManager::discoverWorkDir(const std::string& existentFile, const std::string& compactName)
+{
+    for(const auto& candidate : workDirCandidates(compactName)) {
         if(!addSearchPath(candidate, true))
             continue;
         if(fileExists(existentFile)) {

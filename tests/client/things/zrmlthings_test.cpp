@@ -81,7 +81,9 @@ TEST_F(ZrmlThingsTest, BadDefinitionsLogTheirFailure)
     EXPECT_FLOAT_EQ(type(100).getOpacity(), 1.0f);
 
     EXPECT_FALSE(g_things.loadZrml("/missing"));
-    EXPECT_TRUE(errors().back().starts_with("Failed to read dat zrml '/missing.zrml': ")) << errors().back();
+    const std::string missing = errors().back();
+    EXPECT_TRUE(missing.starts_with("Failed to read dat zrml '/missing.zrml': unable to open file")) << missing;
+    EXPECT_FALSE(missing.ends_with("'")) << missing; // the reason closes the line, as for the dat file
 }
 
 TEST_F(ZrmlThingsTest, ScriptsLoadDefinitionsAndProficiencyItems)

@@ -7,6 +7,10 @@
 #include <sstream>
 #include <thread>
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "foundation/app/commandline.h"
@@ -29,7 +33,13 @@ protected:
         fs::create_directories(dir / "run");
     }
 
-    ProcessResult run(const std::vector<std::string>& args) { return runProcess(program.string(), args, {dir / "run"}); }
+    ProcessOptions inRunDir() const
+    {
+        ProcessOptions options;
+        options.workingDirectory = dir / "run";
+        return options;
+    }
+    ProcessResult run(const std::vector<std::string>& args) { return runProcess(program.string(), args, inRunDir()); }
 
     TempDir dir;
     fs::path program;
@@ -51,6 +61,33 @@ TEST_F(ProgramTest, NoWorkDirectoryIsFatalBeforeTheHelpOption)
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_NE(result.out.find("Unable to find work directory, the application cannot be initialized."), std::string::npos);
     EXPECT_EQ(result.out.find("Usage:"), std::string::npos);
+    // Standard error names every place searched, the current directory first.
+    const std::string bin = (dir / "bin").string() + "/";
+    const std::string expected = fmt::format("Looked for init.lua in: '{}/', '{}', '{}/game_data/', '{}../', '{}../share/korvo/'",
+                                             (dir / "run").string(), bin, bin, bin, bin);
+    EXPECT_NE(result.err.find("FATAL ERROR: Unable to find work directory"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
+}
+
+TEST_F(ProgramTest, AFailingInitLuaIsFatalWithItsReason)
+{
+    const struct
+    {
+        const char* script;
+        const char* reason;
+    } cases[] = {
+        {"x = = 1\n", "init.lua:1: unexpected symbol near '='"},
+        {"\nerror('broken on purpose')\n", "init.lua:2: broken on purpose"},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        dir.write("run/init.lua", c.script);
+        const auto result = run({});
+        EXPECT_EQ(result.exitCode, 255);
+        const auto fatal = result.err.find("FATAL ERROR: Unable to run script init.lua! Failed to load script 'init.lua': ");
+        ASSERT_NE(fatal, std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason, fatal), std::string::npos) << result.err;
+    }
 }
 
 TEST_F(ProgramTest, WorkDirectoryBesideTheProgramIsFound)
@@ -128,7 +165,7 @@ g_app.onRun = function()
 end
 g_app.onTerminate = function() g_logger.info('onTerminate') end
 )");
-    const auto result = runProcess(program.string(), {"-x", "y"}, {dir / "run"});
+    const auto result = runProcess(program.string(), {"-x", "y"}, inRunDir());
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
 
     std::vector<std::string> lines;
@@ -196,7 +233,7 @@ g_app.onClose = function()
   return false
 end
 )");
-    ChildProcess child(program.string(), {}, {dir / "run"});
+    ChildProcess child(program.string(), {}, inRunDir());
     ASSERT_TRUE(waitForFile(dir / "run" / "running"));
     kill(child.pid(), SIGTERM);
     ASSERT_TRUE(waitForFile(dir / "run" / "refused"));
@@ -206,6 +243,84 @@ end
     const auto result = child.wait();
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_TRUE(fs::exists(dir / "run" / "closing"));
+}
+
+// An init.lua that never returns leaves the logic loop unstarted; a signal that finds the first
+// request unanswered ends the program as a fatal error does, with the log written.
+TEST_F(ProgramTest, ALoopingInitLuaEndsOnASecondSignal)
+{
+    const std::pair<int, int> cases[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGTERM}, {SIGTERM, SIGINT}};
+    for(const auto& [first, second] : cases) {
+        SCOPED_TRACE(fmt::format("signals {} then {}", first, second));
+        fs::remove(dir / "run" / "looping");
+        fs::remove(dir / "run" / "run.log");
+        dir.write("run/init.lua", std::string(MarkerFunction) + R"(
+g_logger.setLogFile('run.log')
+g_logger.info('about to loop')
+mark('looping')
+while true do end
+)");
+        ChildProcess child(program.string(), {}, inRunDir());
+        ASSERT_TRUE(waitForFile(dir / "run" / "looping"));
+        kill(child.pid(), first);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(child.pid(), second);
+        const auto result = child.wait();
+        EXPECT_EQ(result.exitCode, 255) << result.out << result.err;
+        EXPECT_NE(result.err.find("FATAL ERROR: The application did not answer the request to close"), std::string::npos)
+            << result.err;
+        std::ifstream log(dir / "run" / "run.log");
+        const std::string logged{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+        EXPECT_NE(logged.find("about to loop"), std::string::npos) << logged;
+        EXPECT_NE(logged.find("The application did not answer the request to close"), std::string::npos) << logged;
+    }
+}
+
+// Runs the program with a pseudo-terminal as its output, as a user's terminal would be; gives what
+// it wrote there.
+std::string runOnTerminal(const std::string& program, const std::vector<std::string>& args, const fs::path& workDir)
+{
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for(const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::string term = "TERM=xterm";
+    std::vector<char*> environment{term.data(), nullptr};
+
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if(pid < 0)
+        return {};
+    if(pid == 0) {
+        if(chdir(workDir.c_str()) == 0)
+            execve(program.c_str(), argv.data(), environment.data());
+        _exit(127);
+    }
+    std::string out;
+    char buffer[4096];
+    // Reading ends with an error once the program has closed its side.
+    for(ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return out;
+}
+
+TEST_F(ProgramTest, TheConsoleIsColouredOnlyOnATerminal)
+{
+    dir.write("run/init.lua", "-- here\n");
+    constexpr std::string_view Escape = "\x1b[";
+
+    const std::string onTerminal = runOnTerminal(program.string(), {"--help"}, dir / "run");
+    EXPECT_NE(onTerminal.find("Application started at "), std::string::npos) << onTerminal;
+    EXPECT_NE(onTerminal.find(Escape), std::string::npos) << onTerminal;
+
+    ProcessOptions options = inRunDir();
+    options.environment = {"TERM=xterm"};
+    const auto redirected = runProcess(program.string(), {"--help"}, options);
+    EXPECT_NE(redirected.out.find("Application started at "), std::string::npos) << redirected.out;
+    EXPECT_EQ(redirected.out.find(Escape), std::string::npos) << redirected.out;
 }
 
 } // namespace

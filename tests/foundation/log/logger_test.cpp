@@ -78,8 +78,9 @@ TEST_F(LoggerTest, LevelFilters)
     g_logger.setLevel(Fw::LogDebug);
     const auto kept = g_logger.keptMessages();
     EXPECT_TRUE(kept.size() == before || kept.size() == Logger::MaxKeptMessages);
-    if(!kept.empty())
+    if(!kept.empty()) {
         EXPECT_NE(kept.back().message, "below the minimum level");
+    }
 }
 
 TEST_F(LoggerTest, HistoryKeepsTheLastThousandOldestFirst)

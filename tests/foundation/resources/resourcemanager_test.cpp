@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "foundation/text/exception.h"
 #include "foundation/resources/resourcemanager.h"
 #include "platform/platform.h"
+#include "support/logsince.h"
 #include "support/tempdir.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +35,7 @@ protected:
     {
         Files entries;
         for(const auto& entry : fs::recursive_directory_iterator(root.path()))
-            entries.push_back(fs::relative(entry.path(), root.path()).generic_string());
+            entries.push_back(entry.path().lexically_relative(root.path()).generic_string()); // links by their own name
         std::sort(entries.begin(), entries.end());
         return entries;
     }
@@ -214,6 +216,93 @@ TEST_F(ResourceManagerTest, WritesReplaceFilesWhole)
     EXPECT_FALSE(resources.writeFileContents("dir/", "x"));
     EXPECT_EQ(allEntries(), (Files{"write", "write/deep", "write/deep/er", "write/deep/er/file.bin",
                                    "write/settings.txt", "write/taken", "write/taken/inner"}));
+}
+
+TEST_F(ResourceManagerTest, RewritesKeepTheFileMode)
+{
+    ASSERT_TRUE(resources.setWriteDir(makeDir("write")));
+    for(const auto mode : {fs::perms(0755), fs::perms(0640), fs::perms(0444)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const auto file = root.write("write/tool.sh", "old");
+        fs::permissions(file, mode);
+        ASSERT_TRUE(resources.writeFileContents("tool.sh", "new"));
+        EXPECT_EQ(root.read("write/tool.sh"), "new");
+        EXPECT_EQ(fs::status(file).permissions(), mode);
+        fs::remove(file);
+    }
+}
+
+TEST_F(ResourceManagerTest, RewritingALinkWritesWhereItPointsInsideTheWriteDirectory)
+{
+    ASSERT_TRUE(resources.setWriteDir(makeDir("write")));
+    const auto real = root.write("write/real/settings.txt", "old");
+    fs::permissions(real, fs::perms(0640));
+    const auto outside = root.write("outside/settings.txt", "outside");
+    fs::create_directories(root.path() / "write/links");
+    const struct
+    {
+        const char* link;
+        fs::path to;
+        const char* writtenFile; // below the root; nullptr: the write is refused
+    } cases[] = {
+        {"links/relative.txt", "../real/settings.txt", "write/real/settings.txt"},
+        {"links/absolute.txt", real, "write/real/settings.txt"},
+        {"links/chained.txt", "relative.txt", "write/real/settings.txt"},
+        {"links/dangling.txt", "../real/made.txt", "write/real/made.txt"},
+        {"links/out.txt", outside, nullptr},
+        {"links/climbing.txt", "../../outside/settings.txt", nullptr},
+        {"links/danglingout.txt", "../../outside/made.txt", nullptr},
+        {"links/loop.txt", "loop.txt", nullptr},
+    };
+    for(const auto& c : cases)
+        fs::create_symlink(c.to, root.path() / "write" / c.link);
+
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        LogSince log;
+        log.mark();
+        const std::string contents = std::string("through ") + c.link;
+        EXPECT_EQ(resources.writeFileContents(c.link, contents), c.writtenFile != nullptr);
+        EXPECT_TRUE(fs::is_symlink(root.path() / "write" / c.link));
+        EXPECT_EQ(fs::read_symlink(root.path() / "write" / c.link), c.to);
+        if(c.writtenFile) {
+            EXPECT_EQ(root.read(c.writtenFile), contents);
+        } else {
+            EXPECT_EQ(log.count(std::string("Unable to write file '") + c.link + "': it is a link that leads out"), 1);
+        }
+    }
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
+    EXPECT_EQ(root.read("outside/settings.txt"), "outside");
+    EXPECT_FALSE(fs::exists(root.path() / "outside/made.txt"));
+    EXPECT_EQ(allEntries(), (Files{"outside", "outside/settings.txt", "write", "write/links", "write/links/absolute.txt",
+                                   "write/links/chained.txt", "write/links/climbing.txt", "write/links/dangling.txt",
+                                   "write/links/danglingout.txt", "write/links/loop.txt", "write/links/out.txt",
+                                   "write/links/relative.txt", "write/real", "write/real/made.txt",
+                                   "write/real/settings.txt"}));
+}
+
+// Each write has a temporary file of its own: none fails, and the file is always one write whole.
+TEST_F(ResourceManagerTest, ThreadsRewritingOneFileNeverShareATemporaryFile)
+{
+    ASSERT_TRUE(resources.setWriteDir(makeDir("write")));
+    constexpr int Threads = 4;
+    constexpr int Writes = 50;
+    const auto contents = [](int thread) { return std::string(4096, static_cast<char>('a' + thread)); };
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for(int t = 0; t < Threads; ++t) {
+        writers.emplace_back([&, t] {
+            for(int i = 0; i < Writes; ++i)
+                failures += resources.writeFileContents("shared.txt", contents(t)) ? 0 : 1;
+        });
+    }
+    for(auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(failures.load(), 0);
+    const std::string last = root.read("write/shared.txt");
+    ASSERT_EQ(last.size(), 4096u);
+    EXPECT_EQ(last, contents(last[0] - 'a'));
+    EXPECT_EQ(allEntries(), (Files{"write", "write/shared.txt"}));
 }
 
 TEST_F(ResourceManagerTest, WritesNeverLeaveTheWriteDirectory)

@@ -25,6 +25,11 @@ TEST_F(StatsTest, StartsPausedAndReportsNothingUntilResumed)
     EXPECT_TRUE(fresh.isPaused());
     fresh.addTimer(1, std::make_unique<StatsTimer>(StatsTimer{500, "Poll", ""}));
     EXPECT_EQ(fresh.get(1, 10, false), "");
+    fresh.resume();
+    fresh.addTimer(1, std::make_unique<StatsTimer>(StatsTimer{700, "Resumed", ""}));
+    const std::string report = fresh.get(1, 10, false);
+    EXPECT_NE(report.find("\nResumed|1|700\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Poll"), std::string::npos) << report;
 }
 
 TEST_F(StatsTest, TotalsRowsByDecreasingTime)
@@ -76,6 +81,7 @@ TEST_F(StatsTest, LongNamesAreCutInPrettyRowsOnly)
 TEST_F(StatsTest, ClearingAndInvalidTypes)
 {
     record(3, "Event", 5000);
+    EXPECT_NE(stats.get(3, 10, false).find("\nEvent|1|5000\n"), std::string::npos);
     stats.clear(3);
     EXPECT_EQ(stats.get(3, 10, false), "");
     EXPECT_NE(stats.getSlow(3, 10, 0, false).find("Event|5000"), std::string::npos);
@@ -93,7 +99,10 @@ TEST_F(StatsTest, ClearingAndInvalidTypes)
 
 TEST_F(StatsTest, AutoStatReportsOnlyWhileResumed)
 {
+    g_stats.clear(5);
     g_stats.resume();
+    // A known measurement keeps the report from being empty when the scopes take no microsecond.
+    g_stats.addTimer(5, std::make_unique<StatsTimer>(StatsTimer{100, "Known", ""}));
     {
         AutoStat timer(5, "Scoped");
     }
@@ -104,9 +113,10 @@ TEST_F(StatsTest, AutoStatReportsOnlyWhileResumed)
     g_stats.resume();
     const std::string report = g_stats.get(5, 10, false);
     g_stats.pause();
-    if(!report.empty()) // a zero-microsecond measurement leaves the sum at 0, an empty report
-        EXPECT_NE(report.find("Scoped|1|"), std::string::npos);
-    EXPECT_EQ(report.find("WhilePaused"), std::string::npos);
+    g_stats.clear(5);
+    EXPECT_NE(report.find("\nKnown|1|100\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nScoped|1|"), std::string::npos) << report;
+    EXPECT_EQ(report.find("WhilePaused"), std::string::npos) << report;
 }
 
 } // namespace

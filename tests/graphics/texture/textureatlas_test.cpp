@@ -125,7 +125,8 @@ TEST_F(AtlasPackerTest, ARegionRetiredBeforeItsFlushIsNotDrawn)
 {
     AtlasPacker packer(2048, nullptr);
     packer.createLayer(0);
-    AtlasRegion* region = packer.add(10, 32, 32, 0, false);
+    const AtlasRegion* region = packer.add(10, 32, 32, 0, false);
+    ASSERT_NE(region, nullptr);
     ASSERT_EQ(packer.pending(0, 0).size(), 1u);
     packer.remove(10);
     EXPECT_TRUE(packer.pending(0, 0).empty());
