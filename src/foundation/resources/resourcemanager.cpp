@@ -122,10 +122,39 @@ bool ResourceManager::setupUserWriteDir(const std::string& appWriteDirName, cons
 {
     if(!prepareUserWriteDir(appWriteDirName, organizationName, compactName))
         return false;
-    // The user's own directory is known now: crash reports and the sealing key live there.
+    // The user's own directory is known now: crash reports go there. The sealing key stays out of
+    // every directory scripts can read or write through the virtual file system.
     setCrashReportDirectory(m_writeDir);
-    g_crypt.setKeyFile(std::filesystem::path(m_writeDir) / "sealing.key");
+    std::filesystem::path keyFile = Crypt::defaultKeyFile(compactName);
+    if(keyFile.empty())
+        g_logger.error("Sealing is unavailable: no configuration directory is known for its key");
+    else if(const std::string mount = mountHolding(keyFile); !mount.empty()) {
+        g_logger.errorFormatted("Sealing is unavailable: its key file '{}' lies inside '{}', which scripts can read",
+                                keyFile.string(), mount);
+        keyFile.clear();
+    }
+    g_crypt.setKeyFile(keyFile);
     return true;
+}
+
+std::string ResourceManager::mountHolding(const std::filesystem::path& file) const
+{
+    namespace fs = std::filesystem;
+    std::error_code fileError;
+    const fs::path target = fs::weakly_canonical(file, fileError);
+    std::vector<std::string> mounts(m_searchPaths.begin(), m_searchPaths.end());
+    mounts.push_back(m_writeDir);
+    mounts.push_back(m_workDir);
+    for(const std::string& mount : mounts) {
+        if(mount.empty())
+            continue;
+        std::error_code error;
+        const fs::path directory = fs::weakly_canonical(mount, error);
+        const fs::path relative = target.lexically_relative(directory);
+        if(!error && !relative.empty() && *relative.begin() != "..")
+            return mount;
+    }
+    return {};
 }
 
 bool ResourceManager::prepareUserWriteDir(const std::string& appWriteDirName, const std::string& organizationName,

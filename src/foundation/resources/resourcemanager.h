@@ -146,6 +146,8 @@ private:
     bool prepareUserWriteDir(const std::string& appWriteDirName, const std::string& organizationName,
                              const std::string& compactName);
     std::string readFileSystemFile(const std::string& resolvedPath);
+    // The mounted, write or work directory that holds the file; "" when none does.
+    std::string mountHolding(const std::filesystem::path& file) const;
     const std::string* findDownload(std::string_view name) const;
     const std::string* findDownloadForRead(std::string_view resolvedPath) const;
     void restoreWriteDir(const std::string& previous);
