@@ -50,10 +50,10 @@ bool ResourceManager::unmount(const std::string& path)
 bool ResourceManager::addSearchPath(const std::string& path, bool pushFront)
 {
     std::string mounted = path;
-    if(!mount(path, pushFront)) {
+    if(!mountAgain(path, pushFront)) {
         // A relative package name may lie inside one of the search paths.
         const auto found = std::find_if(m_searchPaths.begin(), m_searchPaths.end(),
-                                        [&](const std::string& searchPath) { return mount(searchPath + path, pushFront); });
+                                        [&](const std::string& searchPath) { return mountAgain(searchPath + path, pushFront); });
         if(found == m_searchPaths.end())
             return false;
         mounted = *found + path;
@@ -63,6 +63,15 @@ bool ResourceManager::addSearchPath(const std::string& path, bool pushFront)
     else
         m_searchPaths.push_back(mounted);
     return true;
+}
+
+bool ResourceManager::mountAgain(const std::string& path, bool front)
+{
+    // The virtual file system leaves a path that is mounted already where it is; it moves to
+    // where it is asked for, so that the list and the real search order agree.
+    if(PHYSFS_getMountPoint(path.c_str()) && unmount(path))
+        std::erase(m_searchPaths, path);
+    return mount(path, front);
 }
 
 bool ResourceManager::removeSearchPath(const std::string& path)

@@ -1,8 +1,10 @@
 #include "modulefixture.h"
 
 #include <chrono>
+#include <map>
 #include <thread>
 
+#include "foundation/crypt/crypt.h"
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/dispatch/threadpool.h"
@@ -252,4 +254,31 @@ TEST_F(ModuleManagerTest, ScriptsThatDiscoverAgainOrLoadTheirOwnModuleLoadEachMo
     modules->getModule("d")->unload();
     EXPECT_EQ(logged("Unable to unload module 'd': its load or unload is already running"), 1);
     EXPECT_FALSE(modules->getModule("d")->isLoaded());
+}
+
+// A downloaded archive that plants a module in the user directory, which is on the search path:
+// unverified, the descriptor never lands and its code never runs; verified, it does.
+TEST_F(ModuleManagerTest, APlantedModuleNeverRuns)
+{
+    fs::create_directories(root.path() / "user");
+    ASSERT_TRUE(g_resources.setWriteDir((root.path() / "user").string()));
+    std::map<std::string, std::string> store;
+    g_resources.setDownloadLookup([&](std::string_view name) -> const std::string* {
+        const auto it = store.find(std::string(name));
+        return it == store.end() ? nullptr : &it->second;
+    });
+    store["/pack.zip"] = ResourceManager::createArchive({
+        {"planted/planted.zrmod", "Module\n  name: planted\n  autoload: true\n  @onLoad: order[#order + 1] = 'planted'\n"},
+        {"planted/map.bin", "data"},
+    });
+
+    EXPECT_TRUE(g_resources.extractDownloadedArchive("pack.zip", "", "", false));
+    run("g_modules.discoverModules() g_modules.autoLoadModules(9999)");
+    EXPECT_EQ(order(), "");
+    EXPECT_EQ(modules->getModule("planted"), nullptr);
+    EXPECT_TRUE(g_resources.fileExists("/planted/map.bin"));
+
+    EXPECT_TRUE(g_resources.extractDownloadedArchive("pack.zip", "", "", false, Crypt::sha256(store["/pack.zip"])));
+    run("g_modules.discoverModules() g_modules.autoLoadModules(9999)");
+    EXPECT_EQ(order(), "planted");
 }
