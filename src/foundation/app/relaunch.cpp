@@ -69,11 +69,15 @@ std::string familyName(const fs::path& path)
     return lowered(stem.substr(0, stem.find('-')));
 }
 
+bool isCopyName(const fs::path& candidate, const fs::path& program)
+{
+    return candidate.extension() == program.extension() &&
+           isFamilyStem(lowered(candidate.stem().string()), familyName(program));
+}
+
 bool isCopyOf(const fs::path& candidate, const fs::path& program)
 {
-    if(candidate.extension() != program.extension())
-        return false;
-    return isFamilyStem(lowered(candidate.stem().string()), familyName(program)) && isTrustedExecutable(candidate);
+    return isCopyName(candidate, program) && isTrustedExecutable(candidate);
 }
 
 std::optional<fs::path> newestCopy(const fs::path& program)

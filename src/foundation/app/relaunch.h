@@ -15,6 +15,8 @@ namespace Relaunch {
 // The family of an executable path: its stem cut before the first "-", lower-cased.
 std::string familyName(const std::filesystem::path& path);
 
+// By name alone: the family's stem and the program's extension.
+bool isCopyName(const std::filesystem::path& candidate, const std::filesystem::path& program);
 bool isCopyOf(const std::filesystem::path& candidate, const std::filesystem::path& program);
 
 // The copy with the latest write time strictly later than the program's own, if any.

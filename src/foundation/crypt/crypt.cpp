@@ -11,8 +11,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <uuid/uuid.h>
@@ -23,6 +27,7 @@
 #include "foundation/text/base64.h"
 #include "foundation/text/exception.h"
 #include "foundation/log/logger.h"
+#include "platform/newfile.h"
 
 namespace {
 
@@ -56,45 +61,55 @@ bool readWhole(int fd, uint8_t* data, std::size_t size)
     return true;
 }
 
-bool writeWhole(int fd, const uint8_t* data, std::size_t size)
+// Reads the key without following a link. Only a key file that is not there at all counts as
+// missing; any other trouble is reported, so that a key is never silently replaced.
+enum class KeyState { Read, Missing, Unusable };
+
+KeyState readKey(const std::filesystem::path& path, Crypt::Key& key, std::string& reason)
 {
-    while(size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if(n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if(fd < 0) {
+        if(errno == ENOENT)
+            return KeyState::Missing;
+        reason = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+        return KeyState::Unusable;
     }
-    return true;
+    struct stat status{};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool read = regular && status.st_size == static_cast<off_t>(key.size()) && readWhole(fd, key.data(), key.size());
+    ::close(fd);
+    if(read)
+        return KeyState::Read;
+    reason = regular ? "it is damaged" : "it is not a regular file";
+    return KeyState::Unusable;
 }
 
-// Reads the key file, or makes a new random key and stores it readable by the user alone.
-// The new file is written under a temporary name and renamed, so a crash never leaves half a key.
-bool loadOrCreateKey(const std::filesystem::path& path, Crypt::Key& key)
+// Makes a new random key readable by the user alone, never in place of a file already there.
+KeyState createKey(const std::filesystem::path& path, Crypt::Key& key, std::string& reason)
 {
-    if(const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        const bool ok = readWhole(fd, key.data(), key.size());
-        ::close(fd);
-        if(ok)
-            return true;
-        g_logger.warning(fmt::format("Sealing key file '{}' is damaged; texts sealed with it no longer open", path.string()));
+    if(RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
+        reason = "no random bytes";
+        return KeyState::Unusable;
     }
-
-    if(RAND_bytes(key.data(), static_cast<int>(key.size())) != 1)
-        return false;
     std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    const std::string temporary = path.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if(fd < 0)
-        return false;
-    const bool written = writeWhole(fd, key.data(), key.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if(!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    if(std::filesystem::create_directories(path.parent_path(), ec))
+        std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all, ec);
+    const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
+    if(createNewFile(path, bytes, S_IRUSR | S_IWUSR, reason))
+        return KeyState::Read;
+    if(std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found)
+        return readKey(path, key, reason); // another run made it first: use that one, or say why not
+    return KeyState::Unusable;
+}
+
+std::string configHome()
+{
+    if(const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        return xdg;
+    if(const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.config";
+    const passwd* user = ::getpwuid(::getuid());
+    return user && user->pw_dir ? std::string(user->pw_dir) + "/.config" : std::string();
 }
 
 std::optional<Crypt::Uuid> parseUuid(std::string_view text)
@@ -187,11 +202,26 @@ const Crypt::Key& Crypt::fileKey()
     if(!m_fileKeyLoaded) {
         if(m_keyFile.empty())
             throw stdext::exception("no sealing key file is set");
-        if(!loadOrCreateKey(m_keyFile, m_fileKey))
-            throw stdext::exception("unable to create the sealing key file '{}'", m_keyFile.string());
+        std::string reason;
+        KeyState state = readKey(m_keyFile, m_fileKey, reason);
+        if(state == KeyState::Missing)
+            state = createKey(m_keyFile, m_fileKey, reason);
+        if(state != KeyState::Read) {
+            // Tried again at the next use, once the file has been mended.
+            g_logger.error(fmt::format("Sealing is unavailable: the key file '{}' cannot be used: {}", m_keyFile.string(), reason));
+            throw stdext::exception("sealing is unavailable: the key file '{}' cannot be used: {}", m_keyFile.string(), reason);
+        }
         m_fileKeyLoaded = true;
     }
     return m_fileKey;
+}
+
+std::filesystem::path Crypt::defaultKeyFile(const std::string& compactName)
+{
+    const std::string config = configHome();
+    if(config.empty() || compactName.empty())
+        return {};
+    return std::filesystem::path(config) / compactName / "sealing.key";
 }
 
 Crypt::Key Crypt::getCryptKey(bool useMachineUUID)

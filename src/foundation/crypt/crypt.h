@@ -48,8 +48,12 @@ public:
     static std::string sha256(std::string_view text);
     static std::string uuidText(const Uuid& uuid);
 
-    // Where the sealing key lives; set once the user directory is known.
+    // Where the sealing key lives; set once the user directory is known. Only a missing file makes
+    // a new key; a file that cannot be read leaves sealing unavailable until it is mended.
     void setKeyFile(const std::filesystem::path& path);
+    // "<config home>/<compactName>/sealing.key": the user's own configuration directory, which the
+    // virtual file system neither mounts nor writes. Empty when no such directory is known.
+    static std::filesystem::path defaultKeyFile(const std::string& compactName);
 
 private:
     const Key& fileKey();

@@ -59,6 +59,28 @@ std::string withoutExtension(const std::string& path)
     return path.substr(0, elementStart + dot);
 }
 
+// Appends the value unless one of the first `known` entries holds it: discovering a module again
+// adds what its descriptor lists anew without running a script or a load twice.
+void appendUnlessKnown(std::vector<std::string>& list, std::size_t known, std::string value)
+{
+    const auto end = list.begin() + static_cast<std::ptrdiff_t>(known);
+    if(std::find(list.begin(), end, value) == end)
+        list.push_back(std::move(value));
+}
+
+// Marks a module's load or unload as running for as long as it runs.
+class BusyScope
+{
+public:
+    explicit BusyScope(bool& busy) : m_busy(busy) { m_busy = true; }
+    ~BusyScope() { m_busy = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& m_busy;
+};
+
 } // namespace
 
 Module::Module(ModuleManager& manager, std::string name)
@@ -92,12 +114,14 @@ void Module::discover(const ZRMLNodePtr& moduleNode)
         m_devices.emplace_back(Platform::lookupDeviceType(pieces[0]),
                                pieces.size() > 1 ? Platform::lookupOsType(pieces[1]) : 0);
     }
+    const std::size_t knownDependencies = m_dependencies.size();
     for(std::string& dependency : listValues(moduleNode, "dependencies"))
-        m_dependencies.push_back(std::move(dependency));
+        appendUnlessKnown(m_dependencies, knownDependencies, std::move(dependency));
     if(const ZRMLNodePtr scriptsNode = moduleNode->get("scripts"))
         addScripts(scriptsNode);
+    const std::size_t knownLater = m_loadLaterModules.size();
     for(std::string& later : listValues(moduleNode, "load-later"))
-        m_loadLaterModules.push_back(std::move(later));
+        appendUnlessKnown(m_loadLaterModules, knownLater, std::move(later));
 
     if(const ZRMLNodePtr node = moduleNode->get("@onLoad")) {
         m_loadCode = node->value<std::string>();
@@ -111,10 +135,11 @@ void Module::discover(const ZRMLNodePtr& moduleNode)
 
 void Module::addScripts(const ZRMLNodePtr& scriptsNode)
 {
+    const std::size_t known = m_scripts.size();
     for(const ZRMLNodePtr& child : scriptsNode->children()) {
         std::string script = withoutExtension(stdext::resolve_path(child->value<std::string>(), scriptsNode->source()));
         if(!script.ends_with('*')) {
-            m_scripts.push_back(std::move(script));
+            appendUnlessKnown(m_scripts, known, std::move(script));
             continue;
         }
         script.pop_back();
@@ -144,11 +169,17 @@ bool Module::load()
 {
     if(m_loaded || !m_enabled || !matchesCurrentDevice())
         return true;
+    // A script that loads its own module again would start over and over without end.
+    if(m_busy) {
+        g_logger.errorFormatted("Unable to load module '{}': its load is already running", m_name);
+        return false;
+    }
 
     const int64_t start = g_clock.realMillis();
     const ModulePtr module = self();
     m_manager.setCurrentModule(module);
     try {
+        const BusyScope busy(m_busy);
         setPackageLoaded(true);
         loadDependencies();
         runScripts();
@@ -162,7 +193,9 @@ bool Module::load()
     }
 
     m_manager.updateModuleLoadOrder(module);
-    for(const std::string& name : m_loadLaterModules) {
+    // Scripts may discover modules again, which adds to this module's lists: walk copies.
+    const std::vector<std::string> loadLater = m_loadLaterModules;
+    for(const std::string& name : loadLater) {
         const ModulePtr later = m_manager.getModule(name);
         if(!later)
             g_logger.errorFormatted("Unable to find module '{}' required by '{}'", name, m_name);
@@ -175,7 +208,8 @@ bool Module::load()
 
 void Module::loadDependencies()
 {
-    for(const std::string& name : m_dependencies) {
+    const std::vector<std::string> dependencies = m_dependencies;
+    for(const std::string& name : dependencies) {
         if(name == m_name)
             throw stdext::exception("cannot depend on itself");
         const ModulePtr dependency = m_manager.getModule(name);
@@ -191,7 +225,8 @@ void Module::loadDependencies()
 void Module::runScripts()
 {
     const SandboxScope scope(m_sandboxed, m_sandbox);
-    for(const std::string& script : m_scripts) {
+    const std::vector<std::string> scripts = m_scripts;
+    for(const std::string& script : scripts) {
         g_lua.loadScript(script);
         g_lua.protectedCall(0, 0);
     }
@@ -209,6 +244,11 @@ void Module::unload()
 {
     if(!m_loaded)
         return;
+    if(m_busy) {
+        g_logger.errorFormatted("Unable to unload module '{}': its load or unload is already running", m_name);
+        return;
+    }
+    const BusyScope busy(m_busy);
     try {
         const SandboxScope scope(m_sandboxed, m_sandbox);
         if(!m_unloadCode.empty()) {

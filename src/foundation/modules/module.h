@@ -70,6 +70,7 @@ private:
     bool m_autoLoad{false};
     bool m_reloadable{true};
     bool m_sandboxed{false};
+    bool m_busy{false}; // a load or unload of this module is running
     int32_t m_autoLoadPriority{9999};
     int m_sandbox;
     int m_sandboxGeneration;

@@ -58,7 +58,9 @@ ModulePtr ModuleManager::discoverModule(const std::string& moduleFile)
 
 void ModuleManager::autoLoadModules(int32_t maxPriority)
 {
-    for(const auto& [priority, module] : m_autoLoadModules) {
+    // A module's scripts may discover the modules again, which rebuilds the auto-load list.
+    const std::vector<std::pair<int32_t, ModulePtr>> autoLoad(m_autoLoadModules.begin(), m_autoLoadModules.end());
+    for(const auto& [priority, module] : autoLoad) {
         if(priority > maxPriority)
             break;
         module->load();

@@ -50,10 +50,10 @@ bool ResourceManager::unmount(const std::string& path)
 bool ResourceManager::addSearchPath(const std::string& path, bool pushFront)
 {
     std::string mounted = path;
-    if(!mount(path, pushFront)) {
+    if(!mountAgain(path, pushFront)) {
         // A relative package name may lie inside one of the search paths.
         const auto found = std::find_if(m_searchPaths.begin(), m_searchPaths.end(),
-                                        [&](const std::string& searchPath) { return mount(searchPath + path, pushFront); });
+                                        [&](const std::string& searchPath) { return mountAgain(searchPath + path, pushFront); });
         if(found == m_searchPaths.end())
             return false;
         mounted = *found + path;
@@ -63,6 +63,15 @@ bool ResourceManager::addSearchPath(const std::string& path, bool pushFront)
     else
         m_searchPaths.push_back(mounted);
     return true;
+}
+
+bool ResourceManager::mountAgain(const std::string& path, bool front)
+{
+    // The virtual file system leaves a path that is mounted already where it is; it moves to
+    // where it is asked for, so that the list and the real search order agree.
+    if(PHYSFS_getMountPoint(path.c_str()) && unmount(path))
+        std::erase(m_searchPaths, path);
+    return mount(path, front);
 }
 
 bool ResourceManager::removeSearchPath(const std::string& path)
@@ -122,10 +131,39 @@ bool ResourceManager::setupUserWriteDir(const std::string& appWriteDirName, cons
 {
     if(!prepareUserWriteDir(appWriteDirName, organizationName, compactName))
         return false;
-    // The user's own directory is known now: crash reports and the sealing key live there.
+    // The user's own directory is known now: crash reports go there. The sealing key stays out of
+    // every directory scripts can read or write through the virtual file system.
     setCrashReportDirectory(m_writeDir);
-    g_crypt.setKeyFile(std::filesystem::path(m_writeDir) / "sealing.key");
+    std::filesystem::path keyFile = Crypt::defaultKeyFile(compactName);
+    if(keyFile.empty())
+        g_logger.error("Sealing is unavailable: no configuration directory is known for its key");
+    else if(const std::string mount = mountHolding(keyFile); !mount.empty()) {
+        g_logger.errorFormatted("Sealing is unavailable: its key file '{}' lies inside '{}', which scripts can read",
+                                keyFile.string(), mount);
+        keyFile.clear();
+    }
+    g_crypt.setKeyFile(keyFile);
     return true;
+}
+
+std::string ResourceManager::mountHolding(const std::filesystem::path& file) const
+{
+    namespace fs = std::filesystem;
+    std::error_code fileError;
+    const fs::path target = fs::weakly_canonical(file, fileError);
+    std::vector<std::string> mounts(m_searchPaths.begin(), m_searchPaths.end());
+    mounts.push_back(m_writeDir);
+    mounts.push_back(m_workDir);
+    for(const std::string& mount : mounts) {
+        if(mount.empty())
+            continue;
+        std::error_code error;
+        const fs::path directory = fs::weakly_canonical(mount, error);
+        const fs::path relative = target.lexically_relative(directory);
+        if(!error && !relative.empty() && *relative.begin() != "..")
+            return mount;
+    }
+    return {};
 }
 
 bool ResourceManager::prepareUserWriteDir(const std::string& appWriteDirName, const std::string& organizationName,

@@ -45,6 +45,8 @@ public:
     void setUserDirOverride(std::string dir) { m_userDirOverride = std::move(dir); }
     const std::string& getUserDirOverride() const { return m_userDirOverride; }
     void setWorkDir(std::string dir) { m_workDir = std::move(dir); }
+    // For tests that place the program elsewhere; init records the running one.
+    void setExecutablePath(std::filesystem::path path) { m_executablePath = std::move(path); }
     const std::string& getWorkDir() const { return m_workDir; }
     // Mounts without recording a search path, for probing candidates.
     bool mount(const std::string& path, bool front);
@@ -118,12 +120,21 @@ public:
     static bool decompressLzma(const std::string& input, std::string& output);
     // Where an archive entry goes below the destination; "" skips it.
     static std::string archiveEntryTarget(std::string_view entryName, std::string_view innerPath, bool strip);
-    bool writeDownloadedFile(const std::string& name, const std::string& target, bool decompress);
-    bool writeDownloadedFileToWorkDir(const std::string& name, const std::string& target, bool decompress);
+    // Code (see isCodeFile) is written from a download only when the script gives the download's
+    // expected checksum (CRC-32 or SHA-256 text, as checksumMatches) and it matches; plain data
+    // needs none. A checksum that is given and does not match refuses the whole download.
+    bool writeDownloadedFile(const std::string& name, const std::string& target, bool decompress,
+                             const std::string& checksum = {});
+    bool writeDownloadedFileToWorkDir(const std::string& name, const std::string& target, bool decompress,
+                                      const std::string& checksum = {});
+    // Archive entries that are code are skipped with a logged error unless the archive matched.
     bool extractDownloadedArchive(const std::string& name, const std::string& destination,
-                                  const std::string& innerPath, bool strip);
+                                  const std::string& innerPath, bool strip, const std::string& checksum = {});
     bool extractDownloadedArchiveToWorkDir(const std::string& name, const std::string& destination,
-                                           const std::string& innerPath, bool strip);
+                                           const std::string& innerPath, bool strip, const std::string& checksum = {});
+    // Whether a file of that name is read as code: a script, a module descriptor, a UI style or
+    // layout, or a copy of the program that the relaunch check would start.
+    bool isCodeFile(std::string_view path) const;
     std::string fileChecksum(const std::string& path);
     std::string fileSha256(const std::string& path);
     std::string fileSha256InWorkDir(const std::string& path);
@@ -132,8 +143,8 @@ public:
     // Installs the downloads named by the keys into the work directory, each only when its bytes
     // match the value: a CRC-32 text, or 64 hexadecimal digits of SHA-256.
     void updateFiles(const std::map<std::string, std::string>& files);
-    // Writes the downloaded program beside the work directory's copies as "<stem>-<seconds>", for
-    // the next start to launch; an expected checksum, when given, must match.
+    // Writes the downloaded program beside the running one as "<stem>-<seconds>", for the next
+    // start to launch; the expected checksum is required and must match.
     bool updateExecutable(const std::string& name, const std::string& checksum);
     // Archive bytes in, names to contents out (and back), in zip form.
     static std::map<std::string, std::string> decompressArchive(const std::string& data);
@@ -148,12 +159,23 @@ private:
     bool prepareUserWriteDir(const std::string& appWriteDirName, const std::string& organizationName,
                              const std::string& compactName);
     std::string readFileSystemFile(const std::string& resolvedPath);
+    // mount, moving a path that is mounted already to the asked place.
+    bool mountAgain(const std::string& path, bool front);
+    // The mounted, write or work directory that holds the file; "" when none does.
+    std::string mountHolding(const std::filesystem::path& file) const;
     const std::string* findDownload(std::string_view name) const;
     const std::string* findDownloadForRead(std::string_view resolvedPath) const;
     void restoreWriteDir(const std::string& previous);
     // The download store keyed as the HTTP client keeps it: one leading "/" dropped.
     const std::string* findDownloadedFile(std::string_view name) const;
     bool writeWithWorkDir(const std::function<bool()>& writes);
+    // writeFileBuffer (with parents) of downloaded bytes, refusing more than it takes in one call.
+    bool writeDownload(const std::string& target, const std::string& bytes);
+    enum class DownloadCheck { Verified, Unverified, Mismatch };
+    // Unverified when no checksum is given; a mismatch is logged.
+    DownloadCheck checkDownload(const std::string& name, std::string_view bytes, const std::string& checksum) const;
+    // Whether a download so checked may be written to the target; a refusal is logged.
+    bool mayLand(const std::string& target, DownloadCheck check, const std::string& name) const;
     void invalidateChecksums() { m_checksumCache.clear(); }
 
     std::string m_workDir;

@@ -151,7 +151,7 @@ std::string ResourceManager::archiveEntryTarget(std::string_view entryName, std:
 }
 
 bool ResourceManager::extractDownloadedArchive(const std::string& name, const std::string& destination,
-                                               const std::string& innerPath, bool strip)
+                                               const std::string& innerPath, bool strip, const std::string& checksum)
 {
     const std::string* download = getDownloadedFile(name);
     if(!download) {
@@ -162,6 +162,9 @@ bool ResourceManager::extractDownloadedArchive(const std::string& name, const st
         g_logger.errorFormatted("Downloaded archive '{}' is empty", name);
         return false;
     }
+    const DownloadCheck check = checkDownload(name, *download, checksum);
+    if(check == DownloadCheck::Mismatch)
+        return false;
     std::string directory = fs::path(normalizePath(destination)).lexically_normal().generic_string();
     if(directory == "." || directory == "./")
         directory.clear(); // the write directory itself
@@ -174,18 +177,21 @@ bool ResourceManager::extractDownloadedArchive(const std::string& name, const st
         if(!directory.ends_with('/'))
             directory += '/';
     }
-    return readArchive(
-        *download, name, [&](const std::string& entry) { return archiveEntryTarget(entry, innerPath, strip); },
-        [&](const std::string& target, const std::string& data) {
-            return writeFileBuffer(directory + target, reinterpret_cast<const uint8_t*>(data.data()),
-                                   static_cast<uint32_t>(data.size()), true);
-        });
+    // An archive chooses its own entry names, so code among them is skipped unless it matched.
+    const auto targetFor = [&](const std::string& entry) {
+        const std::string target = archiveEntryTarget(entry, innerPath, strip);
+        return target.empty() || mayLand(directory + target, check, name + ":" + entry) ? target : std::string();
+    };
+    return readArchive(*download, name, targetFor, [&](const std::string& target, const std::string& data) {
+        return writeDownload(directory + target, data);
+    });
 }
 
 bool ResourceManager::extractDownloadedArchiveToWorkDir(const std::string& name, const std::string& destination,
-                                                        const std::string& innerPath, bool strip)
+                                                        const std::string& innerPath, bool strip,
+                                                        const std::string& checksum)
 {
-    return writeWithWorkDir([&] { return extractDownloadedArchive(name, destination, innerPath, strip); });
+    return writeWithWorkDir([&] { return extractDownloadedArchive(name, destination, innerPath, strip, checksum); });
 }
 
 std::map<std::string, std::string> ResourceManager::decompressArchive(const std::string& data)

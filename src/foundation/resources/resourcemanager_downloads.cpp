@@ -1,6 +1,11 @@
 #include "foundation/resources/resourcemanager.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+
+#include "foundation/app/relaunch.h"
+#include "foundation/log/logger.h"
 
 namespace {
 
@@ -46,4 +51,34 @@ const std::string* ResourceManager::findDownloadForRead(std::string_view resolve
     if(!resolvedPath.starts_with(downloadReadPrefix()))
         return nullptr;
     return findDownload(resolvedPath.substr(DownloadsDir.size()));
+}
+
+bool ResourceManager::isCodeFile(std::string_view path) const
+{
+    const std::filesystem::path file(std::string{path});
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    // Scripts, module descriptors (their "@onLoad" is Lua) and UI styles and layouts.
+    if(extension == ".lua" || extension == ".zrmod" || extension == ".zrui")
+        return true;
+    return Relaunch::isCopyName(file.filename(), m_executablePath);
+}
+
+ResourceManager::DownloadCheck ResourceManager::checkDownload(const std::string& name, std::string_view bytes,
+                                                              const std::string& checksum) const
+{
+    if(checksum.empty())
+        return DownloadCheck::Unverified;
+    if(checksumMatches(bytes, checksum))
+        return DownloadCheck::Verified;
+    g_logger.errorFormatted("Downloaded file '{}' does not match its expected checksum", name);
+    return DownloadCheck::Mismatch;
+}
+
+bool ResourceManager::mayLand(const std::string& target, DownloadCheck check, const std::string& name) const
+{
+    if(check == DownloadCheck::Verified || !isCodeFile(target))
+        return true;
+    g_logger.errorFormatted("Refusing to write '{}' from download '{}': code needs an expected checksum", target, name);
+    return false;
 }

@@ -1,17 +1,12 @@
 #include "foundation/resources/resourcemanager.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <limits>
 
 #include "foundation/crypt/crypt.h"
 #include "foundation/log/logger.h"
 #include "foundation/text/stringutils.h"
+#include "platform/newfile.h"
 
 namespace fs = std::filesystem;
 
@@ -22,38 +17,6 @@ std::string_view withoutLeadingSlash(std::string_view name)
     if(name.starts_with('/'))
         name.remove_prefix(1);
     return name;
-}
-
-// Written, flushed to disk and closed in full, or false with the reason.
-bool writeWholeFile(const fs::path& file, std::string_view bytes, mode_t mode, std::string& reason)
-{
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if(descriptor < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    while(done < bytes.size()) {
-        const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-        if(written < 0 && errno == EINTR)
-            continue;
-        if(written <= 0) {
-            reason = std::strerror(errno);
-            ::close(descriptor);
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    const bool synced = ::fsync(descriptor) == 0;
-    if(!synced)
-        reason = std::strerror(errno);
-    return ::close(descriptor) == 0 && synced;
-}
-
-std::string readWholeFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The program's name without the "-<seconds>" of an earlier update, so that copies stay
@@ -101,30 +64,45 @@ bool ResourceManager::writeWithWorkDir(const std::function<bool()>& writes)
     return done;
 }
 
-bool ResourceManager::writeDownloadedFile(const std::string& name, const std::string& target, bool decompress)
+bool ResourceManager::writeDownload(const std::string& target, const std::string& bytes)
+{
+    if(bytes.size() > std::numeric_limits<uint32_t>::max()) {
+        g_logger.errorFormatted("Unable to write file '{}': {} bytes are more than one write takes", target, bytes.size());
+        return false;
+    }
+    return writeFileBuffer(target, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), true);
+}
+
+bool ResourceManager::writeDownloadedFile(const std::string& name, const std::string& target, bool decompress,
+                                          const std::string& checksum)
 {
     const std::string* download = getDownloadedFile(name);
     if(!download) {
         g_logger.errorFormatted("Cannot find downloaded file '{}'", name);
         return false;
     }
+    const DownloadCheck check = checkDownload(name, *download, checksum);
+    if(check == DownloadCheck::Mismatch)
+        return false;
     const fs::path relative = sanitizeWorkDirPath(target);
     if(relative.empty()) {
         g_logger.errorFormatted("Invalid target path '{}' for downloaded file '{}'", target, name);
         return false;
     }
+    if(!mayLand(relative.generic_string(), check, name))
+        return false;
     std::string bytes;
     if(!decompress)
         bytes = *download;
     else if(!decompressLzma(*download, bytes))
         return false;
-    return writeFileBuffer(relative.generic_string(), reinterpret_cast<const uint8_t*>(bytes.data()),
-                           static_cast<uint32_t>(bytes.size()), true);
+    return writeDownload(relative.generic_string(), bytes);
 }
 
-bool ResourceManager::writeDownloadedFileToWorkDir(const std::string& name, const std::string& target, bool decompress)
+bool ResourceManager::writeDownloadedFileToWorkDir(const std::string& name, const std::string& target, bool decompress,
+                                                   const std::string& checksum)
 {
-    return writeWithWorkDir([&] { return writeDownloadedFile(name, target, decompress); });
+    return writeWithWorkDir([&] { return writeDownloadedFile(name, target, decompress, checksum); });
 }
 
 void ResourceManager::updateFiles(const std::map<std::string, std::string>& files)
@@ -149,8 +127,7 @@ void ResourceManager::updateFiles(const std::map<std::string, std::string>& file
                 g_logger.errorFormatted("Cannot write file: {} (checksum mismatch)", name);
                 continue;
             }
-            if(!writeFileBuffer(relative.generic_string(), reinterpret_cast<const uint8_t*>(download->data()),
-                                static_cast<uint32_t>(download->size()), true))
+            if(!writeDownload(relative.generic_string(), *download))
                 g_logger.errorFormatted("Cannot write file: {}", name);
         }
         return true;
@@ -169,12 +146,18 @@ bool ResourceManager::updateExecutable(const std::string& name, const std::strin
         g_logger.errorFormatted("Cannot find executable: {} in downloads", storeName);
         return false;
     }
-    if(!checksum.empty() && !checksumMatches(*download, checksum)) {
+    // The next start runs this file, so it must be exactly what the update server listed.
+    if(checksum.empty()) {
+        g_logger.errorFormatted("Executable {} has no expected checksum", storeName);
+        return false;
+    }
+    if(!checksumMatches(*download, checksum)) {
         g_logger.errorFormatted("Executable {} does not match its checksum", storeName);
         return false;
     }
-    if(m_workDir.empty()) {
-        g_logger.error("Cannot update the executable without a work directory");
+    const fs::path directory = m_executablePath.parent_path();
+    if(directory.empty()) {
+        g_logger.error("Cannot update the executable: the program's directory is unknown");
         return false;
     }
 
@@ -184,27 +167,11 @@ bool ResourceManager::updateExecutable(const std::string& name, const std::strin
                                  m_executablePath.extension().string();
     g_logger.infoFormatted("Updating binary file: {}", fileName);
 
-    // The next start launches whatever carries the final name, so it appears only complete,
-    // checked and executable.
-    const fs::path target = fs::path(m_workDir) / fileName;
-    const fs::path temporary = fs::path(m_workDir) / ("." + fileName + ".tmp" + std::to_string(getpid()));
+    // Beside the running program, where the relaunch check looks at the next start. The copy
+    // appears under its name only complete, checked and executable.
     std::string reason;
-    bool ok = writeWholeFile(temporary, *download, 0700, reason);
-    if(ok && readWholeFile(temporary) != *download) {
-        ok = false;
-        reason = "the written file differs from the download";
-    }
-    if(ok && ::chmod(temporary.c_str(), 0755) != 0) {
-        ok = false;
-        reason = std::strerror(errno);
-    }
-    std::error_code error;
-    if(ok)
-        fs::rename(temporary, target, error);
-    if(!ok || error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        g_logger.errorFormatted("Can't open {} for writing: {}", fileName, reason.empty() ? error.message() : reason);
+    if(!createNewFile(directory / fileName, *download, 0755, reason)) {
+        g_logger.errorFormatted("Can't open {} for writing: {}", fileName, reason);
         return false;
     }
     return true;

@@ -48,10 +48,18 @@ bool ResourceManager::withWorkDirAsWriteDir(const std::function<bool()>& writes)
     const std::string previous = m_writeDir;
     if(m_workDir.empty() || !setWriteDir(m_workDir))
         return false;
-    const bool done = writes();
-    restoreWriteDir(previous);
-    addSearchPath(m_workDir, true);
-    return done;
+    // However the writes end, an exception included.
+    struct Restore
+    {
+        ResourceManager& resources;
+        const std::string& previous;
+        ~Restore()
+        {
+            resources.restoreWriteDir(previous);
+            resources.addSearchPath(resources.m_workDir, true);
+        }
+    } restore{*this, previous};
+    return writes();
 }
 
 bool ResourceManager::writeFileContentsToWorkDir(const std::string& path, const std::string& data)
@@ -61,8 +69,5 @@ bool ResourceManager::writeFileContentsToWorkDir(const std::string& path, const 
         g_logger.errorFormatted("invalid workdir file path '{}'", path);
         return false;
     }
-    return withWorkDirAsWriteDir([&] {
-        return writeFileBuffer(relative.generic_string(), reinterpret_cast<const uint8_t*>(data.data()),
-                               static_cast<uint32_t>(data.size()), true);
-    });
+    return withWorkDirAsWriteDir([&] { return writeDownload(relative.generic_string(), data); });
 }

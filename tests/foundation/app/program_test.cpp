@@ -324,3 +324,106 @@ TEST_F(ProgramTest, TheConsoleIsColouredOnlyOnATerminal)
 }
 
 } // namespace
+
+#include <map>
+
+#include "foundation/crypt/crypt.h"
+#include "foundation/resources/resourcemanager.h"
+
+namespace {
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The program in its real layout, bin/korvo beside bin/game_data/: an update written by the
+// resource manager of that program is what the next start runs, and the old copy goes.
+TEST_F(ProgramTest, TheNextStartAfterAnExecutableUpdateRunsTheNewCopy)
+{
+    dir.write("bin/game_data/init.lua", R"(
+local file = io.open('started-' .. g_resources.selfChecksum(), 'w')
+file:close()
+g_app.onRun = function() g_app.exit() end
+)");
+    fs::last_write_time(program, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // A different program file that still runs: the same bytes with a tail.
+    std::map<std::string, std::string> store{{"/korvo", readText(program) + "\nupdate 2\n"}};
+    const std::string& update = store["/korvo"];
+    {
+        ResourceManager resources;
+        resources.init(nullptr);
+        resources.setExecutablePath(program);
+        resources.setDownloadLookup([&](std::string_view name) -> const std::string* {
+            const auto it = store.find(std::string(name));
+            return it == store.end() ? nullptr : &it->second;
+        });
+        ASSERT_TRUE(resources.updateExecutable("/korvo", Crypt::sha256(update)));
+        resources.terminate();
+    }
+
+    const auto handOver = run({});
+    EXPECT_EQ(handOver.exitCode, 0) << handOver.out << handOver.err;
+    const fs::path started = dir / "run" / ("started-" + Crypt::crc32(update, false));
+    ASSERT_TRUE(waitForFile(started)) << handOver.out;
+    EXPECT_FALSE(fs::exists(program));
+    std::vector<std::string> left;
+    for(const auto& entry : fs::directory_iterator(dir / "bin"))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], "game_data");
+    EXPECT_TRUE(left[1].starts_with("korvo-")) << left[1];
+
+    // The new copy now starts as the program itself.
+    fs::remove(started);
+    ProcessOptions options;
+    options.workingDirectory = dir / "run";
+    const auto again = runProcess((dir / "bin" / left[1]).string(), {}, options);
+    EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_TRUE(fs::exists(started));
+}
+
+// Sealed texts open again at the next start; scripts can neither read nor list the key.
+TEST_F(ProgramTest, SealedTextsSurviveARestartAndTheKeyStaysHidden)
+{
+    dir.write("run/init.lua", R"(
+local function mark(name, text)
+  local file = io.open(name, 'w')
+  file:write(text)
+  file:close()
+end
+g_resources.setupUserWriteDir('korvo')
+if g_resources.fileExists('/sealed.txt') then
+  mark('opened.txt', g_crypt.decrypt(g_resources.readFileContents('/sealed.txt')))
+else
+  g_resources.writeFileContents('sealed.txt', g_crypt.encrypt('my secret'))
+end
+mark('keyread.txt', tostring(pcall(g_resources.readFileContents, '/sealing.key')))
+local listed = 'false'
+for path in pairs(g_resources.filesChecksums()) do
+  if path:find('sealing') then listed = path end
+end
+mark('listed.txt', listed)
+g_app.onRun = function() g_app.exit() end
+)");
+    ProcessOptions options;
+    options.workingDirectory = dir / "run";
+    options.environment = {"XDG_CONFIG_HOME=" + (dir / "config").string()};
+    const std::vector<std::string> args{"--user-dir=" + (dir / "user").string()};
+    const auto first = runProcess(program.string(), args, options);
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    ASSERT_TRUE(fs::exists(dir / "user" / "sealed.txt"));
+    EXPECT_EQ(readText(dir / "user" / "sealed.txt").find("my secret"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(dir / "config" / "korvo" / "sealing.key"));
+    EXPECT_FALSE(fs::exists(dir / "user" / "sealing.key"));
+
+    const auto second = runProcess(program.string(), args, options);
+    ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
+    EXPECT_EQ(readText(dir / "run" / "opened.txt"), "my secret");
+    EXPECT_EQ(readText(dir / "run" / "keyread.txt"), "false");
+    EXPECT_EQ(readText(dir / "run" / "listed.txt"), "false");
+}
+
+} // namespace

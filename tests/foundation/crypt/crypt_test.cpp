@@ -7,10 +7,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "foundation/crypt/crypt.h"
 #include "foundation/text/exception.h"
+#include "support/logsince.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -101,6 +104,63 @@ TEST_F(SealingTest, KeyFileIsPrivateToTheUser)
     ASSERT_EQ(stat((dir / "keys" / "sealing.key").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_EQ(status.st_size, 32);
+}
+
+// Every key file that is there but cannot be used leaves sealing unavailable and the file as it
+// was; once it is mended (here: removed), sealing works again with a new key.
+TEST_F(SealingTest, AKeyFileThatCannotBeUsedIsNeverReplaced)
+{
+    namespace fs = std::filesystem;
+    const fs::path key = dir / "keys" / "sealing.key";
+    const fs::path elsewhere = dir / "elsewhere.txt";
+    struct Case
+    {
+        std::string_view name;
+        std::function<void()> plant;
+        std::string_view reason;
+    };
+    const Case cases[] = {
+        {"damaged", [&] { dir.write("keys/sealing.key", "short"); }, "it is damaged"},
+        {"a directory", [&] { fs::create_directories(key); }, "it is not a regular file"},
+        {"a link to a file", [&] { dir.write("elsewhere.txt", std::string(32, 'k')); fs::create_symlink(elsewhere, key); },
+         "it is a symbolic link"},
+        {"a dangling link", [&] { fs::create_symlink(elsewhere, key); }, "it is a symbolic link"},
+        {"below a file", [&] { fs::remove_all(dir / "keys"); dir.write("keys", "a file"); }, "Not a directory"},
+        {"unreadable", [&] { dir.write("keys/sealing.key", std::string(32, 'k')); fs::permissions(key, fs::perms::none); },
+         "Permission denied"},
+    };
+    for(const Case& c : cases) {
+        fs::remove_all(dir / "keys");
+        fs::remove(elsewhere);
+        fs::create_directories(dir / "keys");
+        c.plant();
+        if(c.name == "unreadable" && ::access(key.c_str(), R_OK) == 0)
+            continue; // the superuser reads it anyway
+        const auto before = fs::symlink_status(dir / "keys").type() == fs::file_type::directory
+                                ? std::vector<fs::path>(fs::directory_iterator(dir / "keys"), fs::directory_iterator())
+                                : std::vector<fs::path>();
+        const std::string elsewhereBefore = fs::exists(elsewhere) ? dir.read("elsewhere.txt") : "";
+
+        Crypt fresh;
+        fresh.setKeyFile(key);
+        const LogSince log = [] { LogSince mark; mark.mark(); return mark; }();
+        for(int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                fresh.encrypt("secret", true);
+                ADD_FAILURE() << c.name << ": sealing worked";
+            } catch(const stdext::exception& e) {
+                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.name << ": " << e.what();
+            }
+        }
+        EXPECT_EQ(log.count("Sealing is unavailable: the key file '" + key.string() + "' cannot be used: "), 2) << c.name;
+        if(fs::symlink_status(dir / "keys").type() == fs::file_type::directory) {
+            EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir / "keys"), fs::directory_iterator()), before) << c.name;
+        }
+        EXPECT_EQ(fs::exists(elsewhere) ? dir.read("elsewhere.txt") : "", elsewhereBefore) << c.name;
+
+        fs::remove_all(dir / "keys");
+        EXPECT_EQ(fresh.decrypt(fresh.encrypt("secret", true), true), "secret") << c.name << ": after the mend";
+    }
 }
 
 TEST_F(SealingTest, MachineIdentifierRoundTrips)

@@ -1,8 +1,10 @@
 #include "modulefixture.h"
 
 #include <chrono>
+#include <map>
 #include <thread>
 
+#include "foundation/crypt/crypt.h"
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/dispatch/threadpool.h"
@@ -223,4 +225,60 @@ TEST_F(ModuleManagerTest, WatchListReportsOneChangedModulePerCheck)
     EXPECT_EQ(copy.findChanged(), modules->getModule("one"));
     EXPECT_EQ(watchList.findChanged(), modules->getModule("two"));
     EXPECT_EQ(copy.findChanged(), nullptr);
+}
+
+// Module scripts that discover the modules again change the lists the loader walks: every module
+// still loads once, in order, and a script that loads its own module again is refused.
+TEST_F(ModuleManagerTest, ScriptsThatDiscoverAgainOrLoadTheirOwnModuleLoadEachModuleOnce)
+{
+    const std::string rediscover = "for i = 1, 8 do g_modules.discoverModules() end\n";
+    root.write("a/a.zrmod", "Module\n  name: a\n  autoload: true\n  autoload-priority: 1\n"
+                            "  scripts: [one, two]\n  @onLoad: order[#order + 1] = 'a-load'\n");
+    root.write("a/one.lua", appends("a1") + rediscover);
+    root.write("a/two.lua", appends("a2"));
+    root.write("b/b.zrmod", "Module\n  name: b\n  autoload: true\n  autoload-priority: 2\n"
+                            "  dependencies: [c]\n  scripts: [b]\n  load-later: [d]\n");
+    root.write("b/b.lua", appends("b") + rediscover);
+    root.write("c/c.zrmod", "Module\n  name: c\n  scripts: [c]\n");
+    root.write("c/c.lua", appends("c") + rediscover + "loadedAgain = g_modules.getModule('c'):load()\n");
+    root.write("d/d.zrmod", "Module\n  name: d\n  scripts: [d]\n  @onUnload: g_modules.getModule('d'):unload()\n");
+    root.write("d/d.lua", appends("d") + rediscover);
+
+    root.write("init.lua", "g_modules.discoverModules()\ng_modules.autoLoadModules(100)\n");
+    ASSERT_TRUE(g_lua.runScript("/init.lua"));
+    EXPECT_EQ(order(), "a1 a2 a-load c b d");
+    EXPECT_FALSE(eval<bool>("loadedAgain"));
+    EXPECT_EQ(logged("Unable to load module 'c': its load is already running"), 1);
+    EXPECT_EQ(loadOrder(), "a c b d");
+
+    modules->getModule("d")->unload();
+    EXPECT_EQ(logged("Unable to unload module 'd': its load or unload is already running"), 1);
+    EXPECT_FALSE(modules->getModule("d")->isLoaded());
+}
+
+// A downloaded archive that plants a module in the user directory, which is on the search path:
+// unverified, the descriptor never lands and its code never runs; verified, it does.
+TEST_F(ModuleManagerTest, APlantedModuleNeverRuns)
+{
+    fs::create_directories(root.path() / "user");
+    ASSERT_TRUE(g_resources.setWriteDir((root.path() / "user").string()));
+    std::map<std::string, std::string> store;
+    g_resources.setDownloadLookup([&](std::string_view name) -> const std::string* {
+        const auto it = store.find(std::string(name));
+        return it == store.end() ? nullptr : &it->second;
+    });
+    store["/pack.zip"] = ResourceManager::createArchive({
+        {"planted/planted.zrmod", "Module\n  name: planted\n  autoload: true\n  @onLoad: order[#order + 1] = 'planted'\n"},
+        {"planted/map.bin", "data"},
+    });
+
+    EXPECT_TRUE(g_resources.extractDownloadedArchive("pack.zip", "", "", false));
+    run("g_modules.discoverModules() g_modules.autoLoadModules(9999)");
+    EXPECT_EQ(order(), "");
+    EXPECT_EQ(modules->getModule("planted"), nullptr);
+    EXPECT_TRUE(g_resources.fileExists("/planted/map.bin"));
+
+    EXPECT_TRUE(g_resources.extractDownloadedArchive("pack.zip", "", "", false, Crypt::sha256(store["/pack.zip"])));
+    run("g_modules.discoverModules() g_modules.autoLoadModules(9999)");
+    EXPECT_EQ(order(), "planted");
 }

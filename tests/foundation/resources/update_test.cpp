@@ -172,42 +172,64 @@ TEST_F(UpdateTest, UpdateFilesWithoutAWorkDirReportsIt)
     EXPECT_EQ(allFiles(), Files{});
 }
 
-TEST_F(UpdateTest, UpdateExecutableWritesACheckedExecutableCopy)
+// The program in its own directory, apart from the work directory, as build/korvo beside
+// build/game_data/.
+TEST_F(UpdateTest, UpdateExecutableWritesACheckedCopyBesideTheProgram)
 {
-    const fs::path program = resources.getExecutablePath();
-    const std::string stem = program.stem().string();
-    // A copy of the running program in the work directory, older than the update.
-    const fs::path installed = root.path() / "work" / program.filename();
-    root.write("work/" + program.filename().string(), "old program");
+    const fs::path installed = root.write("bin/korvo", "old program");
     fs::permissions(installed, fs::perms(0755));
     fs::last_write_time(installed, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    resources.setExecutablePath(installed);
 
     store["/bin/new"] = "new program bytes";
     EXPECT_FALSE(resources.updateExecutable("/x", ""));
     EXPECT_EQ(logged("Invalid executable name"), 1);
     EXPECT_FALSE(resources.updateExecutable("/bin/none", ""));
     EXPECT_EQ(logged("Cannot find executable: bin/none in downloads"), 1);
+    EXPECT_FALSE(resources.updateExecutable("/bin/new", ""));
+    EXPECT_EQ(logged("Executable bin/new has no expected checksum"), 1);
     EXPECT_FALSE(resources.updateExecutable("/bin/new", Crypt::sha256("other")));
+    EXPECT_EQ(logged("Executable bin/new does not match its checksum"), 1);
+    EXPECT_EQ(allFiles(), Files{"bin/korvo"});
 
     const auto before = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch()).count();
     ASSERT_TRUE(resources.updateExecutable("/bin/new", Crypt::sha256("new program bytes")));
 
-    Files copies;
-    for(const auto& entry : fs::directory_iterator(root.path() / "work"))
-        if(entry.path() != installed)
-            copies.push_back(entry.path().filename().string());
-    ASSERT_EQ(copies.size(), 1u);
-    const std::string& name = copies.front();
-    ASSERT_TRUE(name.starts_with(stem + "-"));
-    EXPECT_GE(std::stoll(name.substr(stem.size() + 1)), before);
+    const Files files = allFiles();
+    ASSERT_EQ(files.size(), 2u) << "nothing in the work directory, no temporary left";
+    const std::string name = fs::path(files[1]).filename().string();
+    ASSERT_TRUE(name.starts_with("korvo-")) << name;
+    EXPECT_GE(std::stoll(name.substr(6)), before);
     EXPECT_EQ(logged("Updating binary file: " + name), 1);
 
-    const fs::path written = root.path() / "work" / name;
-    EXPECT_EQ(root.read("work/" + name), "new program bytes");
+    const fs::path written = root.path() / "bin" / name;
+    EXPECT_EQ(root.read("bin/" + name), "new program bytes");
     struct stat info{};
     ASSERT_EQ(::stat(written.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0755u);
     // The next start hands over to it.
     EXPECT_EQ(Relaunch::newestCopy(installed), written);
+}
+
+// A link planted under the name the update will take is neither followed nor replaced.
+TEST_F(UpdateTest, UpdateExecutableNeverWritesThroughAPlantedLink)
+{
+    const fs::path installed = root.write("bin/korvo", "old program");
+    fs::permissions(installed, fs::perms(0755));
+    resources.setExecutablePath(installed);
+    const fs::path victim = root.write("victim.txt", "keep me");
+    fs::permissions(victim, fs::perms(0600));
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    for(auto second = now; second < now + 30; ++second)
+        fs::create_symlink(victim, root.path() / "bin" / ("korvo-" + std::to_string(second)));
+
+    store["/korvo"] = "new program bytes";
+    EXPECT_FALSE(resources.updateExecutable("/korvo", Crypt::crc32("new program bytes", false)));
+    EXPECT_EQ(logged("File exists"), 1);
+    EXPECT_EQ(root.read("victim.txt"), "keep me");
+    EXPECT_EQ(fs::status(victim).permissions(), fs::perms(0600));
+    for(const auto& entry : fs::directory_iterator(root.path() / "bin"))
+        EXPECT_TRUE(entry.path() == installed || fs::is_symlink(entry.symlink_status())) << entry.path();
 }

@@ -60,3 +60,21 @@ TEST_F(UpdateBindingsTest, ScriptsWriteCheckAndPackDownloads)
     EXPECT_EQ(eval("return tostring(g_resources.writeDownloadedFile('init.lua', '../up.lua', false))"), "false");
     EXPECT_FALSE(eval("return g_resources.selfChecksum()").empty());
 }
+
+// Scripts that give no checksum keep writing plain data; code and the program need one.
+TEST_F(UpdateBindingsTest, ScriptsWithoutAChecksumWriteOnlyPlainData)
+{
+    store["/init.lua"] = "print('planted')";
+    store["/data.bin"] = "data";
+    store["/korvo"] = "program";
+    const std::string crc = Crypt::crc32("print('planted')", false);
+    EXPECT_EQ(eval("return tostring(g_resources.writeDownloadedFile('init.lua', 'init.lua', false))"), "false");
+    EXPECT_EQ(eval("return tostring(g_resources.writeDownloadedFileToWorkDir('init.lua', 'init.lua', false))"), "false");
+    EXPECT_EQ(eval("return tostring(g_resources.writeDownloadedFile('data.bin', 'data.bin', false))"), "true");
+    EXPECT_EQ(eval("return tostring(g_resources.writeDownloadedFileToWorkDir('init.lua', 'init.lua', false, '" + crc + "'))"),
+              "true");
+    EXPECT_EQ(eval("return tostring(g_resources.updateExecutable('/korvo'))"), "false");
+    EXPECT_EQ(root.read("work/init.lua"), "print('planted')");
+    EXPECT_EQ(root.read("data.bin"), "data");
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "init.lua"));
+}
