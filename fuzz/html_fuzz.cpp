@@ -1,0 +1,19 @@
+// Parses arbitrary text as HTML. Whatever the parser makes of it must serialise to markup that
+// reads back to the same markup.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "ui/html/htmlparser.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const HtmlNodePtr root = parseHtml(text);
+    const std::string markup = root->outerHTML();
+    if(parseHtml(markup)->outerHTML() != markup)
+        std::abort();
+    (void)root->textContent();
+    return 0;
+}
