@@ -1,0 +1,462 @@
+#include "ui/html/cssmatch.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include <absl/container/flat_hash_set.h>
+
+namespace css {
+
+namespace {
+
+// The root of the query running on this thread; null outside a query.
+thread_local const HtmlNode* queryScope = nullptr;
+
+class QueryScope
+{
+public:
+    explicit QueryScope(const HtmlNode* root) : m_previous(std::exchange(queryScope, root)) {}
+    ~QueryScope() { queryScope = m_previous; }
+    QueryScope(const QueryScope&) = delete;
+    QueryScope& operator=(const QueryScope&) = delete;
+
+private:
+    const HtmlNode* m_previous;
+};
+
+bool inScope(const HtmlNodePtr& node)
+{
+    return !queryScope || node->isInclusiveDescendantOf(queryScope);
+}
+
+bool isAnyTag(const std::string& tag)
+{
+    return tag.empty() || tag == "*";
+}
+
+bool isTrueFlag(const std::string& value)
+{
+    return value == "true" || value == "1";
+}
+
+// Every node below the root and the root itself: the root first, then the subtree of its last
+// child, then that of the child before, each in the same order.
+template<typename Visit>
+void walkReverse(const HtmlNodePtr& root, Visit&& visit)
+{
+    std::vector<HtmlNodePtr> stack{root};
+    while(!stack.empty()) {
+        HtmlNodePtr node = std::move(stack.back());
+        stack.pop_back();
+        visit(node);
+        stack.insert(stack.end(), node->children.begin(), node->children.end());
+    }
+}
+
+// Whether an element below the node (not the node itself) satisfies the test.
+template<typename Test>
+bool anyElementDescendant(const HtmlNodePtr& node, Test&& test)
+{
+    std::vector<HtmlNodePtr> stack;
+    const auto pushElements = [&](const HtmlNode& parent) {
+        for(const HtmlNodePtr& child : parent.children)
+            if(child->isElement())
+                stack.push_back(child);
+    };
+    pushElements(*node);
+    while(!stack.empty()) {
+        HtmlNodePtr element = std::move(stack.back());
+        stack.pop_back();
+        if(test(element))
+            return true;
+        pushElements(*element);
+    }
+    return false;
+}
+
+std::vector<HtmlNodePtr> elementSiblings(const HtmlNode& node)
+{
+    std::vector<HtmlNodePtr> elements;
+    if(const HtmlNodePtr parent = node.getParent())
+        for(const HtmlNodePtr& child : parent->children)
+            if(child->isElement())
+                elements.push_back(child);
+    return elements;
+}
+
+// Element siblings before the node (of its tag only, when asked), counted from the first child.
+int32_t countBefore(const HtmlNode& node, bool sameTag)
+{
+    const HtmlNodePtr parent = node.getParent();
+    if(!parent)
+        return 0;
+    int32_t count = 0;
+    for(const HtmlNodePtr& child : parent->children) {
+        if(child.get() == &node)
+            break;
+        count += child->isElement() && (!sameTag || child->tag == node.tag);
+    }
+    return count;
+}
+
+int32_t countAfter(const HtmlNode& node, bool sameTag)
+{
+    const HtmlNodePtr parent = node.getParent();
+    if(!parent)
+        return 0;
+    int32_t count = 0;
+    for(auto it = parent->children.rbegin(); it != parent->children.rend() && it->get() != &node; ++it)
+        count += (*it)->isElement() && (!sameTag || (*it)->tag == node.tag);
+    return count;
+}
+
+int32_t elementPosition(HtmlNode& node)
+{
+    if(node.elementPosition < 0)
+        node.elementPosition = countBefore(node, false);
+    return node.elementPosition;
+}
+
+int32_t typePosition(HtmlNode& node)
+{
+    if(node.typePosition < 0)
+        node.typePosition = countBefore(node, true);
+    return node.typePosition;
+}
+
+// The argument of a functional pseudo-class written "<name>(<argument>)".
+bool functionArgument(std::string_view text, std::string_view opening, std::string_view& argument)
+{
+    if(text.size() < opening.size() + 1 || text.substr(0, opening.size()) != opening || text.back() != ')')
+        return false;
+    argument = text.substr(opening.size(), text.size() - opening.size() - 1);
+    return true;
+}
+
+// Whether the subject compound of any usable piece of the list matches the node. The pieces'
+// combinators and left-hand compounds are not consulted.
+std::optional<bool> anyPieceSubjectMatches(const HtmlNodePtr& node, const ComplexSelector& selector, std::string_view list)
+{
+    std::optional<bool> result;
+    for(const std::string& piece : splitTopLevelCommas(list)) {
+        const ComplexSelectorPtr parsed = getCachedSelector(piece);
+        if(parsed->empty())
+            continue;
+        if(matchesCompound(selector, node, parsed->front()))
+            return true;
+        result = false;
+    }
+    return result;
+}
+
+// One right-to-left match. Failures are remembered per (node, compound), so selectors with many
+// descendant or sibling links stay polynomial on deep or wide trees.
+class Matcher
+{
+public:
+    explicit Matcher(const ComplexSelector& selector) : m_selector(selector) {}
+
+    bool matches(const HtmlNodePtr& node, size_t index)
+    {
+        if(!node || index >= m_selector.size())
+            return false;
+        // One combinator cannot blow up: only longer selectors pay for remembering failures.
+        if(m_selector.size() <= 2)
+            return matchUncached(node, index);
+        const auto key = std::make_pair(node.get(), index);
+        if(m_failures.contains(key))
+            return false;
+        const bool result = matchUncached(node, index);
+        if(!result)
+            m_failures.insert(key);
+        return result;
+    }
+
+private:
+    bool matchUncached(const HtmlNodePtr& node, size_t index)
+    {
+        const Selector& compound = m_selector[index];
+        if(!matchesCompound(m_selector, node, compound))
+            return false;
+        if(index + 1 == m_selector.size())
+            return true;
+
+        switch(compound.combinator) {
+            case Combinator::Descendant:
+                for(HtmlNodePtr up = node->getParent(); up; up = up->getParent())
+                    if(matches(up, index + 1))
+                        return true;
+                return false;
+            case Combinator::Child:
+                return matches(node->getParent(), index + 1);
+            case Combinator::NextSibling:
+            case Combinator::SubsequentSibling: {
+                const HtmlNodePtr parent = node->getParent();
+                if(!parent)
+                    return false;
+                auto it = std::find(parent->children.rbegin(), parent->children.rend(), node);
+                for(++it; it != parent->children.rend(); ++it) {
+                    if(!(*it)->isElement())
+                        continue;
+                    if(compound.combinator == Combinator::NextSibling)
+                        return matches(*it, index + 1);
+                    if(matches(*it, index + 1))
+                        return true;
+                }
+                return false;
+            }
+        }
+        return false;
+    }
+
+    const ComplexSelector& m_selector;
+    absl::flat_hash_set<std::pair<const HtmlNode*, size_t>> m_failures;
+};
+
+template<typename Take>
+void runQuery(const HtmlNodePtr& root, std::string_view selectorList, Take&& take)
+{
+    const HtmlNodePtr owned = root->shared_from_this();
+    const std::vector<std::string> pieces = splitTopLevelCommas(selectorList);
+    if(pieces.empty())
+        return;
+    QueryScope scope(owned.get());
+    for(const std::string& piece : pieces) {
+        const ComplexSelectorPtr selector = getCachedSelector(piece);
+        if(selector->empty())
+            continue;
+        std::vector<HtmlNodePtr> candidates;
+        collectCandidates(owned, *selector, candidates);
+        Matcher matcher(*selector);
+        for(const HtmlNodePtr& candidate : candidates)
+            if(candidate != owned && matcher.matches(candidate, 0) && !take(candidate))
+                return;
+    }
+}
+
+} // namespace
+
+HtmlNodePtr querySelector(const HtmlNodePtr& root, std::string_view selectorList)
+{
+    HtmlNodePtr found;
+    runQuery(root, selectorList, [&](const HtmlNodePtr& node) {
+        found = node;
+        return false;
+    });
+    return found;
+}
+
+std::vector<HtmlNodePtr> querySelectorAll(const HtmlNodePtr& root, std::string_view selectorList)
+{
+    std::vector<HtmlNodePtr> result;
+    absl::flat_hash_set<const HtmlNode*> taken;
+    runQuery(root, selectorList, [&](const HtmlNodePtr& node) {
+        if(taken.insert(node.get()).second)
+            result.push_back(node);
+        return true;
+    });
+    return result;
+}
+
+bool matchesComplexSelector(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index)
+{
+    return Matcher(selector).matches(node, index);
+}
+
+bool matchesCompound(const ComplexSelector& selector, const HtmlNodePtr& node, const Selector& compound)
+{
+    if(!node)
+        return false;
+    if(node->type == HtmlNodeType::Text)
+        return compound.matchesTextNodes() && isAnyTag(compound.tag) && compound.id.empty() && compound.classes.empty()
+            && compound.attributes.empty();
+    if(!node->isElement())
+        return false;
+
+    if(!isAnyTag(compound.tag) && compound.tag != node->tag)
+        return false;
+    if(!compound.id.empty() && compound.id != node->getAttr("id"))
+        return false;
+    for(const std::string& className : compound.classes)
+        if(std::find(node->classes.begin(), node->classes.end(), className) == node->classes.end())
+            return false;
+    for(const AttributeSelector& test : compound.attributes) {
+        const bool holds = test.op == AttributeOperator::Exists ? node->hasAttr(test.name)
+                                                                : matchesAttributeValue(node->getAttr(test.name), test);
+        if(!holds)
+            return false;
+    }
+    const PseudoClassContext context{node, selector};
+    for(const std::string& pseudoClass : compound.pseudoClasses)
+        if(!matchesPseudoClass(context, pseudoClass))
+            return false;
+    return true;
+}
+
+bool matchesAttributeValue(std::string_view value, const AttributeSelector& test)
+{
+    const std::string_view s = test.value;
+    switch(test.op) {
+        case AttributeOperator::Equals:
+            return value == s;
+        case AttributeOperator::Includes: {
+            if(s.empty())
+                return false;
+            constexpr std::string_view spaces = " \t\n\v\f\r";
+            for(size_t start = value.find_first_not_of(spaces); start != std::string_view::npos;) {
+                const size_t end = std::min(value.find_first_of(spaces, start), value.size());
+                if(value.substr(start, end - start) == s)
+                    return true;
+                start = value.find_first_not_of(spaces, end);
+            }
+            return false;
+        }
+        case AttributeOperator::Prefix:
+            return value.starts_with(s);
+        case AttributeOperator::Suffix:
+            return value.ends_with(s);
+        case AttributeOperator::Substring:
+            return value.find(s) != std::string_view::npos;
+        case AttributeOperator::DashMatch:
+            return value == s || (value.size() > s.size() && value.starts_with(s) && value[s.size()] == '-');
+        case AttributeOperator::Exists:
+            break;
+    }
+    return false;
+}
+
+bool matchesPseudoClass(const PseudoClassContext& context, std::string_view text)
+{
+    HtmlNode& node = *context.node;
+    if(text == "node-all" || text == "all-node" || text == "nodes")
+        return true;
+    if(text == "hover")
+        return node.hovered;
+    if(text == "focus" || text == "focus-visible")
+        return node.focused;
+    if(text == "active")
+        return node.active;
+    if(text == "focus-within")
+        return node.focused || anyElementDescendant(context.node, [](const HtmlNodePtr& e) { return e->focused; });
+    if(text == "disabled" || text == "enabled") {
+        const bool disabled = node.hasAttr("disabled") || isTrueFlag(node.getAttr("aria-disabled"));
+        return text == "disabled" ? disabled : !disabled;
+    }
+    if(text == "checked")
+        return isTrueFlag(node.getAttr("aria-checked")) || node.hasAttr("checked");
+    if(text == "root")
+        return !node.getParent();
+    if(text == "scope")
+        return queryScope && queryScope == &node;
+
+    const bool hasParent = node.getParent() != nullptr;
+    if(text == "first-child")
+        return hasParent && countBefore(node, false) == 0;
+    if(text == "last-child")
+        return hasParent && countAfter(node, false) == 0;
+    if(text == "only-child")
+        return hasParent && elementSiblings(node).size() == 1;
+    if(text == "only-of-type") {
+        const auto siblings = elementSiblings(node);
+        return hasParent && std::count_if(siblings.begin(), siblings.end(), [&](const HtmlNodePtr& s) { return s->tag == node.tag; }) == 1;
+    }
+    if(text == "empty")
+        return std::none_of(node.children.begin(), node.children.end(), [](const HtmlNodePtr& child) {
+            return child->isElement() || (child->type == HtmlNodeType::Text && !child->text.empty());
+        });
+
+    std::string_view argument;
+    if(functionArgument(text, "nth-child(", argument))
+        return matchesNth(elementPosition(node) + 1, argument);
+    if(functionArgument(text, "nth-last-child(", argument))
+        return matchesNth(countAfter(node, false) + 1, argument);
+    if(text == "first-of-type")
+        return hasParent && countBefore(node, true) == 0;
+    if(text == "last-of-type")
+        return hasParent && countAfter(node, true) == 0;
+    if(functionArgument(text, "nth-of-type(", argument))
+        return matchesNth(typePosition(node) + 1, argument);
+    if(functionArgument(text, "nth-last-of-type(", argument))
+        return matchesNth(countAfter(node, true) + 1, argument);
+    if(functionArgument(text, "not(", argument))
+        return !anyPieceSubjectMatches(context.node, context.selector, argument).value_or(false);
+    if(functionArgument(text, "is(", argument) || functionArgument(text, "where(", argument))
+        return anyPieceSubjectMatches(context.node, context.selector, argument).value_or(false);
+    if(functionArgument(text, "has(", argument)) {
+        const ComplexSelectorPtr inner = getCachedSelector(argument);
+        if(inner->empty())
+            return false;
+        Matcher matcher(*inner);
+        return anyElementDescendant(context.node, [&](const HtmlNodePtr& e) { return matcher.matches(e, 0); });
+    }
+    // Names outside the table restrict nothing.
+    return true;
+}
+
+void collectCandidates(const HtmlNodePtr& root, const ComplexSelector& selector, std::vector<HtmlNodePtr>& out)
+{
+    const Selector& subject = selector.front();
+    const HtmlNodePtr document = root->getDocumentRoot();
+    const auto keepInScope = [](std::vector<HtmlNodePtr> nodes) {
+        std::erase_if(nodes, [](const HtmlNodePtr& n) { return !n->isElement() || !inScope(n); });
+        return nodes;
+    };
+
+    if(subject.matchesTextNodes()) {
+        walkReverse(root, [&](const HtmlNodePtr& node) {
+            if((node->isElement() || node->type == HtmlNodeType::Text) && inScope(node))
+                out.push_back(node);
+        });
+        return;
+    }
+    if(!subject.id.empty()) {
+        if(const HtmlNodePtr node = document->findById(subject.id); node && node->isElement() && inScope(node))
+            out.push_back(node);
+        return;
+    }
+    if(!subject.classes.empty()) {
+        std::vector<HtmlNodePtr> nodes = keepInScope(document->getElementsByClass(subject.classes.front()));
+        if(!nodes.empty()) {
+            if(!isAnyTag(subject.tag))
+                std::erase_if(nodes, [&](const HtmlNodePtr& n) { return n->tag != subject.tag; });
+            out.insert(out.end(), nodes.begin(), nodes.end());
+            return;
+        }
+    }
+    if(!isAnyTag(subject.tag)) {
+        const std::vector<HtmlNodePtr> nodes = keepInScope(document->getElementsByTag(subject.tag));
+        if(!nodes.empty()) {
+            out.insert(out.end(), nodes.begin(), nodes.end());
+            return;
+        }
+    }
+    walkReverse(root, [&](const HtmlNodePtr& node) {
+        if(node->isElement())
+            out.push_back(node);
+    });
+}
+
+std::vector<std::string> splitTopLevelCommas(std::string_view text)
+{
+    std::vector<std::string> pieces;
+    std::string current;
+    int parentheses = 0;
+    int brackets = 0;
+    for(const char c : text) {
+        parentheses += c == '(' ? 1 : c == ')' ? -1 : 0;
+        brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
+        if(c == ',' && parentheses == 0 && brackets == 0) {
+            if(!current.empty())
+                pieces.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if(!current.empty())
+        pieces.push_back(std::move(current));
+    return pieces;
+}
+
+} // namespace css

@@ -1,0 +1,365 @@
+#include "ui/html/htmlnode.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "foundation/text/stringutils.h"
+#include "ui/html/htmlelements.h"
+#include "ui/html/htmlentities.h"
+
+namespace {
+
+std::string lowered(std::string_view text)
+{
+    std::string result(text);
+    stdext::tolower(result);
+    return result;
+}
+
+bool indexedByTag(const HtmlNode& node)
+{
+    return !node.tag.empty() && node.tag != HtmlRootTag;
+}
+
+void eraseFrom(std::vector<HtmlNodeWeakPtr>& entries, const HtmlNode* node)
+{
+    std::erase_if(entries, [node](const HtmlNodeWeakPtr& entry) {
+        const HtmlNodePtr live = entry.lock();
+        return !live || live.get() == node;
+    });
+}
+
+std::vector<HtmlNodePtr> liveNodes(const std::vector<HtmlNodeWeakPtr>& entries)
+{
+    std::vector<HtmlNodePtr> nodes;
+    for(const HtmlNodeWeakPtr& entry : entries)
+        if(HtmlNodePtr node = entry.lock())
+            nodes.push_back(std::move(node));
+    return nodes;
+}
+
+// Raw elements keep their text as written; other own text was decoded and is escaped again.
+std::string ownTextMarkup(const HtmlNode& node)
+{
+    return isRawTextElement(node.tag) ? node.text : escapeHtmlText(node.text);
+}
+
+void clearLinks(HtmlNode& node)
+{
+    node.parent.reset();
+    node.previousSibling.reset();
+    node.nextSibling.reset();
+}
+
+// Every node of the subtree once, the top first, each node before its children; siblings come
+// last to first.
+template<typename Visit>
+void walkSubtree(const HtmlNodePtr& top, Visit&& visit)
+{
+    std::vector<HtmlNodePtr> stack{top};
+    while(!stack.empty()) {
+        const HtmlNodePtr node = std::move(stack.back());
+        stack.pop_back();
+        visit(*node);
+        stack.insert(stack.end(), node->children.begin(), node->children.end());
+    }
+}
+
+} // namespace
+
+HtmlNodePtr HtmlNode::create(HtmlNodeType type)
+{
+    auto node = std::make_shared<HtmlNode>();
+    node->type = type;
+    return node;
+}
+
+HtmlNode::~HtmlNode()
+{
+    std::vector<HtmlNodePtr> pending = std::move(children);
+    while(!pending.empty()) {
+        HtmlNodePtr node = std::move(pending.back());
+        pending.pop_back();
+        // A child that nothing else holds dies here: take its children first, so its own
+        // destructor finds none.
+        if(node.use_count() == 1) {
+            std::move(node->children.begin(), node->children.end(), std::back_inserter(pending));
+            node->children.clear();
+        }
+    }
+}
+
+std::string HtmlNode::getAttr(std::string_view name) const
+{
+    const std::string key = lowered(name);
+    for(const auto& [attribute, value] : m_attributes)
+        if(attribute == key)
+            return value;
+    return {};
+}
+
+bool HtmlNode::hasAttr(std::string_view name) const
+{
+    const std::string key = lowered(name);
+    return std::any_of(m_attributes.begin(), m_attributes.end(), [&](const auto& entry) { return entry.first == key; });
+}
+
+bool HtmlNode::removeAttr(std::string_view name)
+{
+    const std::string key = lowered(name);
+    return std::erase_if(m_attributes, [&](const auto& entry) { return entry.first == key; }) > 0;
+}
+
+void HtmlNode::setAttr(std::string_view name, std::string value)
+{
+    for(auto& [attribute, stored] : m_attributes) {
+        if(attribute == name) {
+            stored = std::move(value);
+            return;
+        }
+    }
+    m_attributes.emplace_back(std::string(name), std::move(value));
+}
+
+HtmlNodePtr HtmlNode::getDocumentRoot()
+{
+    HtmlNodePtr node = shared_from_this();
+    while(HtmlNodePtr up = node->getParent())
+        node = std::move(up);
+    return node;
+}
+
+bool HtmlNode::isInclusiveDescendantOf(const HtmlNode* node) const
+{
+    if(node == this)
+        return true;
+    for(HtmlNodePtr up = getParent(); up; up = up->getParent())
+        if(up.get() == node)
+            return true;
+    return false;
+}
+
+HtmlNodePtr HtmlNode::findById(const std::string& id)
+{
+    const HtmlNodePtr root = getDocumentRoot();
+    const auto it = root->idIndex.find(id);
+    return it == root->idIndex.end() ? nullptr : it->second.lock();
+}
+
+std::vector<HtmlNodePtr> HtmlNode::getElementsByClass(const std::string& className)
+{
+    const HtmlNodePtr root = getDocumentRoot();
+    const auto it = root->classIndex.find(className);
+    return it == root->classIndex.end() ? std::vector<HtmlNodePtr>{} : liveNodes(it->second);
+}
+
+std::vector<HtmlNodePtr> HtmlNode::getElementsByTag(std::string_view tag)
+{
+    const HtmlNodePtr root = getDocumentRoot();
+    const auto it = root->tagIndex.find(lowered(tag));
+    return it == root->tagIndex.end() ? std::vector<HtmlNodePtr>{} : liveNodes(it->second);
+}
+
+void HtmlNode::registerInDocument(const HtmlNodePtr& node)
+{
+    const HtmlNodePtr root = getDocumentRoot();
+    walkSubtree(node, [&](HtmlNode& element) {
+        if(!element.isElement())
+            return;
+        if(indexedByTag(element))
+            root->tagIndex[lowered(element.tag)].push_back(element.weak_from_this());
+        if(const std::string id = element.getAttr("id"); !id.empty())
+            root->idIndex[id] = element.weak_from_this();
+        for(const std::string& className : element.classes)
+            root->classIndex[className].push_back(element.weak_from_this());
+    });
+}
+
+void HtmlNode::unregisterFromDocument(const HtmlNodePtr& node)
+{
+    const HtmlNodePtr root = getDocumentRoot();
+    walkSubtree(node, [&](HtmlNode& element) {
+        if(!element.isElement())
+            return;
+        if(indexedByTag(element))
+            if(const auto it = root->tagIndex.find(lowered(element.tag)); it != root->tagIndex.end())
+                eraseFrom(it->second, &element);
+        if(const std::string id = element.getAttr("id"); !id.empty())
+            if(const auto it = root->idIndex.find(id); it != root->idIndex.end() && it->second.lock().get() == &element)
+                root->idIndex.erase(it);
+        for(const std::string& className : element.classes)
+            if(const auto it = root->classIndex.find(className); it != root->classIndex.end())
+                eraseFrom(it->second, &element);
+    });
+}
+
+bool HtmlNode::unlinkChild(const HtmlNodePtr& child)
+{
+    const auto it = std::find(children.begin(), children.end(), child);
+    if(it == children.end())
+        return false;
+    const HtmlNodePtr previous = child->previousSibling.lock();
+    const HtmlNodePtr next = child->nextSibling.lock();
+    if(previous)
+        previous->nextSibling = next;
+    if(next)
+        next->previousSibling = previous;
+    children.erase(it);
+    clearLinks(*child);
+    return true;
+}
+
+void HtmlNode::resetChildPositions()
+{
+    for(const HtmlNodePtr& child : children) {
+        child->elementPosition = -1;
+        child->typePosition = -1;
+    }
+}
+
+bool HtmlNode::insertChildAt(const HtmlNodePtr& node, size_t index)
+{
+    if(!node || isInclusiveDescendantOf(node.get()))
+        return false;
+
+    // Leaving the old parent first; within the same parent the index is lowered to what is left.
+    if(index > children.size())
+        return false;
+    if(const HtmlNodePtr oldParent = node->getParent()) {
+        oldParent->unregisterFromDocument(node);
+        oldParent->unlinkChild(node);
+        if(oldParent.get() != this)
+            oldParent->resetChildPositions();
+    }
+    index = std::min(index, children.size());
+
+    if(!children.empty()) {
+        if(index > 0) {
+            node->previousSibling = children[index - 1];
+            children[index - 1]->nextSibling = node;
+        }
+        if(index < children.size()) {
+            node->nextSibling = children[index];
+            children[index]->previousSibling = node;
+        }
+    }
+    node->parent = weak_from_this();
+    children.insert(children.begin() + std::ptrdiff_t(index), node);
+    registerInDocument(node);
+    resetChildPositions();
+    return true;
+}
+
+void HtmlNode::insertChild(const HtmlNodePtr& node, size_t index)
+{
+    insertChildAt(node, std::min(index, children.size()));
+}
+
+void HtmlNode::removeChild(const HtmlNodePtr& node)
+{
+    if(!node || std::find(children.begin(), children.end(), node) == children.end())
+        return;
+    unregisterFromDocument(node);
+    unlinkChild(node);
+    resetChildPositions();
+    node->elementPosition = node->typePosition = -1;
+}
+
+void HtmlNode::removeChildren()
+{
+    if(children.empty())
+        return;
+    for(const HtmlNodePtr& child : children) {
+        unregisterFromDocument(child);
+        clearLinks(*child);
+    }
+    resetChildPositions();
+    children.clear();
+}
+
+void HtmlNode::detachSubtree()
+{
+    const HtmlNodePtr self = shared_from_this();
+    if(const HtmlNodePtr up = getParent())
+        up->removeChild(self);
+}
+
+std::string HtmlNode::textContent() const
+{
+    std::string result;
+    std::vector<const HtmlNode*> stack{this};
+    while(!stack.empty()) {
+        const HtmlNode* node = stack.back();
+        stack.pop_back();
+        if(node->type == HtmlNodeType::Text || node->isElement())
+            result += node->text;
+        for(auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    return result;
+}
+
+std::string HtmlNode::outerHTML() const
+{
+    // An explicit stack instead of recursion: trees built by scripts can be of any depth.
+    // Each entry is a node to open, or (with close set) an element whose end is written next.
+    struct Step
+    {
+        const HtmlNode* node;
+        bool close;
+    };
+    std::string out;
+    std::vector<Step> stack{{this, false}};
+    while(!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        const HtmlNode& node = *step.node;
+        if(step.close) {
+            out += ownTextMarkup(node);
+            out += "</" + node.tag + ">";
+            continue;
+        }
+        switch(node.type) {
+            case HtmlNodeType::Text:
+                out += node.isExpression ? "{{" + escapeHtmlText(node.text) + "}}" : escapeHtmlPlainText(node.text);
+                continue;
+            case HtmlNodeType::Comment:
+                out += "<!--" + node.text + "-->";
+                continue;
+            case HtmlNodeType::Declaration:
+                out += "<!" + node.text + ">";
+                continue;
+            case HtmlNodeType::Element:
+                break;
+        }
+        const bool root = node.tag == HtmlRootTag;
+        if(!root) {
+            out += "<" + node.tag;
+            for(const auto& [name, value] : node.m_attributes) {
+                out += " " + name;
+                if(!value.empty())
+                    out += "=\"" + escapeHtmlAttribute(value) + "\"";
+            }
+            if(node.children.empty() && node.text.empty()) {
+                out += " />";
+                continue;
+            }
+            out += ">";
+            stack.push_back({&node, true});
+        }
+        for(auto it = node.children.rbegin(); it != node.children.rend(); ++it)
+            stack.push_back({it->get(), false});
+    }
+    return out;
+}
+
+std::string HtmlNode::lookupStyleRule(std::string_view property) const
+{
+    const std::string key(property);
+    if(const auto it = inlineStyle.find(key); it != inlineStyle.end())
+        return it->second;
+    for(const auto& [category, entries] : styles)
+        if(const auto it = entries.find(key); it != entries.end())
+            return it->second.value;
+    return {};
+}

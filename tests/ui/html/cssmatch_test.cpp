@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "ui/html/cssmatch.h"
+#include "ui/html/htmlparser.h"
+
+namespace {
+
+using namespace css;
+
+// The ids (or tags, for elements without one) of the nodes, in order.
+std::string names(const std::vector<HtmlNodePtr>& nodes)
+{
+    std::string out;
+    for(const HtmlNodePtr& node : nodes)
+        out += (out.empty() ? "" : " ") + (node->getAttr("id").empty() ? node->tag : node->getAttr("id"));
+    return out;
+}
+
+constexpr const char* Document = R"(
+<div id=top class=box>
+  <p id=p1 class="x lead" title="a b">one</p>
+  <!-- note -->
+  <p id=p2 lang=en-GB>two <b id=b1>bold</b></p>
+  <span id=s1 class=x data-v="pre-mid-post"></span>
+  <ul id=list>
+    <li id=l1>1</li><li id=l2 disabled>2</li><li id=l3 aria-checked=true>3</li>
+  </ul>
+  <section id=sec><div id=inner><img id=pic></div></section>
+  <i id=empty><!-- only a comment --></i>
+</div>)";
+
+class CssMatchTest : public ::testing::Test
+{
+protected:
+    std::string all(const char* selector) { return names(querySelectorAll(root, selector)); }
+    std::string first(const char* selector)
+    {
+        const HtmlNodePtr node = querySelector(root, selector);
+        return node ? names({node}) : "null";
+    }
+
+    HtmlNodePtr root = parseHtml(Document);
+};
+
+TEST_F(CssMatchTest, SelectorTable)
+{
+    const struct { const char* selector; const char* matches; } cases[] = {
+        {"p", "p1 p2"},
+        {"#p2 b", "b1"},
+        {"div > p", "p1 p2"},
+        {"p + span", "s1"},
+        {"p ~ ul", "list"},
+        {"p1 ~ p", ""},
+        {"#p1 ~ p", "p2"},
+        {".x", "p1 s1"},
+        {"p.x.lead", "p1"},
+        {"span.x", "s1"},
+        {"[title]", "p1"},
+        {"[title~=b]", "p1"},
+        {"[title~='']", ""},
+        {"[lang|=en]", "p2"},
+        {"[data-v^=pre]", "s1"},
+        {"[data-v$=post]", "s1"},
+        {"[data-v*=mid]", "s1"},
+        {"li[title='']", "l1 l2 l3"},
+        {"li:first-child", "l1"},
+        {"li:last-child", "l3"},
+        {"li:nth-child(2)", "l2"},
+        {"li:nth-child(odd)", "l1 l3"},
+        {"li:nth-last-child(1)", "l3"},
+        {"p:nth-of-type(2)", "p2"},
+        {"p:first-of-type", "p1"},
+        {"p:last-of-type", "p2"},
+        {"img:only-child", "pic"},
+        {"div:only-of-type", "top inner"},
+        {"li:disabled", "l2"},
+        {"li:enabled", "l1 l3"},
+        {"li:checked", "l3"},
+        {"i:empty", "empty"},
+        {"p:not(.lead)", "p2"},
+        {"p:not(div p)", ""},
+        {"b:not(div p)", "b1"},
+        {"li:not()", "l1 l2 l3"},
+        {"li:is()", ""},
+        {"li:is(#l1, #l3)", "l1 l3"},
+        {"section:has(> img)", "sec"},
+        {"li:HOVER", "l1 l2 l3"},
+        {"li:hover", ""},
+        {"p, .x", "p1 p2 s1"},
+        {"#p2, #p2", "p2"},
+    };
+    for(const auto& c : cases)
+        EXPECT_EQ(all(c.selector), c.matches) << c.selector;
+}
+
+TEST_F(CssMatchTest, QueryRootAndScope)
+{
+    EXPECT_EQ(first(":scope"), "null");
+    EXPECT_EQ(first("*"), "top"); // never the root itself; the walk takes the last child's subtree first
+
+    const HtmlNodePtr list = root->findById("list");
+    EXPECT_EQ(names(querySelectorAll(list, ":scope > li")), "l1 l2 l3");
+    EXPECT_EQ(names(querySelectorAll(list, "div li")), "l1 l2 l3"); // an ancestor above the query root counts
+    EXPECT_TRUE(querySelectorAll(list, "p").empty());
+    EXPECT_EQ(querySelector(root->findById("sec"), "#p1"), nullptr);
+}
+
+TEST_F(CssMatchTest, TheDocumentRootQuery)
+{
+    const HtmlNodePtr doc = parseHtml("<html><head></head><body></body></html>");
+    const HtmlNodePtr found = querySelector(doc, "html > :first");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->tag, "body");
+}
+
+TEST_F(CssMatchTest, AnIdGivesAtMostOneNode)
+{
+    const HtmlNodePtr doc = parseHtml("<i id=a>1</i><b id=a>2</b>");
+    EXPECT_EQ(names(querySelectorAll(doc, "#a")), "a");
+    EXPECT_EQ(querySelector(doc, "#a")->tag, "b");
+}
+
+TEST_F(CssMatchTest, TextNodesOnlyWithTheirPseudoClass)
+{
+    const HtmlNodePtr doc = parseHtml("<p>a<b>b</b></p>");
+    const auto nodes = querySelectorAll(doc, ":node-all");
+    int texts = 0;
+    for(const HtmlNodePtr& node : nodes)
+        texts += node->type == HtmlNodeType::Text;
+    EXPECT_EQ(texts, 2);
+    EXPECT_EQ(nodes.size(), 4u);
+}
+
+TEST_F(CssMatchTest, NthChildIgnoresTextAndHoldsWithoutAParent)
+{
+    const HtmlNodePtr doc = parseHtml("<ul>text<li>1</li><!--c--><li>2</li></ul>");
+    const auto firsts = querySelectorAll(doc, "li:nth-child(1)");
+    ASSERT_EQ(firsts.size(), 1u);
+    EXPECT_EQ(firsts[0]->textContent(), "1");
+
+    const HtmlNodePtr lone = HtmlNode::create();
+    lone->tag = "li";
+    const ComplexSelectorPtr nth = getCachedSelector(":nth-child(1)");
+    const ComplexSelectorPtr firstChild = getCachedSelector(":first-child");
+    EXPECT_TRUE(matchesComplexSelector(lone, *nth));
+    EXPECT_FALSE(matchesComplexSelector(lone, *firstChild));
+}
+
+TEST_F(CssMatchTest, LongDescendantChainsOnDeepTreesStayFast)
+{
+    // Without remembering failures this is exponential in the chain's length.
+    std::string html;
+    for(int i = 0; i < 200; ++i)
+        html += "<div>";
+    const HtmlNodePtr doc = parseHtml(html + "<span></span>");
+    std::string selector;
+    for(int i = 0; i < 30; ++i)
+        selector += "div ";
+    EXPECT_EQ(querySelectorAll(doc, (selector + "p").c_str()).size(), 0u);
+    EXPECT_EQ(querySelectorAll(doc, (selector + "span").c_str()).size(), 1u);
+    EXPECT_EQ(querySelectorAll(doc, (selector + "section div span").c_str()).size(), 0u);
+}
+
+TEST(CssCommas, SplitOnlyAtTheTopLevel)
+{
+    EXPECT_EQ(splitTopLevelCommas("a, b,,c"), (std::vector<std::string>{"a", " b", "c"}));
+    EXPECT_EQ(splitTopLevelCommas(":is(a,b),[t='x,y']"), (std::vector<std::string>{":is(a,b)", "[t='x,y']"}));
+    EXPECT_TRUE(splitTopLevelCommas("").empty());
+    EXPECT_TRUE(querySelectorAll(parseHtml("<p>"), " , ").empty());
+}
+
+} // namespace
