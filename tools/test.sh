@@ -20,8 +20,7 @@ sanitizers=$root/tools/sanitizers
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$sanitizers/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:suppressions=$sanitizers/ubsan.supp}
-# die_after_fork=0: the crash tests start a thread in the forked child that is about to crash.
-export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$sanitizers/tsan.supp:die_after_fork=0}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$sanitizers/tsan.supp}
 
 cd "$build"
 ctest --output-on-failure --parallel "${KORVO_JOBS:-$(nproc)}" --timeout 600 "$@"

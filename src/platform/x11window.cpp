@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <future>
+#include <string_view>
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include <X11/Xatom.h>
 #include <X11/XKBlib.h>
@@ -52,6 +56,22 @@ Display* openDisplay()
             return nullptr;
         stdext::millisleep(50);
     }
+}
+
+// Mesa loads its driver with the first context and unloads it when the display closes. It stays
+// for the program's life instead: a window made again does not load it again, and what the driver
+// keeps in its globals stays reachable, so leak checkers do not report it from a vanished module.
+void keepGlDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            // Opening again takes a reference, and RTLD_NODELETE makes the library outlive it.
+            if(name.ends_with("_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 } // namespace
@@ -193,6 +213,7 @@ void X11Window::createContext(GLXFBConfig config)
         g_logger.fatal("Unable to create GL context");
     if(!glXMakeCurrent(m_display, m_window, m_glContext))
         g_logger.fatal("Unable to make current GLX context");
+    keepGlDriverLoaded();
     if(const GLenum result = glewInit(); result != GLEW_OK)
         g_logger.fatalFormatted("Unable to initialize GLEW: {}", reinterpret_cast<const char*>(glewGetErrorString(result)));
 }

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
-#include <latch>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -11,7 +12,6 @@
 
 #include "foundation/log/logger.h"
 #include "foundation/dispatch/threadnumber.h"
-#include "foundation/dispatch/threadpool.h"
 #include "graphics/app/graphicalapplication.h"
 #include "platform/crashhandler.h"
 #include "platform/crashreport.h"
@@ -118,33 +118,32 @@ std::size_t expectReport(const std::vector<std::string>& lines, std::size_t star
 class CrashReportDeath : public ::testing::Test
 {
 protected:
-    // Forked at the statement, so the child writes into this test's directory.
+    // The dying child is this program started again for this test alone: nothing is forked with
+    // the worker threads alive, and the child may start threads of its own. It finds this test's
+    // directory in the environment it inherits.
     void SetUp() override
     {
-        GTEST_FLAG_SET(death_test_style, "fast");
-        settleWorkerThreads();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if(const char* parentDir = std::getenv(DirVariable)) {
+            dir = parentDir;
+            return;
+        }
+        ownDir.emplace();
+        dir = ownDir->path();
+        setenv(DirVariable, dir.c_str(), 1);
     }
-
-    // The pool's workers start with the program and allocate as they do; one inside the allocator
-    // at the fork leaves the child's allocator locked for good (the sanitizers' allocator has no
-    // fork handlers), so every worker first takes one task and goes back to waiting.
-    static void settleWorkerThreads()
-    {
-        const auto workers = static_cast<std::ptrdiff_t>(g_threadPool->getThreadCount());
-        std::latch allStarted(workers);
-        for(std::ptrdiff_t i = 0; i < workers; ++i)
-            g_threadPool->detach([&allStarted] { allStarted.arrive_and_wait(); });
-        g_threadPool->wait();
-    }
+    void TearDown() override { unsetenv(DirVariable); }
 
     std::vector<std::string> report() const { return readLines(dir / "crashreport.log"); }
 
-    TempDir dir;
+    static constexpr const char* DirVariable = "KORVO_CRASH_TEST_DIR";
+    std::optional<TempDir> ownDir;
+    fs::path dir;
 };
 
 TEST_F(CrashReportDeath, NullDereference)
 {
-    EXPECT_EXIT(crashtest::crashIn(dir.path(), crashtest::dereferenceNull), ::testing::KilledBySignal(SIGSEGV),
+    EXPECT_EXIT(crashtest::crashIn(dir, crashtest::dereferenceNull), ::testing::KilledBySignal(SIGSEGV),
                 "A crash report has been written to:\n.*crashreport.log");
     const auto lines = report();
     EXPECT_EQ(expectReport(lines, 0, "Access violation (0x0000000B)", "crashtest::dereferenceNull()"), lines.size());
@@ -152,14 +151,14 @@ TEST_F(CrashReportDeath, NullDereference)
 
 TEST_F(CrashReportDeath, DivideByZero)
 {
-    EXPECT_EXIT(crashtest::crashIn(dir.path(), crashtest::divideByZero), ::testing::KilledBySignal(SIGFPE), "");
+    EXPECT_EXIT(crashtest::crashIn(dir, crashtest::divideByZero), ::testing::KilledBySignal(SIGFPE), "");
     const auto lines = report();
     EXPECT_EQ(expectReport(lines, 0, "Integer divide by zero (0x00000008)", "crashtest::divideByZero()"), lines.size());
 }
 
 TEST_F(CrashReportDeath, StackOverflow)
 {
-    EXPECT_EXIT(crashtest::crashIn(dir.path(), [] { crashtest::recurseForever(0); }), ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(crashtest::crashIn(dir, [] { crashtest::recurseForever(0); }), ::testing::KilledBySignal(SIGSEGV), "");
     const auto lines = report();
     EXPECT_EQ(expectReport(lines, 0, "Stack overflow (0x0000000B)", "crashtest::recurseForever(int)"), lines.size());
 }
@@ -171,7 +170,7 @@ TEST_F(CrashReportDeath, StackOverflowOnAnotherThread)
             installCrashHandler();
             std::thread([&] {
                 installCrashStackForThread();
-                crashtest::crashIn(dir.path(), [] { crashtest::recurseForever(0); });
+                crashtest::crashIn(dir, [] { crashtest::recurseForever(0); });
             }).join();
         },
         ::testing::KilledBySignal(SIGSEGV), "");
@@ -182,7 +181,7 @@ TEST_F(CrashReportDeath, StackOverflowOnAnotherThread)
 TEST_F(CrashReportDeath, UncaughtExceptionEndsByAbort)
 {
     // The death test would catch what escapes its statement; a noexcept frame ends the program.
-    EXPECT_EXIT(crashtest::crashIn(dir.path(), []() noexcept { crashtest::throwUncaught(); }),
+    EXPECT_EXIT(crashtest::crashIn(dir, []() noexcept { crashtest::throwUncaught(); }),
                 ::testing::KilledBySignal(SIGABRT), "");
     const auto lines = report();
     // The message's line break is flattened so the header keeps its shape.
@@ -192,8 +191,8 @@ TEST_F(CrashReportDeath, UncaughtExceptionEndsByAbort)
 
 TEST_F(CrashReportDeath, ReportsAppendToTheFile)
 {
-    EXPECT_EXIT(crashtest::crashIn(dir.path(), crashtest::dereferenceNull), ::testing::KilledBySignal(SIGSEGV), "");
-    EXPECT_EXIT(crashtest::crashIn(dir.path(), crashtest::divideByZero), ::testing::KilledBySignal(SIGFPE), "");
+    EXPECT_EXIT(crashtest::crashIn(dir, crashtest::dereferenceNull), ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(crashtest::crashIn(dir, crashtest::divideByZero), ::testing::KilledBySignal(SIGFPE), "");
     const auto lines = report();
     const std::size_t second = expectReport(lines, 0, "Access violation", "crashtest::dereferenceNull()");
     EXPECT_EQ(expectReport(lines, second, "Integer divide by zero", "crashtest::divideByZero()"), lines.size());
@@ -209,11 +208,13 @@ TEST_F(CrashReportDeath, UnwritableFileLeavesTheReportOnStandardError)
 // A link to a device that refuses every byte, as a full disk would.
 TEST_F(CrashReportDeath, AReportThatCannotBeWrittenIsNotAnnouncedAsSaved)
 {
-    fs::create_symlink("/dev/full", dir / "crashreport.log");
+    // The death test's child runs this body again and finds the link already there.
+    if(!fs::is_symlink(dir / "crashreport.log"))
+        fs::create_symlink("/dev/full", dir / "crashreport.log");
     EXPECT_EXIT(
         {
             g_logger.setLogFile((dir / "log.txt").string());
-            crashtest::crashIn(dir.path(), crashtest::dereferenceNull);
+            crashtest::crashIn(dir, crashtest::dereferenceNull);
         },
         ::testing::KilledBySignal(SIGSEGV),
         "The crash report could not be written to:\n.*crashreport.log\n\n== application crashed.*crashtest::dereferenceNull");
@@ -225,7 +226,7 @@ TEST_F(CrashReportDeath, AReportThatCannotBeWrittenIsNotAnnouncedAsSaved)
 
 TEST_F(CrashReportDeath, TheReportNamesTheApplicationAsScriptsRenamedIt)
 {
-    EXPECT_EXIT(crashtest::crashIn(dir.path(),
+    EXPECT_EXIT(crashtest::crashIn(dir,
                                    [] {
                                        g_app.setName("Renamed Client");
                                        crashtest::dereferenceNull();
@@ -242,7 +243,7 @@ TEST_F(CrashReportDeath, LogsFromAThreadOtherThanTheLuaThread)
         {
             g_logger.setLogFile((dir / "log.txt").string());
             g_luaThreadNumber = currentThreadNumber();
-            std::thread([&] { crashtest::crashIn(dir.path(), crashtest::dereferenceNull); }).join();
+            std::thread([&] { crashtest::crashIn(dir, crashtest::dereferenceNull); }).join();
         },
         ::testing::KilledBySignal(SIGSEGV), "");
     std::ifstream log(dir / "log.txt");

@@ -1,12 +1,36 @@
 #include "support/process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <string_view>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// This process's environment with the extra NAME=value entries in place of the ones they name.
+std::vector<std::string> childEnvironment(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> entries;
+    const auto overridden = [&extra](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('='));
+        return std::any_of(extra.begin(), extra.end(), [name](const std::string& e) {
+            return e.size() > name.size() && e.compare(0, name.size(), name) == 0 && e[name.size()] == '=';
+        });
+    };
+    for(char** entry = environ; *entry; ++entry) {
+        if(!overridden(*entry))
+            entries.emplace_back(*entry);
+    }
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return entries;
+}
+
+} // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, const ProcessOptions& options)
     : m_timeoutSeconds(options.timeoutSeconds)
@@ -20,20 +44,26 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         return;
     }
 
+    // Built before the fork: the child of a program with threads must not allocate (another
+    // thread may have held the allocator's lock at the fork).
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for(const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const std::vector<std::string> environment = childEnvironment(options.environment);
+    std::vector<char*> envp;
+    for(const auto& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
     m_pid = fork();
     if(m_pid == 0) {
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         if(!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
             _exit(127);
-        for(const auto& entry : options.environment)
-            putenv(const_cast<char*>(entry.c_str()));
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for(const auto& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(outPipe[1]);

@@ -49,6 +49,12 @@ X11TestDisplay::X11TestDisplay()
 
 X11TestDisplay::~X11TestDisplay()
 {
+    for(auto it = m_previous.rbegin(); it != m_previous.rend(); ++it) {
+        if(it->second)
+            setenv(it->first.c_str(), it->second->c_str(), 1);
+        else
+            unsetenv(it->first.c_str());
+    }
     if(m_pid <= 0)
         return;
     kill(m_pid, SIGTERM);
@@ -56,12 +62,19 @@ X11TestDisplay::~X11TestDisplay()
     waitpid(m_pid, &status, 0);
 }
 
-bool X11TestDisplay::use() const
+bool X11TestDisplay::use()
 {
     if(m_name.empty())
         return false;
-    setenv("DISPLAY", m_name.c_str(), 1);
+    setVariable("DISPLAY", m_name);
     // Software rendering: the same results on every machine.
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setVariable("LIBGL_ALWAYS_SOFTWARE", "1");
     return true;
+}
+
+void X11TestDisplay::setVariable(const char* name, const std::string& value)
+{
+    const char* previous = std::getenv(name);
+    m_previous.emplace_back(name, previous ? std::optional<std::string>(previous) : std::nullopt);
+    setenv(name, value.c_str(), 1);
 }

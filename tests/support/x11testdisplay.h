@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -16,10 +19,15 @@ public:
 
     // ":N", or empty when the server could not start.
     const std::string& name() const { return m_name; }
-    // Points DISPLAY (for this process and the programs it starts) at the server; false without one.
-    bool use() const;
+    // Points DISPLAY (for this process and the programs it starts) at the server until this object
+    // goes away, when the variables it set are given back their earlier values; false without one.
+    bool use();
 
 private:
+    void setVariable(const char* name, const std::string& value);
+
     pid_t m_pid{-1};
     std::string m_name;
+    // The variables set by use() with their earlier values (none when unset).
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_previous;
 };

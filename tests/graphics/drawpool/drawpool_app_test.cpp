@@ -87,6 +87,8 @@ protected:
 
 TEST_F(DrawPoolAppTest, FramesRecordedOffTheMainThreadReachTheScreenAndTheMapScreenshot)
 {
+    if(!started())
+        return;
     std::thread stopper([this] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while(std::chrono::steady_clock::now() < deadline &&

@@ -85,11 +85,15 @@ private:
 protected:
     void SetUp() override
     {
-        // Without a display there is nothing to test on; with one, a missing target is a fault.
-        if(!s_target)
-            GTEST_SKIP() << "no OpenGL context: DISPLAY is not set";
-        if(g_graphicsDispatcher.isShutdown())
-            GTEST_SKIP() << "an application in this test program already shut the dispatchers down";
+        // Without a display there is nothing to test on; with one, a missing context is a fault.
+        if(!s_target) {
+            const char* display = std::getenv("DISPLAY");
+            if(!display)
+                GTEST_SKIP() << "no OpenGL context: DISPLAY is not set (the test command starts Xvfb)";
+            FAIL() << "no OpenGL context on DISPLAY " << display;
+        }
+        // Application tests run in processes of their own, so nothing here shuts the dispatchers down.
+        ASSERT_FALSE(g_graphicsDispatcher.isShutdown()) << "an application in this process shut the dispatchers down";
         ASSERT_TRUE(s_target->isComplete()) << "the off-screen target is incomplete";
         g_painter->resetState();
         g_painter->setResolution(Size(Width, Height));
