@@ -18,6 +18,7 @@
 #include "graphics/texture/texturemanager.h"
 #include "lua/luainterface.h"
 #include "platform/platformwindow.h"
+#include "ui/uimanager.h"
 
 GraphicalApplication::GraphicalApplication() = default;
 
@@ -41,6 +42,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
     g_window.setResizeCallback([this](const Size& size) { handleWindowEvent([this, size] { resize(size); }); });
     g_window.setCloseCallback([this] { g_dispatcher.addEvent([this] { close(); }); });
 
+    g_ui.init();
     g_graphics.init();
     g_drawPool.init();
     resize(g_window.getSize());
@@ -67,6 +69,7 @@ void GraphicalApplication::deinit()
 void GraphicalApplication::terminate()
 {
     g_particles.terminate();
+    g_ui.terminate();
     Application::terminate();
     m_terminated = false;
 
