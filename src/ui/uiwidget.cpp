@@ -94,15 +94,16 @@ void UIWidget::internalDestroy(bool firstTime)
     m_childrenById.clear();
 
     // Taken out first: a handler run below cannot change the list being walked.
-    const UIWidgetList children = std::move(m_children);
-    m_children.clear();
-    for(const UIWidgetPtr& child : children)
-        child->internalDestroy(!child->isDestroyed());
-
-    const auto callbacks = std::move(m_onDestroyCallbacks);
-    m_onDestroyCallbacks.clear();
-    for(const auto& [name, callback] : callbacks)
-        callback();
+    if(!m_children.empty()) {
+        const UIWidgetList children = std::exchange(m_children, {});
+        for(const UIWidgetPtr& child : children)
+            child->internalDestroy(!child->isDestroyed());
+    }
+    if(!m_onDestroyCallbacks.empty()) {
+        const auto callbacks = std::exchange(m_onDestroyCallbacks, {});
+        for(const auto& [name, callback] : callbacks)
+            callback();
+    }
 
     callLuaField("onDestroy");
     releaseFieldsTable();

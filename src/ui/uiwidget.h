@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,7 +22,8 @@
 class UIWidget : public LuaObject
 {
 public:
-    using UIWidgetList = std::deque<UIWidgetPtr>;
+    // In order; the first child is drawn first.
+    using UIWidgetList = std::vector<UIWidgetPtr>;
 
     // Bits of the property word; the rest of the word belongs to other parts of the widget.
     enum Flag : uint64_t

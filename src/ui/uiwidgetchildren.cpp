@@ -175,7 +175,7 @@ void UIWidget::destroyChildren()
     m_childrenById.clear();
     while(!m_children.empty()) {
         const UIWidgetPtr child = m_children.front();
-        m_children.pop_front();
+        m_children.erase(m_children.begin());
         child->m_parent = nullptr;
         if(layout)
             layout->removeWidget(child);
@@ -221,7 +221,7 @@ void UIWidget::lowerChild(const UIWidgetPtr& child)
     const auto from = static_cast<std::size_t>(child->m_childIndex - 1);
     const UIWidgetPtr moved = child;
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(from));
-    m_children.push_front(moved);
+    m_children.insert(m_children.begin(), moved);
     renumberChildren(0, from + 1);
     updateChildrenIndexStates();
 }

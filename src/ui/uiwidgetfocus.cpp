@@ -104,7 +104,7 @@ void UIWidget::lockChild(const UIWidgetPtr& child)
     const UIWidgetList children = m_children;
     for(const UIWidgetPtr& other : children)
         other->setEnabled(other == child);
-    m_lockedChildren.push_front(child);
+    m_lockedChildren.insert(m_lockedChildren.begin(), child);
     if(child->isFocusable())
         focusChild(child, Fw::ActiveFocusReason);
 }
