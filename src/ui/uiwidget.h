@@ -78,6 +78,9 @@ public:
     void focusNextChild(Fw::FocusReason reason, bool rotate = false);
     void focusPreviousChild(Fw::FocusReason reason, bool rotate = false);
     void focus();
+    // Focuses the widget in its parent when it can take the focus, then the parent in its own,
+    // up to the root: a mouse press gives the focus to the chain under the pointer.
+    void focusUpward(Fw::FocusReason reason);
     void lockChild(const UIWidgetPtr& child);
     void unlockChild(const UIWidgetPtr& child);
     void lock();

@@ -50,6 +50,18 @@ void UIWidget::focus()
     m_parent->focusChild(self(), Fw::ActiveFocusReason);
 }
 
+void UIWidget::focusUpward(Fw::FocusReason reason)
+{
+    if(isDestroyed())
+        return;
+    UIWidgetPtr widget = self();
+    while(const UIWidgetPtr parent = widget->m_parent) {
+        if(widget->isFocusable())
+            parent->focusChild(widget, reason);
+        widget = parent;
+    }
+}
+
 void UIWidget::focusNextChild(Fw::FocusReason reason, bool rotate)
 {
     if(isDestroyed())

@@ -5,6 +5,8 @@
 
 #include "ui/support/treescript.h"
 #include "ui/support/uitest.h"
+#include "ui/uiwidget.h"
+#include "lua/luainterface.h"
 
 namespace {
 
@@ -137,6 +139,22 @@ TEST_F(WidgetFocusTest, HidingOrUnfocusingTheFocusedChildMovesTheFocus)
     EXPECT_EQ(text("idOf(p:getFocusedChild())"), "c1");
     run("make(3) c2:setFocusable(false) c2:setFocusable(true)");
     EXPECT_EQ(text("idOf(p:getFocusedChild())"), "c2") << "becoming focusable takes the free focus";
+}
+
+TEST_F(WidgetFocusTest, FocusCarriesItsReason)
+{
+    run(R"(
+        make(3) q = UIWidget.create() q:setId('q') c2:addChild(q) c3:setFocusable(false)
+        for _, w in ipairs({c1, c2, c3, q}) do
+            w.onFocusChange = function(self, focused, reason) record(self:getId(), tostring(focused), reason) end
+        end
+    )");
+    g_lua.getGlobal("q");
+    g_lua.popValue<UIWidgetPtr>()->focusUpward(Fw::MouseFocusReason);
+    EXPECT_EQ(text("take()"), "q true 0; c2 true 0");
+    run("p:focusNextChild(1, true)");
+    EXPECT_EQ(text("take()"), "c1 true 1; c2 false 1") << "c3 cannot take the focus";
+    EXPECT_EQ(eval<int>("return c2:getLastFocusReason() * 10 + c1:getLastFocusReason()"), 11);
 }
 
 TEST_F(WidgetFocusTest, GrabsReturnToTheRoot)
