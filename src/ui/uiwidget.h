@@ -280,6 +280,9 @@ private:
     void collectChildrenByState(Fw::WidgetState state, UIWidgetList& out) const;
     void collectChildrenByStyleName(std::string_view styleName, UIWidgetList& out) const;
     void renumberChildren(std::size_t from, std::size_t to);
+    // Moves a listed child to a 0-based position, counted after it left its own.
+    void relocateChild(const UIWidgetPtr& child, std::size_t to);
+    bool selfOrAncestorLacks(Flag flag) const;
     void notifyGeometry(const Rect& oldRect);
 
     // Identity and tree.

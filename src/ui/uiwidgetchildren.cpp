@@ -69,6 +69,16 @@ void UIWidget::renumberChildren(std::size_t from, std::size_t to)
         m_children[i]->m_childIndex = static_cast<int32_t>(i + 1);
 }
 
+void UIWidget::relocateChild(const UIWidgetPtr& child, std::size_t to)
+{
+    const auto from = static_cast<std::size_t>(child->m_childIndex - 1);
+    const UIWidgetPtr moved = child; // the caller's reference may be the slot that moves
+    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(from));
+    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(to), moved);
+    renumberChildren(std::min(from, to), std::max(from, to) + 1);
+    updateChildrenIndexStates();
+}
+
 void UIWidget::addChild(const UIWidgetPtr& child)
 {
     if(refusesChild(child, "add"))
@@ -200,13 +210,7 @@ void UIWidget::moveChildToIndex(const UIWidgetPtr& child, int index)
         g_logger.traceError("cannot find child");
         return;
     }
-    const auto from = static_cast<std::size_t>(child->m_childIndex - 1);
-    const auto to = static_cast<std::size_t>(index - 1);
-    const UIWidgetPtr moved = child;
-    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(from));
-    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(to), moved);
-    renumberChildren(std::min(from, to), std::max(from, to) + 1);
-    updateChildrenIndexStates();
+    relocateChild(child, static_cast<std::size_t>(index - 1));
     updateLayout();
 }
 
@@ -218,12 +222,7 @@ void UIWidget::lowerChild(const UIWidgetPtr& child)
         g_logger.traceError("cannot find child");
         return;
     }
-    const auto from = static_cast<std::size_t>(child->m_childIndex - 1);
-    const UIWidgetPtr moved = child;
-    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(from));
-    m_children.insert(m_children.begin(), moved);
-    renumberChildren(0, from + 1);
-    updateChildrenIndexStates();
+    relocateChild(child, 0);
 }
 
 void UIWidget::raiseChild(const UIWidgetPtr& child)
@@ -234,12 +233,7 @@ void UIWidget::raiseChild(const UIWidgetPtr& child)
         g_logger.traceError("cannot find child");
         return;
     }
-    const auto from = static_cast<std::size_t>(child->m_childIndex - 1);
-    const UIWidgetPtr moved = child;
-    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(from));
-    m_children.push_back(moved);
-    renumberChildren(from, m_children.size());
-    updateChildrenIndexStates();
+    relocateChild(child, m_children.size() - 1);
 }
 
 void UIWidget::reorderChildren(const std::vector<UIWidgetPtr>& children)

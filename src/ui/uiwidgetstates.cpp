@@ -10,6 +10,14 @@ bool UIWidget::hasState(Fw::WidgetState state) const
     return state != Fw::InvalidState && (m_states & static_cast<uint32_t>(state)) != 0;
 }
 
+bool UIWidget::selfOrAncestorLacks(Flag flag) const
+{
+    for(const UIWidget* widget = this; widget; widget = widget->m_parent.get())
+        if(!widget->hasFlag(flag))
+            return true;
+    return false;
+}
+
 bool UIWidget::computeState(Fw::WidgetState state) const
 {
     switch(state) {
@@ -28,10 +36,7 @@ bool UIWidget::computeState(Fw::WidgetState state) const
     case Fw::PressedState:
         return g_ui.getPressedWidget().get() == this;
     case Fw::DisabledState:
-        for(const UIWidget* widget = this; widget; widget = widget->m_parent.get())
-            if(!widget->isExplicitlyEnabled())
-                return true;
-        return false;
+        return selfOrAncestorLacks(FlagExplicitlyEnabled);
     case Fw::FirstState:
         return m_parent && m_childIndex == 1;
     case Fw::MiddleState:
@@ -43,10 +48,7 @@ bool UIWidget::computeState(Fw::WidgetState state) const
     case Fw::DraggingState:
         return g_ui.getDraggingWidget().get() == this;
     case Fw::HiddenState:
-        for(const UIWidget* widget = this; widget; widget = widget->m_parent.get())
-            if(!widget->isExplicitlyVisible())
-                return true;
-        return false;
+        return selfOrAncestorLacks(FlagExplicitlyVisible);
     case Fw::MobileState:
         return g_platform.isMobile();
     default:

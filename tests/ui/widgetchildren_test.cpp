@@ -3,21 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/support/treescript.h"
-#include "ui/support/uitest.h"
+#include "ui/support/treetest.h"
 
 namespace {
 
-class WidgetChildrenTest : public UITest
-{
-protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        run(TreeScript);
-    }
-    std::string text(const std::string& expression) { return eval<std::string>("return " + expression); }
-};
+class WidgetChildrenTest : public UITreeTest
+{};
 
 } // namespace
 
@@ -91,12 +82,7 @@ TEST_F(WidgetChildrenTest, AddingAChildOfAnotherParentTakesItFromThere)
 
 TEST_F(WidgetChildrenTest, RefusedChildrenLeaveTheTreeAsItWas)
 {
-    struct Case
-    {
-        const char* call;
-        const char* message;
-    };
-    const std::vector<Case> cases{
+    const std::vector<ScriptCase> cases{
         {"p:addChild(nil)", "attempt to add a null child into a UIWidget"},
         {"p:addChild(c1)", "attempt to add a child again into a UIWidget"},
         {"p:addChild(dead)", "attempt to add a destroyed child into a UIWidget"},
@@ -108,23 +94,18 @@ TEST_F(WidgetChildrenTest, RefusedChildrenLeaveTheTreeAsItWas)
         {"grand:insertChild(1, p)", "attempt to insert a widget into its own subtree"},
         {"p:setParent(grand)", "attempt to add a widget into its own subtree"},
     };
-    for(const Case& c : cases) {
+    for(const ScriptCase& c : cases) {
         run("make(2) grand = UIWidget.create() grand:setId('g') c1:addChild(grand) dead = UIWidget.create() dead:destroy()");
-        const int before = logged(c.message);
-        run(c.call);
-        EXPECT_EQ(logged(c.message), before + 1) << c.call;
-        EXPECT_EQ(text("order(p) .. ' ' .. order(c1) .. ' ' .. tostring(p:getParent())"), "c1:1 c2:2 g:1 nil") << c.call;
+        const int before = logged(c.expected);
+        run(c.script);
+        EXPECT_EQ(logged(c.expected), before + 1) << c.script;
+        EXPECT_EQ(text("order(p) .. ' ' .. order(c1) .. ' ' .. tostring(p:getParent())"), "c1:1 c2:2 g:1 nil") << c.script;
     }
 }
 
 TEST_F(WidgetChildrenTest, MovingChildrenRenumbersThem)
 {
-    struct Case
-    {
-        const char* call;
-        const char* order;
-    };
-    const std::vector<Case> cases{
+    const std::vector<ScriptCase> cases{
         {"p:moveChildToIndex(c1, 3)", "c2:1 c3:2 c1:3 c4:4"},
         {"p:moveChildToIndex(c4, 1)", "c4:1 c1:2 c2:3 c3:4"},
         {"p:moveChildToIndex(c2, 2)", "c1:1 c2:2 c3:3 c4:4"},
@@ -136,11 +117,11 @@ TEST_F(WidgetChildrenTest, MovingChildrenRenumbersThem)
         {"c2:raise()", "c1:1 c3:2 c4:3 c2:4"},
         {"p:raiseChild(c4)", "c1:1 c2:2 c3:3 c4:4"},
     };
-    for(const Case& c : cases) {
-        run(std::string("make(4) ") + c.call);
-        EXPECT_EQ(text("order(p)"), c.order) << c.call;
+    for(const ScriptCase& c : cases) {
+        run(std::string("make(4) ") + c.script);
+        EXPECT_EQ(text("order(p)"), c.expected) << c.script;
         poll();
-        EXPECT_EQ(text("states(p:getChildByIndex(1)) .. states(p:getChildByIndex(4))"), "FAL") << c.call;
+        EXPECT_EQ(text("states(p:getChildByIndex(1)) .. states(p:getChildByIndex(4))"), "FAL") << c.script;
     }
     run("make(2) stranger = UIWidget.create() stranger:setId('s') p:moveChildToIndex(c1, 9) p:moveChildToIndex(stranger, 1) p:lowerChild(stranger) p:raiseChild(stranger)");
     EXPECT_EQ(logged("moving c1 to index 9 on p"), 1);

@@ -3,23 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "ui/support/treescript.h"
-#include "ui/support/uitest.h"
+#include "ui/support/treetest.h"
 #include "ui/uiwidget.h"
 #include "lua/luainterface.h"
 
 namespace {
 
-class WidgetFocusTest : public UITest
-{
-protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        run(TreeScript);
-    }
-    std::string text(const std::string& expression) { return eval<std::string>("return " + expression); }
-};
+class WidgetFocusTest : public UITreeTest
+{};
 
 } // namespace
 

@@ -3,23 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "ui/support/treescript.h"
-#include "ui/support/uitest.h"
+#include "ui/support/treetest.h"
 #include "ui/uiwidget.h"
 #include "ui/uiwidgetsounds.h"
 
 namespace {
 
-class WidgetSettersTest : public UITest
-{
-protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        run(TreeScript);
-    }
-    std::string text(const std::string& expression) { return eval<std::string>("return " + expression); }
-};
+class WidgetSettersTest : public UITreeTest
+{};
 
 } // namespace
 
@@ -54,22 +45,17 @@ TEST_F(WidgetSettersTest, IdsBeginningWithOnAreRefused)
 
 TEST_F(WidgetSettersTest, StateSettersRaiseTheirEventsOnlyOnAChange)
 {
-    struct Case
-    {
-        const char* calls;
-        const char* events;
-    };
-    const std::vector<Case> cases{
+    const std::vector<ScriptCase> cases{
         {"w:setEnabled(false) w:setEnabled(false)", "enabled false"},
         {"w:disable() w:enable() w:setDisabled(true) w:setDisabled(false)", "enabled false; enabled true; enabled false; enabled true"},
         {"w:setEnabled(true)", ""},
         {"w:setChecked(true) w:setChecked(true) w:setChecked(false)", "checked true; checked false"},
         {"w:setOn(true)", ""},
     };
-    for(const Case& c : cases) {
+    for(const ScriptCase& c : cases) {
         run(std::string("w = UIWidget.create() w.onEnabled = function(self, v) record('enabled', tostring(v)) end "
-                        "w.onCheckChange = function(self, v) record('checked', tostring(v)) end ") + c.calls);
-        EXPECT_EQ(text("take()"), c.events) << c.calls;
+                        "w.onCheckChange = function(self, v) record('checked', tostring(v)) end ") + c.script);
+        EXPECT_EQ(text("take()"), c.expected) << c.script;
     }
     EXPECT_TRUE(eval<bool>("local w = UIWidget.create() w:setOn(true) w:setChecked(true) return w:isOn() and w:isChecked()"));
 }

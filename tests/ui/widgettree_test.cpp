@@ -5,22 +5,13 @@
 
 #include "foundation/zrml/zrmlnode.h"
 #include "lua/luainterface.h"
-#include "ui/support/treescript.h"
-#include "ui/support/uitest.h"
+#include "ui/support/treetest.h"
 #include "ui/uiwidget.h"
 
 namespace {
 
-class WidgetTreeTest : public UITest
-{
-protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        run(TreeScript);
-    }
-    std::string text(const std::string& expression) { return eval<std::string>("return " + expression); }
-};
+class WidgetTreeTest : public UITreeTest
+{};
 
 // A widget built from a style: the style name comes from the style node's tag.
 class StyledWidget : public UIWidget
@@ -79,12 +70,7 @@ TEST_F(WidgetTreeTest, RemoveChildrenDetachesEveryChildWithoutDestroying)
 
 TEST_F(WidgetTreeTest, ReorderChildrenTakesOnlyANewOrderOfTheChildren)
 {
-    struct Case
-    {
-        const char* list;
-        const char* order;
-    };
-    const std::vector<Case> cases{
+    const std::vector<ScriptCase> cases{
         {"{c3, c1, c2}", "c3:1 c1:2 c2:3"},
         {"{c1, c2, c3}", "c1:1 c2:2 c3:3"},
         {"{c3, c1}", "c1:1 c2:2 c3:3"},
@@ -95,13 +81,13 @@ TEST_F(WidgetTreeTest, ReorderChildrenTakesOnlyANewOrderOfTheChildren)
         {"{}", "c1:1 c2:2 c3:3"},
     };
     int refused = 0;
-    for(const Case& c : cases) {
+    for(const ScriptCase& c : cases) {
         run(std::string("make(3) stranger = UIWidget.create() q = UIWidget.create() other = UIWidget.create() q:addChild(other) "
-                        "p:reorderChildren(") + c.list + ")");
-        EXPECT_EQ(text("order(p)"), c.order) << c.list;
+                        "p:reorderChildren(") + c.script + ")");
+        EXPECT_EQ(text("order(p)"), c.expected) << c.script;
         EXPECT_TRUE(eval<bool>("return other:getParent() == q and q:getChildIndex(other) == 1 and stranger:getParent() == nil"));
-        refused += std::string(c.order) == "c1:1 c2:2 c3:3" && std::string(c.list) != "{c1, c2, c3}";
-        EXPECT_EQ(logged("Invalid parameter for reorderChildren"), refused) << c.list;
+        refused += std::string(c.expected) == "c1:1 c2:2 c3:3" && std::string(c.script) != "{c1, c2, c3}";
+        EXPECT_EQ(logged("Invalid parameter for reorderChildren"), refused) << c.script;
         poll();
     }
 }
@@ -141,12 +127,7 @@ TEST_F(WidgetTreeTest, RecursiveSearchesWalkInTheirOrder)
         A1:setChecked(true) A:setChecked(true) B:setChecked(true)
         A1:setEnabled(false)
     )");
-    struct Case
-    {
-        const char* expression;
-        const char* result;
-    };
-    const std::vector<Case> cases{
+    const std::vector<ScriptCase> cases{
         {"ids(p:recursiveGetChildren())", "A1 A2 A B"},
         {"idOf(p:recursiveGetChildById('A2'))", "A2"},
         {"idOf(p:recursiveGetChildById('zz'))", "nil"},
@@ -163,8 +144,8 @@ TEST_F(WidgetTreeTest, RecursiveSearchesWalkInTheirOrder)
         {"ids(p:recursiveGetChildrenByState(-1))", ""},
         {"idOf(p:recursiveGetChildByState(-1, true))", "nil"},
     };
-    for(const Case& c : cases)
-        EXPECT_EQ(text(c.expression), c.result) << c.expression;
+    for(const ScriptCase& c : cases)
+        EXPECT_EQ(text(c.script), c.expected) << c.script;
 
     run("p:setPadding(20) p:setClipping(true)");
     EXPECT_EQ(text("idOf(p:recursiveGetChildByPos({x = 15, y = 15}, false))"), "nil") << "clipped away";

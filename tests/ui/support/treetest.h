@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "ui/support/uitest.h"
+
 // Script helpers for the tree tests: make(n) gives a parent "p" with children "c1" .. "cn";
 // ids(list) joins the ids of a list; order(p) the children's "id:index" in order; states(w) the
 // position states of a widget; log() and record(...) collect events.
@@ -41,3 +45,22 @@ inline constexpr const char* TreeScript = R"(
     end
     function idOf(w) return w and w:getId() or 'nil' end
 )";
+
+// The UI fixture with the helpers above loaded.
+class UITreeTest : public UITest
+{
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        run(TreeScript);
+    }
+    std::string text(const std::string& expression) { return eval<std::string>("return " + expression); }
+};
+
+// One row of a table of script cases: what runs, and what it should give.
+struct ScriptCase
+{
+    const char* script;
+    const char* expected;
+};
