@@ -4,8 +4,6 @@
 
 #include "ui/uiwidget.h"
 
-UIManager g_ui;
-
 void UIManager::init()
 {
     m_rootWidget = std::make_shared<UIWidget>();
