@@ -272,7 +272,7 @@ private:
     void chooseSource();
     bool computeState(Fw::WidgetState state) const;
     bool refusesChild(const UIWidgetPtr& child, std::string_view verb) const;
-    void takeChild(const UIWidgetPtr& child);
+    bool takeChild(const UIWidgetPtr& child);
     void adoptChild(const UIWidgetPtr& child);
     bool failsClipTest(const Point& position) const { return isClipping() && !getPaddingRect().contains(position); }
     void collectChildren(UIWidgetList& out) const;

@@ -45,12 +45,16 @@ bool UIWidget::refusesChild(const UIWidgetPtr& child, std::string_view verb) con
     return false;
 }
 
-void UIWidget::takeChild(const UIWidgetPtr& child)
+bool UIWidget::takeChild(const UIWidgetPtr& child)
 {
     // Leaves its old parent first, which renumbers the children there.
-    if(const UIWidgetPtr oldParent = child->m_parent)
+    if(const UIWidgetPtr oldParent = child->m_parent) {
         oldParent->removeChild(child);
-    child->m_parent = nullptr;
+        // The focus handlers run there may have placed the child elsewhere or destroyed it.
+        if(child->m_parent || child->isDestroyed())
+            return false;
+    }
+    return true;
 }
 
 void UIWidget::adoptChild(const UIWidgetPtr& child)
@@ -81,9 +85,8 @@ void UIWidget::relocateChild(const UIWidgetPtr& child, std::size_t to)
 
 void UIWidget::addChild(const UIWidgetPtr& child)
 {
-    if(refusesChild(child, "add"))
+    if(refusesChild(child, "add") || !takeChild(child))
         return;
-    takeChild(child);
 
     const UIWidgetPtr previousLast = getLastChild();
     m_children.push_back(child);
@@ -103,9 +106,8 @@ void UIWidget::addChild(const UIWidgetPtr& child)
 
 void UIWidget::insertChild(int index, const UIWidgetPtr& child)
 {
-    if(refusesChild(child, "insert"))
+    if(refusesChild(child, "insert") || !takeChild(child))
         return;
-    takeChild(child);
 
     const int count = getChildCount();
     const int position = std::clamp(index > 0 ? index - 1 : count + index, 0, count);

@@ -116,6 +116,8 @@ void UIWidget::lockChild(const UIWidgetPtr& child)
     const UIWidgetList children = m_children;
     for(const UIWidgetPtr& other : children)
         other->setEnabled(other == child);
+    if(!hasChild(child)) // an enable handler took it away
+        return;
     m_lockedChildren.insert(m_lockedChildren.begin(), child);
     if(child->isFocusable())
         focusChild(child, Fw::ActiveFocusReason);

@@ -102,6 +102,22 @@ TEST_F(WidgetTreeTest, SetParentMovesAWidgetBetweenParents)
     EXPECT_TRUE(eval<bool>("return dead:getParent() == nil and q:getChildCount() == 0"));
 }
 
+TEST_F(WidgetTreeTest, HandlersThatMoveAChildDuringAMoveLeaveOneTree)
+{
+    // Taking c1 from p makes it lose the focus; its handler places it under r meanwhile.
+    run(R"(
+        make(2) q = UIWidget.create() r = UIWidget.create()
+        p:focusChild(c1, 2)
+        c1.onFocusChange = function(self, focused) if not focused then r:addChild(self) end end
+        q:addChild(c1)
+    )");
+    EXPECT_TRUE(eval<bool>("return c1:getParent() == r and r:getChildIndex(c1) == 1 and q:getChildCount() == 0 "
+                           "and p:getChildCount() == 1 and p:getChildIndex(c2) == 1"));
+    // Locking a child whose enable handler takes it away locks nothing.
+    run("make(2) c2.onEnabled = function() q:addChild(c1) end p:lockChild(c1)");
+    EXPECT_TRUE(eval<bool>("return not p:isChildLocked(c1) and c1:getParent() == q"));
+}
+
 TEST_F(WidgetTreeTest, CustomIdsNameChildrenInTheirParentsFields)
 {
     run("p = UIWidget.create() a = UIWidget.create() a:setId('okButton') p:addChild(a)");
