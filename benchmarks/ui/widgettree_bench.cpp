@@ -221,6 +221,45 @@ void BM_WidgetNotificationWithoutHandler(benchmark::State& state)
 }
 BENCHMARK(BM_WidgetNotificationWithoutHandler);
 
+// With a handler every notification enters Lua; the floor calls the same function through the
+// Lua C API, with the widget's userdata already made.
+void BM_WidgetNotificationWithHandler(benchmark::State& state)
+{
+    ensureLua();
+    const auto widget = std::make_shared<UIWidget>();
+    g_lua.pushObject(widget);
+    g_lua.setGlobal("benchWidget");
+    g_lua.loadBuffer("calls = 0 function benchWidget:onLayoutUpdate() calls = calls + 1 end", "=bench");
+    g_lua.protectedCall(0, 0);
+    for(auto _ : state)
+        widget->onLayoutUpdate();
+    g_lua.getGlobal("calls");
+    if(g_lua.popInteger() != static_cast<long>(state.iterations()))
+        state.SkipWithError("the handler missed calls");
+    g_lua.pushNil();
+    g_lua.setGlobal("benchWidget");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WidgetNotificationWithHandler);
+
+void BM_LuaCallFloor(benchmark::State& state)
+{
+    ensureLua();
+    lua_State* L = g_lua.getLuaState();
+    luaL_dostring(L, "floorCalls = 0 floorTarget = newproxy() function floorHandler(self) floorCalls = floorCalls + 1 end");
+    for(auto _ : state) {
+        lua_getglobal(L, "floorHandler");
+        lua_getglobal(L, "floorTarget");
+        lua_pcall(L, 1, LUA_MULTRET, 0);
+    }
+    lua_getglobal(L, "floorCalls");
+    if(lua_tointeger(L, -1) != static_cast<lua_Integer>(state.iterations()))
+        state.SkipWithError("the floor missed calls");
+    lua_settop(L, 0);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LuaCallFloor);
+
 void BM_HashLookupFloor(benchmark::State& state)
 {
     absl::flat_hash_map<std::string, bool> known{{"onLayoutUpdate", false}};
