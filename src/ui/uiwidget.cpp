@@ -5,8 +5,11 @@
 
 #include <fmt/format.h>
 
+#include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
 #include "foundation/stats/stats.h"
+#include "graphics/shader/paintershaderprogram.h"
+#include "graphics/shader/shadermanager.h"
 #include "lua/luainterface.h"
 #include "ui/uilayout.h"
 #include "ui/uimanager.h"
@@ -148,6 +151,15 @@ void UIWidget::playSound(int event)
     if(it == m_sounds.end() || it->second <= 0 || !soundPlayer())
         return;
     soundPlayer()(it->second);
+}
+
+void UIWidget::setShader(std::string_view name)
+{
+    if(name.empty()) {
+        m_shader = nullptr;
+        return;
+    }
+    g_dispatcher.addEvent([self = self(), name = std::string(name)] { self->m_shader = g_shaders.getShader(name); });
 }
 
 void UIWidget::setId(std::string_view id)

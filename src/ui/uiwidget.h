@@ -11,6 +11,7 @@
 
 #include "foundation/dispatch/timer.h"
 #include "foundation/zrml/zrmlnode.h"
+#include "graphics/declarations.h"
 #include "graphics/geometry.h"
 #include "lua/luaobject.h"
 #include "ui/uideclarations.h"
@@ -218,6 +219,11 @@ public:
     void setMargin(int margin);
     Point getLastClickPosition() const { return m_lastClickPosition; }
 
+    // The shader the widget is drawn with: an empty name drops it at once, any other takes the
+    // shader of that name when the dispatcher next runs its events.
+    virtual void setShader(std::string_view name);
+    virtual bool hasShader() const { return m_shader != nullptr; }
+
     // Layout.
     void updateLayout();
     void updateParentLayout();
@@ -309,6 +315,7 @@ private:
     Fw::FocusReason m_lastFocusReason{Fw::ActiveFocusReason};
     Fw::AutoFocusPolicy m_autoFocusPolicy{Fw::AutoFocusLast};
     uint64_t m_flags{DefaultFlags};
+    PainterShaderProgramPtr m_shader;
     uint32_t m_states{0};
 
     uint16_t m_autoRepeatDelay{500};

@@ -172,6 +172,12 @@ void registerStyleSettersAndGetters()
     g_lua.bindClassMemberFunction<UIWidget>("getRect", &UIWidget::getRect);
 }
 
+void registerShader()
+{
+    g_lua.bindClassMemberFunction<UIWidget>("setShader", &UIWidget::setShader);
+    g_lua.bindClassMemberFunction<UIWidget>("hasShader", &UIWidget::hasShader);
+}
+
 void registerNeighboursAndListeners()
 {
     g_lua.bindClassMemberFunction<UIWidget>("getNextWidget", &UIWidget::getNextWidget);
@@ -193,6 +199,7 @@ void registerWidget()
     registerStateTests();
     registerGetters();
     registerStyleSettersAndGetters();
+    registerShader();
     registerNeighboursAndListeners();
 }
 

@@ -9,13 +9,18 @@
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
 
-void UITest::SetUp()
+void ensureDispatcher()
 {
-    static const bool dispatcherReady = [] {
+    static const bool ready = [] {
         g_dispatcher.init();
         return true;
     }();
-    (void)dispatcherReady;
+    (void)ready;
+}
+
+void UITest::SetUp()
+{
+    ensureDispatcher();
     g_lua.init();
     registerUIWidgetLuaFunctions();
     registerUIManagerLuaFunctions();

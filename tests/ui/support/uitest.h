@@ -7,6 +7,9 @@
 #include "support/logsince.h"
 #include "ui/uideclarations.h"
 
+// g_dispatcher, made ready once per process: the widgets' deferred work runs in its polls.
+void ensureDispatcher();
+
 // A fresh Lua state with the widget classes, a UI manager with its root, and g_dispatcher ready:
 // scripts build trees, and poll() ends a dispatcher poll, which runs the deferred widget work.
 class UITest : public ::testing::Test
