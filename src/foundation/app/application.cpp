@@ -22,6 +22,8 @@
 #include "lua/bindings/netbindings.h"
 #include "lua/bindings/soundbindings.h"
 #include "lua/bindings/proxybindings.h"
+#include "lua/bindings/uimanagerbindings.h"
+#include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
 #include "net/proxymanager.h"
@@ -108,6 +110,8 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     registerProxyLuaFunctions();
     registerAppLuaFunctions();
     registerGraphicsLuaFunctions();
+    registerUIWidgetLuaFunctions();
+    registerUIManagerLuaFunctions();
     registerFontLuaFunctions();
     registerNetLuaFunctions();
     registerSoundLuaFunctions();

@@ -26,6 +26,7 @@
 #include "net/proxymanager.h"
 #include "platform/x11window.h"
 #include "sound/soundmanager.h"
+#include "ui/uimanager.h"
 
 // Its state is all empty until init, but its table of class metatables must be built; it
 // comes first so that whatever logs or unbinds at exit still finds it.
@@ -74,6 +75,9 @@ KORVO_FRAMEWORK_SINGLETON TextureManager g_textures;
 KORVO_FRAMEWORK_SINGLETON Graphics g_graphics;
 KORVO_FRAMEWORK_SINGLETON DrawPoolManager g_drawPool;
 KORVO_FRAMEWORK_SINGLETON SoundManager g_sounds;
+
+// The widget tree; its widgets hold textures and report to g_stats and g_lua, which outlive it.
+KORVO_FRAMEWORK_SINGLETON UIManager g_ui;
 
 KORVO_FRAMEWORK_SINGLETON ProxyManager g_proxy;
 

@@ -19,6 +19,7 @@
 #include "lua/luainterface.h"
 #include "platform/platformwindow.h"
 #include "sound/soundmanager.h"
+#include "ui/uimanager.h"
 
 GraphicalApplication::GraphicalApplication() = default;
 
@@ -42,6 +43,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
     g_window.setResizeCallback([this](const Size& size) { handleWindowEvent([this, size] { resize(size); }); });
     g_window.setCloseCallback([this] { g_dispatcher.addEvent([this] { close(); }); });
 
+    g_ui.init();
     g_graphics.init();
     g_drawPool.init();
     g_sounds.init();
@@ -69,6 +71,7 @@ void GraphicalApplication::deinit()
 void GraphicalApplication::terminate()
 {
     g_particles.terminate();
+    g_ui.terminate();
     // Before the worker pool goes: the manager waits for the stream files still opening there.
     g_sounds.terminate();
     Application::terminate();

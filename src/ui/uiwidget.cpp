@@ -1,0 +1,207 @@
+#include "ui/uiwidget.h"
+
+#include <array>
+#include <atomic>
+
+#include <fmt/format.h>
+
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/log/logger.h"
+#include "foundation/stats/stats.h"
+#include "graphics/shader/paintershaderprogram.h"
+#include "graphics/shader/shadermanager.h"
+#include "lua/luainterface.h"
+#include "ui/uilayout.h"
+#include "ui/uimanager.h"
+#include "ui/uiwidgetsounds.h"
+
+namespace {
+
+// Numbers the generated ids; subclasses draw from the same counter.
+std::atomic<uint32_t> g_widgetCounter{0};
+
+WidgetSoundPlayer& soundPlayer()
+{
+    static WidgetSoundPlayer player;
+    return player;
+}
+
+// Lines of the framework's own script libraries do not name a widget's creator.
+bool isLibraryLocation(std::string_view location)
+{
+    static constexpr std::array<std::string_view, 4> Libraries{"corelib", "gamelib", "game_bot/functions/ui", "[C]"};
+    for(const std::string_view library : Libraries)
+        if(location.find(library) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void setWidgetSoundPlayer(WidgetSoundPlayer player)
+{
+    soundPlayer() = std::move(player);
+}
+
+UIWidget::UIWidget()
+{
+    chooseSource();
+    m_clickTimer.stop();
+    m_id = fmt::format("widget{}", ++g_widgetCounter);
+    g_stats.addWidget(this);
+}
+
+UIWidget::~UIWidget()
+{
+    g_stats.removeWidget(this);
+}
+
+void UIWidget::chooseSource()
+{
+    static constexpr int FirstLevel = 2;
+    static constexpr int LastLevel = 7;
+    std::string location = g_lua.getSourceLocation(FirstLevel);
+    for(int level = FirstLevel + 1; level <= LastLevel && isLibraryLocation(location); ++level) {
+        std::string next = g_lua.getSourceLocation(level);
+        if(next.size() <= 3) // no such level
+            break;
+        location = std::move(next);
+    }
+    m_source = std::move(location);
+}
+
+void UIWidget::destroy()
+{
+    const bool again = isDestroyed();
+    if(again)
+        g_logger.warning(fmt::format("Attempt to destroy widget '{}' ({}) two times", m_id, m_source));
+
+    const UIWidgetPtr self = this->self();
+    setFlag(FlagDestroyed, true);
+    if(m_parent)
+        m_parent->removeChild(self);
+    internalDestroy(!again);
+}
+
+void UIWidget::internalDestroy(bool firstTime)
+{
+    m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
+    m_flags |= FlagDestroyed;
+    m_focusedChild = nullptr;
+    if(m_layout) {
+        m_layout->setParent(nullptr);
+        m_layout = nullptr;
+    }
+    m_parent = nullptr;
+    m_lockedChildren.clear();
+    m_childrenById.clear();
+
+    // Taken out first: a handler run below cannot change the list being walked.
+    if(!m_children.empty()) {
+        const UIWidgetList children = std::exchange(m_children, {});
+        for(const UIWidgetPtr& child : children)
+            child->internalDestroy(!child->isDestroyed());
+    }
+    if(!m_onDestroyCallbacks.empty()) {
+        const auto callbacks = std::exchange(m_onDestroyCallbacks, {});
+        for(const auto& [name, callback] : callbacks)
+            callback();
+    }
+
+    callLuaField("onDestroy");
+    releaseFieldsTable();
+
+    // The manager's notice and what it lets go of happen once, however often destroy is called.
+    if(firstTime)
+        g_ui.onWidgetDestroy(self());
+}
+
+void UIWidget::addOnDestroyCallback(const std::string& name, std::function<void()> callback)
+{
+    m_onDestroyCallbacks.try_emplace(name, std::move(callback));
+}
+
+void UIWidget::removeOnDestroyCallback(const std::string& name)
+{
+    if(!isDestroyed())
+        m_onDestroyCallbacks.erase(name);
+}
+
+void UIWidget::addSound(int event, int soundId)
+{
+    if(event <= 0)
+        return;
+    if(soundId <= 0)
+        m_sounds.erase(event);
+    else
+        m_sounds.insert_or_assign(event, soundId);
+}
+
+void UIWidget::removeSound(int event)
+{
+    if(event <= 0)
+        m_sounds.clear();
+    else
+        m_sounds.erase(event);
+}
+
+void UIWidget::playSound(int event)
+{
+    const auto it = m_sounds.find(event);
+    if(it == m_sounds.end() || it->second <= 0 || !soundPlayer())
+        return;
+    soundPlayer()(it->second);
+}
+
+void UIWidget::setShader(std::string_view name)
+{
+    if(name.empty()) {
+        m_shader = nullptr;
+        return;
+    }
+    g_dispatcher.addEvent([self = self(), name = std::string(name)] { self->m_shader = g_shaders.getShader(name); });
+}
+
+void UIWidget::setId(std::string_view id)
+{
+    if(id == m_id)
+        return;
+    // The id also names the widget in its parent's script fields, where an "on..." name would
+    // replace an event handler of the parent.
+    if(id.starts_with("on")) {
+        g_logger.traceError(fmt::format("refused id '{}' for widget '{}': an id must not begin with \"on\"", id, m_id));
+        return;
+    }
+    setFlag(FlagCustomId, true);
+    if(m_parent) {
+        const UIWidgetPtr self = this->self();
+        m_parent->clearField(m_id);
+        g_lua.pushObject(self);
+        m_parent->storeField(id);
+        m_parent->m_childrenById.erase(m_id);
+        m_parent->m_childrenById.insert_or_assign(std::string(id), self);
+    }
+    m_id = id;
+    callLuaField("onIdChange", m_id);
+}
+
+std::string UIWidget::getStyleName() const
+{
+    return m_style ? m_style->tag() : std::string();
+}
+
+void UIWidget::setEventListener(WidgetEvents events)
+{
+    if(hasEventListener(events))
+        return;
+    m_eventListeners |= events;
+}
+
+void UIWidget::removeEventListener(WidgetEvents events)
+{
+    if(!hasEventListener(events))
+        return;
+    m_eventListeners &= static_cast<uint8_t>(~events);
+    if(events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER)
+        m_textEventAreas.clear();
+}

@@ -1,0 +1,326 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+
+#include "foundation/dispatch/timer.h"
+#include "foundation/zrml/zrmlnode.h"
+#include "graphics/declarations.h"
+#include "graphics/geometry.h"
+#include "lua/luaobject.h"
+#include "ui/uideclarations.h"
+
+// The one class behind every element of the user interface. A widget is a node of the widget
+// tree: it owns its children (and they hold it back as their parent until one of them is
+// destroyed), keeps one focused child, may lock a child, and tells scripts what happens to it by
+// calling its "on..." fields.
+class UIWidget : public LuaObject
+{
+public:
+    // In order; the first child is drawn first.
+    using UIWidgetList = std::vector<UIWidgetPtr>;
+
+    // Bits of the property word; the rest of the word belongs to other parts of the widget.
+    enum Flag : uint64_t
+    {
+        FlagExplicitlyEnabled = 1ull << 4,
+        FlagExplicitlyVisible = 1ull << 5,
+        FlagFocusable = 1ull << 6,
+        FlagFixedSize = 1ull << 7,
+        FlagPhantom = 1ull << 8,
+        FlagDraggable = 1ull << 9,
+        FlagDestroyed = 1ull << 10,
+        FlagClipping = 1ull << 11,
+        FlagCustomId = 1ull << 12,
+        FlagRectChangePending = 1ull << 13,
+        FlagMovePending = 1ull << 14,
+        FlagFirstOnStyle = 1ull << 17,
+        FlagIndexStatesPending = 1ull << 24,
+        DefaultFlags = FlagExplicitlyEnabled | FlagExplicitlyVisible | FlagFocusable | FlagFirstOnStyle
+    };
+
+    // Sound events of the sound map.
+    static constexpr int ClickSound = 1;
+    static constexpr int DisplaySound = 2;
+    // Two left presses at most this far apart make a double click.
+    static constexpr int64_t DoubleClickMillis = 200;
+
+    UIWidget();
+    ~UIWidget() override;
+
+    // Lifecycle.
+    void destroy();
+    void destroyChildren();
+    void addOnDestroyCallback(const std::string& name, std::function<void()> callback);
+    void removeOnDestroyCallback(const std::string& name);
+
+    // Tree building and ordering.
+    void addChild(const UIWidgetPtr& child);
+    void insertChild(int index, const UIWidgetPtr& child);
+    void removeChild(const UIWidgetPtr& child);
+    void removeChildByIndex(int index);
+    void removeChildren();
+    void moveChildToIndex(const UIWidgetPtr& child, int index);
+    void lowerChild(const UIWidgetPtr& child);
+    void raiseChild(const UIWidgetPtr& child);
+    void reorderChildren(const std::vector<UIWidgetPtr>& children);
+    void lower();
+    void raise();
+    void setParent(const UIWidgetPtr& parent);
+
+    // Focus, locks and grabs.
+    void focusChild(const UIWidgetPtr& child, Fw::FocusReason reason);
+    void focusNextChild(Fw::FocusReason reason, bool rotate = false);
+    void focusPreviousChild(Fw::FocusReason reason, bool rotate = false);
+    void focus();
+    // Focuses the widget in its parent when it can take the focus, then the parent in its own,
+    // up to the root: a mouse press gives the focus to the chain under the pointer.
+    void focusUpward(Fw::FocusReason reason);
+    void lockChild(const UIWidgetPtr& child);
+    void unlockChild(const UIWidgetPtr& child);
+    void lock();
+    void unlock();
+    void grabMouse();
+    void ungrabMouse();
+    void grabKeyboard();
+    void ungrabKeyboard();
+
+    // Lookups among the children.
+    bool hasChild(const UIWidgetPtr& child) const;
+    bool hasChildren() const { return !m_children.empty(); }
+    int getChildIndex(const UIWidgetPtr& child = nullptr) const;
+    int getChildCount() const { return static_cast<int>(m_children.size()); }
+    UIWidgetPtr getChildById(std::string_view id) const;
+    UIWidgetPtr backwardsGetWidgetById(std::string_view id);
+    UIWidgetPtr getChildByIndex(int index) const;
+    UIWidgetPtr getFirstChild() const { return getChildByIndex(1); }
+    UIWidgetPtr getLastChild() const { return m_children.empty() ? nullptr : m_children.back(); }
+    UIWidgetPtr getChildAfter(const UIWidgetPtr& relativeChild) const;
+    UIWidgetPtr getChildBefore(const UIWidgetPtr& relativeChild) const;
+    UIWidgetPtr getChildByPos(const Point& position) const;
+    UIWidgetPtr getNearestChild(const Point& position) const;
+    UIWidgetPtr getChildByState(Fw::WidgetState state) const;
+    UIWidgetPtr getChildByStyleName(std::string_view styleName) const;
+    UIWidgetPtr getHoveredChild() const;
+    UIWidgetPtr getFocusedChild() const { return m_focusedChild; }
+    UIWidgetPtr getRootParent();
+    UIWidgetPtr getParent() const { return m_parent; }
+    UIWidgetPtr getNextWidget() const;
+    UIWidgetPtr getPrevWidget() const;
+    bool isChildLocked(const UIWidgetPtr& child) const;
+    const UIWidgetList& getChildren() const { return m_children; }
+    UIWidgetList getReverseChildren() const { return {m_children.rbegin(), m_children.rend()}; }
+    UILayoutPtr getLayout() const { return m_layout; }
+
+    // Searches of the whole subtree.
+    UIWidgetPtr recursiveGetChildById(std::string_view id) const;
+    UIWidgetPtr recursiveGetChildByPos(const Point& position, bool wantsPhantom) const;
+    UIWidgetPtr recursiveGetChildByState(Fw::WidgetState state, bool wantsPhantom) const;
+    UIWidgetList recursiveGetChildren() const;
+    UIWidgetList recursiveGetChildrenByPos(const Point& position) const;
+    UIWidgetList recursiveGetChildrenByMarginPos(const Point& position) const;
+    UIWidgetList recursiveGetChildrenByState(Fw::WidgetState state) const;
+    UIWidgetList recursiveGetChildrenByStyleName(std::string_view styleName) const;
+
+    // States: the mask is recomputed from the tree, the flags and the UI manager's pointer state.
+    void updateState(Fw::WidgetState state);
+    void updateStates();
+    void updateChildrenIndexStates();
+    bool hasState(Fw::WidgetState state) const;
+    bool isActive() const { return hasState(Fw::ActiveState); }
+    bool isFocused() const { return hasState(Fw::FocusState); }
+    bool isPressed() const { return hasState(Fw::PressedState); }
+    bool isDisabled() const { return hasState(Fw::DisabledState); }
+    bool isEnabled() const { return !hasState(Fw::DisabledState); }
+    bool isChecked() const { return hasState(Fw::CheckedState); }
+    bool isOn() const { return hasState(Fw::OnState); }
+    bool isFirst() const { return hasState(Fw::FirstState); }
+    bool isMiddle() const { return hasState(Fw::MiddleState); }
+    bool isLast() const { return hasState(Fw::LastState); }
+    bool isAlternate() const { return hasState(Fw::AlternateState); }
+    bool isDragging() const { return hasState(Fw::DraggingState); }
+    bool isHidden() const { return hasState(Fw::HiddenState); }
+    bool isVisible() const { return !hasState(Fw::HiddenState); }
+
+    // Flags.
+    bool isExplicitlyEnabled() const { return hasFlag(FlagExplicitlyEnabled); }
+    bool isExplicitlyVisible() const { return hasFlag(FlagExplicitlyVisible); }
+    bool isFocusable() const { return hasFlag(FlagFocusable); }
+    bool isFixedSize() const { return hasFlag(FlagFixedSize); }
+    bool isPhantom() const { return hasFlag(FlagPhantom); }
+    bool isDraggable() const { return hasFlag(FlagDraggable); }
+    bool isDestroyed() const { return hasFlag(FlagDestroyed); }
+    bool isClipping() const { return hasFlag(FlagClipping); }
+    bool isFirstOnStyle() const { return hasFlag(FlagFirstOnStyle); }
+
+    // State and behaviour setters.
+    void setEnabled(bool enabled);
+    void setDisabled(bool disabled) { setEnabled(!disabled); }
+    void enable() { setEnabled(true); }
+    void disable() { setEnabled(false); }
+    void setVisible(bool visible);
+    void show();
+    void hide() { setVisible(false); }
+    void showChildren();
+    void hideChildren();
+    void setFocusable(bool focusable);
+    void setChecked(bool checked);
+    void setOn(bool on);
+    void setPhantom(bool phantom) { setFlag(FlagPhantom, phantom); }
+    void setDraggable(bool draggable) { setFlag(FlagDraggable, draggable); }
+    void setFixedSize(bool fixed) { setFlag(FlagFixedSize, fixed); }
+    void setClipping(bool clipping) { setFlag(FlagClipping, clipping); }
+    void setAutoFocusPolicy(Fw::AutoFocusPolicy policy) { m_autoFocusPolicy = policy; }
+    Fw::AutoFocusPolicy getAutoFocusPolicy() const { return m_autoFocusPolicy; }
+    void setLastFocusReason(Fw::FocusReason reason) { m_lastFocusReason = reason; }
+    Fw::FocusReason getLastFocusReason() const { return m_lastFocusReason; }
+    void setAutoRepeatDelay(int delay) { m_autoRepeatDelay = static_cast<uint16_t>(delay); }
+    int getAutoRepeatDelay() const { return m_autoRepeatDelay; }
+
+    // Identity.
+    void setId(std::string_view id);
+    const std::string& getId() const { return m_id; }
+    const std::string& getSource() const { return m_source; }
+    ZRMLNodePtr getStyle() const { return m_style; }
+    std::string getStyleName() const;
+
+    // Text-event listeners.
+    void setEventListener(WidgetEvents events);
+    void removeEventListener(WidgetEvents events);
+    bool hasEventListener(WidgetEvents events) const { return (m_eventListeners & events) != 0; }
+
+    // Sounds: event kind -> sound effect id.
+    void addSound(int event, int soundId);
+    void setClickSound(int soundId) { addSound(ClickSound, soundId); }
+    void removeSound(int event);
+    void playSound(int event);
+
+    // Geometry.
+    bool setRect(const Rect& rect);
+    void move(int x, int y);
+    void resize(int width, int height) { setRect(Rect(m_rect.topLeft(), Size(width, height))); }
+    const Rect& getRect() const { return m_rect; }
+    int getX() const { return m_rect.x(); }
+    int getY() const { return m_rect.y(); }
+    int getWidth() const { return m_rect.width(); }
+    int getHeight() const { return m_rect.height(); }
+    Rect getPaddingRect() const;
+    Rect getMarginRect() const;
+    bool containsPoint(const Point& point) const { return m_rect.contains(point); }
+    bool containsPaddingPoint(const Point& point) const { return getPaddingRect().contains(point); }
+    bool containsMarginPoint(const Point& point) const { return getMarginRect().contains(point); }
+    void setPadding(int padding);
+    void setMargin(int margin);
+    Point getLastClickPosition() const { return m_lastClickPosition; }
+
+    // The shader the widget is drawn with: an empty name drops it at once, any other takes the
+    // shader of that name when the dispatcher next runs its events.
+    virtual void setShader(std::string_view name);
+    virtual bool hasShader() const { return m_shader != nullptr; }
+
+    // Layout.
+    void updateLayout();
+    void updateParentLayout();
+
+    // Event operations; each raises the script event of its name.
+    virtual void onGeometryChange(const Rect& oldRect, const Rect& newRect);
+    virtual void onLayoutUpdate();
+    virtual void onFocusChange(bool focused, Fw::FocusReason reason);
+    virtual void onChildFocusChange(const UIWidgetPtr& focusedChild, const UIWidgetPtr& unfocusedChild, Fw::FocusReason reason);
+    virtual void onHoverChange(bool hovered);
+    virtual void onVisibilityChange(bool visible);
+    virtual bool onDragEnter(const Point& mousePos);
+    virtual bool onDragLeave(const UIWidgetPtr& droppedWidget, const Point& mousePos);
+    virtual bool onDragMove(const Point& mousePos, const Point& mouseMoved);
+    virtual bool onDrop(const UIWidgetPtr& draggedWidget, const Point& mousePos);
+    virtual bool onKeyText(std::string_view keyText);
+    virtual bool onKeyDown(uint8_t keyCode, int keyboardModifiers);
+    virtual bool onKeyPress(uint8_t keyCode, int keyboardModifiers, int autoRepeatTicks);
+    virtual bool onKeyUp(uint8_t keyCode, int keyboardModifiers);
+    virtual bool onMousePress(const Point& mousePos, uint8_t button);
+    virtual bool onMouseRelease(const Point& mousePos, uint8_t button);
+    virtual bool onMouseMove(const Point& mousePos, const Point& mouseMoved);
+    virtual bool onMouseWheel(const Point& mousePos, uint8_t direction);
+    virtual bool onClick(const Point& mousePos);
+    virtual bool onDoubleClick(const Point& mousePos);
+    virtual void onTextHoverChange(std::string_view text, bool hovered);
+    virtual void onTextChange(std::string_view text, std::string_view oldText);
+    virtual void onFontChange(std::string_view font);
+
+protected:
+    bool hasFlag(Flag flag) const { return (m_flags & flag) != 0; }
+    void setFlag(Flag flag, bool on)
+    {
+        if(on)
+            m_flags |= flag;
+        else
+            m_flags &= ~static_cast<uint64_t>(flag);
+    }
+    UIWidgetPtr self() { return std::static_pointer_cast<UIWidget>(shared_from_this()); }
+
+    // The style node the widget was built from; its tag is the style name.
+    ZRMLNodePtr m_style;
+
+private:
+    struct EdgeGroup
+    {
+        int top{0}, right{0}, bottom{0}, left{0};
+        void setAll(int v) { top = right = bottom = left = v; }
+    };
+
+    void internalDestroy(bool firstTime);
+    void chooseSource();
+    bool computeState(Fw::WidgetState state) const;
+    bool refusesChild(const UIWidgetPtr& child, std::string_view verb) const;
+    bool takeChild(const UIWidgetPtr& child);
+    void adoptChild(const UIWidgetPtr& child);
+    bool failsClipTest(const Point& position) const { return isClipping() && !getPaddingRect().contains(position); }
+    void collectChildren(UIWidgetList& out) const;
+    void collectChildrenByPos(const Point& position, bool byMargin, UIWidgetList& out) const;
+    void collectChildrenByState(Fw::WidgetState state, UIWidgetList& out) const;
+    void collectChildrenByStyleName(std::string_view styleName, UIWidgetList& out) const;
+    void renumberChildren(std::size_t from, std::size_t to);
+    // Moves a listed child to a 0-based position, counted after it left its own.
+    void relocateChild(const UIWidgetPtr& child, std::size_t to);
+    bool selfOrAncestorLacks(Flag flag) const;
+    void notifyGeometry(const Rect& oldRect);
+
+    // Identity and tree.
+    std::string m_id;
+    UIWidgetPtr m_parent;
+    UIWidgetList m_children;
+    std::string m_source;
+    // Wider than the 16 bits a parent needs for ordinary trees, so that indexes never wrap.
+    int32_t m_childIndex{-1};
+    uint8_t m_eventListeners{EVENT_NONE};
+
+    // Geometry.
+    Rect m_rect;
+    EdgeGroup m_margin;
+    EdgeGroup m_padding;
+
+    // Layout, children and lifecycle bookkeeping.
+    UILayoutPtr m_layout;
+    UIWidgetList m_lockedChildren;
+    UIWidgetPtr m_focusedChild;
+    absl::flat_hash_map<std::string, UIWidgetPtr> m_childrenById;
+    absl::flat_hash_map<std::string, std::function<void()>> m_onDestroyCallbacks;
+    Timer m_clickTimer;
+    Fw::FocusReason m_lastFocusReason{Fw::ActiveFocusReason};
+    Fw::AutoFocusPolicy m_autoFocusPolicy{Fw::AutoFocusLast};
+    uint64_t m_flags{DefaultFlags};
+    PainterShaderProgramPtr m_shader;
+    uint32_t m_states{0};
+
+    uint16_t m_autoRepeatDelay{500};
+    Point m_lastClickPosition;
+    absl::flat_hash_map<int, int> m_sounds;
+    // Hit areas of the text events: a rectangle and the text clicked there.
+    std::vector<std::pair<Rect, std::string>> m_textEventAreas;
+};

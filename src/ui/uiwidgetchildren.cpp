@@ -1,0 +1,299 @@
+// Building the child list and keeping its bookkeeping: indexes, the id map, the layout and the
+// position states of the children.
+
+#include <algorithm>
+
+#include <absl/container/flat_hash_set.h>
+#include <fmt/format.h>
+
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/log/logger.h"
+#include "lua/luainterface.h"
+#include "ui/uilayout.h"
+#include "ui/uiwidget.h"
+
+bool UIWidget::hasChild(const UIWidgetPtr& child) const
+{
+    // A listed child points back at its parent and sits at its own index.
+    if(!child || child->m_parent.get() != this)
+        return false;
+    const int index = child->m_childIndex;
+    return index >= 1 && index <= getChildCount() && m_children[index - 1] == child;
+}
+
+bool UIWidget::refusesChild(const UIWidgetPtr& child, std::string_view verb) const
+{
+    if(!child) {
+        g_logger.traceWarning(fmt::format("attempt to {} a null child into a UIWidget", verb));
+        return true;
+    }
+    if(child->isDestroyed()) {
+        g_logger.traceWarning(fmt::format("attempt to {} a destroyed child into a UIWidget", verb));
+        return true;
+    }
+    if(hasChild(child)) {
+        g_logger.traceWarning(fmt::format("attempt to {} a child again into a UIWidget", verb));
+        return true;
+    }
+    // A widget inside its own subtree would make every walk of the tree endless.
+    for(const UIWidget* ancestor = this; ancestor; ancestor = ancestor->m_parent.get()) {
+        if(ancestor == child.get()) {
+            g_logger.traceWarning(fmt::format("attempt to {} a widget into its own subtree", verb));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UIWidget::takeChild(const UIWidgetPtr& child)
+{
+    // Leaves its old parent first, which renumbers the children there.
+    if(const UIWidgetPtr oldParent = child->m_parent) {
+        oldParent->removeChild(child);
+        // The focus handlers run there may have placed the child elsewhere or destroyed it.
+        if(child->m_parent || child->isDestroyed())
+            return false;
+    }
+    return true;
+}
+
+void UIWidget::adoptChild(const UIWidgetPtr& child)
+{
+    m_childrenById.insert_or_assign(child->getId(), child);
+    child->m_parent = self();
+    if(!m_layout)
+        m_layout = std::make_shared<UIAnchorLayout>(self());
+    m_layout->addWidget(child);
+}
+
+void UIWidget::renumberChildren(std::size_t from, std::size_t to)
+{
+    to = std::min(to, m_children.size());
+    for(std::size_t i = from; i < to; ++i)
+        m_children[i]->m_childIndex = static_cast<int32_t>(i + 1);
+}
+
+void UIWidget::relocateChild(const UIWidgetPtr& child, std::size_t to)
+{
+    const auto from = static_cast<std::size_t>(child->m_childIndex - 1);
+    const UIWidgetPtr moved = child; // the caller's reference may be the slot that moves
+    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(from));
+    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(to), moved);
+    renumberChildren(std::min(from, to), std::max(from, to) + 1);
+    updateChildrenIndexStates();
+}
+
+void UIWidget::addChild(const UIWidgetPtr& child)
+{
+    if(refusesChild(child, "add") || !takeChild(child))
+        return;
+
+    const UIWidgetPtr previousLast = getLastChild();
+    m_children.push_back(child);
+    child->m_childIndex = getChildCount();
+    adoptChild(child);
+    child->updateStates();
+
+    if(child->hasFlag(FlagCustomId) && !hasField(child->getId())) {
+        g_lua.pushObject(child);
+        storeField(child->getId());
+    }
+    if(previousLast) {
+        previousLast->updateState(Fw::MiddleState);
+        previousLast->updateState(Fw::LastState);
+    }
+}
+
+void UIWidget::insertChild(int index, const UIWidgetPtr& child)
+{
+    if(refusesChild(child, "insert") || !takeChild(child))
+        return;
+
+    const int count = getChildCount();
+    const int position = std::clamp(index > 0 ? index - 1 : count + index, 0, count);
+    m_children.insert(m_children.begin() + position, child);
+    renumberChildren(static_cast<std::size_t>(position), m_children.size());
+    adoptChild(child);
+    child->updateStates();
+    updateChildrenIndexStates();
+}
+
+void UIWidget::removeChild(const UIWidgetPtr& child)
+{
+    if(!hasChild(child)) {
+        g_logger.traceError("attempt to remove an unknown child from a UIWidget");
+        return;
+    }
+    // The caller's reference may be the very slot that is erased below.
+    const UIWidgetPtr removed = child;
+    const UIWidgetPtr self = this->self();
+
+    const bool hadFocus = m_focusedChild == removed;
+    if(hadFocus)
+        focusChild(nullptr, Fw::ActiveFocusReason);
+    if(isChildLocked(removed))
+        unlockChild(removed);
+    // The focus and enable handlers run scripts, which may have taken the child out already.
+    if(!hasChild(removed))
+        return;
+
+    const auto position = static_cast<std::size_t>(removed->m_childIndex - 1);
+    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
+    m_childrenById.erase(removed->getId());
+    renumberChildren(position, m_children.size());
+    removed->m_childIndex = -1;
+    removed->m_parent = nullptr;
+
+    if(m_layout)
+        m_layout->removeWidget(removed);
+    if(removed->hasFlag(FlagCustomId) && hasField(removed->getId()))
+        clearField(removed->getId());
+    if(!removed->isDestroyed())
+        removed->updateStates();
+    updateChildrenIndexStates();
+    if(m_autoFocusPolicy != Fw::AutoFocusNone && hadFocus && !m_focusedChild)
+        focusPreviousChild(Fw::ActiveFocusReason, true);
+}
+
+void UIWidget::removeChildByIndex(int index)
+{
+    const int count = getChildCount();
+    const int position = index > 0 ? index - 1 : count + index;
+    if(position < 0 || position >= count)
+        return;
+    removeChild(m_children[static_cast<std::size_t>(position)]);
+}
+
+void UIWidget::removeChildren()
+{
+    const UILayoutPtr layout = m_layout;
+    if(layout)
+        layout->disableUpdates();
+    m_focusedChild = nullptr;
+    m_lockedChildren.clear();
+    while(!m_children.empty())
+        removeChild(m_children.front());
+    if(layout)
+        layout->enableUpdates();
+}
+
+void UIWidget::destroyChildren()
+{
+    const UILayoutPtr layout = m_layout;
+    if(layout)
+        layout->disableUpdates();
+    m_focusedChild = nullptr;
+    m_lockedChildren.clear();
+    m_childrenById.clear();
+    while(!m_children.empty()) {
+        const UIWidgetPtr child = m_children.front();
+        m_children.erase(m_children.begin());
+        child->m_parent = nullptr;
+        if(layout)
+            layout->removeWidget(child);
+        child->destroy();
+        child->m_childIndex = -1;
+        if(child->hasFlag(FlagCustomId) && hasField(child->getId()))
+            clearField(child->getId());
+    }
+    if(layout)
+        layout->enableUpdates();
+}
+
+void UIWidget::moveChildToIndex(const UIWidgetPtr& child, int index)
+{
+    if(isDestroyed() || !child || index == child->m_childIndex)
+        return;
+    if(index - 1 < 0 || index - 1 >= getChildCount()) {
+        g_logger.traceError(fmt::format("moving {} to index {} on {}", child->getId(), index, m_id));
+        return;
+    }
+    if(!hasChild(child)) {
+        g_logger.traceError("cannot find child");
+        return;
+    }
+    relocateChild(child, static_cast<std::size_t>(index - 1));
+    updateLayout();
+}
+
+void UIWidget::lowerChild(const UIWidgetPtr& child)
+{
+    if(isDestroyed() || !child || (!m_children.empty() && m_children.front() == child))
+        return;
+    if(!hasChild(child)) {
+        g_logger.traceError("cannot find child");
+        return;
+    }
+    relocateChild(child, 0);
+}
+
+void UIWidget::raiseChild(const UIWidgetPtr& child)
+{
+    if(isDestroyed() || !child)
+        return;
+    if(!hasChild(child)) {
+        g_logger.traceError("cannot find child");
+        return;
+    }
+    relocateChild(child, m_children.size() - 1);
+}
+
+void UIWidget::reorderChildren(const std::vector<UIWidgetPtr>& children)
+{
+    // Only a new order of the current children: anything else would leave a widget in two
+    // parents or drop children that still point at this one.
+    bool permutation = children.size() == m_children.size();
+    absl::flat_hash_set<const UIWidget*> seen;
+    for(std::size_t i = 0; permutation && i < children.size(); ++i)
+        permutation = hasChild(children[i]) && seen.insert(children[i].get()).second;
+    if(!permutation) {
+        g_logger.error("Invalid parameter for reorderChildren");
+        return;
+    }
+    m_children.assign(children.begin(), children.end());
+    renumberChildren(0, m_children.size());
+    updateChildrenIndexStates();
+    updateLayout();
+}
+
+void UIWidget::lower()
+{
+    if(!isDestroyed() && m_parent)
+        m_parent->lowerChild(self());
+}
+
+void UIWidget::raise()
+{
+    if(!isDestroyed() && m_parent)
+        m_parent->raiseChild(self());
+}
+
+void UIWidget::setParent(const UIWidgetPtr& parent)
+{
+    if(parent == m_parent)
+        return;
+    const UIWidgetPtr self = this->self();
+    if(m_parent && m_parent->hasChild(self))
+        m_parent->removeChild(self);
+    m_parent = nullptr;
+    if(parent)
+        parent->addChild(self); // a refused child stays without a parent
+}
+
+void UIWidget::updateChildrenIndexStates()
+{
+    if(isDestroyed() || hasFlag(FlagIndexStatesPending))
+        return;
+    setFlag(FlagIndexStatesPending, true);
+    g_dispatcher.deferEvent([self = self()] {
+        // Cleared first, so that a change made by a handler below is refreshed too.
+        self->setFlag(FlagIndexStatesPending, false);
+        const UIWidgetList children = self->m_children;
+        for(const UIWidgetPtr& child : children) {
+            child->updateState(Fw::FirstState);
+            child->updateState(Fw::MiddleState);
+            child->updateState(Fw::LastState);
+            child->updateState(Fw::AlternateState);
+        }
+    });
+}

@@ -1,0 +1,166 @@
+// The state mask and the setters of the behaviour flags that feed it.
+
+#include "platform/platform.h"
+#include "ui/uilayout.h"
+#include "ui/uimanager.h"
+#include "ui/uiwidget.h"
+
+bool UIWidget::hasState(Fw::WidgetState state) const
+{
+    return state != Fw::InvalidState && (m_states & static_cast<uint32_t>(state)) != 0;
+}
+
+bool UIWidget::selfOrAncestorLacks(Flag flag) const
+{
+    for(const UIWidget* widget = this; widget; widget = widget->m_parent.get())
+        if(!widget->hasFlag(flag))
+            return true;
+    return false;
+}
+
+bool UIWidget::computeState(Fw::WidgetState state) const
+{
+    switch(state) {
+    case Fw::ActiveState:
+        for(const UIWidget* widget = this; widget; widget = widget->m_parent.get()) {
+            if(!widget->isExplicitlyEnabled())
+                return false;
+            if(widget->m_parent && widget->m_parent->m_focusedChild.get() != widget)
+                return false;
+        }
+        return true;
+    case Fw::FocusState:
+        return m_parent && m_parent->m_focusedChild.get() == this;
+    case Fw::HoverState:
+        return g_ui.getHoveredWidget().get() == this && !isDisabled();
+    case Fw::PressedState:
+        return g_ui.getPressedWidget().get() == this;
+    case Fw::DisabledState:
+        return selfOrAncestorLacks(FlagExplicitlyEnabled);
+    case Fw::FirstState:
+        return m_parent && m_childIndex == 1;
+    case Fw::MiddleState:
+        return !m_parent || (m_childIndex != 1 && m_childIndex != m_parent->getChildCount());
+    case Fw::LastState:
+        return m_parent && m_childIndex == m_parent->getChildCount();
+    case Fw::AlternateState:
+        return m_parent && m_childIndex % 2 == 1;
+    case Fw::DraggingState:
+        return g_ui.getDraggingWidget().get() == this;
+    case Fw::HiddenState:
+        return selfOrAncestorLacks(FlagExplicitlyVisible);
+    case Fw::MobileState:
+        return g_platform.isMobile();
+    default:
+        return hasState(state);
+    }
+}
+
+void UIWidget::updateState(Fw::WidgetState state)
+{
+    if(isDestroyed() || state == Fw::InvalidState || state == Fw::CheckedState || state == Fw::OnState)
+        return;
+    const bool newStatus = computeState(state);
+    const bool inherited = state == Fw::ActiveState || state == Fw::DisabledState || state == Fw::HiddenState;
+    if(inherited && newStatus != hasState(state)) {
+        const UIWidgetList children = m_children;
+        for(const UIWidgetPtr& child : children)
+            child->updateState(state);
+    }
+
+    const uint32_t oldStates = m_states;
+    if(newStatus)
+        m_states |= static_cast<uint32_t>(state);
+    else
+        m_states &= ~static_cast<uint32_t>(state);
+    if(m_states == oldStates)
+        return;
+
+    if(state == Fw::HiddenState)
+        onVisibilityChange(!newStatus);
+}
+
+void UIWidget::updateStates()
+{
+    if(isDestroyed())
+        return;
+    for(int32_t state = 1; state != Fw::LastWidgetState; state <<= 1)
+        updateState(static_cast<Fw::WidgetState>(state));
+}
+
+void UIWidget::setEnabled(bool enabled)
+{
+    if(isExplicitlyEnabled() == enabled)
+        return;
+    setFlag(FlagExplicitlyEnabled, enabled);
+    updateState(Fw::DisabledState);
+    updateState(Fw::ActiveState);
+    callLuaField("onEnabled", enabled);
+}
+
+void UIWidget::setVisible(bool visible)
+{
+    if(isExplicitlyVisible() == visible)
+        return;
+    const UIWidgetPtr self = this->self();
+    setFlag(FlagExplicitlyVisible, visible);
+    if(!visible && isFocused() && m_parent)
+        m_parent->focusPreviousChild(Fw::ActiveFocusReason, true);
+    updateParentLayout();
+    updateState(Fw::ActiveState);
+    updateState(Fw::HiddenState);
+    if(visible)
+        playSound(DisplaySound);
+}
+
+void UIWidget::show()
+{
+    if(!isExplicitlyVisible())
+        setVisible(true);
+}
+
+void UIWidget::showChildren()
+{
+    const UIWidgetList children = m_children;
+    for(const UIWidgetPtr& child : children)
+        child->show();
+}
+
+void UIWidget::hideChildren()
+{
+    const UIWidgetList children = m_children;
+    for(const UIWidgetPtr& child : children)
+        child->setVisible(false);
+}
+
+void UIWidget::setFocusable(bool focusable)
+{
+    if(isFocusable() == focusable)
+        return;
+    setFlag(FlagFocusable, focusable);
+    if(!m_parent)
+        return;
+    if(focusable && !m_parent->getFocusedChild() && m_parent->getAutoFocusPolicy() != Fw::AutoFocusNone)
+        focus();
+    else if(!focusable && isFocused())
+        m_parent->focusPreviousChild(Fw::ActiveFocusReason, true);
+}
+
+void UIWidget::setChecked(bool checked)
+{
+    const uint32_t oldStates = m_states;
+    if(checked)
+        m_states |= Fw::CheckedState;
+    else
+        m_states &= ~static_cast<uint32_t>(Fw::CheckedState);
+    if(m_states != oldStates)
+        callLuaField("onCheckChange", checked);
+}
+
+void UIWidget::setOn(bool on)
+{
+    if(on)
+        m_states |= Fw::OnState;
+    else
+        m_states &= ~static_cast<uint32_t>(Fw::OnState);
+}

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/support/treetest.h"
+#include "ui/uiwidget.h"
+#include "ui/uiwidgetsounds.h"
+
+namespace {
+
+class WidgetSettersTest : public UITreeTest
+{};
+
+} // namespace
+
+TEST_F(WidgetSettersTest, RenamingAChildRenamesItsParentField)
+{
+    run(R"(
+        make(1) c1:setId('a')
+        c1.onIdChange = function(self, id) record('id', id) end
+        c1:setId('b') c1:setWidgetId('b')
+    )");
+    EXPECT_EQ(text("take()"), "id b") << "the same id again raises nothing";
+    EXPECT_TRUE(eval<bool>("return p.a == nil and p.b == c1 and p:getChildById('b') == c1 and p:getChildById('a') == nil "
+                           "and c1:getId() == 'b'"));
+    run("c1:setWidgetId('c')");
+    EXPECT_TRUE(eval<bool>("return c1:getId() == 'c' and p.c == c1 and p.b == nil"));
+}
+
+TEST_F(WidgetSettersTest, IdsBeginningWithOnAreRefused)
+{
+    run(R"(
+        make(1) c1:setId('button')
+        p.onClick = function() return true end
+        for _, id in ipairs({'onClick', 'onDestroy', 'on', 'online'}) do c1:setId(id) end
+    )");
+    EXPECT_EQ(logged("an id must not begin with \"on\""), 4);
+    EXPECT_TRUE(eval<bool>("return c1:getId() == 'button' and p.button == c1 and type(p.onClick) == 'function'"));
+    run("w = UIWidget.create() w:setId('onResize')");
+    EXPECT_EQ(text("w:getId():sub(1, 6)"), "widget");
+    run("c1:setId('clickOnMe')");
+    EXPECT_EQ(text("c1:getId()"), "clickOnMe");
+}
+
+TEST_F(WidgetSettersTest, StateSettersRaiseTheirEventsOnlyOnAChange)
+{
+    const std::vector<ScriptCase> cases{
+        {"w:setEnabled(false) w:setEnabled(false)", "enabled false"},
+        {"w:disable() w:enable() w:setDisabled(true) w:setDisabled(false)", "enabled false; enabled true; enabled false; enabled true"},
+        {"w:setEnabled(true)", ""},
+        {"w:setChecked(true) w:setChecked(true) w:setChecked(false)", "checked true; checked false"},
+        {"w:setOn(true)", ""},
+    };
+    for(const ScriptCase& c : cases) {
+        run(std::string("w = UIWidget.create() w.onEnabled = function(self, v) record('enabled', tostring(v)) end "
+                        "w.onCheckChange = function(self, v) record('checked', tostring(v)) end ") + c.script);
+        EXPECT_EQ(text("take()"), c.expected) << c.script;
+    }
+    EXPECT_TRUE(eval<bool>("local w = UIWidget.create() w:setOn(true) w:setChecked(true) return w:isOn() and w:isChecked()"));
+}
+
+TEST_F(WidgetSettersTest, FlagSettersStoreTheirFlags)
+{
+    EXPECT_TRUE(eval<bool>(R"(
+        local w = UIWidget.create()
+        w:setPhantom(true) w:setDraggable(true) w:setFixedSize(true) w:setClipping(true)
+        w:setAutoFocusPolicy(1) w:setLastFocusReason(0) w:setAutoRepeatDelay(70000)
+        return w:isPhantom() and w:isDraggable() and w:isFixedSize() and w:isClipping()
+           and w:getAutoFocusPolicy() == 1 and w:getLastFocusReason() == 0 and w:getAutoRepeatDelay() == 4464)"));
+}
+
+TEST_F(WidgetSettersTest, VisibilityFollowsTheAncestors)
+{
+    run(R"(
+        make(2)
+        c1.onVisibilityChange = function(self, visible) record('c1', tostring(visible)) end
+        p.onVisibilityChange = function(self, visible) record('p', tostring(visible)) end
+        holder = UIWidget.create() holder:addChild(p)
+        take()
+        holder:hide()
+    )");
+    EXPECT_EQ(text("take()"), "c1 false; p false") << "children first";
+    EXPECT_TRUE(eval<bool>("return c1:isExplicitlyVisible() and not c1:isVisible() and c1:isHidden()"));
+    run("holder:setVisible(true)");
+    EXPECT_EQ(text("take()"), "c1 true; p true");
+    run("p:hideChildren()");
+    EXPECT_TRUE(eval<bool>("return c1:isHidden() and c2:isHidden() and not p:isHidden()"));
+    run("p:showChildren()");
+    EXPECT_TRUE(eval<bool>("return c1:isVisible() and c2:isVisible()"));
+}
+
+TEST_F(WidgetSettersTest, TheDisplaySoundPlaysOnEachShow)
+{
+    std::vector<int> played;
+    setWidgetSoundPlayer([&](int id) { played.push_back(id); });
+    run("w = UIWidget.create() w:addSound(2, 12) w:setVisible(true) w:hide() w:show() w:show() w:setVisible(false) w:setVisible(true)");
+    EXPECT_EQ(played, (std::vector<int>{12, 12}));
+    setWidgetSoundPlayer(nullptr);
+}
+
+TEST_F(WidgetSettersTest, EventListenersAddOnlyNewBits)
+{
+    struct Case
+    {
+        const char* calls;
+        bool click, hover;
+    };
+    const std::vector<Case> cases{
+        {"w:setEventListener(3)", true, true},
+        {"w:setEventListener(3) w:removeEventListener(1)", false, true},
+        {"w:setEventListener(1) w:setEventListener(3)", true, false},
+        {"w:setEventListener(2) w:removeEventListener(3)", false, false},
+        {"w:removeEventListener(2)", false, false},
+    };
+    for(const Case& c : cases) {
+        run(std::string("w = UIWidget.create() ") + c.calls);
+        EXPECT_EQ(eval<bool>("return w:hasEventListener(1)"), c.click) << c.calls;
+        EXPECT_EQ(eval<bool>("return w:hasEventListener(2)"), c.hover) << c.calls;
+    }
+}
