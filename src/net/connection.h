@@ -50,6 +50,7 @@ public:
 
     // For the listening server, which accepts into this socket and marks the connection itself.
     asio::ip::tcp::socket& socket() { return m_socket; }
+    void markAccepting() { m_connecting = true; }
     void markAccepted();
 
 private:

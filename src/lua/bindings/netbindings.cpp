@@ -4,6 +4,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "lua/bindings/serverbindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
 #include "net/inputmessage.h"
@@ -100,4 +101,5 @@ void registerNetLuaFunctions()
     registerProtocol();
     registerInputMessage();
     registerOutputMessage();
+    registerServerLuaFunctions();
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+// The `Server` class: listening sockets for scripts.
+void registerServerLuaFunctions();
