@@ -1,0 +1,114 @@
+#include "support/testworld/testworld.h"
+
+#include <thread>
+
+#include "foundation/dispatch/eventdispatcher.h"
+#include "net/connection.h"
+#include "net/inputmessage.h"
+#include "net/outputmessage.h"
+
+namespace testworld {
+
+namespace {
+constexpr auto Slice = std::chrono::milliseconds(1);
+}
+
+void pumpClient()
+{
+    Connection::poll();
+    g_dispatcher.poll();
+}
+
+bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while(std::chrono::steady_clock::now() < end) {
+        pumpClient();
+        if(condition())
+            return true;
+        std::this_thread::sleep_for(Slice);
+    }
+    return false;
+}
+
+void TestWorld::enableChecksum()
+{
+    m_sending.enableChecksum();
+    m_receiving.enableChecksum();
+}
+
+void TestWorld::enableXtea(const Xtea::Key& key)
+{
+    for(PacketFraming* framing : {&m_sending, &m_receiving}) {
+        framing->setXteaKey(key);
+        framing->enableXteaEncryption();
+    }
+}
+
+bool TestWorld::accept(std::chrono::milliseconds limit)
+{
+    return pumpUntil([this] { return m_peer.accept(Slice); }, limit);
+}
+
+void TestWorld::send(const std::string& body)
+{
+    OutputMessage message;
+    message.addBytes(body);
+    m_sending.frame(message, m_version);
+    const auto frame = message.frameBytes();
+    m_peer.send(std::string(reinterpret_cast<const char*>(frame.data()), frame.size()));
+}
+
+std::optional<std::string> TestWorld::read(std::size_t count, std::chrono::steady_clock::time_point end)
+{
+    std::string bytes;
+    while(bytes.size() < count && std::chrono::steady_clock::now() < end) {
+        pumpClient();
+        bytes += m_peer.receive(count - bytes.size(), Slice);
+    }
+    if(bytes.size() < count)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> TestWorld::receive(std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto sizeField = read(2, end);
+    if(!sizeField)
+        return std::nullopt;
+    InputMessage message;
+    message.setHeaderSize(m_receiving.receiveHeaderSize(m_version));
+    message.fillBuffer(reinterpret_cast<const uint8_t*>(sizeField->data()), 2);
+    const int remaining = PacketFraming::remainingSize(message.getU16(), m_version);
+    if(!PacketFraming::isValidRemainingSize(remaining))
+        return std::nullopt;
+    const auto rest = read(static_cast<std::size_t>(remaining), end);
+    if(!rest)
+        return std::nullopt;
+    message.fillBuffer(reinterpret_cast<const uint8_t*>(rest->data()), remaining);
+    if(!m_receiving.unframe(message, m_version))
+        return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(message.readPointer()), message.getUnreadSize());
+}
+
+std::optional<std::string> TestWorld::receiveLine(std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::string line;
+    while(true) {
+        const auto byte = read(1, end);
+        if(!byte)
+            return std::nullopt;
+        if(*byte == "\n")
+            return line;
+        line += *byte;
+    }
+}
+
+bool TestWorld::sawClientClose(std::chrono::milliseconds limit)
+{
+    return pumpUntil([this] { return m_peer.sawClose(Slice); }, limit);
+}
+
+} // namespace testworld
