@@ -253,6 +253,8 @@ void Game::processDisconnect()
     if(m_protocolGame) {
         // Keeps the protocol alive to the end of this call, which may come from its own handlers.
         const auto protocol = std::move(m_protocolGame);
+        // Scripts may hold the protocol longer; its recording ends with the session.
+        protocol->setRecorder(nullptr);
         protocol->disconnect();
     }
 }

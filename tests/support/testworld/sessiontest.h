@@ -9,6 +9,7 @@
 #include "client/game/gameconfig.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/thingsbindings.h"
+#include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/resources/resourcemanager.h"
 #include "lua/luaexception.h"
 #include "lua/luainterface.h"
@@ -25,6 +26,9 @@ class SessionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The dispatcher takes its thread contexts once per program.
+        static const bool dispatcherReady = (g_dispatcher.init(), true);
+        (void)dispatcherReady;
         g_resources.init(nullptr);
         ASSERT_TRUE(g_resources.setWriteDir(userDir.str()));
         g_lua.init();

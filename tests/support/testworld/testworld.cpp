@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "net/connection.h"
 #include "net/inputmessage.h"
@@ -15,6 +16,7 @@ constexpr auto Slice = std::chrono::milliseconds(1);
 
 void pumpClient()
 {
+    g_clock.update();
     Connection::poll();
     g_dispatcher.poll();
 }
@@ -35,6 +37,12 @@ void TestWorld::enableChecksum()
 {
     m_sending.enableChecksum();
     m_receiving.enableChecksum();
+}
+
+void TestWorld::enableSequencedPackets()
+{
+    m_sending.enableSequencedPackets();
+    m_receiving.enableSequencedPackets();
 }
 
 void TestWorld::enableXtea(const Xtea::Key& key)
@@ -64,7 +72,8 @@ std::optional<std::string> TestWorld::read(std::size_t count, std::chrono::stead
     std::string bytes;
     while(bytes.size() < count && std::chrono::steady_clock::now() < end) {
         pumpClient();
-        bytes += m_peer.receive(count - bytes.size(), Slice);
+        // The peer's limit counts whole milliseconds left: one slice would leave it none.
+        bytes += m_peer.receive(count - bytes.size(), 2 * Slice);
     }
     if(bytes.size() < count)
         return std::nullopt;

@@ -20,7 +20,7 @@ bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // client's connection and speaks the server's side of the game protocol: it frames the server
 // messages a test builds or replays, and unframes the client's messages for the test to check.
 // While it waits for the client it keeps the client's side running, so a test reads like a
-// conversation. Each game area adds the messages it needs to the builders in worldmessages.h.
+// conversation. Each game area adds the messages it speaks about to worldmessages.h.
 class TestWorld
 {
 public:
@@ -31,6 +31,8 @@ public:
     // The frame options of the session, in both directions.
     void setClientVersion(uint16_t version) { m_version = version; }
     void enableChecksum();
+    // From version 1200 a session numbers its packets.
+    void enableSequencedPackets();
     void enableXtea(const Xtea::Key& key);
 
     // Takes the client's connection.
