@@ -28,7 +28,8 @@ void skipItemEntries(InputMessage& msg)
     for(uint16_t i = 0; i < count; ++i) {
         const uint16_t itemId = msg.getU16();
         if(tiers) {
-            if(g_things.getThingType(itemId, Krv::ThingCategoryItem)->getClassification() != 0)
+            const ThingType* type = g_things.getRawThingType(itemId, Krv::ThingCategoryItem);
+            if(type && type->getClassification() != 0)
                 msg.getU8();
             msg.getU64();
         } else

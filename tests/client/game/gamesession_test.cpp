@@ -267,3 +267,17 @@ TEST_F(GameSessionTest, ARecordedSessionPlaysBackWithoutItsLoginMessage)
     EXPECT_TRUE(pumpUntil([] { return !g_game.getProtocolGame(); }));
     EXPECT_EQ(events(), "onEnterGame; onGameStart; onPing; onGameEnd");
 }
+
+TEST_F(GameSessionTest, AMalformedMessageIsRecordedAndTheSessionGoesOn)
+{
+    loginAndTakeLoginMessage();
+    startGame();
+    world.send(std::string("\x14\x05\x00\x61", 4));
+    world.send(messages::opcodeOnly(0x1E));
+    EXPECT_EQ(world.receive(), std::string("\x1E"));
+    std::ifstream in(userDir / "packet.log");
+    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(record.rfind("[EXCEPTION] 1 unread bytes at pos: ", 0), 0u) << record;
+    EXPECT_NE(record.find("error: InputMessage eof reached\nBytes: 61 \n"), std::string::npos) << record;
+    EXPECT_TRUE(g_game.isOnline());
+}

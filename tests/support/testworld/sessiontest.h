@@ -11,6 +11,7 @@
 #include "client/lua/thingsbindings.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/resources/resourcemanager.h"
+#include "lua/bindings/netbindings.h"
 #include "lua/luaexception.h"
 #include "lua/luainterface.h"
 #include "support/tempdir.h"
@@ -32,6 +33,7 @@ protected:
         g_resources.init(nullptr);
         ASSERT_TRUE(g_resources.setWriteDir(userDir.str()));
         g_lua.init();
+        registerNetLuaFunctions();
         registerThingsLuaInterface();
         registerGameLuaInterface();
         g_gameConfig.reset();
