@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr auto GameClientPing = static_cast<Krv::GameFeature>(24);
-constexpr auto GameExtendedClientPing = static_cast<Krv::GameFeature>(25);
 constexpr uint16_t SessionEndTargetFps = 60;
 
 void cancel(ScheduledEventPtr& event)
@@ -147,7 +145,7 @@ void Game::processGameStart()
     g_app.setTargetFps(0);
     if(m_protocolGame)
         m_protocolGame->sendChangeFightModes(m_fightMode, m_chaseMode, m_safeFight, m_pvpMode);
-    if(getFeature(GameClientPing) || getFeature(GameExtendedClientPing))
+    if(getFeature(Krv::GameClientPing) || getFeature(Krv::GameExtendedClientPing))
         schedulePing();
     cancel(m_connectionCheckEvent);
     m_connectionCheckEvent = g_dispatcher.cycleEvent([] { g_game.checkConnection(); }, ConnectionCheckDelay);

@@ -1,5 +1,6 @@
 // The client and protocol versions and the game features of the session.
 #include <cctype>
+#include <string_view>
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
@@ -10,23 +11,26 @@
 namespace {
 
 constexpr uint16_t FirstSupportedVersion = 740;
-constexpr Krv::GameFeature GameFormatCreatureName = static_cast<Krv::GameFeature>(22);
 
-bool isSupported(uint16_t version)
+// False when nothing changes; throws when the change is not allowed. `name` and `title` name the version in
+// the messages ("client", "protocol").
+bool acceptVersionChange(uint16_t version, uint16_t current, bool online, std::string_view name, std::string_view title)
 {
-    return version == 0 || (version >= FirstSupportedVersion && version <= g_gameConfig.getLastSupportedVersion());
+    if(version == current)
+        return false;
+    if(online)
+        throw stdext::exception("Unable to change {} version while online", name);
+    if(version != 0 && (version < FirstSupportedVersion || version > g_gameConfig.getLastSupportedVersion()))
+        throw stdext::exception("{} version {} not supported", title, version);
+    return true;
 }
 
 } // namespace
 
 void Game::setClientVersion(uint16_t version)
 {
-    if(version == m_clientVersion)
+    if(!acceptVersionChange(version, m_clientVersion, isOnline(), "client", "Client"))
         return;
-    if(isOnline())
-        throw stdext::exception("Unable to change client version while online");
-    if(!isSupported(version))
-        throw stdext::exception("Client version {} not supported", version);
     m_features.reset();
     m_clientVersion = version;
     callGameEvent("onClientVersionChange", version);
@@ -34,12 +38,8 @@ void Game::setClientVersion(uint16_t version)
 
 void Game::setProtocolVersion(uint16_t version)
 {
-    if(version == m_protocolVersion)
+    if(!acceptVersionChange(version, m_protocolVersion, isOnline(), "protocol", "Protocol"))
         return;
-    if(isOnline())
-        throw stdext::exception("Unable to change protocol version while online");
-    if(!isSupported(version))
-        throw stdext::exception("Protocol version {} not supported", version);
     m_protocolVersion = version;
     buildMessageModesMap(version);
     callGameEvent("onProtocolVersionChange", version);
@@ -50,7 +50,7 @@ bool Game::isUsingProtobuf() const { return assetVersion().usesSpriteSheets(); }
 std::string Game::formatCreatureName(const std::string& name) const
 {
     std::string formatted = name;
-    if(!getFeature(GameFormatCreatureName))
+    if(!getFeature(Krv::GameFormatCreatureName))
         return formatted;
     for(std::size_t i = 0; i < formatted.size(); ++i) {
         if(i == 0 || formatted[i - 1] == ' ')

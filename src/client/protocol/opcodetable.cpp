@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr auto GameClientPing = static_cast<Krv::GameFeature>(24);
-constexpr auto GameLoginPending = static_cast<Krv::GameFeature>(35);
-constexpr auto GameDistanceEffectKinds = static_cast<Krv::GameFeature>(95);
 // From this version the forge result message has fields; before it, the opcode carries nothing.
 constexpr uint16_t ForgeVersion = 1281;
 
@@ -18,7 +15,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
 {
     switch(opcode) {
         case 0x0A:
-            if(!g_game.getFeature(GameLoginPending))
+            if(!g_game.getFeature(Krv::GameLoginPending))
                 return false; // the login success message, read by its own handler
             parsePendingGame(msg);
             return true;
@@ -30,17 +27,17 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0x18: parseSessionEnd(msg); return true;
         case 0x1A: parseBugReportFlag(msg); return true;
         case 0x1D:
-            g_game.getFeature(GameClientPing) ? parsePing(msg) : parsePingBack(msg);
+            g_game.getFeature(Krv::GameClientPing) ? parsePing(msg) : parsePingBack(msg);
             return true;
         case 0x1E:
-            g_game.getFeature(GameClientPing) ? parsePingBack(msg) : parsePing(msg);
+            g_game.getFeature(Krv::GameClientPing) ? parsePingBack(msg) : parsePing(msg);
             return true;
         case 0x1F: parseChallenge(msg); return true;
         case 0x28: parseDeath(msg); return true;
         case 0x32: parseExtendedOpcode(msg); return true;
         case 0x43: parseFeatures(msg); return true;
         case 0x85:
-            if(!g_game.getFeature(GameDistanceEffectKinds))
+            if(!g_game.getFeature(Krv::GameDistanceEffectKinds))
                 return false; // the missile message, read by its own handler
             skipDroppedMessage(opcode, msg);
             return true;

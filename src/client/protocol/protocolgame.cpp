@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr auto GameProtocolChecksum = static_cast<Krv::GameFeature>(1);
-constexpr auto GameChallengeOnLogin = static_cast<Krv::GameFeature>(3);
-constexpr auto GameMessageSizeCheck = static_cast<Krv::GameFeature>(61);
 // From this client version the first message starts with a byte of its own.
 constexpr uint16_t FirstMessageByteVersion = 1405;
 
@@ -35,9 +32,9 @@ void ProtocolGame::onConnect()
     m_firstReceive = true;
     Protocol::onConnect();
     m_localPlayer = g_game.getLocalPlayer();
-    if(g_game.getFeature(GameProtocolChecksum))
+    if(g_game.getFeature(Krv::GameProtocolChecksum))
         enableChecksum();
-    if(!g_game.getFeature(GameChallengeOnLogin))
+    if(!g_game.getFeature(Krv::GameChallengeOnLogin))
         sendLoginPacket(0, 0);
     recv();
 }
@@ -67,7 +64,7 @@ bool ProtocolGame::acceptFirstMessage(InputMessage& message)
         if(message.getUnreadSize() < 1)
             return false;
         message.getU8();
-    } else if(g_game.getFeature(GameMessageSizeCheck)) {
+    } else if(g_game.getFeature(Krv::GameMessageSizeCheck)) {
         if(message.getUnreadSize() < 2)
             return false;
         const int size = message.getU16();

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int StatsTypeGameMessages = 6;
-constexpr auto GameLoginPending = static_cast<Krv::GameFeature>(35);
 // The last opcode of the login phase; any later one means the game has begun.
 constexpr uint8_t LastLoginOpcode = 0x32;
 constexpr int UnhandledShownBytes = 32;
@@ -76,7 +75,7 @@ void ProtocolGame::parseMessage(const InputMessagePtr& msg)
             std::optional<AutoStat> timer;
             if(!g_stats.isPaused())
                 timer.emplace(StatsTypeGameMessages, timerNames()[opcode]);
-            if(!g_game.getFeature(GameLoginPending) && !m_gameStartProcessed && opcode > LastLoginOpcode)
+            if(!g_game.getFeature(Krv::GameLoginPending) && !m_gameStartProcessed && opcode > LastLoginOpcode)
                 startGameOnce();
             if(offerToScripts(static_cast<uint8_t>(opcode), msg))
                 continue;

@@ -17,9 +17,6 @@ constexpr uint8_t ExtendedOpcode = 0x32;
 constexpr uint8_t ChangeFightModes = 0xA0;
 } // namespace ClientOpcode
 
-constexpr auto GameExtendedClientPing = static_cast<Krv::GameFeature>(25);
-constexpr auto GamePVPMode = static_cast<Krv::GameFeature>(50);
-constexpr auto GameFightModesWithoutFightMode = static_cast<Krv::GameFeature>(136);
 // The extended opcode that carries pings.
 constexpr uint8_t ExtendedPing = 2;
 
@@ -38,7 +35,7 @@ void ProtocolGame::sendLogout() { send(messageWith(ClientOpcode::Logout)); }
 
 bool ProtocolGame::sendPing()
 {
-    if(g_game.getFeature(GameExtendedClientPing))
+    if(g_game.getFeature(Krv::GameExtendedClientPing))
         return sendExtendedOpcode(ExtendedPing, "");
     send(messageWith(ClientOpcode::Ping));
     return true;
@@ -49,12 +46,12 @@ void ProtocolGame::sendPingBack() { send(messageWith(ClientOpcode::PingBack)); }
 void ProtocolGame::sendChangeFightModes(uint8_t fightMode, uint8_t chaseMode, bool safeFight, uint8_t pvpMode)
 {
     const auto msg = messageWith(ClientOpcode::ChangeFightModes);
-    const bool withoutFightMode = g_game.getFeature(GameFightModesWithoutFightMode);
+    const bool withoutFightMode = g_game.getFeature(Krv::GameFightModesWithoutFightMode);
     if(!withoutFightMode)
         msg->addU8(fightMode);
     msg->addU8(chaseMode);
     msg->addU8(safeFight ? 1 : 0);
-    if(withoutFightMode || g_game.getFeature(GamePVPMode))
+    if(withoutFightMode || g_game.getFeature(Krv::GamePVPMode))
         msg->addU8(pvpMode);
     send(msg);
 }

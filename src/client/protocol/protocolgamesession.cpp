@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr auto GamePenalityOnDeath = static_cast<Krv::GameFeature>(4);
-constexpr auto GameDeathType = static_cast<Krv::GameFeature>(70);
 constexpr uint16_t LoginErrorTrailerVersion = 1523;
 constexpr uint16_t ChallengeTrailerVersion = 1405;
 constexpr uint16_t DeathTrailerVersion = 1281;
@@ -65,9 +63,9 @@ void ProtocolGame::parseDeath(const InputMessagePtr& msg)
 {
     int deathType = 0;
     int penalty = 100;
-    if(g_game.getFeature(GameDeathType))
+    if(g_game.getFeature(Krv::GameDeathType))
         deathType = msg->getU8();
-    if(g_game.getFeature(GamePenalityOnDeath) && deathType == 0)
+    if(g_game.getFeature(Krv::GamePenalityOnDeath) && deathType == 0)
         penalty = msg->getU8();
     if(g_game.getClientVersion() >= DeathTrailerVersion)
         msg->getU8();

@@ -120,3 +120,16 @@ TEST_F(GameVersionsTest, CreatureNamesAreCapitalisedWordByWordWithTheirFeature)
         EXPECT_EQ(g_game.formatCreatureName(c.name), c.formatted);
     }
 }
+
+TEST_F(GameVersionsTest, ScriptsReadTheGameConfiguration)
+{
+    EXPECT_EQ(runLua(R"(
+        local c = g_gameConfig
+        local line = string.format("%d %s %s %s %s %d %s", c.getSpriteSize(), tostring(c.isDrawingInformationByWidget()),
+            tostring(c.isAdjustCreatureInformationBasedCropSize()), tostring(c.isUseCropSizeForUIDraw()),
+            tostring(c.isExtendedViewUI()), c.getShieldBlinkTicks(), c.getWidgetTextFontName())
+        assert(line == "32 false false true false 500 verdana-11px-antialised", line)
+        assert(c.getCreatureNameFontName() == "verdana-11px-rounded")
+    )"),
+              "");
+}
