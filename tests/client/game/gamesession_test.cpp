@@ -92,7 +92,9 @@ TEST_F(GameSessionTest, LogoutsBeforeTheGameStartOnlyCancelTheLogin)
     EXPECT_FALSE(g_game.getProtocolGame());
     EXPECT_TRUE(world.sawClientClose());
     EXPECT_EQ(events(), "");
-    runLua("g_game.cancelLogin()");
+    // Offline, it does nothing at all.
+    EXPECT_EQ(runLua("g_game.cancelLogin()"), "");
+    EXPECT_EQ(events(), "");
 }
 
 TEST_F(GameSessionTest, ThePingCycleRunsWithItsFeatureAndWaitsForEachAnswer)
