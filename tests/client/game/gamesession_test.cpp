@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "client/game/game.h"
@@ -268,6 +269,18 @@ TEST_F(GameSessionTest, ARecordedSessionPlaysBackWithoutItsLoginMessage)
     EXPECT_EQ(g_game.getCharacterName(), "Player");
     EXPECT_TRUE(pumpUntil([] { return !g_game.getProtocolGame(); }));
     EXPECT_EQ(events(), "onEnterGame; onGameStart; onPing; onGameEnd");
+
+    // The test world serves the same recording to a live session.
+    TestWorld second;
+    second.setClientVersion(1100);
+    runLua(fmt::format(R"(g_game.loginWorld("a", "b", "Test", "127.0.0.1", {}, "Knight", "", "", ""))", second.port()));
+    ASSERT_TRUE(second.accept());
+    ASSERT_TRUE(second.receive().has_value());
+    std::istringstream replay(recording);
+    EXPECT_EQ(second.sendRecorded(replay), 2);
+    EXPECT_EQ(second.receive(), std::string("\xA0\x02\x00\x01", 4));
+    EXPECT_EQ(second.receive(), std::string("\x1E"));
+    EXPECT_EQ(events(), "onEnterGame; onGameStart; onPing");
 }
 
 TEST_F(GameSessionTest, AMalformedMessageIsRecordedAndTheSessionGoesOn)

@@ -7,6 +7,7 @@
 #include "net/connection.h"
 #include "net/inputmessage.h"
 #include "net/outputmessage.h"
+#include "net/packetplayer.h"
 
 namespace testworld {
 
@@ -65,6 +66,16 @@ void TestWorld::send(const std::string& body)
     m_sending.frame(message, m_version);
     const auto frame = message.frameBytes();
     m_peer.send(std::string(reinterpret_cast<const char*>(frame.data()), frame.size()));
+}
+
+int TestWorld::sendRecorded(std::istream& recording)
+{
+    int sent = 0;
+    for(const auto& [time, packet] : PacketPlayer::readRecording(recording)) {
+        send(std::string(packet->begin(), packet->end()));
+        ++sent;
+    }
+    return sent;
 }
 
 std::optional<std::string> TestWorld::read(std::size_t count, std::chrono::steady_clock::time_point end)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,9 @@ public:
     bool accept(std::chrono::milliseconds limit = DefaultLimit);
     // Frames one server message (one or more game messages) and sends it.
     void send(const std::string& body);
+    // Sends the server messages of a packet recording, one after the other, without their pauses.
+    // Returns how many it sent.
+    int sendRecorded(std::istream& recording);
     // Sends bytes as they are (a frame made by the test itself).
     void sendRaw(const std::string& bytes) { m_peer.send(bytes); }
     // The body of the client's next message; nothing when none came in time or it did not unframe.
