@@ -1,5 +1,9 @@
 #include "client/client.h"
 
+#include "client/game/game.h"
+#include "client/game/gameconfig.h"
+#include "client/lua/gamebindings.h"
+
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/lua/thingsbindings.h"
@@ -8,6 +12,9 @@
 void Client::init(std::vector<std::string>&)
 {
     registerThingsLuaInterface();
+    registerGameLuaInterface();
+    g_gameConfig.init();
+    g_game.init();
 
     g_spriteAppearances.init();
     g_sprites.init();
@@ -19,4 +26,8 @@ void Client::terminate()
     g_things.unload();
     g_sprites.unload();
     g_spriteAppearances.unload();
+    g_game.terminate();
+    g_gameConfig.terminate();
 }
+
+bool Client::isUsingProtobuf() { return g_game.isUsingProtobuf(); }

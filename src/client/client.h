@@ -17,7 +17,7 @@ public:
     void draw(DrawPoolType) override {}
     bool canDraw(DrawPoolType) const override { return false; }
     bool isLoadingAsyncTexture() override { return false; }
-    bool isUsingProtobuf() override { return false; }
+    bool isUsingProtobuf() override;
     void onLoadingAsyncTextureChanged(bool) override {}
     void doMapScreenshot(std::string) override {}
 };

@@ -4,12 +4,16 @@
 //   paperdolls, sprite appearances, sprites.
 
 #include "client/client.h"
+#include "client/game/game.h"
+#include "client/game/gameconfig.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
 #include "foundation/app/singletonorder.h"
 
 KORVO_CLIENT_SINGLETON Client g_client;
+KORVO_CLIENT_SINGLETON Game g_game;
+KORVO_CLIENT_SINGLETON GameConfig g_gameConfig;
 KORVO_CLIENT_SINGLETON ThingTypeManager g_things;
 KORVO_CLIENT_SINGLETON SpriteAppearances g_spriteAppearances;
 KORVO_CLIENT_SINGLETON SpriteManager g_sprites;

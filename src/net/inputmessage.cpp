@@ -49,6 +49,13 @@ void InputMessage::skipBytes(uint16_t count)
     m_readPos += count;
 }
 
+void InputMessage::setReadPos(int pos)
+{
+    if(pos < m_headerPos || pos > BufferSize)
+        throw stdext::exception(EofReached);
+    m_readPos = pos;
+}
+
 void InputMessage::checkRead(int count) const
 {
     if(count < 0 || m_readPos + count - m_headerPos > m_messageSize || m_readPos + count > BufferSize)

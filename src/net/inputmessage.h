@@ -24,6 +24,8 @@ public:
     void setBuffer(std::string_view bytes);
     std::string getBuffer() const;
     void skipBytes(uint16_t count);
+    // Back to a position read earlier (for a reader that tried a message and gave it back).
+    void setReadPos(int pos);
 
     uint8_t getU8() { return getLittleEndian<uint8_t>(); }
     uint16_t getU16() { return getLittleEndian<uint16_t>(); }

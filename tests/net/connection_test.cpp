@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "loopbackpeer.h"
+#include "support/loopbackpeer.h"
 #include "net/connection.h"
 #include "netsupport.h"
 

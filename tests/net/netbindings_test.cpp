@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framereader.h"
-#include "loopbackpeer.h"
+#include "support/loopbackpeer.h"
 #include "lua/bindings/netbindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"

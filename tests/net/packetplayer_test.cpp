@@ -10,7 +10,7 @@
 
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
-#include "loopbackpeer.h"
+#include "support/loopbackpeer.h"
 #include "net/connection.h"
 #include "net/inputmessage.h"
 #include "net/outputmessage.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/text/exception.h"
-#include "loopbackpeer.h"
+#include "support/loopbackpeer.h"
 #include "net/connection.h"
 #include "net/inputmessage.h"
 #include "net/outputmessage.h"

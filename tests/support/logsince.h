@@ -8,16 +8,29 @@
 #include "foundation/log/logger.h"
 
 // The log lines kept since a mark; fixtures take the mark once their own set-up has logged.
+// The mark is a line of its own, as the logger keeps only its last messages: counting by index
+// would drift once it drops old ones.
 class LogSince
 {
 public:
-    void mark() { m_start = g_logger.keptMessages().size(); }
+    void mark()
+    {
+        m_marker = "log mark " + std::to_string(++s_marks);
+        g_logger.info(m_marker);
+    }
 
     std::vector<std::string> messages() const
     {
-        std::vector<std::string> lines;
         const auto kept = g_logger.keptMessages();
-        for(std::size_t i = m_start; i < kept.size(); ++i)
+        std::size_t start = 0;
+        for(std::size_t i = kept.size(); !m_marker.empty() && i > 0; --i) {
+            if(kept[i - 1].message == m_marker) {
+                start = i;
+                break;
+            }
+        }
+        std::vector<std::string> lines;
+        for(std::size_t i = start; i < kept.size(); ++i)
             lines.push_back(kept[i].message);
         return lines;
     }
@@ -32,7 +45,8 @@ public:
     }
 
 private:
-    std::size_t m_start{0};
+    static inline int s_marks = 0;
+    std::string m_marker;
 };
 
 // The messages logged while the function runs.

@@ -25,6 +25,7 @@ public:
     void terminate();
 
     const BitmapFontPtr& getDefaultFont() const { return m_defaultFont; }
+    void setDefaultFont(const BitmapFontPtr& font) { m_defaultFont = font; }
     const BitmapFontPtr& getDefaultWidgetFont() const { return m_defaultWidgetFont; }
     const std::vector<BitmapFontPtr>& getFonts() const { return m_fonts; }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/things/assetversion.h"
+#include "client/lua/gamebindings.h"
 #include "client/lua/thingsbindings.h"
 #include "client/things/thingtypemanager.h"
 #include "client/things/support/assettestenv.h"
@@ -17,6 +18,7 @@ protected:
     {
         AssetTest::SetUp();
         registerThingsLuaInterface();
+        registerGameLuaInterface();
         g_things.init();
     }
     void TearDown() override

@@ -1,4 +1,4 @@
-#include "loopbackpeer.h"
+#include "support/loopbackpeer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

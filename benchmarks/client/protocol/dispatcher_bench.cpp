@@ -1,0 +1,84 @@
+// Server messages per second through the dispatcher over a long recorded session, with the
+// per-opcode timing statistics on and off, beside the floor: the same bytes read one by one.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/game/game.h"
+#include "client/protocol/protocolgame.h"
+#include "foundation/log/logger.h"
+#include "foundation/stats/stats.h"
+#include "net/inputmessage.h"
+
+namespace {
+
+constexpr int MessageCount = 10000;
+
+// A session's worth of server messages, each several game messages the dispatcher reads itself.
+// They arrive one after the other in the one message buffer, as from a connection.
+const std::vector<std::string>& recording()
+{
+    static const auto messages = [] {
+        std::vector<std::string> list;
+        for(int i = 0; i < MessageCount; ++i) {
+            const char n = static_cast<char>(i);
+            list.push_back(std::string("\x9D\x01\x02\x03", 4) + n + std::string("\x19\x05\x06\xA8\x07\x9A\xD9\x08", 8) + n +
+                           std::string("\x98\x01\x02\x03\x04\x05", 6));
+        }
+        return list;
+    }();
+    return messages;
+}
+
+void BM_Dispatcher(benchmark::State& state)
+{
+    g_logger.setLevel(Fw::LogWarning);
+    // No implicit game start: the messages stay in the dispatcher.
+    g_game.enableFeature(static_cast<Krv::GameFeature>(35));
+    const bool statistics = state.range(0) != 0;
+    statistics ? g_stats.resume() : g_stats.pause();
+    const auto protocol = std::make_shared<ProtocolGame>();
+    const auto msg = InputMessage::create();
+    const auto& messages = recording();
+    for(auto _ : state) {
+        for(const auto& body : messages) {
+            msg->setBuffer(body);
+            protocol->parseMessage(msg);
+            if(msg->getUnreadSize() != 0) {
+                state.SkipWithError("a message was not read to its end");
+                return;
+            }
+        }
+    }
+    g_stats.resume();
+    // Every game message had its handler: none took the unhandled path, which logs a warning.
+    for(const auto& kept : g_logger.keptMessages()) {
+        if(kept.message.find("Unhandled opcode") != std::string::npos)
+            state.SkipWithError("a game message had no handler");
+    }
+    state.SetItemsProcessed(state.iterations() * MessageCount);
+}
+BENCHMARK(BM_Dispatcher)->Arg(0)->Arg(1)->ArgName("statistics");
+
+void BM_ReadBytesFloor(benchmark::State& state)
+{
+    uint32_t checksum = 0;
+    const auto msg = InputMessage::create();
+    const auto& messages = recording();
+    for(auto _ : state) {
+        for(const auto& body : messages) {
+            msg->setBuffer(body);
+            while(msg->getUnreadSize() > 0)
+                checksum += msg->getU8();
+        }
+    }
+    benchmark::DoNotOptimize(checksum);
+    if(checksum == 0)
+        state.SkipWithError("nothing was read");
+    state.SetItemsProcessed(state.iterations() * MessageCount);
+}
+BENCHMARK(BM_ReadBytesFloor);
+
+} // namespace

@@ -1,0 +1,277 @@
+// The session life cycle: login, playback, game start, pings, the connection watch, death,
+// connection errors, disconnect and the reset of the session state.
+#include <asio/error.hpp>
+#include <fmt/format.h>
+
+#include "client/game/game.h"
+#include "client/lua/gameevents.h"
+#include "client/protocol/protocolgame.h"
+#include "foundation/app/application.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/log/logger.h"
+#include "foundation/text/exception.h"
+#include "graphics/app/graphicalapplication.h"
+#include "net/gamelink.h"
+#include "net/packetplayer.h"
+#include "net/packetrecorder.h"
+
+namespace {
+
+constexpr uint16_t SessionEndTargetFps = 60;
+
+void cancel(ScheduledEventPtr& event)
+{
+    if(event)
+        event->cancel();
+    event.reset();
+}
+
+} // namespace
+
+void Game::init()
+{
+    GameLink::setClientVersionSource([] { return g_game.getClientVersion(); });
+    GameLink::setWorldNameSource([] { return g_game.getWorldName(); });
+    resetGameStates();
+}
+
+void Game::terminate()
+{
+    resetGameStates();
+    m_protocolGame.reset();
+    GameLink::setClientVersionSource({});
+    GameLink::setWorldNameSource({});
+}
+
+void Game::checkCanLogin() const
+{
+    if(m_protocolGame || isOnline())
+        throw stdext::exception("Unable to login into a world while already online or logging.");
+    if(m_protocolVersion == 0)
+        throw stdext::exception("Must set a valid game protocol version before logging.");
+}
+
+void Game::loginWorld(const std::string& account, const std::string& password, const std::string& worldName,
+                      const std::string& worldHost, int worldPort, const std::string& characterName,
+                      const std::string& authenticatorToken, const std::string& sessionKey, const std::string& recordTo)
+{
+    checkCanLogin();
+    if(worldPort < 0 || worldPort > 65535)
+        throw stdext::exception("Invalid world port {}", worldPort);
+    resetGameStates();
+
+    m_localPlayer = std::make_shared<LocalPlayer>();
+    if(g_lua.getLuaState())
+        m_localPlayer->callLuaField("onCreate");
+    m_localPlayer->setName(characterName);
+
+    m_protocolGame = std::make_shared<ProtocolGame>();
+    if(!recordTo.empty()) {
+        // The recorder leaves the login message out: a recording never holds the credentials.
+        const auto recorder = std::make_shared<PacketRecorder>(recordTo);
+        if(recorder->isOpen()) {
+            g_logger.info(fmt::format("Recording the game session to '{}'", recordTo));
+            m_protocolGame->setRecorder(recorder);
+        }
+    }
+    m_protocolGame->login(account, password, worldHost, static_cast<uint16_t>(worldPort), characterName,
+                          authenticatorToken, sessionKey);
+    m_characterName = characterName;
+    m_worldName = worldName;
+}
+
+void Game::playRecord(const std::string& file)
+{
+    checkCanLogin();
+    const auto player = std::make_shared<PacketPlayer>(file);
+    if(player->pendingPackets() == 0)
+        throw stdext::exception("Unable to play record '{}': it holds no server messages", file);
+
+    resetGameStates();
+    m_localPlayer = std::make_shared<LocalPlayer>();
+    m_localPlayer->setName("Player");
+    m_protocolGame = std::make_shared<ProtocolGame>();
+    m_characterName = "Player";
+    m_worldName = "Record";
+    m_protocolGame->playRecord(player);
+}
+
+void Game::cancelLogin()
+{
+    if(m_protocolGame)
+        m_protocolGame->sendLogout();
+    processDisconnect();
+}
+
+void Game::forceLogout()
+{
+    if(!isOnline())
+        return;
+    m_protocolGame->sendLogout();
+    processDisconnect();
+}
+
+void Game::safeLogout()
+{
+    if(isOnline())
+        m_protocolGame->sendLogout();
+}
+
+bool Game::isConnectionOk() const
+{
+    return m_protocolGame && m_protocolGame->getElapsedMillis() < ConnectionFailingMillis;
+}
+
+uint32_t Game::getRecivedPacketsCount() const { return m_protocolGame ? m_protocolGame->getPacketCount() : 0; }
+
+uint32_t Game::getRecivedPacketsSize() const { return m_protocolGame ? m_protocolGame->getByteCount() : 0; }
+
+uint16_t Game::getOs() const
+{
+    if(m_customOs != 0)
+        return m_customOs;
+    const std::string os = Application::getOs();
+    if(os == "windows")
+        return 11;
+    if(os == "mac")
+        return 12;
+    return 10;
+}
+
+void Game::processGameStart()
+{
+    m_online = true;
+    g_app.setTargetFps(0);
+    if(m_protocolGame)
+        m_protocolGame->sendChangeFightModes(m_fightMode, m_chaseMode, m_safeFight, m_pvpMode);
+    if(getFeature(Krv::GameClientPing) || getFeature(Krv::GameExtendedClientPing))
+        schedulePing();
+    cancel(m_connectionCheckEvent);
+    m_connectionCheckEvent = g_dispatcher.cycleEvent([] { g_game.checkConnection(); }, ConnectionCheckDelay);
+    callGameEvent("onGameStart");
+}
+
+void Game::schedulePing()
+{
+    cancel(m_pingEvent);
+    m_pingEvent = g_dispatcher.scheduleEvent([] { g_game.ping(); }, m_pingDelay);
+}
+
+void Game::ping()
+{
+    if(!m_protocolGame || !m_protocolGame->isConnected() || m_pingsSent != m_pingsReceived)
+        return;
+    // A ping that could not go out is not waited for.
+    if(!m_protocolGame->sendPing())
+        return;
+    ++m_pingsSent;
+    m_pingStart = g_clock.realMicros();
+}
+
+void Game::processPingBack()
+{
+    ++m_pingsReceived;
+    if(m_pingsReceived == m_pingsSent) {
+        const int64_t ping = (g_clock.realMicros() - m_pingStart) / 1000;
+        if(ping != m_ping) {
+            m_ping = ping;
+            callGameEvent("onPingBack", ping);
+        }
+    } else
+        g_logger.error("Got an invalid ping from server");
+    schedulePing();
+}
+
+void Game::processPing()
+{
+    callGameEvent("onPing");
+    if(m_protocolGame)
+        m_protocolGame->sendPingBack();
+}
+
+void Game::checkConnection()
+{
+    const bool good = isConnectionOk();
+    if(!good && !m_connectionFailing) {
+        m_connectionFailing = true;
+        callGameEvent("onConnectionFailing", true);
+    } else if(good && m_connectionFailing) {
+        m_connectionFailing = false;
+        callGameEvent("onConnectionFailing", false);
+    }
+}
+
+void Game::processLogin() { callGameEvent("onLogin"); }
+void Game::processLoginError(const std::string& error) { callGameEvent("onLoginError", error); }
+void Game::processLoginAdvice(const std::string& message) { callGameEvent("onLoginAdvice", message); }
+void Game::processLoginWait(const std::string& message, int time) { callGameEvent("onLoginWait", message, time); }
+void Game::processUpdateNeeded(const std::string& signature) { callGameEvent("onUpdateNeeded", signature); }
+void Game::processSessionEnd(int reason) { callGameEvent("onSessionEnd", reason); }
+void Game::processEnterGame() { callGameEvent("onEnterGame"); }
+
+void Game::processPendingGame()
+{
+    callGameEvent("onPendingGame");
+    if(m_protocolGame)
+        m_protocolGame->sendEnterGame();
+}
+
+void Game::processDeath(int deathType, int penalty)
+{
+    m_dead = true;
+    callGameEvent("onDeath", deathType, penalty);
+}
+
+void Game::processConnectionError(const std::error_code& error)
+{
+    if(!m_protocolGame)
+        return;
+    // A server that closes the session is no error to report.
+    if(error != asio::error::eof)
+        callGameEvent("onConnectionError", error.message(), error.value());
+    processDisconnect();
+}
+
+void Game::processDisconnect()
+{
+    if(isOnline()) {
+        if(g_app.getTargetFps() != SessionEndTargetFps)
+            g_app.setTargetFps(SessionEndTargetFps);
+        m_online = false;
+        callGameEvent("onGameEnd");
+        if(m_connectionFailing) {
+            m_connectionFailing = false;
+            callGameEvent("onConnectionFailing", false);
+        }
+        resetGameStates();
+        m_worldName.clear();
+        m_characterName.clear();
+    }
+    if(m_protocolGame) {
+        // Keeps the protocol alive to the end of this call, which may come from its own handlers.
+        const auto protocol = std::move(m_protocolGame);
+        // Scripts may hold the protocol longer; its recording ends with the session.
+        protocol->setRecorder(nullptr);
+        protocol->disconnect();
+    }
+}
+
+void Game::resetGameStates()
+{
+    m_online = false;
+    m_dead = false;
+    m_serverBeat = 50;
+    m_ping = -1;
+    m_canReportBugs = false;
+    m_canUseExivaOptions = false;
+    m_fightMode = 2;
+    m_chaseMode = 0;
+    m_pvpMode = 0;
+    m_safeFight = true;
+    m_localPlayer.reset();
+    m_pingsSent = 0;
+    m_pingsReceived = 0;
+    cancel(m_pingEvent);
+    cancel(m_connectionCheckEvent);
+}

@@ -1,0 +1,61 @@
+// Which handler reads each server opcode. Opcodes whose handlers this client does not have yet
+// answer false, and the dispatcher logs and skips them.
+#include "client/game/game.h"
+#include "client/protocol/protocolgame.h"
+#include "net/inputmessage.h"
+
+namespace {
+
+// From this version the forge result message has fields; before it, the opcode carries nothing.
+constexpr uint16_t ForgeVersion = 1281;
+
+} // namespace
+
+bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
+{
+    switch(opcode) {
+        case 0x0A:
+            if(!g_game.getFeature(Krv::GameLoginPending))
+                return false; // the login success message, read by its own handler
+            parsePendingGame(msg);
+            return true;
+        case 0x0F: parseEnterGame(msg); return true;
+        case 0x11: parseUpdateNeeded(msg); return true;
+        case 0x14: parseLoginError(msg); return true;
+        case 0x15: parseLoginAdvice(msg); return true;
+        case 0x16: parseLoginWait(msg); return true;
+        case 0x18: parseSessionEnd(msg); return true;
+        case 0x1A: parseBugReportFlag(msg); return true;
+        case 0x1D:
+            g_game.getFeature(Krv::GameClientPing) ? parsePing(msg) : parsePingBack(msg);
+            return true;
+        case 0x1E:
+            g_game.getFeature(Krv::GameClientPing) ? parsePingBack(msg) : parsePing(msg);
+            return true;
+        case 0x1F: parseChallenge(msg); return true;
+        case 0x28: parseDeath(msg); return true;
+        case 0x32: parseExtendedOpcode(msg); return true;
+        case 0x43: parseFeatures(msg); return true;
+        case 0x85:
+            if(!g_game.getFeature(Krv::GameDistanceEffectKinds))
+                return false; // the missile message, read by its own handler
+            skipDroppedMessage(opcode, msg);
+            return true;
+        case 0x8A:
+            return g_game.getClientVersion() < ForgeVersion; // nothing to read before the forge existed
+        case 0x19:
+        case 0x61:
+        case 0x63:
+        case 0x98:
+        case 0x9A:
+        case 0x9D:
+        case 0xA8:
+        case 0xBB:
+        case 0xC3:
+        case 0xC6:
+        case 0xCD:
+        case 0xD9:
+        case 0xE1: skipDroppedMessage(opcode, msg); return true;
+        default: return false;
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "client/game/localplayer.h"
+#include "net/protocol.h"
+
+// The connection of one game session: the credentials for the login message, the rules of the
+// first message, and the dispatcher of server messages. The game makes one per world login.
+class ProtocolGame : public Protocol
+{
+public:
+    ~ProtocolGame() override;
+
+    void login(const std::string& accountName, const std::string& accountPassword, std::string_view host, uint16_t port,
+               const std::string& characterName, const std::string& authenticatorToken, const std::string& sessionKey);
+
+    // Reads every game message of one server message; never throws.
+    void parseMessage(const InputMessagePtr& msg);
+
+    // Client messages.
+    void sendLoginPacket(uint32_t challengeTimestamp, uint8_t challengeRandom);
+    void sendEnterGame();
+    void sendLogout();
+    // False when nothing could be sent (a ping on the extended channel before the server opened it).
+    bool sendPing();
+    void sendPingBack();
+    void sendChangeFightModes(uint8_t fightMode, uint8_t chaseMode, bool safeFight, uint8_t pvpMode);
+    bool sendExtendedOpcode(uint8_t opcode, const std::string& buffer);
+
+    bool isGameStartProcessed() const { return m_gameStartProcessed; }
+    bool isMapKnown() const { return m_mapKnown; }
+    bool isExtendedOpcodesEnabled() const { return m_extendedOpcodesEnabled; }
+    uint32_t getPacketCount() const { return m_packetCount; }
+    uint32_t getByteCount() const { return m_byteCount; }
+    const std::string& getCharacterName() const { return m_characterName; }
+
+protected:
+    void onConnect() override;
+    void onRecv(const InputMessagePtr& message) override;
+    void onError(const std::error_code& error) override;
+
+private:
+    // Skips what the first message carries in front of its game messages; false when its size is wrong.
+    bool acceptFirstMessage(InputMessage& message);
+    // The dispatcher's parts (protocolgameparse.cpp, opcodetable.cpp).
+    bool offerToScripts(uint8_t opcode, const InputMessagePtr& msg);
+    // False when the opcode has no handler.
+    bool dispatch(uint8_t opcode, const InputMessagePtr& msg);
+    void startGameOnce();
+    // The session messages.
+    void parsePendingGame(const InputMessagePtr& msg);
+    void parseEnterGame(const InputMessagePtr& msg);
+    void parseUpdateNeeded(const InputMessagePtr& msg);
+    void parseLoginError(const InputMessagePtr& msg);
+    void parseLoginAdvice(const InputMessagePtr& msg);
+    void parseLoginWait(const InputMessagePtr& msg);
+    void parseSessionEnd(const InputMessagePtr& msg);
+    void parseBugReportFlag(const InputMessagePtr& msg);
+    void parsePing(const InputMessagePtr& msg);
+    void parsePingBack(const InputMessagePtr& msg);
+    void parseChallenge(const InputMessagePtr& msg);
+    void parseDeath(const InputMessagePtr& msg);
+    void parseExtendedOpcode(const InputMessagePtr& msg);
+    void parseFeatures(const InputMessagePtr& msg);
+    // Messages this client reads only to stay aligned.
+    void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
+    // The credentials live from login until the login message has been built.
+    void wipeCredentials();
+
+    bool m_extendedOpcodesEnabled{false};
+    bool m_gameStartProcessed{false};
+    bool m_mapKnown{false};
+    bool m_firstReceive{true};
+    uint32_t m_packetCount{0};
+    uint32_t m_byteCount{0};
+    std::string m_accountName;
+    std::string m_accountPassword;
+    std::string m_authenticatorToken;
+    std::string m_sessionKey;
+    std::string m_characterName;
+    LocalPlayerPtr m_localPlayer;
+};
+
+using ProtocolGamePtr = std::shared_ptr<ProtocolGame>;

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "client/game/game.h"
+#include "client/protocol/protocolgame.h"
+#include "net/gamelink.h"
+#include "support/logsince.h"
+#include "support/testworld/sessiontest.h"
+#include "support/testworld/worldmessages.h"
+
+using namespace testworld;
+
+namespace {
+
+constexpr auto Feature = [](int number) { return static_cast<Krv::GameFeature>(number); };
+
+class GameSessionTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        useVersion(1100);
+        events();
+    }
+
+    // The client's answer to the game start: its fight modes.
+    void startGame()
+    {
+        world.send(messages::enterGame());
+        ASSERT_EQ(world.receive(), std::string("\xA0\x02\x00\x01", 4));
+        ASSERT_TRUE(g_game.isOnline());
+        ASSERT_EQ(events(), "onEnterGame; onGameStart");
+    }
+
+    std::string luaText(const std::string& expression)
+    {
+        runLua("value = tostring(" + expression + ")");
+        g_lua.getGlobal("value");
+        return g_lua.popString();
+    }
+};
+
+} // namespace
+
+TEST_F(GameSessionTest, AScriptLogsIntoTheWorldAndTheGameStarts)
+{
+    login();
+    EXPECT_EQ(luaText("g_game.isLogging()"), "true");
+    // The login message's clear head: opcode, operating system, protocol version.
+    EXPECT_EQ(world.receive(), std::string("\x0A\x0A\x00\x4C\x04", 5));
+    EXPECT_EQ(luaText("g_game.getCharacterName()"), "Knight");
+    EXPECT_EQ(luaText("g_game.getWorldName()"), "Test");
+    EXPECT_EQ(luaText("g_game.getLocalPlayer():getName()"), "Knight");
+    startGame();
+    EXPECT_EQ(luaText("g_game.isOnline()"), "true");
+    EXPECT_EQ(luaText("g_game.getRecivedPacketsCount()"), "1");
+    // The size the transport counts includes the frame's size field.
+    EXPECT_EQ(luaText("g_game.getRecivedPacketsSize()"), "3");
+}
+
+TEST_F(GameSessionTest, LoginIsRefusedWhileLoggingAndWithoutAProtocolVersion)
+{
+    const std::string args = R"(("a", "b", "Test", "127.0.0.1", )";
+    g_game.setProtocolVersion(0);
+    EXPECT_NE(runLua("g_game.loginWorld" + args + R"(7171, "c", "", "", ""))").find("Must set a valid game protocol version before logging."),
+              std::string::npos);
+    EXPECT_NE(runLua(R"(g_game.playRecord("any"))").find("Must set a valid game protocol version before logging."), std::string::npos);
+    g_game.setProtocolVersion(1100);
+    EXPECT_NE(runLua("g_game.loginWorld" + args + R"(70000, "c", "", "", ""))").find("Invalid world port 70000"), std::string::npos);
+    EXPECT_NE(runLua(R"(g_game.playRecord("missing.rec"))").find("Unable to play record 'missing.rec'"), std::string::npos);
+    EXPECT_FALSE(g_game.getProtocolGame());
+
+    loginAndTakeLoginMessage();
+    const auto first = g_game.getProtocolGame();
+    EXPECT_NE(runLua("g_game.loginWorld" + args + R"(7171, "c", "", "", ""))")
+                  .find("Unable to login into a world while already online or logging."),
+              std::string::npos);
+    EXPECT_EQ(g_game.getProtocolGame(), first);
+    EXPECT_EQ(g_game.getCharacterName(), "Knight");
+}
+
+TEST_F(GameSessionTest, LogoutsBeforeTheGameStartOnlyCancelTheLogin)
+{
+    loginAndTakeLoginMessage();
+    runLua("g_game.safeLogout() g_game.forceLogout()");
+    EXPECT_TRUE(g_game.isLogging());
+    runLua("g_game.cancelLogin()");
+    EXPECT_EQ(world.receive(), std::string("\x14"));
+    EXPECT_FALSE(g_game.getProtocolGame());
+    EXPECT_TRUE(world.sawClientClose());
+    EXPECT_EQ(events(), "");
+    // Offline, it does nothing at all.
+    EXPECT_EQ(runLua("g_game.cancelLogin()"), "");
+    EXPECT_EQ(events(), "");
+}
+
+TEST_F(GameSessionTest, ThePingCycleRunsWithItsFeatureAndWaitsForEachAnswer)
+{
+    g_game.enableFeature(Feature(24));
+    g_game.setPingDelay(0);
+    loginAndTakeLoginMessage();
+    EXPECT_EQ(luaText("g_game.getPing()"), "-1");
+    startGame();
+    EXPECT_EQ(world.receive(), std::string("\x1D"));
+    // No second ping while the first is unanswered.
+    EXPECT_FALSE(world.receive(std::chrono::milliseconds(50)).has_value());
+    world.send(messages::opcodeOnly(0x1E));
+    EXPECT_EQ(world.receive(), std::string("\x1D"));
+    EXPECT_NE(events().find("onPingBack "), std::string::npos);
+    EXPECT_NE(luaText("g_game.getPing()"), "-1");
+
+    // The server's own ping is answered.
+    world.send(messages::opcodeOnly(0x1D));
+    EXPECT_EQ(world.receive(), std::string("\x1E"));
+    EXPECT_EQ(events(), "onPing");
+}
+
+TEST_F(GameSessionTest, APingOnTheExtendedChannelWaitsUntilTheServerOpensIt)
+{
+    g_game.enableFeature(Feature(25));
+    g_game.setPingDelay(0);
+    loginAndTakeLoginMessage();
+    LogSince log;
+    log.mark();
+    startGame();
+    pumpUntil([&] { return log.count("Unable to send extended opcode 2, extended opcodes are not enabled") > 0; });
+    EXPECT_EQ(log.count("Unable to send extended opcode 2, extended opcodes are not enabled"), 1);
+
+    world.send(messages::extendedOpcode(0, ""));
+    ASSERT_TRUE(pumpUntil([] { return g_game.getProtocolGame()->isExtendedOpcodesEnabled(); }));
+    // The failed ping was not counted: the next one goes out.
+    runLua("g_game.ping()");
+    EXPECT_EQ(world.receive(), std::string("\x32\x02\x00\x00", 4));
+    world.send(messages::extendedOpcode(2, ""));
+    EXPECT_TRUE(pumpUntil([&] { return g_game.getPing() >= 0; }));
+    EXPECT_NE(events().find("onPingBack "), std::string::npos);
+}
+
+TEST_F(GameSessionTest, AServerCloseEndsTheSessionWithoutAConnectionError)
+{
+    loginAndTakeLoginMessage();
+    startGame();
+    world.close();
+    EXPECT_TRUE(pumpUntil([] { return !g_game.getProtocolGame(); }));
+    EXPECT_EQ(events(), "onGameEnd");
+    EXPECT_FALSE(g_game.isOnline());
+    EXPECT_EQ(g_game.getWorldName(), "");
+    EXPECT_FALSE(g_game.getLocalPlayer());
+}
+
+TEST_F(GameSessionTest, AForcedLogoutSendsTheLogoutAndEndsTheSession)
+{
+    loginAndTakeLoginMessage();
+    startGame();
+    runLua("g_game.forceLogout()");
+    EXPECT_EQ(world.receive(), std::string("\x14"));
+    EXPECT_EQ(events(), "onGameEnd");
+    EXPECT_TRUE(world.sawClientClose());
+}
+
+TEST_F(GameSessionTest, ASilentServerIsReportedOnceAndItsReturnOnce)
+{
+    loginAndTakeLoginMessage();
+    startGame();
+    std::string seen;
+    const auto sawEvent = [&](const std::string& event) {
+        return pumpUntil(
+            [&] {
+                seen += events();
+                return seen.find(event) != std::string::npos;
+            },
+            std::chrono::seconds(10));
+    };
+    EXPECT_TRUE(sawEvent("onConnectionFailing true"));
+    EXPECT_FALSE(g_game.isConnectionOk());
+    world.send(messages::opcodeOnly(0x9A));
+    EXPECT_TRUE(sawEvent("onConnectionFailing false"));
+    EXPECT_EQ(seen, "onConnectionFailing trueonConnectionFailing false");
+    EXPECT_TRUE(g_game.isConnectionOk());
+}
+
+TEST_F(GameSessionTest, DeathAndLoginMessagesReachTheScripts)
+{
+    g_game.enableFeature(Feature(70));
+    g_game.enableFeature(Feature(4));
+    loginAndTakeLoginMessage();
+    world.send(messages::loginError("Wrong password") + messages::extendedOpcode(0, ""));
+    EXPECT_TRUE(pumpUntil([] { return g_game.getProtocolGame()->isExtendedOpcodesEnabled(); }));
+    EXPECT_EQ(events(), "onLoginError Wrong password");
+    startGame();
+    world.send(messages::death(0, 50));
+    EXPECT_TRUE(pumpUntil([] { return g_game.isDead(); }));
+    EXPECT_EQ(events(), "onDeath 0 50");
+}
+
+TEST_F(GameSessionTest, WithTheChallengeFeatureTheLoginMessageWaitsForTheChallenge)
+{
+    g_game.enableFeature(Feature(3));
+    login();
+    EXPECT_FALSE(world.receive(std::chrono::milliseconds(100)).has_value());
+    world.send(messages::challenge(1234, 7));
+    EXPECT_EQ(world.receive(), std::string("\x0A\x0A\x00\x4C\x04", 5));
+}
+
+TEST_F(GameSessionTest, AWrongFirstMessageSizeEndsTheSession)
+{
+    g_game.enableFeature(Feature(61));
+    loginAndTakeLoginMessage();
+    LogSince log;
+    log.mark();
+    world.send(std::string("\x05\x00\x0F", 3));
+    EXPECT_TRUE(pumpUntil([] { return !g_game.getProtocolGame(); }));
+    EXPECT_EQ(log.count("invalid message size"), 1);
+    EXPECT_NE(events().find("onConnectionError "), std::string::npos);
+}
+
+TEST_F(GameSessionTest, AFirstMessageSizeThatFitsIsSkipped)
+{
+    g_game.enableFeature(Feature(61));
+    loginAndTakeLoginMessage();
+    world.send(std::string("\x01\x00\x0F", 3));
+    EXPECT_TRUE(pumpUntil([] { return g_game.isOnline(); }));
+    EXPECT_EQ(events(), "onEnterGame; onGameStart");
+}
+
+TEST_F(GameSessionTest, FromVersion1405TheFirstByteIsSkippedAndLaterMessagesAreNot)
+{
+    useVersion(1405);
+    world.enableSequencedPackets();
+    login();
+    EXPECT_EQ(world.receiveLine(), "Test");
+    ASSERT_TRUE(world.receive().has_value());
+    // From here on the session is encrypted, as the login message asks.
+    const Xtea::Key key{1, 2, 3, 4};
+    world.enableXtea(key);
+    g_game.getProtocolGame()->setXteaKey(key[0], key[1], key[2], key[3]);
+    g_game.getProtocolGame()->enableXteaEncryption();
+    world.send(std::string("\x63\x0F", 2));
+    EXPECT_EQ(world.receive(), std::string("\xA0\x02\x00\x01", 4));
+    EXPECT_TRUE(g_game.isOnline());
+    world.send(messages::opcodeOnly(0x1E));
+    EXPECT_EQ(world.receive(), std::string("\x1E"));
+}
+
+TEST_F(GameSessionTest, ARecordedSessionPlaysBackWithoutItsLoginMessage)
+{
+    login("session.rec");
+    ASSERT_TRUE(world.receive().has_value());
+    world.send(messages::enterGame());
+    ASSERT_TRUE(world.receive().has_value());
+    world.send(messages::opcodeOnly(0x1E));
+    ASSERT_EQ(world.receive(), std::string("\x1E"));
+    world.close();
+    // The recording is complete when the session has ended.
+    ASSERT_TRUE(pumpUntil([] { return !g_game.getProtocolGame(); }));
+    events();
+
+    std::ifstream in(userDir / "records" / "session.rec");
+    std::string recording((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(recording.find("0a0a00"), std::string::npos);
+    EXPECT_NE(recording.find("< "), std::string::npos);
+
+    runLua(R"(g_game.playRecord("session.rec"))");
+    EXPECT_EQ(g_game.getWorldName(), "Record");
+    EXPECT_EQ(g_game.getCharacterName(), "Player");
+    EXPECT_TRUE(pumpUntil([] { return !g_game.getProtocolGame(); }));
+    EXPECT_EQ(events(), "onEnterGame; onGameStart; onPing; onGameEnd");
+
+    // The test world serves the same recording to a live session.
+    TestWorld second;
+    second.setClientVersion(1100);
+    runLua(fmt::format(R"(g_game.loginWorld("a", "b", "Test", "127.0.0.1", {}, "Knight", "", "", ""))", second.port()));
+    ASSERT_TRUE(second.accept());
+    ASSERT_TRUE(second.receive().has_value());
+    std::istringstream replay(recording);
+    EXPECT_EQ(second.sendRecorded(replay), 2);
+    EXPECT_EQ(second.receive(), std::string("\xA0\x02\x00\x01", 4));
+    EXPECT_EQ(second.receive(), std::string("\x1E"));
+    EXPECT_EQ(events(), "onEnterGame; onGameStart; onPing");
+}
+
+TEST_F(GameSessionTest, AMalformedMessageIsRecordedAndTheSessionGoesOn)
+{
+    loginAndTakeLoginMessage();
+    startGame();
+    world.send(std::string("\x14\x05\x00\x61", 4));
+    world.send(messages::opcodeOnly(0x1E));
+    EXPECT_EQ(world.receive(), std::string("\x1E"));
+    std::ifstream in(userDir / "packet.log");
+    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(record.rfind("[EXCEPTION] 1 unread bytes at pos: ", 0), 0u) << record;
+    EXPECT_NE(record.find("error: InputMessage eof reached\nBytes: 61 \n"), std::string::npos) << record;
+    EXPECT_TRUE(g_game.isOnline());
+}

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "client/game/game.h"
+#include "client/protocol/packetlog.h"
+#include "client/protocol/protocolgame.h"
+#include "net/inputmessage.h"
+#include "support/logsince.h"
+#include "support/testworld/sessiontest.h"
+#include "support/testworld/worldmessages.h"
+
+using namespace testworld;
+
+namespace {
+
+constexpr auto Feature = [](int number) { return static_cast<Krv::GameFeature>(number); };
+
+class DispatcherTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        useVersion(1100);
+        protocol = std::make_shared<ProtocolGame>();
+        g_lua.pushObject(protocol);
+        g_lua.setGlobal("protocol");
+        events();
+        log.mark();
+    }
+
+    // Parses one server message; returns how many of its bytes were left unread.
+    int parse(const std::string& bytes)
+    {
+        const auto msg = InputMessage::create();
+        msg->setBuffer(bytes);
+        protocol->parseMessage(msg);
+        return msg->getUnreadSize();
+    }
+
+    std::string packetLog() const
+    {
+        std::ifstream in(PacketLog::path());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    static int occurrences(const std::string& text, const std::string& part)
+    {
+        int found = 0;
+        for(auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++found;
+        return found;
+    }
+
+    ProtocolGamePtr protocol;
+    LogSince log;
+};
+
+std::string bytesFrom(int first, int count)
+{
+    std::string bytes;
+    for(int i = 0; i < count; ++i)
+        bytes += static_cast<char>(first + i);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(DispatcherTest, AnUnknownOpcodeIsLoggedWithItsNextBytesAndSkipsTheRest)
+{
+    EXPECT_EQ(parse("\xFF" + bytesFrom(0, 40)), 0);
+    ASSERT_EQ(log.count("Unhandled opcode"), 1);
+    EXPECT_EQ(log.count("[1100] Unhandled opcode 0xFF (255) with 40 unread bytes; previous opcode: 0x-1 (-1); next bytes: "
+                        "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F \n"),
+              0);
+    EXPECT_EQ(log.count("next bytes: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F "),
+              1);
+    EXPECT_EQ(log.count("1F 20"), 0);
+
+    // The second game message names the first as the previous one.
+    EXPECT_EQ(parse(std::string("\x19\x01\x02\x07\xAA", 5)), 0);
+    EXPECT_EQ(log.count("Unhandled opcode 0x07 (7) with 1 unread bytes; previous opcode: 0x19 (25); next bytes: AA "), 1);
+    EXPECT_EQ(packetLog(), "");
+}
+
+TEST_F(DispatcherTest, MalformedMessagesEndTheirParseAndAreRecorded)
+{
+    struct Case
+    {
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[]{
+        {std::string("\x63\xFF\xFF\xFF\xFF\x01", 6), "count 4294967295 runs past the message end"},
+        {std::string("\x14\x05\x00\x61", 4), "InputMessage eof reached"},
+        {std::string("\x1F\x01\x02", 3), "InputMessage eof reached"},
+        {std::string("\x43\x02\x00\x07\x01\xC8\x01", 7), "invalid bitset position"},
+        {std::string("\x0F\xC6\x00", 3), "count 15 runs past the message end"},
+        {std::string("\xBB\x00\x02\x09\x00", 5), "count 27 runs past the message end"},
+    };
+    int records = 0;
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        parse(c.bytes);
+        EXPECT_EQ(occurrences(packetLog(), "[EXCEPTION]"), ++records);
+        EXPECT_NE(packetLog().find(c.error), std::string::npos);
+        EXPECT_EQ(log.count(c.error), 1);
+        log.mark();
+    }
+    // Features set before the bad entry stay set.
+    EXPECT_TRUE(g_game.getFeature(Feature(7)));
+    EXPECT_NE(packetLog().find("[EXCEPTION] 1 unread bytes at pos: "), std::string::npos);
+}
+
+TEST_F(DispatcherTest, DroppedMessagesAreReadToTheirEnd)
+{
+    struct Case
+    {
+        std::string bytes;
+        uint16_t version;
+        int feature; // -1: none
+    };
+    const Case cases[]{
+        {std::string("\x19\x01\x02", 3), 1100, -1},
+        {"\x61" + std::string(36, '\x01'), 1100, -1},
+        {std::string("\x63\x02\x00\x00\x00\xAA\xBB", 7), 1100, -1},
+        {std::string("\x85\x03", 2), 1100, 95},
+        {std::string("\x85\x02\x10\x00", 4), 1100, 95},
+        {std::string("\x98\x01\x02\x03\x04\x05", 6), 1100, -1},
+        {std::string("\x9A", 1), 1100, -1},
+        {std::string("\xBB\x01\x00\x05\x11\x22\x33\x44", 8), 1100, -1},
+        {std::string("\xBB\x01\x02\x01\x00\x01\x00\x02\x11\x22\x33\x44", 12), 1100, -1},
+        {std::string("\xBB\x01\x05\x01\x00\x02\x03\x00\x04\x00\x11\x22\x33\x44", 14), 1100, -1},
+        {std::string("\xBB\x01\x05\x01\x00\x02\x03\x00\x04\x00\x09\x11\x22\x33\x44", 15), 1300, -1},
+        {std::string("\xC3\x01\x00\x00\x00\x01\x05\x06", 8), 1100, -1},
+        {std::string("\xC3\x01\x00\x00\x00\x02\x05", 7), 1100, -1},
+        {"\xC6" + std::string(15, '\x00') + std::string("\x01\x00\x01\x02\x03\x04", 6), 1100, -1},
+        {std::string("\xCD\x01\x00\x10\x00\x01\x02\x03\x04", 9), 1100, -1},
+        {std::string("\xCD\x01\x00\x10\x00", 5) + std::string(8, '\x07'), 1300, -1},
+        {std::string("\xD9\x01\x02", 3), 1100, -1},
+        {std::string("\xE1\x01\x02\x03\x04\x05", 6), 1100, -1},
+        {std::string("\x8A", 1), 1100, -1},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "opcode " << std::hex << int(uint8_t(c.bytes[0])) << " size " << c.bytes.size());
+        g_game.processDisconnect();
+        events();
+        useVersion(c.version);
+        if(c.feature >= 0)
+            g_game.enableFeature(Feature(c.feature));
+        g_game.enableFeature(Feature(35)); // no implicit game start in between
+        events();
+        // The enter-game message behind it is read only when the dropped one ended where it should.
+        EXPECT_EQ(parse(c.bytes + messages::enterGame()), 0);
+        EXPECT_EQ(events(), "onEnterGame; onGameStart");
+        EXPECT_EQ(log.count("Unhandled"), 0);
+        EXPECT_EQ(packetLog(), "");
+        protocol = std::make_shared<ProtocolGame>();
+    }
+}
+
+TEST_F(DispatcherTest, TheFirstGameMessageAfterTheLoginPhaseStartsTheGameOnce)
+{
+    parse(std::string("\x9A\x0F", 2));
+    EXPECT_EQ(events(), "onGameStart; onEnterGame");
+    EXPECT_TRUE(protocol->isGameStartProcessed());
+
+    g_game.processDisconnect();
+    EXPECT_EQ(events(), "onGameEnd");
+    protocol = std::make_shared<ProtocolGame>();
+    g_game.enableFeature(Feature(35));
+    parse(std::string("\x9A", 1));
+    EXPECT_EQ(events(), "");
+    EXPECT_FALSE(g_game.isOnline());
+}
+
+TEST_F(DispatcherTest, AScriptHookMayConsumeAGameMessage)
+{
+    runLua(R"(
+        protocol.onOpcode = function(self, opcode, msg)
+            if opcode == 0x64 then
+                seen = msg:getU8()
+                return seen == 0xAA
+            end
+        end
+    )");
+    // Consumed: the map message has no handler yet, and no warning is logged.
+    EXPECT_EQ(parse(std::string("\x64\xAA\x0F", 3)), 0);
+    EXPECT_EQ(log.count("Unhandled"), 0);
+    EXPECT_EQ(events(), "onGameStart; onEnterGame");
+    // Not consumed: the dispatcher reads from where the hook began, whatever the hook read.
+    parse(std::string("\x64\xBB", 2));
+    EXPECT_EQ(log.count("Unhandled opcode 0x64 (100) with 1 unread bytes; previous opcode: 0x-1 (-1); next bytes: BB "), 1);
+}
+
+TEST_F(DispatcherTest, ExtendedOpcodesReachScriptsExceptTheSessionOnes)
+{
+    runLua(R"(
+        heard = ""
+        protocol.onExtendedOpcode = function(self, opcode, buffer) heard = heard .. opcode .. ":" .. buffer .. " " end
+    )");
+    parse(messages::extendedOpcode(0, "") + messages::extendedOpcode(7, "hello") + messages::extendedOpcode(2, "x"));
+    EXPECT_TRUE(protocol->isExtendedOpcodesEnabled());
+    EXPECT_EQ(runLua("assert(heard == '7:hello ', heard)"), "");
+    EXPECT_EQ(log.count("Got an invalid ping from server"), 1);
+}
+
+TEST_F(DispatcherTest, TheFeatureListSwitchesFeaturesInOrder)
+{
+    parse(messages::features({{7, true}, {9, true}, {7, false}}));
+    EXPECT_FALSE(g_game.getFeature(Feature(7)));
+    EXPECT_TRUE(g_game.getFeature(Feature(9)));
+}
+
+TEST_F(DispatcherTest, PacketLogStopsGrowingAtItsCap)
+{
+    {
+        std::ofstream fill(PacketLog::path(), std::ios::binary);
+        fill << std::string(PacketLog::MaxSize - 10, '.');
+    }
+    parse(std::string("\x14\x05\x00", 3));
+    EXPECT_EQ(std::filesystem::file_size(PacketLog::path()), PacketLog::MaxSize - 10);
+    EXPECT_EQ(log.count("packet.log' is full"), 1);
+    EXPECT_EQ(log.count("InputMessage eof reached"), 1);
+}
+
+TEST_F(DispatcherTest, ARecordDumpsAtMostItsShareOfTheMessage)
+{
+    std::string big = std::string("\x63\x00\x00\x01\x00", 5) + std::string(10000, '\x11');
+    parse(big);
+    EXPECT_NE(packetLog().find("... (5904 more)"), std::string::npos);
+    EXPECT_LT(packetLog().size(), 2 * 3 * PacketLog::MaxDumpedBytes);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "client/game/game.h"
+#include "client/game/gameconfig.h"
+#include "client/lua/gamebindings.h"
+#include "client/lua/thingsbindings.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/resources/resourcemanager.h"
+#include "lua/bindings/netbindings.h"
+#include "lua/luaexception.h"
+#include "lua/luainterface.h"
+#include "support/tempdir.h"
+#include "support/testworld/testworld.h"
+
+namespace testworld {
+
+// A client with a fresh game state and scripts that write every g_game event they receive into
+// one line ("onGameStart; onPingBack 3; ..."), a user directory of its own, and a test world to
+// log into.
+class SessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The dispatcher takes its thread contexts once per program.
+        static const bool dispatcherReady = (g_dispatcher.init(), true);
+        (void)dispatcherReady;
+        g_resources.init(nullptr);
+        ASSERT_TRUE(g_resources.setWriteDir(userDir.str()));
+        g_lua.init();
+        registerNetLuaFunctions();
+        registerThingsLuaInterface();
+        registerGameLuaInterface();
+        g_gameConfig.reset();
+        g_gameConfig.setLastSupportedVersion(1600);
+        g_game.init();
+        g_game.setClientVersion(0);
+        g_game.setProtocolVersion(0);
+        runLua(R"(
+            eventLog = {}
+            local names = {"onGameStart", "onGameEnd", "onLogin", "onLoginError", "onLoginAdvice", "onLoginWait",
+                "onUpdateNeeded", "onSessionEnd", "onPendingGame", "onEnterGame", "onPing", "onPingBack", "onDeath",
+                "onConnectionError", "onConnectionFailing", "onClientVersionChange", "onProtocolVersionChange"}
+            for _, name in ipairs(names) do
+                g_game[name] = function(...)
+                    local line = name
+                    for i = 1, select("#", ...) do line = line .. " " .. tostring((select(i, ...))) end
+                    eventLog[#eventLog + 1] = line
+                end
+            end
+        )");
+    }
+
+    void TearDown() override
+    {
+        g_game.processDisconnect();
+        g_game.terminate();
+        g_lua.terminate();
+        g_resources.terminate();
+    }
+
+    // Chooses the versions of the session; features are switched on after, as scripts do.
+    void useVersion(uint16_t version)
+    {
+        g_game.setClientVersion(version);
+        g_game.setProtocolVersion(version);
+        world.setClientVersion(version);
+    }
+
+    void login(const std::string& recordTo = "")
+    {
+        runLua(fmt::format(R"(g_game.loginWorld("account", "secret", "Test", "127.0.0.1", {}, "Knight", "token", "key", "{}"))",
+                           world.port(), recordTo));
+        ASSERT_TRUE(world.accept());
+    }
+
+    // Logs in and takes the login message off the wire.
+    void loginAndTakeLoginMessage()
+    {
+        login();
+        ASSERT_TRUE(world.receive().has_value());
+    }
+
+    // The events since the last call, joined with "; ".
+    std::string events()
+    {
+        runLua(R"(eventText = table.concat(eventLog, "; "); eventLog = {})");
+        g_lua.getGlobal("eventText");
+        return g_lua.popString();
+    }
+
+    // Runs a chunk; its error text, or empty.
+    std::string runLua(const std::string& code)
+    {
+        std::string error;
+        try {
+            g_lua.loadBuffer(code, "=test");
+            g_lua.protectedCall(0, 0);
+        } catch(const std::exception& failure) {
+            error = failure.what();
+        }
+        g_lua.clearStack();
+        return error;
+    }
+
+    TempDir userDir;
+    TestWorld world;
+};
+
+} // namespace testworld

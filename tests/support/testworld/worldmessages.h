@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "client/things/support/bytewriter.h"
+
+// The server messages the test world sends, as game-message bytes; a server message may hold
+// several back to back. Each game area adds the messages it speaks about.
+namespace testworld::messages {
+
+using Writer = assetgen::ByteWriter;
+
+inline std::string enterGame() { return Writer{}.u8(0x0F).bytes; }
+inline std::string loginError(const std::string& text) { return Writer{}.u8(0x14).str(text).bytes; }
+inline std::string challenge(uint32_t timestamp, uint8_t random) { return Writer{}.u8(0x1F).u32(timestamp).u8(random).bytes; }
+// 0x1D and 0x1E: which one is the ping depends on the session's features.
+inline std::string opcodeOnly(uint8_t opcode) { return Writer{}.u8(opcode).bytes; }
+inline std::string death(uint8_t type, uint8_t penalty) { return Writer{}.u8(0x28).u8(type).u8(penalty).bytes; }
+inline std::string extendedOpcode(uint8_t opcode, const std::string& buffer)
+{
+    return Writer{}.u8(0x32).u8(opcode).str(buffer).bytes;
+}
+inline std::string features(std::initializer_list<std::pair<uint8_t, bool>> entries)
+{
+    Writer writer;
+    writer.u8(0x43).u16(static_cast<uint16_t>(entries.size()));
+    for(const auto& [feature, enabled] : entries)
+        writer.u8(feature).u8(enabled ? 1 : 0);
+    return writer.bytes;
+}
+
+} // namespace testworld::messages
