@@ -4,6 +4,15 @@
 #include "client/things/spritemanager.h"
 #include "client/lua/thingsbindings.h"
 #include "client/things/thingtypemanager.h"
+#include "foundation/dispatch/eventdispatcher.h"
+
+namespace {
+
+// Thing-type textures nobody drew for a minute are released, a few hundred types at a time.
+constexpr int32_t TextureReleaseMillis = 2000;
+ScheduledEventPtr s_textureRelease;
+
+} // namespace
 
 void Client::init(std::vector<std::string>&)
 {
@@ -12,10 +21,15 @@ void Client::init(std::vector<std::string>&)
     g_spriteAppearances.init();
     g_sprites.init();
     g_things.init();
+    s_textureRelease = g_dispatcher.cycleEvent([] { g_things.releaseUnusedTextures(); }, TextureReleaseMillis);
 }
 
 void Client::terminate()
 {
+    if(s_textureRelease) {
+        s_textureRelease->cancel();
+        s_textureRelease.reset();
+    }
     g_things.unload();
     g_sprites.unload();
     g_spriteAppearances.unload();

@@ -1,0 +1,7 @@
+#include "client/things/thingrules.h"
+
+ThingRules& thingRules()
+{
+    static ThingRules rules;
+    return rules;
+}
