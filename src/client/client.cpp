@@ -3,6 +3,7 @@
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/lua/thingsbindings.h"
+#include "client/lua/tilebindings.h"
 #include "client/things/thingtypemanager.h"
 #include "foundation/dispatch/eventdispatcher.h"
 
@@ -17,6 +18,7 @@ ScheduledEventPtr s_textureRelease;
 void Client::init(std::vector<std::string>&)
 {
     registerThingsLuaInterface();
+    registerTileLuaInterface();
 
     g_spriteAppearances.init();
     g_sprites.init();

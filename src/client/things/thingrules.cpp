@@ -5,3 +5,11 @@ ThingRules& thingRules()
     static ThingRules rules;
     return rules;
 }
+
+#include "client/things/thingworld.h"
+
+ThingWorld& thingWorld()
+{
+    static ThingWorld world;
+    return world;
+}
