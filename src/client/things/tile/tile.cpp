@@ -144,8 +144,10 @@ bool Tile::removeThing(const ThingPtr& thing)
 void Tile::clean()
 {
     m_selectedIndex = -1;
-    while(!m_things.empty())
-        removeThing(m_things.front());
+    while(!m_things.empty()) {
+        const ThingPtr front = m_things.front(); // a copy: the stack's own element moves on erase
+        removeThing(front);
+    }
     m_redrawTiles.reset();
     m_flags = 0;
     m_firstCreature = m_lastCreature = -1;
