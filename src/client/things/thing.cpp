@@ -32,40 +32,10 @@ const ThingTypePtr& Thing::getThingType() const
     return none;
 }
 
-Point Thing::getDisplacement() const
-{
-    return fromType(&ThingType::getDisplacement);
-}
-
-int Thing::getDisplacementX() const
-{
-    return fromType(&ThingType::getDisplacementX);
-}
-
-int Thing::getDisplacementY() const
-{
-    return fromType(&ThingType::getDisplacementY);
-}
-
 int Thing::getExactSize(int layer, int xPattern, int yPattern, int zPattern, int animationPhase)
 {
     const ThingTypePtr& t = getThingType();
     return t ? t->getExactSize(layer, xPattern, yPattern, zPattern, animationPhase) : 0;
-}
-
-Light Thing::getLight() const
-{
-    return fromType(&ThingType::getLight);
-}
-
-bool Thing::hasLight() const
-{
-    return typeIs(&ThingType::hasLight);
-}
-
-bool Thing::isContainer() const
-{
-    return typeIs(&ThingType::isContainer);
 }
 
 int Thing::getStackPos() const

@@ -50,13 +50,13 @@ public:
     virtual bool isPlayer() const { return false; }
     virtual bool isLocalPlayer() const { return false; }
 
-    virtual Point getDisplacement() const;
-    virtual int getDisplacementX() const;
-    virtual int getDisplacementY() const;
+    virtual Point getDisplacement() const { return fromType(&ThingType::getDisplacement); }
+    virtual int getDisplacementX() const { return fromType(&ThingType::getDisplacementX); }
+    virtual int getDisplacementY() const { return fromType(&ThingType::getDisplacementY); }
     virtual int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0);
-    virtual Light getLight() const;
-    virtual bool hasLight() const;
-    virtual bool isContainer() const;
+    virtual Light getLight() const { return fromType(&ThingType::getLight); }
+    virtual bool hasLight() const { return typeIs(&ThingType::hasLight); }
+    virtual bool isContainer() const { return typeIs(&ThingType::isContainer); }
 
     virtual void onPositionChange(const Position& /*newPos*/, const Position& /*oldPos*/) {}
     virtual void onAppear() {}

@@ -6,11 +6,10 @@
 #include "client/map/lightview.h"
 #include "client/things/texture/itemwidgetdrawing.h"
 #include "foundation/dispatch/threadpool.h"
-#include "foundation/zrml/configmanager.h"
 #include "graphics/app/graphicalapplication.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/image/image.h"
-#include "graphics/support/glcontext.h"
+#include "graphics/support/drawpooltest.h"
 #include "graphics/support/recordingpool.h"
 #include "graphics/texture/texture.h"
 #include "support/goldenimage.h"
@@ -161,27 +160,9 @@ TEST_F(ThingTypeDrawTest, CleanUpSkipsTypesWhoseTexturesAreBeingBuilt)
 }
 
 // Generated thing types composed from generated sprites and drawn through OpenGL.
-class ThingTypeGoldenTest : public ThingTextureFixture<gltest::GraphicsTest>
+class ThingTypeGoldenTest : public ThingTextureFixture<gltest::DrawPoolTest>
 {
 protected:
-    void SetUp() override
-    {
-        ThingTextureFixture<gltest::GraphicsTest>::SetUp();
-        if(IsSkipped())
-            return;
-        g_configs.applyPublicConfig("config.ini", "[graphics]\nmapAtlasSize=1024\nforegroundAtlasSize=1024\n");
-        g_drawPool.init();
-        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(Size(Width, Height));
-    }
-    void TearDown() override
-    {
-        if(!IsSkipped()) {
-            g_drawPool.terminate();
-            g_graphicsDispatcher.poll();
-        }
-        ThingTextureFixture<gltest::GraphicsTest>::TearDown();
-    }
-
     static Image screen()
     {
         Image image(Size(Width, Height));
