@@ -197,6 +197,17 @@ TEST_F(TileTest, ANewThingPushedOutOfAFullStackGetsNoPlaceAndNoAppearance)
         EXPECT_EQ(tile->getThings()[i]->getStackPos(), int(i));
 }
 
+// Stack positions are 8-bit: a configured limit beyond what they can number is held to 125.
+TEST_F(TileTest, AnOversizedLimitStillNumbersEveryThing)
+{
+    thingRules().maxThings = 255;
+    for(int i = 0; i < 200; ++i)
+        tile->addThing(make('A'), -1);
+    ASSERT_EQ(tile->getThings().size(), std::size_t(Tile::MaxThingsLimit) + 1);
+    for(std::size_t i = 0; i < tile->getThings().size(); ++i)
+        ASSERT_EQ(tile->getThings()[i]->getStackPos(), int(i));
+}
+
 TEST_F(TileTest, RemovingAndCleaning)
 {
     listenFromLua();

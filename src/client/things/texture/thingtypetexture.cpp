@@ -56,8 +56,8 @@ TextureDataPtr ThingType::getTexture(int animationPhase)
     if(!m_loading.compare_exchange_strong(idle, 1, std::memory_order_acquire))
         return emptyTextureData(); // another thread builds this type; drawn in a later frame
 
-    if(!buildsSynchronously()) {
-        auto self = std::static_pointer_cast<ThingType>(shared_from_this());
+    // The worker keeps the type alive; a type nobody shares is built here and now.
+    if(auto self = std::static_pointer_cast<ThingType>(weak_from_this().lock()); self && !buildsSynchronously()) {
         g_threadPool->detach([self] { self->buildAllPhases(); });
         return emptyTextureData();
     }
