@@ -159,6 +159,23 @@ TEST_F(ThingTypeDrawTest, CleanUpSkipsTypesWhoseTexturesAreBeingBuilt)
     EXPECT_TRUE(item.getTexture(0)->texture) << "built again on the next draw";
 }
 
+TEST_F(ThingTypeDrawTest, PeriodicCleanUpVisitsEachCategoryInTurn)
+{
+    load({{{thing(group(1, 1, {1})), thing(group(1, 1, {1}))}, {thing(group(1, 1, {1}))}}}, {patterned(1)});
+    ASSERT_TRUE(type(100).getTexture(0)->texture);
+    ASSERT_TRUE(type(1, ThingCategoryCreature).getTexture(0)->texture);
+    drawtest::RecordingPools::advanceMillis(30000);
+    ASSERT_TRUE(type(101).getTexture(0)->texture); // used since
+    drawtest::RecordingPools::advanceMillis(30001);
+    EXPECT_EQ(g_things.releaseUnusedTextures(), 1) << "items: only the one unused for a minute";
+    EXPECT_TRUE(type(101).getTextureData()[0].load());
+    EXPECT_EQ(g_things.releaseUnusedTextures(), 1) << "then the creatures";
+    EXPECT_EQ(g_things.releaseUnusedTextures(), 0) << "effects";
+    EXPECT_EQ(g_things.releaseUnusedTextures(), 0) << "missiles";
+    drawtest::RecordingPools::advanceMillis(60001);
+    EXPECT_EQ(g_things.releaseUnusedTextures(), 1) << "items again";
+}
+
 // Generated thing types composed from generated sprites and drawn through OpenGL.
 class ThingTypeGoldenTest : public ThingTextureFixture<gltest::DrawPoolTest>
 {
