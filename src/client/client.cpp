@@ -3,15 +3,25 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/lua/gamebindings.h"
-
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/lua/thingsbindings.h"
+#include "client/lua/tilebindings.h"
 #include "client/things/thingtypemanager.h"
+#include "foundation/dispatch/eventdispatcher.h"
+
+namespace {
+
+// Thing-type textures nobody drew for a minute are released, a few hundred types at a time.
+constexpr int32_t TextureReleaseMillis = 2000;
+ScheduledEventPtr s_textureRelease;
+
+} // namespace
 
 void Client::init(std::vector<std::string>&)
 {
     registerThingsLuaInterface();
+    registerTileLuaInterface();
     registerGameLuaInterface();
     g_gameConfig.init();
     g_game.init();
@@ -19,10 +29,15 @@ void Client::init(std::vector<std::string>&)
     g_spriteAppearances.init();
     g_sprites.init();
     g_things.init();
+    s_textureRelease = g_dispatcher.cycleEvent([] { g_things.releaseUnusedTextures(); }, TextureReleaseMillis);
 }
 
 void Client::terminate()
 {
+    if(s_textureRelease) {
+        s_textureRelease->cancel();
+        s_textureRelease.reset();
+    }
     g_things.unload();
     g_sprites.unload();
     g_spriteAppearances.unload();

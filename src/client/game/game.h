@@ -57,7 +57,7 @@ public:
     bool canReportBugs() const { return m_canReportBugs; }
     void setCanReportBugs(bool enable) { m_canReportBugs = enable; }
     bool canExivaOptions() const { return m_canUseExivaOptions; }
-    void enableTileThingLuaCallback(bool enable) { m_tileThingLuaCallback = enable; }
+    void enableTileThingLuaCallback(bool enable);
     bool isTileThingLuaCallbackEnabled() const { return m_tileThingLuaCallback; }
     uint8_t getWalkMaxSteps() const { return m_walkMaxSteps; }
     void setWalkMaxSteps(uint8_t steps) { m_walkMaxSteps = steps; }
@@ -72,7 +72,7 @@ public:
     void setProtocolVersion(uint16_t version);
     uint16_t getProtocolVersion() const { return m_protocolVersion; }
     bool getFeature(Krv::GameFeature feature) const { return m_features.getFeature(feature); }
-    void setFeature(Krv::GameFeature feature, bool enabled) { m_features.setFeature(feature, enabled); }
+    void setFeature(Krv::GameFeature feature, bool enabled);
     void enableFeature(Krv::GameFeature feature) { setFeature(feature, true); }
     void disableFeature(Krv::GameFeature feature) { setFeature(feature, false); }
     bool isUsingProtobuf() const;
@@ -97,6 +97,8 @@ public:
     void processDisconnect();
 
 private:
+    // Hands what things and tiles read of the session to them (see thingRules()).
+    void publishThingRules();
     void checkCanLogin() const;
     void resetGameStates();
     void schedulePing();

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "client/things/thingrules.h"
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
 #include "foundation/zrml/configmanager.h"
@@ -62,6 +63,11 @@ void GameConfig::load(const std::string& file)
     }
     refuseUnusableValues(file);
     applyConfigIniFonts();
+
+    ThingRules& rules = thingRules();
+    rules.spriteSize = m_spriteSize;
+    rules.maxThings = m_maxThings;
+    rules.maxElevation = m_maxElevation;
 }
 
 void GameConfig::readGameSection(const ZRMLNode& game)

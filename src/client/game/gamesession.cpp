@@ -262,6 +262,7 @@ void Game::resetGameStates()
     m_online = false;
     m_dead = false;
     m_serverBeat = 50;
+    publishThingRules();
     m_ping = -1;
     m_canReportBugs = false;
     m_canUseExivaOptions = false;

@@ -6,6 +6,7 @@
 #include "client/game/gameconfig.h"
 #include "client/lua/gameevents.h"
 #include "client/protocol/messagemodes.h"
+#include "client/things/thingrules.h"
 #include "foundation/text/exception.h"
 
 namespace {
@@ -33,6 +34,7 @@ void Game::setClientVersion(uint16_t version)
         return;
     m_features.reset();
     m_clientVersion = version;
+    publishThingRules();
     callGameEvent("onClientVersionChange", version);
 }
 
@@ -41,8 +43,29 @@ void Game::setProtocolVersion(uint16_t version)
     if(!acceptVersionChange(version, m_protocolVersion, isOnline(), "protocol", "Protocol"))
         return;
     m_protocolVersion = version;
+    publishThingRules();
     buildMessageModesMap(version);
     callGameEvent("onProtocolVersionChange", version);
+}
+
+void Game::setFeature(Krv::GameFeature feature, bool enabled)
+{
+    m_features.setFeature(feature, enabled);
+    publishThingRules();
+}
+
+void Game::enableTileThingLuaCallback(bool enable)
+{
+    m_tileThingLuaCallback = enable;
+    publishThingRules();
+}
+
+void Game::publishThingRules()
+{
+    ThingRules& rules = thingRules();
+    rules.version = assetVersion();
+    rules.serverBeat = m_serverBeat;
+    rules.tileThingLuaCallback = m_tileThingLuaCallback;
 }
 
 bool Game::isUsingProtobuf() const { return assetVersion().usesSpriteSheets(); }

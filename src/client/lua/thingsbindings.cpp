@@ -105,6 +105,9 @@ void registerThingTypeClass()
 void registerThingTypeManager()
 {
     g_lua.registerSingleton("g_things");
+    g_lua.bindSingletonFunction("g_things", "setHdTexture", &ThingTypeManager::setHdTexture, &g_things);
+    g_lua.bindSingletonFunction("g_things", "clearHdTextures", &ThingTypeManager::clearHdTextures, &g_things);
+    g_lua.bindSingletonFunction("g_things", "isHdDirectional", &ThingTypeManager::isHdDirectional, &g_things);
     g_lua.bindSingletonFunction("g_things", "loadStaticData", &ThingTypeManager::loadStaticData, &g_things);
     g_lua.bindSingletonFunction("g_things", "loadZrml", &ThingTypeManager::loadZrml, &g_things);
     g_lua.bindSingletonFunction("g_things", "isDatLoaded", &ThingTypeManager::isDatLoaded, &g_things);

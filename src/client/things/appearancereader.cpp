@@ -138,6 +138,7 @@ bool ThingTypeManager::loadAppearances(const std::string& dir, const AssetVersio
 
     m_datLoaded = true;
     m_proficiencyThingsStale = true;
+    applyHdTextures();
     return true;
 }
 

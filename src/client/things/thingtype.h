@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "lua/luaobject.h"
 
 class FileStream;
+class LightView;
 struct AssetVersion;
 struct AppearanceContext;
 
@@ -30,12 +32,33 @@ struct TextureData
 {
     struct FrameRect
     {
-        Rect source;
-        Rect full;
-        Point offset;
+        Rect source; // the frame's pixels that are not fully transparent
+        Rect full;   // the frame's whole cell
+        Point offset; // source top-left minus full top-left
     };
     TexturePtr texture;
     std::vector<FrameRect> frames;
+};
+using TextureDataPtr = std::shared_ptr<const TextureData>;
+
+// The texture of one phase, published whole: a builder on a pool worker stores it while the
+// recording threads load it, so a reader sees either nothing or a texture with all its frames.
+class TextureSlot
+{
+public:
+    TextureSlot() = default;
+    TextureSlot(const TextureSlot& other) : m_data(other.m_data.load()) {}
+    TextureSlot& operator=(const TextureSlot& other)
+    {
+        m_data.store(other.m_data.load());
+        return *this;
+    }
+
+    TextureDataPtr load() const { return m_data.load(std::memory_order_acquire); }
+    void store(TextureDataPtr data) { m_data.store(std::move(data), std::memory_order_release); }
+
+private:
+    std::atomic<TextureDataPtr> m_data;
 };
 
 // The static description of one kind of map thing: its sprite grid, behaviour flags, light and
@@ -57,6 +80,25 @@ public:
     void setOpacity(float opacity) { m_opacity = opacity; }
     void setCustomImage(std::string image) { m_customImage = std::move(image); }
     void setFullGround(bool fullGround);
+
+    // The phase's texture, built on first use (on this thread, or on a pool worker while textures
+    // load asynchronously); an entry without texture while it is not built. Any recording thread.
+    TextureDataPtr getTexture(int animationPhase);
+    // Records one frame into the current draw pool and feeds the type's light to the light view.
+    void draw(const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
+              const Color& color, bool drawThings = true, LightView* lightView = nullptr);
+    int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0);
+    int getExactHeight();
+    // A replacement texture drawn instead of the composed frames; 0 columns count as 1.
+    void setHdTexture(const TexturePtr& texture, uint8_t columns);
+    const TexturePtr& getHdTexture() const { return m_hdTexture; }
+    uint8_t getHdColumns() const { return m_hdColumns; }
+    // The periodic clean-up: drops the phase textures when the first one is built and the type was
+    // not drawn for maxIdleMillis; a type whose textures are being built is left alone.
+    bool releaseUnusedTextures(int64_t maxIdleMillis);
+    // HD textures are drawn only while this process-wide switch is on (on at start).
+    static void setHdTexturesEnabled(bool enabled);
+    static bool isHdTexturesEnabled();
 
     bool hasAttribute(Krv::ThingAttr attr) const { return (m_flags & thingAttrToFlag(attr)) != 0; }
     void setPathable(bool pathable);
@@ -88,7 +130,7 @@ public:
     int getClothSlot() const { return m_clothSlot; }
     uint16_t getClassification() const { return m_classification; }
     uint8_t getDefaultAction() const { return m_defaultAction; }
-    int8_t getOpaque() const { return m_opaque; }
+    int8_t getOpaque() const { return m_opaque.load(std::memory_order_relaxed); }
     float getOpacity() const { return m_opacity; }
     const std::string& getCustomImage() const { return m_customImage; }
     const MarketData& getMarketData() const { return m_market; }
@@ -107,7 +149,7 @@ public:
     uint64_t getFlags() const { return m_flags; }
     const AnimatorPtr& getAnimator() const { return m_animator; }
     const AnimatorPtr& getIdleAnimator() const { return m_idleAnimator; }
-    const std::vector<TextureData>& getTextureData() const { return m_textureData; }
+    const std::vector<TextureSlot>& getTextureData() const { return m_textureData; }
 
     // Index of a sprite in getSprites(); w and h count tiles from the bottom-right corner.
     std::size_t getSpriteIndex(int w, int h, int layer, int x, int y, int z, int phase) const
@@ -172,6 +214,14 @@ public:
 
 private:
     bool hasFlagBit(int bit) const { return (m_flags >> bit) & 1; }
+    bool buildsSynchronously() const;
+    // Composes one phase when it has no texture yet; nothing stored when composing was abandoned.
+    void buildPhase(int phase);
+    void buildAllPhases();
+    void drawHd(const Point& dest, int xPattern, int animationPhase, const Color& color, bool drawThings,
+                LightView* lightView);
+    void recordTexture(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    void addLight(const Rect& dest, LightView* lightView) const;
     // Throws when a type would hold more than MaxSprites sprites.
     static void checkSpriteCount(uint64_t count);
 
@@ -189,7 +239,7 @@ private:
 
     Krv::ThingCategory m_category{Krv::ThingInvalidCategory};
     bool m_null{true};
-    int8_t m_opaque{-1};
+    std::atomic<int8_t> m_opaque{-1}; // set by the first texture build, maybe on a pool worker
     Size m_size{-1, -1};
     Point m_displacement;
     AnimatorPtr m_animator;     // the moving frame group
@@ -220,7 +270,12 @@ private:
     float m_opacity{1.0f};
     std::string m_customImage; // replaces the composed first phase
     std::vector<uint32_t> m_sprites;
-    std::vector<TextureData> m_textureData;
+    std::vector<TextureSlot> m_textureData; // one per animation phase, sized by the reader
+    std::atomic<uint8_t> m_loading{0};      // 1 while one thread builds textures of this type
+    std::atomic<int64_t> m_lastUse{0};      // g_clock milliseconds of the last texture request
+    std::atomic<uint8_t> m_exactHeight{0}; // cached by the first recorder that asks
+    TexturePtr m_hdTexture;
+    uint8_t m_hdColumns{1};
     std::string m_name;
     std::string m_description;
     uint32_t m_skillWheelGemQualityId{0};

@@ -20,6 +20,8 @@ void ThingTypeManager::unload()
     m_proficienciesFile.clear();
     m_proficiencyThings.clear();
     m_proficiencyThingsStale = true;
+    m_cleanupCategory = 0;
+    m_cleanupPosition = 0;
     clearCatalog();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,16 @@ public:
     ThingTypeList findThingTypeByAttr(Krv::ThingAttr attr, Krv::ThingCategory category) const;
     std::string getCyclopediaItemName(uint16_t id) const;
 
+    // Registers the HD texture of a type (replacing an earlier one) and applies it at once;
+    // ignored for a category above 3. Applied again after every appearance load.
+    void setHdTexture(uint8_t category, uint16_t clientId, const std::string& path, uint8_t columns);
+    void clearHdTextures();
+    bool isHdDirectional() const { return true; }
+
+    // One step of the periodic clean-up: the next types of one category in turn lose the phase
+    // textures they did not use for a minute. Answers how many types released theirs.
+    int releaseUnusedTextures();
+
     const ThingTypePtr& getNullThingType() const { return m_nullThingType; }
     bool isValidDatId(uint16_t id, Krv::ThingCategory category) const
     {
@@ -81,6 +92,14 @@ private:
     void loadAssetsHash(const std::string& dir);
     void addAppearanceItemFlags(const std::string& dir, const AssetVersion& version);
 
+    struct HdTexture
+    {
+        std::string path;
+        uint8_t columns{1};
+    };
+    void applyHdTexture(uint32_t key, const HdTexture& hd);
+    void applyHdTextures();
+
     CategoryLists m_thingTypes;
     ThingTypePtr m_nullThingType;
     bool m_datLoaded{false};
@@ -94,6 +113,9 @@ private:
     std::unique_ptr<nlohmann::json> m_catalog;
     ThingTypeList m_proficiencyThings;
     bool m_proficiencyThingsStale{true};
+    std::map<uint32_t, HdTexture> m_hdTextures; // by category * 65536 + client id
+    uint8_t m_cleanupCategory{0};
+    std::size_t m_cleanupPosition{0};
 };
 
 extern ThingTypeManager g_things;

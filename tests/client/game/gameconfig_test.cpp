@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "client/game/gameconfig.h"
+#include "client/things/thingrules.h"
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
 #include "foundation/zrml/configmanager.h"
@@ -97,6 +98,9 @@ TEST_F(GameConfigTest, SectionsSetTheirFields)
     EXPECT_EQ(g_gameConfig.getShieldBlinkTicks(), 300);
     EXPECT_EQ(g_gameConfig.getItemTicksPerFrame(), 200);
     EXPECT_EQ(g_gameConfig.getWidgetTextFontName(), "my-widget-font");
+    // Things and tiles read the same values.
+    EXPECT_EQ(thingRules().spriteSize, 64);
+    EXPECT_EQ(thingRules().maxThings, 12);
 }
 
 TEST_F(GameConfigTest, IntegersKeepTheLowBitsOfTheirField)

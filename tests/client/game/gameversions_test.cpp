@@ -4,6 +4,7 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/things/thingrules.h"
 #include "support/testworld/sessiontest.h"
 
 using testworld::SessionTest;
@@ -63,6 +64,22 @@ TEST_F(GameVersionsTest, AClientVersionChangeClearsTheFeaturesAndTheSameVersionK
     EXPECT_TRUE(g_game.getFeature(static_cast<Krv::GameFeature>(7)));
     g_game.setClientVersion(0);
     EXPECT_FALSE(g_game.getFeature(static_cast<Krv::GameFeature>(7)));
+}
+
+TEST_F(GameVersionsTest, ThingsAndTilesSeeTheSessionsVersionsAndFeatures)
+{
+    g_game.setClientVersion(740);
+    g_game.setProtocolVersion(740);
+    g_game.enableFeature(static_cast<Krv::GameFeature>(9));
+    g_game.enableTileThingLuaCallback(true);
+    EXPECT_EQ(thingRules().version.clientVersion, 740);
+    EXPECT_EQ(thingRules().version.protocolVersion, 740);
+    EXPECT_TRUE(thingRules().version.has(static_cast<Krv::GameFeature>(9)));
+    EXPECT_TRUE(thingRules().tileThingLuaCallback);
+    g_game.setClientVersion(0);
+    EXPECT_FALSE(thingRules().version.has(static_cast<Krv::GameFeature>(9)));
+    g_game.enableTileThingLuaCallback(false);
+    EXPECT_FALSE(thingRules().tileThingLuaCallback);
 }
 
 TEST_F(GameVersionsTest, FeatureNumbersOutsideTheSetAreRefusedFromScripts)

@@ -3,6 +3,7 @@
 #include "client/things/assetversion.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/thingsbindings.h"
+#include "client/lua/tilebindings.h"
 #include "client/things/thingtypemanager.h"
 #include "client/things/support/assettestenv.h"
 #include "client/things/support/datwriter.h"
@@ -18,6 +19,7 @@ protected:
     {
         AssetTest::SetUp();
         registerThingsLuaInterface();
+        registerTileLuaInterface();
         registerGameLuaInterface();
         g_things.init();
     }
@@ -67,4 +69,25 @@ TEST_F(ThingsLuaTest, SpriteSingletons)
                                g_sprites.getSprSignature(), tostring(g_spriteAppearances.saveSpriteToFile(5, "/x.png")))
     )");
     EXPECT_EQ(luaGlobalString("result"), "false 0 0 false");
+}
+
+TEST_F(ThingsLuaTest, HdTexturesItemsAndTiles)
+{
+    std::array<std::vector<DatThing>, 4> things;
+    things[0] = {DatThing{}.attr(0, ByteWriter{}.u16(150).bytes), DatThing{}};
+    write("things.dat", writeDat(1, things, DatLayout{}));
+    AssetVersion version;
+    version.clientVersion = 1100;
+    ASSERT_TRUE(g_things.loadDat("/things", version));
+    runLua(R"(
+        g_things.setHdTexture(4, 100, "/none.png", 1)
+        g_things.clearHdTextures()
+        local ground = Item.create(100)
+        local item = Item.create(101)
+        item:setMarked("#ff0000")
+        result = string.format("%s %s %s %d %d %s %s", tostring(g_things.isHdDirectional()), tostring(ground:isGround()),
+                               tostring(item:isGround()), ground:getStackPriority(), item:getStackPriority(),
+                               tostring(item:isMarked()), tostring(item:isItem()))
+    )");
+    EXPECT_EQ(luaGlobalString("result"), "true true false 0 5 true true");
 }

@@ -3,11 +3,10 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/zrml/configmanager.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/image/image.h"
 #include "graphics/shader/paintershaderprogram.h"
-#include "graphics/support/glcontext.h"
+#include "graphics/support/drawpooltest.h"
 #include "graphics/texture/texture.h"
 
 using gltest::Rgba;
@@ -15,24 +14,9 @@ using gltest::Rgba;
 namespace {
 
 // Frames recorded on another thread and replayed here, on the thread that owns the context.
-class DrawPoolReplayTest : public gltest::GraphicsTest
+class DrawPoolReplayTest : public gltest::DrawPoolTest
 {
 protected:
-    void SetUp() override
-    {
-        gltest::GraphicsTest::SetUp();
-        if(IsSkipped())
-            return;
-        g_configs.applyPublicConfig("config.ini", "[graphics]\nmapAtlasSize=1024\nforegroundAtlasSize=1024\n");
-        g_drawPool.init();
-        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(Size(Width, Height));
-    }
-    void TearDown() override
-    {
-        g_drawPool.terminate();
-        g_graphicsDispatcher.poll();
-    }
-
     static void recordOnAnotherThread(DrawPoolType type, const std::function<void()>& record)
     {
         std::thread([&] { g_drawPool.preDraw(type, record); }).join();

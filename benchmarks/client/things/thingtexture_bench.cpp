@@ -1,0 +1,146 @@
+// Composing the phase images of 1,000 generated item types (one tile, four patterns) from a
+// generated sprite file, beside the floor of fetching the same sprites and blitting them into
+// images of the same size; and filling 18 x 14 x 8 tiles with three things each, beside the floor
+// of appending the same things to plain lists.
+#include <benchmark/benchmark.h>
+
+#include "../../../tests/client/things/support/datwriter.h"
+#include "../../../tests/client/things/support/spritewriter.h"
+#include "benchenv.h"
+#include "client/game/item.h"
+#include "client/things/spritemanager.h"
+#include "client/things/texture/thingtexturecomposer.h"
+#include "client/things/thingtypemanager.h"
+#include "client/things/tile/tile.h"
+#include "graphics/image/image.h"
+
+using namespace assetgen;
+
+namespace {
+
+constexpr int Types = 1000;
+constexpr int Patterns = 4;
+constexpr int Sprites = 64;
+
+void loadAssets()
+{
+    static bool loaded = false;
+    if(loaded)
+        return;
+    BenchRoot::get();
+    std::array<std::vector<DatThing>, 4> things;
+    for(int i = 0; i < Types; ++i) {
+        DatThing thing;
+        thing.groups[0].patternX = Patterns;
+        for(int p = 0; p < Patterns; ++p)
+            thing.groups[0].sprites.push_back(uint32_t(1 + (i * Patterns + p) % Sprites));
+        things[0].push_back(thing);
+    }
+    BenchRoot::get().write("bench.dat", writeDat(1, things, DatLayout{1100}));
+    BenchRoot::get().write("bench.spr", writeSprWith(1, Sprites, [](uint32_t i) {
+        return makeSprite(32, [i](int x, int y) { return std::array<uint8_t, 4>{uint8_t(x + i), uint8_t(y), 50, 255}; });
+    }, false, false));
+    g_things.init();
+    AssetVersion version;
+    version.clientVersion = 1100;
+    SpriteManager::Options options;
+    options.version = version;
+    g_sprites.setOptions(options);
+    if(!g_things.loadDat("/bench", version) || !g_sprites.loadSpr("/bench"))
+        std::abort();
+    loaded = true;
+}
+
+ImagePtr sprite(uint32_t id, bool& busy)
+{
+    return g_sprites.getSpriteImage(id, busy);
+}
+
+void BM_ComposeThingTypes(benchmark::State& state)
+{
+    loadAssets();
+    const ThingTextureComposer composer({32, false, sprite});
+    uint64_t checksum = 0;
+    for(auto _ : state) {
+        for(int i = 0; i < Types; ++i) {
+            const auto result = composer.compose(*g_things.getThingType(uint16_t(100 + i), Krv::ThingCategoryItem), 0);
+            checksum += result.image->getPixel(1, 1)[0];
+        }
+    }
+    if(checksum == 0)
+        state.SkipWithError("nothing was composed");
+    state.SetItemsProcessed(state.iterations() * Types);
+}
+BENCHMARK(BM_ComposeThingTypes)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeFloorBlits(benchmark::State& state)
+{
+    loadAssets();
+    uint64_t checksum = 0;
+    for(auto _ : state) {
+        for(int i = 0; i < Types; ++i) {
+            const auto& ids = g_things.getThingType(uint16_t(100 + i), Krv::ThingCategoryItem)->getSprites();
+            Image image(Size(34, 4 * 34));
+            for(int p = 0; p < Patterns; ++p) {
+                bool busy = false;
+                image.blit(Point(1, 1 + p * 34), sprite(ids[std::size_t(p)], busy));
+            }
+            checksum += image.getPixel(1, 1)[0];
+        }
+    }
+    if(checksum == 0)
+        state.SkipWithError("nothing was blitted");
+    state.SetItemsProcessed(state.iterations() * Types);
+}
+BENCHMARK(BM_ComposeFloorBlits)->Unit(benchmark::kMillisecond);
+
+constexpr int MapTiles = 18 * 14 * 8;
+
+std::vector<ThingPtr> mapThings()
+{
+    loadAssets();
+    std::vector<ThingPtr> things;
+    for(int i = 0; i < MapTiles * 3; ++i)
+        things.push_back(Item::create(uint16_t(100 + i % Types)));
+    return things;
+}
+
+void BM_FillTiles(benchmark::State& state)
+{
+    const std::vector<ThingPtr> things = mapThings();
+    std::size_t held = 0;
+    for(auto _ : state) {
+        std::vector<TilePtr> tiles;
+        tiles.reserve(MapTiles);
+        for(int t = 0; t < MapTiles; ++t) {
+            auto tile = std::make_shared<Tile>(Position(uint16_t(t % 18), uint16_t(t / 18 % 14), uint8_t(t / 252)));
+            for(int k = 0; k < 3; ++k)
+                tile->addThing(things[std::size_t(t * 3 + k)], -1);
+            tiles.push_back(std::move(tile));
+        }
+        held += tiles.back()->getThings().size();
+        benchmark::DoNotOptimize(tiles.data());
+    }
+    if(held != 3 * std::size_t(state.iterations()))
+        state.SkipWithError("the tiles lost things");
+}
+BENCHMARK(BM_FillTiles)->Unit(benchmark::kMicrosecond);
+
+void BM_FillTilesFloorLists(benchmark::State& state)
+{
+    const std::vector<ThingPtr> things = mapThings();
+    std::size_t held = 0;
+    for(auto _ : state) {
+        std::vector<std::vector<ThingPtr>> tiles(MapTiles);
+        for(int t = 0; t < MapTiles; ++t)
+            for(int k = 0; k < 3; ++k)
+                tiles[std::size_t(t)].push_back(things[std::size_t(t * 3 + k)]);
+        held += tiles.back().size();
+        benchmark::DoNotOptimize(tiles.data());
+    }
+    if(held != 3 * std::size_t(state.iterations()))
+        state.SkipWithError("the lists lost things");
+}
+BENCHMARK(BM_FillTilesFloorLists)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// A map coordinate: x and y on a floor z. Items held in a container or the inventory carry x 65535.
+struct Position
+{
+    static constexpr uint16_t InvalidXY = 65535;
+    static constexpr uint8_t InvalidZ = 255;
+
+    uint16_t x{InvalidXY};
+    uint16_t y{InvalidXY};
+    uint8_t z{InvalidZ};
+
+    constexpr Position() = default;
+    constexpr Position(uint16_t x, uint16_t y, uint8_t z) : x(x), y(y), z(z) {}
+
+    constexpr bool isValid() const { return !(x == InvalidXY && y == InvalidXY && z == InvalidZ); }
+    constexpr bool operator==(const Position&) const = default;
+};

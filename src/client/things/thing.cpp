@@ -1,0 +1,134 @@
+#include "client/things/thing.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "client/things/thingrules.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/log/logger.h"
+#include "graphics/shader/paintershaderprogram.h"
+#include "graphics/shader/shadermanager.h"
+
+namespace {
+
+// Items in a container or the inventory carry this x; bit 0x40 of their y marks a container.
+constexpr uint16_t ContainedX = 65535;
+constexpr uint16_t ContainerBit = 0x40;
+
+} // namespace
+
+void Thing::setPosition(const Position& position, uint8_t)
+{
+    if(position == m_position)
+        return;
+    const Position old = m_position;
+    m_position = position;
+    onPositionChange(position, old);
+}
+
+const ThingTypePtr& Thing::getThingType() const
+{
+    static const ThingTypePtr none;
+    return none;
+}
+
+int Thing::getExactSize(int layer, int xPattern, int yPattern, int zPattern, int animationPhase)
+{
+    const ThingTypePtr& t = getThingType();
+    return t ? t->getExactSize(layer, xPattern, yPattern, zPattern, animationPhase) : 0;
+}
+
+int Thing::getStackPos() const
+{
+    if(m_position.x == ContainedX && isItem())
+        return m_position.z;
+    if(m_stackPos >= 0)
+        return m_stackPos;
+    g_logger.traceError("got a thing with invalid stackpos");
+    return -1;
+}
+
+TilePtr Thing::getTile() const
+{
+    const auto& lookup = thingWorld().getTile;
+    return lookup ? lookup(m_position) : nullptr;
+}
+
+ContainerPtr Thing::getParentContainer() const
+{
+    if(m_position.x != ContainedX || !(m_position.y & ContainerBit))
+        return nullptr;
+    const auto& lookup = thingWorld().getContainer;
+    return lookup ? lookup(m_position.y & ~ContainerBit) : nullptr;
+}
+
+int Thing::getStackPriority() const
+{
+    if(thingRules().version.clientVersion <= 800 && isSplash())
+        return 0;
+    if(isGround())
+        return 0;
+    if(isGroundBorder())
+        return 1;
+    if(isOnBottom())
+        return 2;
+    if(isOnTop())
+        return 3;
+    return isCreature() ? 4 : 5;
+}
+
+void Thing::setShader(const std::string& name)
+{
+    m_shader = 0;
+    if(name.empty())
+        return;
+    if(const PainterShaderProgramPtr shader = g_shaders.getShader(name))
+        m_shader = shader->getShaderId();
+}
+
+PainterShaderProgramPtr Thing::getShader() const
+{
+    return g_shaders.getShaderById(m_shader);
+}
+
+void Thing::setMarked(const Color& color)
+{
+    if(m_markedColor.rgba() != color.rgba())
+        m_markedColor = color;
+}
+
+void Thing::setHighlight(const Color& color)
+{
+    if(m_highlightColor.rgba() != color.rgba())
+        m_highlightColor = color;
+}
+
+Color Thing::pulsed(const Color& color)
+{
+    if(color.rgba() == Color::white.rgba())
+        return Color::white;
+    const float alpha = float(std::abs(500 - int(g_clock.millis() % 1000))) / 1000.0f + 0.1f;
+    return Color(color.rF(), color.gF(), color.bF(), alpha);
+}
+
+void Thing::setScaleFactor(float factor, uint16_t durationMillis)
+{
+    m_scaleDuration = durationMillis;
+    m_scaleFactor = uint16_t(factor * 100);
+    m_scaleTimer.restart();
+}
+
+float Thing::getScaleFactor() const
+{
+    if(m_scaleFactor == 100)
+        return 1.0f;
+    const float progress = m_scaleDuration == 0 ? 1.0f : float(m_scaleTimer.ticksElapsed()) / m_scaleDuration;
+    return std::min<float>(m_scaleFactor, progress * m_scaleFactor) / 100.0f;
+}
+
+bool Thing::canDraw(const Color& color) const
+{
+    const ThingType* t = type();
+    return t && m_drawable && getId() > 0 && color.aF() > 0.003f && t->getOpacity() > 0.003f;
+}
+

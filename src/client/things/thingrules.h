@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/things/assetversion.h"
+
+// What things, tiles and thing-type textures read of the game session and its configuration. The
+// game keeps it current (at start, at login and through its script setters, all on the processing
+// thread); drawing tasks only read it.
+struct ThingRules
+{
+    AssetVersion version;              // client and protocol versions, game features
+    uint8_t spriteSize{32};            // "sprite-size"
+    uint8_t maxThings{10};             // "max-things": a tile's stack keeps one more than this
+    uint8_t maxElevation{24};          // "max-elevation"
+    uint16_t serverBeat{50};           // milliseconds
+    bool tileThingLuaCallback{false};  // tiles call "onAddThing" and "onRemoveThing"
+};
+
+ThingRules& thingRules();

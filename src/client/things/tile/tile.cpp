@@ -1,0 +1,201 @@
+#include "client/things/tile/tile.h"
+
+#include <algorithm>
+
+#include "client/game/creature.h"
+#include "client/game/effect.h"
+#include "client/things/thingrules.h"
+#include "graphics/app/graphicalapplication.h"
+
+namespace {
+
+// From this client version a creature goes on top of the creatures already there.
+constexpr uint16_t CreaturesOnTopVersion = 854;
+
+} // namespace
+
+void Tile::addThing(const ThingPtr& thing, int stackPos)
+{
+    if(!thing)
+        return;
+    if(thing->isEffect()) {
+        addEffect(std::static_pointer_cast<Effect>(thing));
+        return;
+    }
+
+    const std::size_t index = insertionIndex(*thing, stackPos);
+    const std::size_t sizeBefore = m_things.size() % 256;
+    unmarkSelected();
+    m_things.insert(m_things.begin() + std::ptrdiff_t(index), thing);
+
+    const auto at = int16_t(index);
+    if(m_firstCreature != -1 && m_firstCreature >= at)
+        ++m_firstCreature;
+    if(m_lastCreature != -1 && m_lastCreature >= at)
+        ++m_lastCreature;
+    if(thing->isCreature()) {
+        if(m_firstCreature == -1 || m_firstCreature > at)
+            m_firstCreature = at;
+        if(m_lastCreature < at)
+            m_lastCreature = at;
+    }
+    updateFlags(thing);
+
+    // The stack keeps one thing more than the limit: the thing at the limit's index leaves.
+    const std::size_t limit = std::min(thingRules().maxThings, MaxThingsLimit);
+    bool pushedOutSelf = false;
+    bool elevationRecounted = false;
+    if(sizeBefore > limit) {
+        const ThingPtr pushedOut = m_things[limit];
+        pushedOutSelf = pushedOut == thing;
+        elevationRecounted = pushedOut->hasElevation();
+        removeThing(pushedOut);
+    }
+    renumber();
+    // A new thing that was itself pushed out is not on the tile: it gets no place and no appearance.
+    if(pushedOutSelf)
+        return;
+
+    thing->setPosition(m_position, uint8_t(index));
+    thing->onAppear();
+    // a recount after a push-out has already counted the new thing
+    if(!elevationRecounted)
+        addElevation(*thing);
+    callThingEvent("onAddThing", thing);
+}
+
+void Tile::addEffect(const EffectPtr& effect)
+{
+    if(!m_effects)
+        m_effects = std::make_unique<std::vector<EffectPtr>>();
+    const bool optimize = g_app.canOptimize();
+    const ThingType* newType = effect->getThingType().get();
+    for(const EffectPtr& existing : *m_effects) {
+        if(!existing->canDraw())
+            continue;
+        if(optimize) {
+            const ThingType* oldType = existing->getThingType().get();
+            if(newType && oldType
+               && (newType->getWidth() > oldType->getWidth() || newType->getHeight() > oldType->getHeight())) {
+                existing->setDrawable(false);
+                continue;
+            }
+        } else if(existing->getId() != effect->getId()) {
+            continue;
+        }
+        if(!effect->canStartAfter(*existing))
+            return;
+    }
+    if(effect->isTopEffect())
+        m_effects->push_back(effect);
+    else
+        m_effects->insert(m_effects->begin(), effect);
+    updateFlags(effect);
+    effect->setPosition(m_position, 0);
+    effect->onAppear();
+}
+
+std::size_t Tile::insertionIndex(const Thing& thing, int stackPos) const
+{
+    const std::size_t size = m_things.size() % 256;
+    if(stackPos >= 0 && stackPos != 255)
+        return std::min(std::size_t(stackPos), size);
+
+    const int priority = thing.getStackPriority();
+    const int lastAfterPriority = thingRules().version.clientVersion >= CreaturesOnTopVersion ? 5 : 4;
+    const bool afterEquals = stackPos == -2 || priority < lastAfterPriority;
+    for(std::size_t i = 0; i < size; ++i) {
+        const int other = m_things[i]->getStackPriority();
+        if(afterEquals ? other > priority : other >= priority)
+            return i;
+    }
+    return size;
+}
+
+bool Tile::removeThing(const ThingPtr& thing)
+{
+    if(!thing)
+        return false;
+    if(m_effects && thing->isEffect()) {
+        const auto found = std::find(m_effects->begin(), m_effects->end(), thing);
+        if(found == m_effects->end())
+            return false;
+        m_effects->erase(found);
+        return true;
+    }
+
+    const auto found = std::find(m_things.begin(), m_things.end(), thing);
+    if(found == m_things.end())
+        return false;
+    unmarkSelected();
+    m_things.erase(found);
+    m_selectedIndex = -1;
+    thing->setStackPos(-1);
+    thing->setMarked(Color::white);
+    recomputeFlags();
+    renumber();
+    if(thing->hasElevation())
+        recountElevation();
+    thing->onDisappear();
+    callThingEvent("onRemoveThing", thing);
+    return true;
+}
+
+void Tile::clean()
+{
+    m_selectedIndex = -1;
+    while(!m_things.empty()) {
+        const ThingPtr front = m_things.front(); // a copy: the stack's own element moves on erase
+        removeThing(front);
+    }
+    m_redrawTiles.reset();
+    m_flags = 0;
+    m_firstCreature = m_lastCreature = -1;
+}
+
+void Tile::addWalkingCreature(const CreaturePtr& creature)
+{
+    m_walkingCreatures.push_back(creature);
+    updateFlags(creature);
+}
+
+void Tile::removeWalkingCreature(const CreaturePtr& creature)
+{
+    const auto found = std::find(m_walkingCreatures.begin(), m_walkingCreatures.end(), creature);
+    if(found != m_walkingCreatures.end())
+        m_walkingCreatures.erase(found);
+    recomputeFlags();
+}
+
+void Tile::unmarkSelected()
+{
+    if(m_selectedIndex >= 0 && std::size_t(m_selectedIndex) < m_things.size())
+        m_things[std::size_t(m_selectedIndex)]->setMarked(Color::white);
+}
+
+void Tile::renumber()
+{
+    for(std::size_t i = 0; i < m_things.size(); ++i)
+        m_things[i]->setStackPos(int8_t(i));
+}
+
+void Tile::addElevation(const Thing& thing)
+{
+    if(!thing.hasElevation())
+        return;
+    const int elevation = thing.getThingType()->getElevation();
+    m_drawElevation = uint8_t(std::min<int>(thingRules().maxElevation, m_drawElevation + elevation));
+}
+
+void Tile::recountElevation()
+{
+    m_drawElevation = 0;
+    for(const ThingPtr& thing : m_things)
+        addElevation(*thing);
+}
+
+void Tile::callThingEvent(const char* event, const ThingPtr& thing)
+{
+    if(thingRules().tileThingLuaCallback)
+        callLuaField(event, thing);
+}
