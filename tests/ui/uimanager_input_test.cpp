@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "foundation/dispatch/clock.h"
+#include "foundation/modules/modulemanager.h"
 #include "platform/input.h"
 #include "platform/platformwindow.h"
 #include "ui/support/inputscene.h"
+#include "support/ownprocess.h"
 #include "ui/support/uitest.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
@@ -278,6 +283,31 @@ TEST_F(UIManagerInputTest, TargetListsRunFromTheDeepestWidget)
     UIWidget::UIWidgetList move;
     EXPECT_TRUE(g_ui.getRootWidget()->collectMouseMoveTargets(Point(10, 10), Point(1, 1), move));
     EXPECT_EQ(ids(move), "a1 a b1 b root") << "moves reach every sibling, the first one's subtree first";
+}
+
+} // namespace
+
+namespace {
+
+// Module auto-reload stays on for the rest of the process, so this runs in a process of its own.
+TEST_F(UIManagerInputTest, WidgetsStillHeldAfterDestructionAreReportedWhileModulesReload)
+{
+    if(!runsAlone()) {
+        runInOwnProcess();
+        return;
+    }
+    g_modules.enableAutoReload();
+    run("box('kept', nil, 0, 0, 10, 10) box('dropped', nil, 0, 0, 10, 10) keep = kept kept:destroy() dropped:destroy() dropped = nil"
+        " kept = nil");
+    // The check runs on the dispatcher a second after the destruction, and once more right after.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while(logged("destroyed but still have") == 0 && std::chrono::steady_clock::now() < deadline) {
+        g_clock.update();
+        poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(logged("Widget 'kept' destroyed but still have 1 reference(s) left"), 1);
+    EXPECT_EQ(logged("'dropped' destroyed"), 0);
 }
 
 } // namespace
