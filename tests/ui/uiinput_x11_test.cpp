@@ -83,9 +83,12 @@ protected:
                 const bool press = step.verb == "press";
                 xdotool({press ? "mousedown" : "mouseup", "1"});
                 ASSERT_TRUE(pumpUntil([press] { return g_window.isMouseButtonPressed(Fw::MouseLeftButton) == press; }));
-            } else if(step.verb == "wheel") {
+            } else if(step.verb == "wheel" || step.verb == "key") {
                 const int before = evalLua<int>("return #notes");
-                xdotool({"click", "5"});
+                if(step.verb == "wheel")
+                    xdotool({"click", "5"});
+                else
+                    xdotool({"key", step.rest});
                 ASSERT_TRUE(pumpUntil([before] { return evalLua<int>("return #notes") > before; }));
             } else if(step.verb == "poll") {
                 g_app.poll();
@@ -124,6 +127,9 @@ TEST_F(UIInputX11Test, PointerInputInTheServerReachesTheRightHandlers)
         {"the wheel reaches the widget under the pointer during a grab",
          "box('a', nil, 10, 10, 100, 100) box('g', nil, 300, 300, 50, 50) g:grabMouse()", "move 20 20; wheel",
          "a hover true; a wheel 2"},
+        {"a key reaches the deepest focused widget first and climbs back unhandled",
+         "box('p', nil, 0, 0, 10, 10) box('q', p, 0, 0, 5, 5) box('r', p, 0, 0, 5, 5) p:focus() q:focus()", "key a",
+         "q keyPress 0; p keyPress 0"},
     };
     for(const InputCase& c : cases) {
         SCOPED_TRACE(c.name);

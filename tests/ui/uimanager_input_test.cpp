@@ -203,7 +203,7 @@ TEST_F(UIManagerInputTest, HoverLeavesBeforeItEntersOverNestedWidgets)
         {"a destroyed hovered widget hands the hover on at the end of the poll",
          "box('below', nil, 0, 0, 200, 200) box('a', nil, 10, 10, 100, 100)", "move 20 20; lua a:destroy() note('destroyed'); poll",
          "a hover true; destroyed; below hover true"},
-        {"widgets appearing under the pointer make one recomputation at the end of the poll", "box('a', nil, 10, 10, 100, 100)",
+        {"widgets appearing under the pointer take the hover at the end of the poll, the topmost one", "box('a', nil, 10, 10, 100, 100)",
          "move 20 20; lua box('c', nil, 0, 0, 50, 50) box('d', nil, 0, 0, 40, 40) note('added'); poll",
          "a hover true; added; a hover false; d hover true"},
         {"hiding the hovered widget moves the hover later", "box('below', nil, 0, 0, 200, 200) box('a', nil, 10, 10, 100, 100)",

@@ -37,8 +37,9 @@ inline constexpr const char* InputSceneScript = R"(
     end
 )";
 
-// One step of an input sequence: "move X Y", "press", "release", "wheel", "key TICKS", "poll" or
-// "lua CODE"; steps are separated by "; ".
+// One step of an input sequence: "move X Y", "press", "release", "wheel", "key ..." (auto-repeat
+// ticks for a made event, a key name for the X server), "poll" or "lua CODE"; steps are separated
+// by "; ".
 struct InputStep
 {
     std::string verb;
