@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "graphics/app/graphicalapplication.h"
+#include "graphics/drawpool/drawpoolmanager.h"
+#include "ui/uimanager.h"
 
 // The game client proper: what the application draws, and the game singletons it brings up.
-// It draws nothing until the game world exists.
+// Until the game world exists it draws the interface alone.
 class Client : public ApplicationDrawEvents
 {
 public:
@@ -14,8 +16,12 @@ public:
     void terminate();
 
     void preLoad() override {}
-    void draw(DrawPoolType) override {}
-    bool canDraw(DrawPoolType) const override { return false; }
+    void draw(DrawPoolType type) override { g_ui.render(type); }
+    bool canDraw(DrawPoolType type) const override
+    {
+        const DrawPool* pool = type == DrawPoolType::FOREGROUND ? g_drawPool.get(type) : nullptr;
+        return pool && pool->canRepaint();
+    }
     bool isLoadingAsyncTexture() override { return false; }
     bool isUsingProtobuf() override;
     void onLoadingAsyncTextureChanged(bool) override {}

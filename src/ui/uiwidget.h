@@ -12,6 +12,7 @@
 #include "foundation/dispatch/timer.h"
 #include "foundation/zrml/zrmlnode.h"
 #include "graphics/declarations.h"
+#include "graphics/drawpool/drawpooltype.h"
 #include "graphics/geometry.h"
 #include "lua/luaobject.h"
 #include "ui/uideclarations.h"
@@ -81,7 +82,7 @@ public:
     void focus();
     // Focuses the widget in its parent when it can take the focus, then the parent in its own,
     // up to the root: a mouse press gives the focus to the chain under the pointer.
-    void focusUpward(Fw::FocusReason reason);
+    void recursiveFocus(Fw::FocusReason reason);
     void lockChild(const UIWidgetPtr& child);
     void unlockChild(const UIWidgetPtr& child);
     void lock();
@@ -223,6 +224,26 @@ public:
     // shader of that name when the dispatcher next runs its events.
     virtual void setShader(std::string_view name);
     virtual bool hasShader() const { return m_shader != nullptr; }
+
+    // Input routing. A key goes down the chain of focused children and climbs back until a widget
+    // handles it; the results say whether one did.
+    bool dispatchKeyText(std::string_view keyText);
+    bool dispatchKeyDown(uint8_t keyCode, int keyboardModifiers);
+    bool dispatchKeyPress(uint8_t keyCode, int keyboardModifiers, int autoRepeatTicks);
+    bool dispatchKeyUp(uint8_t keyCode, int keyboardModifiers);
+    // The widgets a press, release or wheel at the position reaches, deepest first; true when an
+    // opaque widget took the position, so that the siblings below it are left out.
+    bool collectMouseTargets(const Point& position, UIWidgetList& widgets, bool checkOwnRect);
+    // The widgets a move reaches: every enabled, visible child under the position, then this one.
+    bool collectMouseMoveTargets(const Point& position, const Point& moved, UIWidgetList& widgets);
+    bool isHovered(bool includeChildren = false) const;
+    bool isChildHovered() const { return getHoveredChild() != nullptr; }
+    // The text-event span under the position, or an empty text.
+    std::string getTextByPos(const Point& position) const;
+
+    // Drawing: records the widget and its subtree into the pool being recorded.
+    virtual void draw(const Rect& visibleRect, DrawPoolType drawPane);
+    virtual void drawChildren(const Rect& visibleRect, DrawPoolType drawPane);
 
     // Layout.
     void updateLayout();

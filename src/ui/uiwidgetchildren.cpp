@@ -10,6 +10,7 @@
 #include "foundation/log/logger.h"
 #include "lua/luainterface.h"
 #include "ui/uilayout.h"
+#include "ui/uimanager.h"
 #include "ui/uiwidget.h"
 
 bool UIWidget::hasChild(const UIWidgetPtr& child) const
@@ -102,6 +103,7 @@ void UIWidget::addChild(const UIWidgetPtr& child)
         previousLast->updateState(Fw::MiddleState);
         previousLast->updateState(Fw::LastState);
     }
+    g_ui.onWidgetVisibilityChanged(child);
 }
 
 void UIWidget::insertChild(int index, const UIWidgetPtr& child)
@@ -116,6 +118,7 @@ void UIWidget::insertChild(int index, const UIWidgetPtr& child)
     adoptChild(child);
     child->updateStates();
     updateChildrenIndexStates();
+    g_ui.onWidgetVisibilityChanged(child);
 }
 
 void UIWidget::removeChild(const UIWidgetPtr& child)
@@ -153,6 +156,7 @@ void UIWidget::removeChild(const UIWidgetPtr& child)
     updateChildrenIndexStates();
     if(m_autoFocusPolicy != Fw::AutoFocusNone && hadFocus && !m_focusedChild)
         focusPreviousChild(Fw::ActiveFocusReason, true);
+    g_ui.onWidgetVisibilityChanged(removed);
 }
 
 void UIWidget::removeChildByIndex(int index)

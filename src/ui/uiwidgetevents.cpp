@@ -109,12 +109,8 @@ bool UIWidget::onClick(const Point& mousePos)
 {
     playSound(ClickSound);
     if(hasEventListener(EVENT_TEXT_CLICK)) {
-        for(const auto& [area, text] : m_textEventAreas) {
-            if(area.contains(mousePos)) {
-                callLuaField("onTextClick", text, mousePos);
-                break;
-            }
-        }
+        if(const std::string text = getTextByPos(mousePos); !text.empty())
+            callLuaField("onTextClick", text, mousePos);
     }
     return callLuaField<bool>("onClick", mousePos);
 }

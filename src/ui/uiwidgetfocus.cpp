@@ -50,7 +50,7 @@ void UIWidget::focus()
     m_parent->focusChild(self(), Fw::ActiveFocusReason);
 }
 
-void UIWidget::focusUpward(Fw::FocusReason reason)
+void UIWidget::recursiveFocus(Fw::FocusReason reason)
 {
     if(isDestroyed())
         return;

@@ -3,6 +3,8 @@
 
 #include "foundation/dispatch/eventdispatcher.h"
 #include "lua/luainterface.h"
+#include "platform/platformwindow.h"
+#include "ui/uimanager.h"
 #include "ui/uilayout.h"
 #include "ui/uiwidget.h"
 
@@ -28,6 +30,8 @@ void UIWidget::notifyGeometry(const Rect& oldRect)
     const Rect newRect = m_rect;
     if(newRect == oldRect)
         return;
+    if(newRect.contains(g_window.getMousePosition()))
+        g_ui.updateHoveredWidget(false);
     if(newRect.width() != oldRect.width())
         callLuaField("onWidthChange", newRect.width(), oldRect.width());
     if(newRect.height() != oldRect.height())

@@ -78,6 +78,9 @@ void UIWidget::updateState(Fw::WidgetState state)
 
     if(state == Fw::HiddenState)
         onVisibilityChange(!newStatus);
+    // A widget enabled again under the pointer may take the hover back.
+    else if(state == Fw::DisabledState && !newStatus && hasState(Fw::HoverState))
+        g_ui.updateHoveredWidget(false);
 }
 
 void UIWidget::updateStates()
@@ -111,6 +114,7 @@ void UIWidget::setVisible(bool visible)
     updateState(Fw::HiddenState);
     if(visible)
         playSound(DisplaySound);
+    g_ui.onWidgetVisibilityChanged(self);
 }
 
 void UIWidget::show()

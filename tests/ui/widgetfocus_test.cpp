@@ -141,7 +141,7 @@ TEST_F(WidgetFocusTest, FocusCarriesItsReason)
         end
     )");
     g_lua.getGlobal("q");
-    g_lua.popValue<UIWidgetPtr>()->focusUpward(Fw::MouseFocusReason);
+    g_lua.popValue<UIWidgetPtr>()->recursiveFocus(Fw::MouseFocusReason);
     EXPECT_EQ(text("take()"), "q true 0; c2 true 0");
     run("p:focusNextChild(1, true)");
     EXPECT_EQ(text("take()"), "c1 true 1; c2 false 1") << "c3 cannot take the focus";

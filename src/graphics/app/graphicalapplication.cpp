@@ -41,6 +41,13 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
     g_window.setTitleBarColor(Color::black);
 
     g_window.setResizeCallback([this](const Size& size) { handleWindowEvent([this, size] { resize(size); }); });
+    g_window.setInputEventCallback([this](const InputEvent& event) {
+        handleWindowEvent([this, event] {
+            m_onInputEvent = true;
+            g_ui.inputEvent(event);
+            m_onInputEvent = false;
+        });
+    });
     g_window.setCloseCallback([this] { g_dispatcher.addEvent([this] { close(); }); });
 
     g_ui.init();
@@ -224,6 +231,9 @@ void GraphicalApplication::resize(const Size& size)
     g_graphics.resize(size);
     const float density = g_window.getDisplayDensity();
     const Size uiSize(int(float(size.width()) / density), int(float(size.height()) / density));
+    m_onInputEvent = true;
+    g_ui.resize(uiSize);
+    m_onInputEvent = false;
     g_graphicsDispatcher.addEvent([uiSize] {
         if(DrawPool* foreground = g_drawPool.get(DrawPoolType::FOREGROUND))
             foreground->resize(uiSize);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Script helpers for the input tests: box(id, parent, x, y, w, h) makes a widget under the parent
+// (the root when nil) whose handlers note what they hear; answers['id event'] = true makes that
+// handler report the event handled; take() gives the notes so far, joined by "; ".
+inline constexpr const char* InputSceneScript = R"(
+    notes = {}
+    answers = {}
+    function note(text) table.insert(notes, text) end
+    function take() local t = table.concat(notes, '; ') notes = {} return t end
+    local function at(p) return p.x .. ',' .. p.y end
+    function watch(w)
+        local id = w:getId()
+        local function answer(event) return answers[id .. ' ' .. event] == true end
+        w.onMousePress = function(self, pos) note(id .. ' press ' .. at(pos)) return answer('press') end
+        w.onMouseRelease = function(self) note(id .. ' release') return answer('release') end
+        w.onClick = function(self) note(id .. ' click') return answer('click') end
+        w.onHoverChange = function(self, hovered) note(id .. ' hover ' .. tostring(hovered)) end
+        w.onMouseWheel = function(self, pos, direction) note(id .. ' wheel ' .. direction) return answer('wheel') end
+        w.onDragEnter = function(self, pos) note(id .. ' dragEnter ' .. at(pos)) return answer('dragEnter') end
+        w.onDragLeave = function(self, target) note(id .. ' dragLeave ' .. (target and target:getId() or 'nil')) return answer('dragLeave') end
+        w.onDrop = function(self, dragged, pos) note(id .. ' drop ' .. dragged:getId() .. ' ' .. at(pos)) return answer('drop') end
+        w.onKeyPress = function(self, key, modifiers, ticks) note(id .. ' keyPress ' .. ticks) return answer('keyPress') end
+    end
+    function box(id, parent, x, y, width, height)
+        local w = UIWidget.create()
+        w:setId(id)
+        ;(parent or g_ui.getRootWidget()):addChild(w)
+        w:setRect({x = x, y = y, width = width, height = height})
+        watch(w)
+        _G[id] = w
+        return w
+    end
+)";
+
+// One step of an input sequence: "move X Y", "press", "release", "wheel", "key ..." (auto-repeat
+// ticks for a made event, a key name for the X server), "poll" or "lua CODE"; steps are separated
+// by "; ".
+struct InputStep
+{
+    std::string verb;
+    std::string rest;
+};
+
+inline std::vector<InputStep> parseSteps(std::string_view steps)
+{
+    std::vector<InputStep> parsed;
+    while(!steps.empty()) {
+        const std::size_t end = steps.find("; ");
+        const std::string_view step = steps.substr(0, end);
+        const std::size_t space = step.find(' ');
+        parsed.push_back({std::string(step.substr(0, space)),
+                          space == std::string_view::npos ? std::string() : std::string(step.substr(space + 1))});
+        steps = end == std::string_view::npos ? std::string_view() : steps.substr(end + 2);
+    }
+    return parsed;
+}
+
+// A table row: the widgets, what the user does, and what the handlers heard.
+struct InputCase
+{
+    const char* name;
+    std::string scene;
+    const char* steps;
+    const char* heard;
+};
