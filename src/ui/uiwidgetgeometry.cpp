@@ -3,7 +3,7 @@
 
 #include "foundation/dispatch/eventdispatcher.h"
 #include "lua/luainterface.h"
-#include "ui/uilayout.h"
+#include "ui/layout/uilayout.h"
 #include "ui/uiwidget.h"
 
 bool UIWidget::setRect(const Rect& rect)

@@ -1,7 +1,7 @@
 // The state mask and the setters of the behaviour flags that feed it.
 
 #include "platform/platform.h"
-#include "ui/uilayout.h"
+#include "ui/layout/uilayout.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
 

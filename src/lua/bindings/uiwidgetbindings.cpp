@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "lua/luainterface.h"
-#include "ui/uilayout.h"
+#include "ui/layout/uilayout.h"
 #include "ui/uiwidget.h"
 
 namespace {

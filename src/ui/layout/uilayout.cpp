@@ -1,4 +1,4 @@
-#include "ui/uilayout.h"
+#include "ui/layout/uilayout.h"
 
 #include <memory>
 
