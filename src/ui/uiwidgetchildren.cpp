@@ -9,7 +9,7 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
 #include "lua/luainterface.h"
-#include "ui/layout/uilayout.h"
+#include "ui/layout/uianchorlayout.h"
 #include "ui/uiwidget.h"
 
 bool UIWidget::hasChild(const UIWidgetPtr& child) const

@@ -113,6 +113,18 @@ void UIWidget::setVisible(bool visible)
         playSound(DisplaySound);
 }
 
+void UIWidget::setDisplay(DisplayType display)
+{
+    if(display == m_display)
+        return;
+    const DisplayType oldDisplay = m_display;
+    m_display = display;
+    if(display == DisplayNone)
+        setVisible(false);
+    else if(oldDisplay == DisplayNone)
+        setVisible(true);
+}
+
 void UIWidget::show()
 {
     if(!isExplicitlyVisible())
