@@ -12,8 +12,8 @@
 #include <fmt/format.h>
 
 #include "foundation/dispatch/eventdispatcher.h"
-#include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
+#include "support/uibench.h"
 #include "ui/uiwidget.h"
 
 namespace {
@@ -28,17 +28,6 @@ struct PlainNode
     std::deque<std::shared_ptr<PlainNode>> children;
     int index{-1};
 };
-
-void ensureLua()
-{
-    static const bool ready = [] {
-        g_dispatcher.init();
-        g_lua.init();
-        registerUIWidgetLuaFunctions();
-        return true;
-    }();
-    (void)ready;
-}
 
 UIWidgetPtr buildWidgetTree()
 {

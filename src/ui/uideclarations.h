@@ -5,11 +5,23 @@
 
 class UIWidget;
 class UILayout;
+class UIBoxLayout;
+class UIHorizontalLayout;
+class UIVerticalLayout;
+class UIGridLayout;
 class UIAnchorLayout;
+class UIAnchor;
+class UIAnchorGroup;
 
 using UIWidgetPtr = std::shared_ptr<UIWidget>;
 using UILayoutPtr = std::shared_ptr<UILayout>;
+using UIBoxLayoutPtr = std::shared_ptr<UIBoxLayout>;
+using UIHorizontalLayoutPtr = std::shared_ptr<UIHorizontalLayout>;
+using UIVerticalLayoutPtr = std::shared_ptr<UIVerticalLayout>;
+using UIGridLayoutPtr = std::shared_ptr<UIGridLayout>;
 using UIAnchorLayoutPtr = std::shared_ptr<UIAnchorLayout>;
+using UIAnchorPtr = std::shared_ptr<UIAnchor>;
+using UIAnchorGroupPtr = std::shared_ptr<UIAnchorGroup>;
 
 namespace Fw {
 
@@ -49,7 +61,43 @@ enum AutoFocusPolicy : uint8_t
     AutoFocusLast = 2
 };
 
+// The edges and centre lines that anchors tie together.
+enum AnchorEdge : uint8_t
+{
+    AnchorNone = 0,
+    AnchorTop = 1,
+    AnchorBottom = 2,
+    AnchorLeft = 3,
+    AnchorRight = 4,
+    AnchorVerticalCenter = 5,
+    AnchorHorizontalCenter = 6
+};
+
 } // namespace Fw
+
+// CSS-like display values of a widget; "none" hides it.
+enum DisplayType : uint8_t
+{
+    DisplayNone = 0,
+    DisplayBlock = 1,
+    DisplayInline = 2,
+    DisplayInlineBlock = 3,
+    DisplayFlex = 4,
+    DisplayInlineFlex = 5,
+    DisplayGrid = 6,
+    DisplayInlineGrid = 7,
+    DisplayTable = 8
+};
+
+// CSS-like overflow modes: whether a widget clips its children, and "scroll" adds a scroll bar.
+enum OverflowType : uint8_t
+{
+    OverflowVisible = 0,
+    OverflowHidden = 1,
+    OverflowScroll = 2,
+    OverflowAuto = 3,
+    OverflowClip = 4
+};
 
 // The text events a widget listens for.
 enum WidgetEvents : uint8_t

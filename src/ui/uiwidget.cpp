@@ -11,7 +11,7 @@
 #include "graphics/shader/paintershaderprogram.h"
 #include "graphics/shader/shadermanager.h"
 #include "lua/luainterface.h"
-#include "ui/uilayout.h"
+#include "ui/layout/uilayout.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidgetsounds.h"
 

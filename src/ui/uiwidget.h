@@ -11,6 +11,7 @@
 
 #include "foundation/dispatch/timer.h"
 #include "foundation/zrml/zrmlnode.h"
+#include "graphics/alignment.h"
 #include "graphics/declarations.h"
 #include "graphics/drawpool/drawpooltype.h"
 #include "graphics/geometry.h"
@@ -43,6 +44,7 @@ public:
         FlagMovePending = 1ull << 14,
         FlagFirstOnStyle = 1ull << 17,
         FlagIndexStatesPending = 1ull << 24,
+        FlagUpdatesDisabledTemporarily = 1ull << 25,
         DefaultFlags = FlagExplicitlyEnabled | FlagExplicitlyVisible | FlagFocusable | FlagFirstOnStyle
     };
 
@@ -175,8 +177,16 @@ public:
     void setOn(bool on);
     void setPhantom(bool phantom) { setFlag(FlagPhantom, phantom); }
     void setDraggable(bool draggable) { setFlag(FlagDraggable, draggable); }
-    void setFixedSize(bool fixed) { setFlag(FlagFixedSize, fixed); }
+    void setFixedSize(bool fixed);
     void setClipping(bool clipping) { setFlag(FlagClipping, clipping); }
+    // "hidden", "scroll" and "clip" clip the children; entering "scroll" gives the widget a
+    // vertical scroll bar beside it.
+    void setOverflow(std::string_view overflow);
+    OverflowType getOverflow() const { return m_overflow; }
+    // "none" hides the widget; leaving "none" shows it again.
+    void setDisplay(DisplayType display);
+    DisplayType getDisplay() const { return m_display; }
+    bool isEffectivelyVisible() const { return isVisible() || m_display != DisplayNone; }
     void setAutoFocusPolicy(Fw::AutoFocusPolicy policy) { m_autoFocusPolicy = policy; }
     Fw::AutoFocusPolicy getAutoFocusPolicy() const { return m_autoFocusPolicy; }
     void setLastFocusReason(Fw::FocusReason reason) { m_lastFocusReason = reason; }
@@ -202,23 +212,99 @@ public:
     void removeSound(int event);
     void playSound(int event);
 
-    // Geometry.
+    // Geometry. Every change of the rectangle goes through setRect, which applies the size
+    // limits, updates the layouts and notifies once per poll.
     bool setRect(const Rect& rect);
     void move(int x, int y);
-    void resize(int width, int height) { setRect(Rect(m_rect.topLeft(), Size(width, height))); }
+    bool resize(int width, int height) { return setRect(Rect(m_rect.topLeft(), Size(width, height))); }
+    void setSize(const Size& size) { resize(size.width(), size.height()); }
+    // The layouts' width and height setters: the other edge stays where it is.
+    void resizeWidth(int width) { setRect(Rect(m_rect.topLeft(), Point(m_rect.x1 + width - 1, m_rect.y2))); }
+    void resizeHeight(int height) { setRect(Rect(m_rect.topLeft(), Point(m_rect.x2, m_rect.y1 + height - 1))); }
+    void setPosition(const Point& position) { move(position.x, position.y); }
+    void setX(int x) { move(x, m_rect.y1); }
+    void setY(int y) { move(m_rect.x1, y); }
+    // CSS lengths ("120", "120px", "2em"); the relative ones belong to widgets built from HTML.
+    void setWidth(std::string_view width);
+    void setHeight(std::string_view height);
+    // Keeps the widget inside its parent's padding rectangle; a larger one aligns to its top left.
+    void bindRectToParent();
+    void setVirtualOffset(const Point& offset);
     const Rect& getRect() const { return m_rect; }
     int getX() const { return m_rect.x(); }
     int getY() const { return m_rect.y(); }
     int getWidth() const { return m_rect.width(); }
     int getHeight() const { return m_rect.height(); }
+    Point getPosition() const { return m_rect.topLeft(); }
+    Size getSize() const { return m_rect.size(); }
+    Point getCenter() const { return m_rect.center(); }
+    const Point& getVirtualOffset() const { return m_virtualOffset; }
     Rect getPaddingRect() const;
     Rect getMarginRect() const;
+    // The margin rectangles of the visible children together, at least as large as the padding
+    // rectangle; the padding rectangle when no visible child has a valid rectangle.
+    Rect getChildrenRect() const;
     bool containsPoint(const Point& point) const { return m_rect.contains(point); }
     bool containsPaddingPoint(const Point& point) const { return getPaddingRect().contains(point); }
     bool containsMarginPoint(const Point& point) const { return getMarginRect().contains(point); }
-    void setPadding(int padding);
-    void setMargin(int margin);
+    bool intersects(const Rect& rect) const;
+    bool intersectsMargin(const Rect& rect) const;
+    bool intersectsPadding(const Rect& rect) const;
     Point getLastClickPosition() const { return m_lastClickPosition; }
+
+    // Size limits; -1 is no limit.
+    void setMinWidth(int width);
+    void setMinHeight(int height);
+    void setMaxWidth(int width);
+    void setMaxHeight(int height);
+    void setMinSize(const Size& size);
+    void setMaxSize(const Size& size);
+    int getMinWidth() const { return m_minSize.width(); }
+    int getMinHeight() const { return m_minSize.height(); }
+    int getMaxWidth() const { return m_maxSize.width(); }
+    int getMaxHeight() const { return m_maxSize.height(); }
+    Size getMinSize() const { return m_minSize; }
+    Size getMaxSize() const { return m_maxSize; }
+
+    // Margins move the widget inside its parent's layout; paddings shrink the room of its children.
+    void setMargin(int margin);
+    void setMarginHorizontal(int margin);
+    void setMarginVertical(int margin);
+    void setMarginTop(int margin);
+    void setMarginRight(int margin);
+    void setMarginBottom(int margin);
+    void setMarginLeft(int margin);
+    void setPadding(int padding);
+    void setPaddingHorizontal(int padding);
+    void setPaddingVertical(int padding);
+    void setPaddingTop(int padding);
+    void setPaddingRight(int padding);
+    void setPaddingBottom(int padding);
+    void setPaddingLeft(int padding);
+    int getMarginTop() const { return m_margin.top; }
+    int getMarginRight() const { return m_margin.right; }
+    int getMarginBottom() const { return m_margin.bottom; }
+    int getMarginLeft() const { return m_margin.left; }
+    int getPaddingTop() const { return m_padding.top; }
+    int getPaddingRight() const { return m_padding.right; }
+    int getPaddingBottom() const { return m_padding.bottom; }
+    int getPaddingLeft() const { return m_padding.left; }
+
+    // Where the text sits in the widget; fixed-size children of the box layouts follow it too.
+    void setTextAlign(Fw::AlignmentFlag align) { m_textAlign = align; }
+    Fw::AlignmentFlag getTextAlign() const { return m_textAlign; }
+
+    // Anchors, kept by the parent's anchor layout.
+    void addAnchor(Fw::AnchorEdge anchoredEdge, std::string_view hookedWidgetId, Fw::AnchorEdge hookedEdge);
+    void removeAnchor(Fw::AnchorEdge anchoredEdge) { addAnchor(anchoredEdge, "none", Fw::AnchorNone); }
+    void centerIn(std::string_view hookedWidgetId);
+    void fill(std::string_view hookedWidgetId);
+    void breakAnchors();
+    UIAnchorLayoutPtr getAnchoredLayout() const;
+    bool hasAnchoredLayout() const { return getAnchoredLayout() != nullptr; }
+    bool isAnchored() const;
+    std::vector<Fw::AnchorEdge> getAnchors() const;
+    Fw::AnchorEdge getAnchorType(Fw::AnchorEdge anchoredEdge) const;
 
     // The shader the widget is drawn with: an empty name drops it at once, any other takes the
     // shader of that name when the dispatcher next runs its events.
@@ -246,8 +332,11 @@ public:
     virtual void drawChildren(const Rect& visibleRect, DrawPoolType drawPane);
 
     // Layout.
+    void setLayout(const UILayoutPtr& layout);
     void updateLayout();
     void updateParentLayout();
+    // Holds the widget's own layout until the end of the poll, then updates it once.
+    void disableUpdateTemporarily();
 
     // Event operations; each raises the script event of its name.
     virtual void onGeometryChange(const Rect& oldRect, const Rect& newRect);
@@ -311,6 +400,13 @@ private:
     void relocateChild(const UIWidgetPtr& child, std::size_t to);
     bool selfOrAncestorLacks(Flag flag) const;
     void notifyGeometry(const Rect& oldRect);
+    // Applies the minimum and maximum sizes to a requested rectangle, keeping its top-left corner.
+    Rect limitedRect(const Rect& rect) const;
+    // Keeps the children that no anchor places inside this widget.
+    void bindChildrenToSelf();
+    void createVerticalScrollBar();
+    // The scroll bar that "scroll" made, reused while it stays beside the widget.
+    std::weak_ptr<UIWidget> m_verticalScrollBar;
 
     // Identity and tree.
     std::string m_id;
@@ -323,8 +419,14 @@ private:
 
     // Geometry.
     Rect m_rect;
+    Point m_virtualOffset;
+    Size m_minSize;
+    Size m_maxSize;
     EdgeGroup m_margin;
     EdgeGroup m_padding;
+    Fw::AlignmentFlag m_textAlign{Fw::AlignCenter};
+    DisplayType m_display{DisplayInline};
+    OverflowType m_overflow{OverflowHidden};
 
     // Layout, children and lifecycle bookkeeping.
     UILayoutPtr m_layout;

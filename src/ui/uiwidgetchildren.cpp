@@ -9,7 +9,7 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
 #include "lua/luainterface.h"
-#include "ui/uilayout.h"
+#include "ui/layout/uianchorlayout.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
 

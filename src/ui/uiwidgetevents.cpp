@@ -7,6 +7,7 @@
 
 void UIWidget::onGeometryChange(const Rect& oldRect, const Rect& newRect)
 {
+    bindChildrenToSelf();
     callLuaField("onGeometryChange", newRect, oldRect);
 }
 
@@ -32,6 +33,8 @@ void UIWidget::onHoverChange(bool hovered)
 
 void UIWidget::onVisibilityChange(bool visible)
 {
+    if(!isAnchored())
+        bindRectToParent();
     callLuaField("onVisibilityChange", visible);
 }
 

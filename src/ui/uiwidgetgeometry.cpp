@@ -1,15 +1,56 @@
-// The rectangle with its coalesced geometry notice, the margin and padding rectangles, and the
-// layout requests.
+// The rectangle with its size limits and coalesced geometry notice, the rectangles derived from
+// it, and the operations that place the widget.
+
+#include <algorithm>
+#include <optional>
+#include <string>
 
 #include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/text/stringutils.h"
 #include "lua/luainterface.h"
 #include "platform/platformwindow.h"
+#include "ui/layout/uilayout.h"
 #include "ui/uimanager.h"
-#include "ui/uilayout.h"
 #include "ui/uiwidget.h"
 
-bool UIWidget::setRect(const Rect& rect)
+namespace {
+
+// Overlap with inclusive edges; the widget's own rectangle need not be valid.
+bool overlaps(const Rect& a, const Rect& b)
 {
+    return b.x2 >= a.x1 && b.x1 <= a.x2 && b.y2 >= a.y1 && b.y1 <= a.y2;
+}
+
+// A CSS length in whole pixels, or nothing for the lengths only HTML layout resolves ("auto",
+// "fit-content", percentages).
+std::optional<int> fixedLength(std::string_view length)
+{
+    std::string text(length);
+    stdext::trim(text);
+    stdext::tolower(text);
+    if(text == "auto" || text == "fit-content" || text.ends_with('%'))
+        return std::nullopt;
+    return static_cast<int>(stdext::string_to_rounded_int(text));
+}
+
+} // namespace
+
+Rect UIWidget::limitedRect(const Rect& rect) const
+{
+    if(m_minSize == Size(-1, -1) && m_maxSize == Size(-1, -1))
+        return rect;
+    int width = std::max(rect.width(), std::max(m_minSize.width(), 0));
+    if(m_maxSize.width() >= 0)
+        width = std::min(width, m_maxSize.width());
+    int height = std::max(rect.height(), std::max(m_minSize.height(), 0));
+    if(m_maxSize.height() >= 0)
+        height = std::min(height, m_maxSize.height());
+    return Rect(rect.topLeft(), Size(width, height));
+}
+
+bool UIWidget::setRect(const Rect& requested)
+{
+    const Rect rect = limitedRect(requested);
     if(rect == m_rect)
         return false;
     const Rect oldRect = m_rect;
@@ -57,6 +98,55 @@ void UIWidget::move(int x, int y)
     });
 }
 
+void UIWidget::setWidth(std::string_view width)
+{
+    if(const std::optional<int> pixels = fixedLength(width))
+        resizeWidth(*pixels);
+}
+
+void UIWidget::setHeight(std::string_view height)
+{
+    if(const std::optional<int> pixels = fixedLength(height))
+        resizeHeight(*pixels);
+}
+
+void UIWidget::bindRectToParent()
+{
+    if(isDestroyed())
+        return;
+    Rect r = m_rect;
+    if(m_parent && !r.isNull()) {
+        const Rect bounds = m_parent->getPaddingRect();
+        if(!bounds.isNull()) {
+            // Left and top last, so that a widget larger than the room keeps its top-left corner in.
+            if(r.x2 > bounds.x2)
+                r.translate(bounds.x2 - r.x2, 0);
+            if(r.y2 > bounds.y2)
+                r.translate(0, bounds.y2 - r.y2);
+            if(r.x1 < bounds.x1)
+                r.translate(bounds.x1 - r.x1, 0);
+            if(r.y1 < bounds.y1)
+                r.translate(0, bounds.y1 - r.y1);
+        }
+    }
+    setRect(r);
+}
+
+void UIWidget::bindChildrenToSelf()
+{
+    const UIWidgetList children = m_children;
+    for(const UIWidgetPtr& child : children)
+        if(!child->isAnchored() && child->isVisible())
+            child->bindRectToParent();
+}
+
+void UIWidget::setVirtualOffset(const Point& offset)
+{
+    m_virtualOffset = offset;
+    if(m_layout)
+        m_layout->update();
+}
+
 Rect UIWidget::getPaddingRect() const
 {
     return Rect(Point(m_rect.left() + m_padding.left, m_rect.top() + m_padding.top),
@@ -69,34 +159,41 @@ Rect UIWidget::getMarginRect() const
                 Point(m_rect.right() + m_margin.right, m_rect.bottom() + m_margin.bottom));
 }
 
-void UIWidget::setPadding(int padding)
+Rect UIWidget::getChildrenRect() const
 {
-    m_padding.setAll(padding);
-    updateLayout();
+    Rect united;
+    for(const UIWidgetPtr& child : m_children) {
+        if(!child->isExplicitlyVisible() || !child->m_rect.isValid())
+            continue;
+        const Rect margin = child->getMarginRect();
+        if(!united.isValid()) {
+            united = margin;
+            continue;
+        }
+        united = Rect(Point(std::min(united.x1, margin.x1), std::min(united.y1, margin.y1)),
+                      Point(std::max(united.x2, margin.x2), std::max(united.y2, margin.y2)));
+    }
+    const Rect padding = getPaddingRect();
+    if(!united.isValid())
+        return padding;
+    if(united.width() < padding.width())
+        united.x2 = united.x1 + (padding.x2 - padding.x1);
+    if(united.height() < padding.height())
+        united.y2 = united.y1 + (padding.y2 - padding.y1);
+    return united;
 }
 
-void UIWidget::setMargin(int margin)
+bool UIWidget::intersects(const Rect& rect) const
 {
-    m_margin.setAll(margin);
-    updateParentLayout();
+    return overlaps(m_rect, rect);
 }
 
-void UIWidget::updateLayout()
+bool UIWidget::intersectsMargin(const Rect& rect) const
 {
-    if(isDestroyed())
-        return;
-    if(m_layout)
-        m_layout->update();
-    if(m_parent && m_parent->m_layout)
-        m_parent->m_layout->updateLater();
+    return overlaps(getMarginRect(), rect);
 }
 
-void UIWidget::updateParentLayout()
+bool UIWidget::intersectsPadding(const Rect& rect) const
 {
-    if(isDestroyed())
-        return;
-    if(m_parent)
-        m_parent->updateLayout();
-    else
-        updateLayout();
+    return overlaps(getPaddingRect(), rect);
 }

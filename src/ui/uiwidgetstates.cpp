@@ -1,7 +1,7 @@
 // The state mask and the setters of the behaviour flags that feed it.
 
 #include "platform/platform.h"
-#include "ui/uilayout.h"
+#include "ui/layout/uilayout.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
 
@@ -115,6 +115,18 @@ void UIWidget::setVisible(bool visible)
     if(visible)
         playSound(DisplaySound);
     g_ui.onWidgetVisibilityChanged(self);
+}
+
+void UIWidget::setDisplay(DisplayType display)
+{
+    if(display == m_display)
+        return;
+    const DisplayType oldDisplay = m_display;
+    m_display = display;
+    if(display == DisplayNone)
+        setVisible(false);
+    else if(oldDisplay == DisplayNone)
+        setVisible(true);
 }
 
 void UIWidget::show()

@@ -1,5 +1,6 @@
-#include "ui/uilayout.h"
+#include "ui/layout/uilayout.h"
 
+#include <limits>
 #include <memory>
 
 #include "foundation/dispatch/eventdispatcher.h"
@@ -34,8 +35,29 @@ void UILayout::updateLater()
     });
 }
 
+void UILayout::disableUpdates()
+{
+    // Held at its top rather than wrapping round to 0, which would enable updates again.
+    if(m_updateDisabled < std::numeric_limits<uint8_t>::max())
+        ++m_updateDisabled;
+}
+
 void UILayout::enableUpdates()
 {
     if(m_updateDisabled > 0)
         --m_updateDisabled;
+}
+
+void UILayout::fitParentWidth(int width) const
+{
+    if(width == m_parentWidget->getWidth())
+        return;
+    g_dispatcher.deferEvent([parent = m_parentWidget, width] { parent->resizeWidth(width); });
+}
+
+void UILayout::fitParentHeight(int height) const
+{
+    if(height == m_parentWidget->getHeight())
+        return;
+    g_dispatcher.deferEvent([parent = m_parentWidget, height] { parent->resizeHeight(height); });
 }

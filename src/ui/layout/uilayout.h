@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/zrml/zrmlnode.h"
 #include "lua/luaobject.h"
 #include "ui/uideclarations.h"
 
@@ -14,7 +15,7 @@ public:
 
     void update();
     void updateLater();
-    void disableUpdates() { ++m_updateDisabled; }
+    void disableUpdates();
     void enableUpdates();
     bool isUpdateDisabled() const { return m_updateDisabled > 0; }
     bool isUpdating() const { return m_updating; }
@@ -22,26 +23,27 @@ public:
     void setParent(UIWidgetPtr parentWidget) { m_parentWidget = std::move(parentWidget); }
     UIWidgetPtr getParentWidget() const { return m_parentWidget; }
 
+    // Reads the layout's own keys of a style node, in order, updating after each one.
+    virtual void applyStyle(const ZRMLNodePtr& styleNode) {}
     virtual void addWidget(const UIWidgetPtr& widget) {}
     virtual void removeWidget(const UIWidgetPtr& widget) {}
     virtual bool isUIAnchorLayout() const { return false; }
+    virtual bool isUIBoxLayout() const { return false; }
+    virtual bool isUIHorizontalLayout() const { return false; }
+    virtual bool isUIVerticalLayout() const { return false; }
+    virtual bool isUIGridLayout() const { return false; }
 
 protected:
     // Places the children; true when a child's rectangle changed.
     virtual bool internalUpdate() { return false; }
+    // Sets the parent widget's width or height at the end of the poll, keeping its top-left corner:
+    // the parent's own layout then runs once, after all its children settled.
+    void fitParentWidth(int width) const;
+    void fitParentHeight(int height) const;
 
 private:
     uint8_t m_updateDisabled{0};
     bool m_updating{false};
     bool m_updateScheduled{false};
     UIWidgetPtr m_parentWidget;
-};
-
-// The layout that every widget gets with its first child: children keep their own rectangles
-// until anchors tie them to their parent or their siblings.
-class UIAnchorLayout : public UILayout
-{
-public:
-    using UILayout::UILayout;
-    bool isUIAnchorLayout() const override { return true; }
 };

@@ -1,0 +1,160 @@
+#include "ui/layout/uianchorlayout.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "foundation/log/logger.h"
+#include "ui/layout/uianchor.h"
+#include "ui/uiwidget.h"
+
+void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge anchoredEdge, std::string_view hookedWidgetId,
+                               Fw::AnchorEdge hookedEdge)
+{
+    if(!anchoredWidget)
+        return;
+    UIAnchorGroupPtr& group = m_anchorGroups[anchoredWidget];
+    if(!group)
+        group = std::make_shared<UIAnchorGroup>();
+    if(group->addAnchor(anchoredEdge, hookedWidgetId, hookedEdge))
+        update();
+}
+
+void UIAnchorLayout::removeAnchors(const UIWidgetPtr& anchoredWidget)
+{
+    if(m_anchorGroups.erase(anchoredWidget) > 0)
+        update();
+}
+
+void UIAnchorLayout::centerIn(const UIWidgetPtr& anchoredWidget, std::string_view hookedWidgetId)
+{
+    addAnchor(anchoredWidget, Fw::AnchorHorizontalCenter, hookedWidgetId, Fw::AnchorHorizontalCenter);
+    addAnchor(anchoredWidget, Fw::AnchorVerticalCenter, hookedWidgetId, Fw::AnchorVerticalCenter);
+}
+
+void UIAnchorLayout::fill(const UIWidgetPtr& anchoredWidget, std::string_view hookedWidgetId)
+{
+    addAnchor(anchoredWidget, Fw::AnchorLeft, hookedWidgetId, Fw::AnchorLeft);
+    addAnchor(anchoredWidget, Fw::AnchorRight, hookedWidgetId, Fw::AnchorRight);
+    addAnchor(anchoredWidget, Fw::AnchorTop, hookedWidgetId, Fw::AnchorTop);
+    addAnchor(anchoredWidget, Fw::AnchorBottom, hookedWidgetId, Fw::AnchorBottom);
+}
+
+UIAnchorGroupPtr UIAnchorLayout::getAnchorGroup(const UIWidget* widget) const
+{
+    const auto it = m_anchorGroups.find(widget);
+    return it == m_anchorGroups.end() ? nullptr : it->second;
+}
+
+bool UIAnchorLayout::internalUpdate()
+{
+    // Walked from a copy: a child's own layout may run scripts that add or remove anchors here.
+    const std::vector<std::pair<UIWidgetPtr, UIAnchorGroupPtr>> groups(m_anchorGroups.begin(), m_anchorGroups.end());
+    for(const auto& [widget, group] : groups)
+        group->setUpdated(false);
+    bool changed = false;
+    for(const auto& [widget, group] : groups)
+        if(!group->isUpdated())
+            changed = updateWidget(widget, group) || changed;
+    return changed;
+}
+
+namespace {
+
+// Sets one edge of the new rectangle: the first edge set on an axis moves the whole rectangle,
+// the second one stretches it.
+void placeEdge(int& near, int& far, int value, bool& moved, bool setsNear)
+{
+    if(!moved) {
+        const int shift = value - (setsNear ? near : far);
+        near += shift;
+        far += shift;
+        moved = true;
+    } else if(setsNear)
+        near = value;
+    else
+        far = value;
+}
+
+// Moves the rectangle along one axis so that it starts at start, keeping its length.
+void placeCentre(int& near, int& far, int start, bool& moved)
+{
+    far += start - near;
+    near = start;
+    moved = true;
+}
+
+} // namespace
+
+bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroupPtr& group)
+{
+    const UIWidgetPtr parent = getParentWidget();
+    if(!parent)
+        return false;
+    const auto placing = std::find(m_placing.begin(), m_placing.end(), group.get());
+    if(placing != m_placing.end()) {
+        g_logger.error(fmt::format("Child '{}' of parent widget '{}' is recursively anchored to itself, please fix this",
+                                   widget->getId(), parent->getId()));
+        // Every widget of the cycle keeps its rectangle: moving them would ask for the next
+        // pass, which would move them again, without end.
+        std::for_each(placing, m_placing.end(), [](UIAnchorGroup* cyclic) { cyclic->setInCycle(true); });
+        return false;
+    }
+    m_placing.push_back(group.get());
+
+    Rect r = widget->getRect();
+    bool movedVertically = false;
+    bool movedHorizontally = false;
+    // A copy: placing a sibling first may run scripts that change this group.
+    const std::vector<UIAnchorPtr> anchors = group->getAnchors();
+    for(const UIAnchorPtr& anchor : anchors) {
+        if(anchor->getHookedEdge() == Fw::AnchorNone)
+            continue;
+        const UIWidgetPtr hooked = anchor->resolveTarget(widget, parent);
+        if(!hooked)
+            continue;
+        if(hooked != parent) {
+            const auto it = m_anchorGroups.find(hooked);
+            if(it != m_anchorGroups.end() && !it->second->isUpdated()) {
+                const UIAnchorGroupPtr hookedGroup = it->second;
+                updateWidget(hooked, hookedGroup);
+            }
+        }
+
+        const int point = anchor->targetCoordinate(hooked, parent);
+        switch(anchor->getAnchoredEdge()) {
+        case Fw::AnchorTop:
+            placeEdge(r.y1, r.y2, point + widget->getMarginTop(), movedVertically, true);
+            break;
+        case Fw::AnchorBottom:
+            placeEdge(r.y1, r.y2, point - widget->getMarginBottom(), movedVertically, false);
+            break;
+        case Fw::AnchorLeft:
+            placeEdge(r.x1, r.x2, point + widget->getMarginLeft(), movedHorizontally, true);
+            break;
+        case Fw::AnchorRight:
+            placeEdge(r.x1, r.x2, point - widget->getMarginRight(), movedHorizontally, false);
+            break;
+        case Fw::AnchorVerticalCenter:
+            placeCentre(r.y1, r.y2, point - (r.height() - 1) / 2 + widget->getMarginTop() - widget->getMarginBottom(),
+                        movedVertically);
+            break;
+        case Fw::AnchorHorizontalCenter:
+            placeCentre(r.x1, r.x2, point - (r.width() - 1) / 2 + widget->getMarginLeft() - widget->getMarginRight(),
+                        movedHorizontally);
+            break;
+        default:
+            break;
+        }
+    }
+
+    m_placing.pop_back();
+    group->setUpdated(true);
+    if(group->isInCycle()) {
+        group->setInCycle(false);
+        return false;
+    }
+    return widget->setRect(r);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+
+#include "ui/layout/uilayout.h"
+
+// The layout that every widget gets with its first child: each anchored child takes its edges
+// from its parent's or its siblings' edges; the widgets a child hangs on are placed first.
+// Children without anchors keep their own rectangles.
+class UIAnchorLayout : public UILayout
+{
+public:
+    using UILayout::UILayout;
+
+    void addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge anchoredEdge, std::string_view hookedWidgetId,
+                   Fw::AnchorEdge hookedEdge);
+    void removeAnchors(const UIWidgetPtr& anchoredWidget);
+    void centerIn(const UIWidgetPtr& anchoredWidget, std::string_view hookedWidgetId);
+    void fill(const UIWidgetPtr& anchoredWidget, std::string_view hookedWidgetId);
+    // The widget's anchors, or none.
+    UIAnchorGroupPtr getAnchorGroup(const UIWidget* widget) const;
+
+    void addWidget(const UIWidgetPtr& widget) override { update(); }
+    void removeWidget(const UIWidgetPtr& widget) override { removeAnchors(widget); }
+    bool isUIAnchorLayout() const override { return true; }
+
+protected:
+    bool internalUpdate() override;
+    // Places one widget from its anchors, placing first the siblings it hangs on; true when its
+    // rectangle changed.
+    virtual bool updateWidget(const UIWidgetPtr& widget, const UIAnchorGroupPtr& group);
+
+private:
+    absl::flat_hash_map<UIWidgetPtr, UIAnchorGroupPtr> m_anchorGroups;
+    // The groups being placed, outermost first: finding a group here again closes a cycle.
+    std::vector<UIAnchorGroup*> m_placing;
+};

@@ -1,0 +1,123 @@
+// The size limits, margins and paddings, and the layout updates they ask for.
+
+#include "ui/uiwidget.h"
+
+void UIWidget::setMinWidth(int width)
+{
+    m_minSize.setWidth(width);
+    setRect(m_rect);
+}
+
+void UIWidget::setMinHeight(int height)
+{
+    m_minSize.setHeight(height);
+    setRect(m_rect);
+}
+
+void UIWidget::setMaxWidth(int width)
+{
+    m_maxSize.setWidth(width);
+    setRect(m_rect);
+}
+
+void UIWidget::setMaxHeight(int height)
+{
+    m_maxSize.setHeight(height);
+    setRect(m_rect);
+}
+
+void UIWidget::setMinSize(const Size& size)
+{
+    m_minSize = size;
+    setRect(m_rect);
+}
+
+void UIWidget::setMaxSize(const Size& size)
+{
+    m_maxSize = size;
+    setRect(m_rect);
+}
+
+void UIWidget::setMargin(int margin)
+{
+    m_margin.setAll(margin);
+    updateParentLayout();
+}
+
+void UIWidget::setMarginHorizontal(int margin)
+{
+    m_margin.left = m_margin.right = margin;
+    updateParentLayout();
+}
+
+void UIWidget::setMarginVertical(int margin)
+{
+    m_margin.top = m_margin.bottom = margin;
+    updateParentLayout();
+}
+
+void UIWidget::setMarginTop(int margin)
+{
+    m_margin.top = margin;
+    updateParentLayout();
+}
+
+void UIWidget::setMarginRight(int margin)
+{
+    m_margin.right = margin;
+    updateParentLayout();
+}
+
+void UIWidget::setMarginBottom(int margin)
+{
+    m_margin.bottom = margin;
+    updateParentLayout();
+}
+
+void UIWidget::setMarginLeft(int margin)
+{
+    m_margin.left = margin;
+    updateParentLayout();
+}
+
+void UIWidget::setPadding(int padding)
+{
+    m_padding.setAll(padding);
+    updateLayout();
+}
+
+void UIWidget::setPaddingHorizontal(int padding)
+{
+    m_padding.left = m_padding.right = padding;
+    updateLayout();
+}
+
+void UIWidget::setPaddingVertical(int padding)
+{
+    m_padding.top = m_padding.bottom = padding;
+    updateLayout();
+}
+
+void UIWidget::setPaddingTop(int padding)
+{
+    m_padding.top = padding;
+    updateLayout();
+}
+
+void UIWidget::setPaddingRight(int padding)
+{
+    m_padding.right = padding;
+    updateLayout();
+}
+
+void UIWidget::setPaddingBottom(int padding)
+{
+    m_padding.bottom = padding;
+    updateLayout();
+}
+
+void UIWidget::setPaddingLeft(int padding)
+{
+    m_padding.left = padding;
+    updateLayout();
+}

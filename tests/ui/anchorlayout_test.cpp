@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/support/layouttest.h"
+
+namespace {
+
+class AnchorLayoutTest : public UILayoutTest
+{};
+
+} // namespace
+
+TEST_F(AnchorLayoutTest, AnchorsPlaceAChildByItsParentAndSiblings)
+{
+    // A parent at (100, 0) of 200 x 100 with paddings 10 (left), 4 (others); a of 20 x 10 at the
+    // padding corner, and c of 20 x 20 anchored by the case.
+    const std::string preamble = R"(
+        parent(100, 0, 200, 100) p:setPaddingLeft(10) p:setPaddingTop(4) p:setPaddingRight(4) p:setPaddingBottom(4)
+        child(p, 'a', 20, 10) a:addAnchor(TOP, 'parent', TOP) a:addAnchor(LEFT, 'parent', LEFT)
+        child(p, 'c', 20, 20)
+    )";
+    const std::vector<ScriptCase> cases{
+        {"c:setMarginLeft(5) c:addAnchor(LEFT, 'parent', LEFT)", "115 0 20 20"},
+        {"c:setMarginRight(3) c:addAnchor(RIGHT, 'parent', RIGHT)", "273 0 20 20"},
+        {"c:setMarginTop(2) c:addAnchor(TOP, 'parent', TOP)", "0 6 20 20"},
+        {"c:setMarginBottom(6) c:addAnchor(BOTTOM, 'parent', BOTTOM)", "0 70 20 20"},
+        {"c:setMargin(3) c:addAnchor(LEFT, 'parent', LEFT) c:addAnchor(RIGHT, 'parent', RIGHT)", "113 0 180 20"},
+        {"c:addAnchor(TOP, 'parent', TOP) c:addAnchor(BOTTOM, 'parent', BOTTOM)", "0 4 20 92"},
+        {"c:fill('parent')", "110 4 186 92"},
+        {"c:centerIn('parent')", "193 40 20 20"},
+        {"c:setMarginTop(4) c:addAnchor(VCENTER, 'parent', VCENTER)", "0 44 20 20"},
+        {"c:setMarginLeft(6) c:setMarginRight(2) c:addAnchor(HCENTER, 'parent', HCENTER)", "197 0 20 20"},
+        {"c:setMarginTop(1) c:addAnchor(TOP, 'a', BOTTOM) c:addAnchor(LEFT, 'a', RIGHT)", "129 14 20 20"},
+        {"c:addAnchor(TOP, 'prev', BOTTOM)", "0 13 20 20"},
+        {"c:lower() c:addAnchor(TOP, 'prev', BOTTOM)", "0 0 20 20"},
+        {"c:addAnchor(HCENTER, 'a', HCENTER) c:addAnchor(VCENTER, 'a', VCENTER)", "110 -1 20 20"},
+        {"c:addAnchor(TOP, 'next', TOP) c:addAnchor(LEFT, 'nobody', LEFT)", "0 0 20 20"},
+        {"p:setVirtualOffset({x = 7, y = 3}) c:addAnchor(TOP, 'parent', TOP) c:addAnchor(LEFT, 'parent', LEFT)", "103 1 20 20"},
+        {"c:addAnchor(LEFT, 'parent', LEFT) c:removeAnchor(LEFT) p:setWidth('300')", "110 0 20 20"},
+    };
+    runCases(preamble, cases, "r(c)");
+}
+
+TEST_F(AnchorLayoutTest, AChildHangingOnALaterSiblingIsPlacedAfterIt)
+{
+    run(R"(
+        parent(0, 0, 100, 100)
+        child(p, 'b', 10, 10) child(p, 'a', 10, 10)
+        b:addAnchor(TOP, 'a', BOTTOM) b:addAnchor(LEFT, 'a', RIGHT)
+        a:addAnchor(TOP, 'parent', TOP) a:addAnchor(LEFT, 'parent', LEFT)
+        a:setMarginTop(30) a:setMarginLeft(40)
+    )");
+    poll();
+    EXPECT_EQ(text("rects({a, b})"), "40 30 10 10, 49 39 10 10");
+    run("p:resize(200, 200) a:setMarginLeft(60)");
+    poll();
+    EXPECT_EQ(text("rects({a, b})"), "60 30 10 10, 69 39 10 10");
+}
+
+TEST_F(AnchorLayoutTest, ACycleIsReportedOnceAndLeavesItsWidgetsWhereTheyWere)
+{
+    run(R"(
+        parent(0, 0, 100, 100)
+        child(p, 'a', 10, 10) child(p, 'b', 10, 10) child(p, 'c', 10, 10)
+        a:move(5, 5) b:move(20, 20)
+        p:getLayout():disableUpdates()
+        a:addAnchor(TOP, 'b', BOTTOM) b:addAnchor(TOP, 'a', BOTTOM)
+        c:addAnchor(TOP, 'b', BOTTOM)
+        p:getLayout():enableUpdates()
+    )");
+    poll();
+    const int before = logged("is recursively anchored to itself, please fix this");
+    run("p:getLayout():update()");
+    EXPECT_EQ(logged("is recursively anchored to itself, please fix this") - before, 1);
+    EXPECT_EQ(text("rects({a, b, c})"), "5 5 10 10, 20 20 10 10, 0 29 10 10");
+    poll(); // ends: the cycle asks for no further pass
+    EXPECT_EQ(text("rects({a, b, c})"), "5 5 10 10, 20 20 10 10, 0 29 10 10");
+    run("me = UIWidget.create() me:setId('me') p:addChild(me) me:addAnchor(LEFT, 'me', RIGHT)");
+    EXPECT_GE(logged("Child 'me' of parent widget 'p' is recursively anchored to itself, please fix this"), 1);
+}
+
+TEST_F(AnchorLayoutTest, AnAnchorAddedAgainChangesNothingAndNoneAddsNothing)
+{
+    run(R"(
+        parent(0, 0, 100, 100) child(p, 'c', 10, 10)
+        passes = 0 p.onLayoutUpdate = function() passes = passes + 1 end
+        c:addAnchor(LEFT, 'parent', LEFT)
+        first = passes
+        c:addAnchor(LEFT, 'parent', LEFT)
+        c:addAnchor(TOP, 'none', TOP)
+    )");
+    EXPECT_EQ(text("first .. ' ' .. passes"), "1 1");
+    EXPECT_EQ(text("table.concat(c:getAnchors(), ' ')"), "3");
+    run("c:addAnchor(LEFT, 'parent', RIGHT)");
+    EXPECT_EQ(text("passes .. ' ' .. c:getAnchorType(LEFT) .. ' ' .. c:getAnchorType(TOP)"), "2 4 0");
+    run("c:breakAnchors()");
+    EXPECT_EQ(text("#c:getAnchors() .. ' ' .. tostring(c:hasAnchoredLayout())"), "0 true");
+    EXPECT_EQ(text("#UIWidget.create():getAnchors() .. ' ' .. tostring(UIWidget.create():hasAnchoredLayout())"), "0 false");
+}
+
+TEST_F(AnchorLayoutTest, AnchoringWithoutAnAnchorLayoutLogsOneLinePerCall)
+{
+    const std::vector<ScriptCase> cases{
+        {"c:centerIn('parent')", "1"},
+        {"c:fill('parent')", "1"},
+        {"c:addAnchor(TOP, 'parent', TOP)", "1"},
+        {"c:removeAnchor(TOP)", "1"},
+        {"c:breakAnchors()", "0"},
+    };
+    for(const ScriptCase& c : cases) {
+        run("parent(0, 0, 100, 100) p:setLayout(UIVerticalLayout.create(p)) child(p, 'c', 10, 10)");
+        const int before = logged("cannot add anchors to widget 'c': the parent doesn't use anchors layout");
+        run(c.script);
+        EXPECT_EQ(std::to_string(logged("cannot add anchors to widget 'c': the parent doesn't use anchors layout") - before),
+                  c.expected)
+            << c.script;
+    }
+    const int before = logged("cannot add anchors");
+    run("UIWidget.create():fill('parent')");
+    EXPECT_EQ(logged("cannot add anchors") - before, 1);
+}
+
+TEST_F(AnchorLayoutTest, TheLayoutFunctionsAnchorThroughTheLayout)
+{
+    run(R"(
+        parent(0, 0, 100, 60) child(p, 'c', 21, 11)
+        layout = p:getLayout()
+        layout:centerIn(c, 'parent')
+    )");
+    EXPECT_EQ(text("r(c)"), "39 24 21 11");
+    run("layout:removeAnchors(c) layout:fill(c, 'parent')");
+    EXPECT_EQ(text("r(c)"), "0 0 100 60");
+    EXPECT_TRUE(eval<bool>("return layout:isUIAnchorLayout() and not layout:isUIBoxLayout() and c:getAnchoredLayout() == layout"));
+    run("c:destroy() layout:update()");
+    EXPECT_EQ(text("#c:getAnchors()"), "0");
+}
