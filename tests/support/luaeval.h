@@ -17,8 +17,9 @@ T evalLua(std::string_view code, luaeval::Check check = luaeval::MustSucceed)
 {
     g_lua.loadBuffer(code, "=test");
     const int results = g_lua.protectedCall(0, 1);
-    if(check == luaeval::MustSucceed)
+    if(check == luaeval::MustSucceed) {
         EXPECT_EQ(results, 1);
+    }
     T value = g_lua.castValue<T>(-1);
     g_lua.clearStack();
     return value;
