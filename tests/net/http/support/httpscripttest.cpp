@@ -31,12 +31,6 @@ constexpr const char* Recorder = R"(
     return true
 )";
 
-void pollOnce()
-{
-    g_dispatcher.poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 } // namespace
 
 void HttpScriptTest::SetUp()
@@ -81,6 +75,12 @@ int HttpScriptTest::count(const std::string& kind, int id)
 std::string HttpScriptTest::argument(const std::string& kind, int id, int n)
 {
     return evalLua<std::string>(fmt::format("local e = lastOf('{}', {}) return e and tostring(e[{}]) or '<none>'", kind, id, n + 1));
+}
+
+void HttpScriptTest::pollOnce()
+{
+    g_dispatcher.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 int HttpScriptTest::call(const std::string& code) { return evalLua<int>(code); }

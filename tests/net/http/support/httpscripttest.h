@@ -19,6 +19,8 @@ protected:
     // Argument n (1 = the id) of the last such event, as text.
     std::string argument(const std::string& kind, int id, int n);
     int count(const std::string& kind, int id);
+    // Runs the events due and pauses a moment.
+    void pollOnce();
     // Runs a chunk returning one int.
     int call(const std::string& code);
 
