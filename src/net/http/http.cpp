@@ -153,12 +153,12 @@ int Http::start(Kind kind, const std::string& url, const std::string& data, cons
         return true;
     };
 
-    const bool queued = m_client->performRequest(request, [this, kind, result, path](const std::shared_ptr<HttpResponse>& response) {
+    const bool queued = m_client->performRequest(request, [this, kind, result, path](std::unique_ptr<HttpResponse> response) {
         result->finished = true;
         if(response) {
             result->status = response->statusCode;
-            result->response = response->body;
             result->size = static_cast<int>(response->body.size());
+            result->response = std::move(response->body);
             result->progress = 100;
         }
         result->error = formatError(response.get(), result->canceled);

@@ -102,7 +102,7 @@ void HttpClient::Worker::abortCurrent()
 
 asio::awaitable<void> HttpClient::Worker::run(std::shared_ptr<HttpRequest> request, Completion completion)
 {
-    auto response = std::make_shared<HttpResponse>();
+    auto response = std::make_unique<HttpResponse>();
     try {
         co_await transfer(*request, *response);
     } catch(const TransferFailed& failure) {
@@ -113,7 +113,7 @@ asio::awaitable<void> HttpClient::Worker::run(std::shared_ptr<HttpRequest> reque
         response->errorMessage = failure.what();
     }
     try {
-        completion(response);
+        completion(std::move(response));
     } catch(...) {
         // A completion must not end the worker; the callers' completions do not throw.
     }
@@ -221,7 +221,9 @@ asio::awaitable<void> HttpClient::Worker::talk(Stream& stream, const UrlParts& u
     co_await http::async_write(stream, outgoing, await(error));
     check(error, HttpErrorCode::Send, request);
 
+    // Reads are as large as the buffer's free room: a small one would take a system call per 512 bytes.
     beast::flat_buffer buffer;
+    buffer.reserve(64 * 1024);
     http::response_parser<http::string_body> parser;
     parser.body_limit(request.maxBodySize);
     lowest.expires_at(deadline);

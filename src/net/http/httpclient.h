@@ -8,11 +8,11 @@
 #include "net/http/httprequest.h"
 
 // Performs HTTP(S) requests one at a time, in the order queued, on one worker thread of its own.
-// Completions and progress are called on that thread.
+// Completions and progress are called on that thread; a completion owns the response it gets.
 class HttpClient
 {
 public:
-    using Completion = std::function<void(const std::shared_ptr<HttpResponse>&)>;
+    using Completion = std::function<void(std::unique_ptr<HttpResponse>)>;
 
     HttpClient();
     // Cancels the running and the queued requests (each still gets its completion) and joins.

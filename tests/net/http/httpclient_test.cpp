@@ -121,9 +121,9 @@ protected:
     }
 
     int get(const std::string& url, int timeout = 5) { return call(fmt::format("return g_http.get('{}', {})", url, timeout)); }
-    std::string getError(const std::string& url)
+    std::string getError(const std::string& url, int timeout = 5)
     {
-        const int id = get(url);
+        const int id = get(url, timeout);
         EXPECT_TRUE(waitFor("onGet", id)) << url;
         return argument("onGet", id, 3);
     }
@@ -207,7 +207,9 @@ TEST(HttpFormatError, FirstRuleThatApplies)
     EXPECT_EQ(Http::formatError(nullptr, true), "http_error::no_response");
 }
 
-TEST(HttpIds, FirstOperationOfARunIsOneAndTheKindsShareTheSequence)
+using HttpIds = HttpScriptTest;
+
+TEST_F(HttpIds, FirstOperationOfARunIsOneAndTheKindsShareTheSequence)
 {
     Http client;
     client.init();
@@ -217,6 +219,8 @@ TEST(HttpIds, FirstOperationOfARunIsOneAndTheKindsShareTheSequence)
     EXPECT_EQ(client.post("http://127.0.0.1:1/", "x", 1, false, false), 3);
     client.terminate();
     EXPECT_EQ(client.get("http://127.0.0.1:1/", 1), -1);
+    // Every operation still completes, within this test.
+    EXPECT_TRUE(waitFor("onGet", 1) && waitFor("onDownload", 2) && waitFor("onPost", 3));
 }
 
 TEST_F(HttpClientTest, GetsArriveWithTheirErrorTextsAndBodies)
@@ -252,7 +256,7 @@ TEST_F(HttpClientTest, TransportFailuresAreErrorTexts)
 TEST_F(HttpClientTest, ReadTimeoutEndsAStalledTransfer)
 {
     call("g_http.setEnableTimeOutOnReadWrite(true) return 0");
-    EXPECT_NE(getError(plain.url("/stall")).find("timeout"), std::string::npos);
+    EXPECT_NE(getError(plain.url("/stall"), 1).find("timeout"), std::string::npos);
 }
 
 TEST_F(HttpClientTest, PostsSendTheirBodyAndContentType)
