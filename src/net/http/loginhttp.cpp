@@ -1,5 +1,6 @@
 #include "net/http/loginhttp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>

@@ -8,13 +8,14 @@
 #include <httplib.h>
 
 #include "foundation/log/logger.h"
+#include "foundation/text/stringutils.h"
 
 namespace {
 
 std::string lowerAscii(std::string_view text)
 {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    stdext::tolower(lower);
     return lower;
 }
 

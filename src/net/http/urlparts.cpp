@@ -1,17 +1,17 @@
 #include "net/http/urlparts.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include <boost/asio/ip/address.hpp>
+
+#include "foundation/text/stringutils.h"
 
 namespace {
 
 std::string lowerAscii(std::string_view text)
 {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    stdext::tolower(lower);
     return lower;
 }
 
