@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include <fmt/format.h>
@@ -22,6 +23,9 @@
 namespace {
 
 using json = nlohmann::json;
+
+std::mutex s_timeoutsMutex;
+LoginHttp::Timeouts s_timeouts;
 
 // An "errorCode" as an int: fractions truncated, huge values clamped; null when not a number.
 std::optional<int> errorCodeOf(const json& value)
@@ -53,6 +57,18 @@ std::string requestBody(const LoginHttp::Task& task, bool secure)
 }
 
 } // namespace
+
+void LoginHttp::setTimeouts(Timeouts timeouts)
+{
+    std::lock_guard lock(s_timeoutsMutex);
+    s_timeouts = timeouts;
+}
+
+LoginHttp::Timeouts LoginHttp::timeouts()
+{
+    std::lock_guard lock(s_timeoutsMutex);
+    return s_timeouts;
+}
 
 void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint16_t port, const std::string& email,
                           const std::string& password, int requestId, bool httpOnly, const std::string& token)
@@ -181,9 +197,10 @@ LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::
     } else {
         client = std::make_unique<httplib::ClientImpl>(task.host, task.port);
     }
-    client->set_connection_timeout(ConnectTimeout);
-    client->set_read_timeout(ReadTimeout);
-    client->set_write_timeout(WriteTimeout);
+    const Timeouts limits = timeouts();
+    client->set_connection_timeout(limits.connect);
+    client->set_read_timeout(limits.read);
+    client->set_write_timeout(limits.write);
 
     httplib::Request request;
     request.method = "POST";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,10 +13,15 @@
 class LoginHttp : public LuaObject
 {
 public:
-    // Upper bounds of one exchange, in seconds, and of the answer's size.
-    static constexpr int ConnectTimeout = 10;
-    static constexpr int ReadTimeout = 30;
-    static constexpr int WriteTimeout = 10;
+    // Upper bounds of one exchange, in seconds, so that a silent service cannot hold the worker.
+    struct Timeouts
+    {
+        int connect{10};
+        int read{30};
+        int write{10};
+    };
+    static void setTimeouts(Timeouts timeouts);
+    static Timeouts timeouts();
     static constexpr std::size_t MaxAnswerSize = 4u * 1024 * 1024;
 
     void httpLogin(const std::string& host, const std::string& path, uint16_t port, const std::string& email,

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -7,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "net/http/loginhttp.h"
 #include "net/http/support/httpscripttest.h"
 #include "net/http/support/testservers.h"
 #include "support/luaeval.h"
@@ -194,6 +196,36 @@ TEST_F(LoginHttpTest, FailedHttpsNeverFallsBackToPlainHttp)
     EXPECT_EQ(plainService.hits(), 0);
     EXPECT_EQ(strangerService.hits(), 0);
     EXPECT_GE(log.count("HTTPS error: "), 3);
+}
+
+TEST_F(LoginHttpTest, ASilentServiceTimesOutWithoutARetry)
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool done = false;
+    int hits = 0;
+    TestServer silent{trust.trusted};
+    silent.routes().Post("/silent", [&](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(mutex);
+        ++hits;
+        released.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+        res.set_content("{}", "application/json");
+    });
+    silent.start();
+    LoginHttp::setTimeouts({10, 1, 10});
+    const std::string outcome = login(silent.port(), "/silent", 9);
+    LoginHttp::setTimeouts({});
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+        released.notify_all();
+    }
+    ASSERT_EQ(outcome, "loginFailed");
+    EXPECT_EQ(argument("loginFailed", 9, 2), "Failed to connect to server (HTTPS). Check the address and port.");
+    EXPECT_EQ(argument("loginFailed", 9, 3), "-1");
+    EXPECT_EQ(log.count("HTTPS error: Read"), 1);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(hits, 1);
 }
 
 TEST_F(LoginHttpTest, CredentialsThatAreNotUtf8FailTheLogin)
