@@ -66,6 +66,9 @@ protected:
             res.status = 404;
             res.set_content("nope", "text/plain");
         });
+        routes.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("User-Agent"), "text/plain");
+        });
         routes.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
         const auto echo = [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(fmt::format("{}|{}|{}|{}", req.method, req.get_header_value("Content-Type"),
@@ -272,6 +275,16 @@ TEST_F(HttpClientTest, PostsSendTheirBodyAndContentType)
 
     EXPECT_EQ(call(fmt::format("return g_http.post('{}', '', 5, true, false)", plain.url("/echo"))), -1);
     EXPECT_EQ(log.count(fmt::format("Invalid post request for {}, empty data, use get instead", plain.url("/echo"))), 1);
+}
+
+TEST_F(HttpClientTest, UserAgentIsTheScriptsChoice)
+{
+    const int before = get(plain.url("/agent"));
+    call("g_http.setUserAgent('KorvoTest/1.0') return 0");
+    const int after = get(plain.url("/agent"));
+    ASSERT_TRUE(waitFor("onGet", before) && waitFor("onGet", after));
+    EXPECT_TRUE(argument("onGet", before, 4).starts_with("Mozilla/5.0 ("));
+    EXPECT_EQ(argument("onGet", after, 4), "KorvoTest/1.0");
 }
 
 TEST_F(HttpClientTest, RedirectsKeepScriptHeadersOnTheirOrigin)
