@@ -14,6 +14,7 @@
 #include "foundation/resources/resourcemanager.h"
 #include "graphics/app/graphicalapplication.h"
 #include "lua/luainterface.h"
+#include "net/http/http.h"
 #include "platform/platform.h"
 
 namespace {
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     const std::shared_ptr<ApplicationDrawEvents> client(&g_client, [](ApplicationDrawEvents*) {});
     g_app.init(args, new GraphicalApplicationContext(client));
     g_client.init(args);
+    g_http.init();
 
     if(const auto failure = g_lua.runScriptForFailure("init.lua"))
         g_logger.fatal(fmt::format("Unable to run script init.lua! {}", *failure));
@@ -67,5 +69,6 @@ int main(int argc, char** argv)
     g_app.deinit();
     g_client.terminate();
     g_app.terminate();
+    g_http.terminate();
     return 0;
 }

@@ -79,6 +79,8 @@ public:
     void fireOldMessages();
     void setLevel(Fw::LogLevel level) { m_level = level; }
     Fw::LogLevel getLevel() const { return m_level; }
+    // Whether messages of the level are written at all; gates logs too costly to build for nothing.
+    bool writesLevel(Fw::LogLevel level) const { return passesFilters(level); }
 
     // The kept history, oldest first (a copy: other threads may log meanwhile).
     std::deque<LogMessage> keptMessages() const;

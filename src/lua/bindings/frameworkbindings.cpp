@@ -5,6 +5,7 @@
 #include "foundation/log/logger.h"
 #include "foundation/modules/modulemanager.h"
 #include "foundation/resources/resourcemanager.h"
+#include "lua/bindings/httpbindings.h"
 #include "lua/bindings/modulebindings.h"
 #include "lua/bindings/updatebindings.h"
 #include "lua/bindings/windowbindings.h"
@@ -135,4 +136,5 @@ void registerFrameworkLuaFunctions()
     registerModuleLuaFunctions(g_modules);
     registerEvents();
     registerWindowLuaFunctions();
+    registerHttpLuaFunctions();
 }

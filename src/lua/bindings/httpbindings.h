@@ -1,0 +1,4 @@
+#pragma once
+
+// The scripts' HTTP client g_http and the account login class LoginHttp.
+void registerHttpLuaFunctions();

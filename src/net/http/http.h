@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "net/http/httpresult.h"
+
+class HttpClient;
+class ThreadPool;
+
+// The scripts' HTTP client, `g_http` in Lua: every call returns an operation id at once and the
+// outcome arrives as an event on the global table "g_http" (onGet, onDownloadProgress, ...).
+// Successful downloads stay in memory and are served by the resource manager under "/downloads".
+class Http
+{
+public:
+    Http();
+    ~Http();
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
+
+    // Starts the transfer worker and the login worker and offers the downloads to g_resources.
+    void init();
+    // Cancels everything in flight, forgets the downloads and stops the workers.
+    void terminate();
+    bool isRunning() const { return m_running.load(); }
+
+    void setUserAgent(const std::string& userAgent) { m_userAgent = userAgent; }
+    void setEnableTimeOutOnReadWrite(bool enable) { m_timeoutOnReadWrite = enable; }
+    void addCustomHeader(const std::string& name, const std::string& value) { m_customHeaders[name] = value; }
+    // Responses longer than this fail; a limit for the program's memory, not a script setting.
+    void setMaxResponseSize(std::size_t bytes) { m_maxResponseSize = bytes; }
+
+    int get(const std::string& url, int timeout);
+    int post(const std::string& url, const std::string& data, int timeout, bool json, bool unused);
+    int download(const std::string& url, const std::string& path, int timeout);
+    bool cancel(int id);
+
+    // The finished download kept under the name with one leading "/" dropped, or null.
+    std::shared_ptr<HttpResult> findDownload(std::string_view name);
+
+    // The error text of a completion.
+    static std::string formatError(const HttpResponse* response, bool canceled);
+
+    // The login's worker thread, apart from the shared pool that draws frames; null when stopped.
+    ThreadPool* loginWorker() { return m_loginWorker.get(); }
+
+private:
+    enum class Kind { Get, Post, Download };
+
+    int start(Kind kind, const std::string& url, const std::string& data, const std::string& path, int timeout, bool json);
+    std::shared_ptr<HttpResult> createOperation(const std::string& url);
+    std::shared_ptr<HttpRequest> makeRequestArgs(const std::string& url, const std::string& method, int timeout);
+    void eraseOperation(int id);
+    void postCompletion(Kind kind, const std::shared_ptr<HttpResult>& result, const std::string& path, std::string checksum);
+    void storeDownload(const std::string& path, const std::shared_ptr<HttpResult>& result);
+
+    std::atomic<bool> m_running{false};
+    bool m_timeoutOnReadWrite{false};
+    std::atomic<int> m_nextOperationId{1};
+    std::unordered_map<int, std::shared_ptr<HttpResult>> m_operations;
+    std::unordered_map<std::string, std::shared_ptr<HttpResult>> m_downloads;
+    std::string m_userAgent{
+        "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36"};
+    std::unordered_map<std::string, std::string> m_customHeaders;
+    std::size_t m_maxResponseSize{HttpRequest::DefaultMaxBodySize};
+    std::mutex m_mutex;
+
+    std::unique_ptr<HttpClient> m_client;
+    std::unique_ptr<ThreadPool> m_loginWorker;
+};
+
+extern Http g_http;

@@ -1,0 +1,236 @@
+#include "net/http/loginhttp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <fmt/format.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/dispatch/threadpool.h"
+#include "foundation/log/logger.h"
+#include "lua/luainterface.h"
+#include "net/http/http.h"
+#include "net/http/loginhttplog.h"
+#include "net/http/tlstrust.h"
+#include "net/http/urlparts.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+std::mutex s_timeoutsMutex;
+LoginHttp::Timeouts s_timeouts;
+
+// An "errorCode" as an int: fractions truncated, huge values clamped; null when not a number.
+std::optional<int> errorCodeOf(const json& value)
+{
+    if(value.is_number_unsigned())
+        return static_cast<int>(std::min<uint64_t>(value.get<uint64_t>(), std::numeric_limits<int>::max()));
+    if(value.is_number_integer())
+        return static_cast<int>(std::clamp<int64_t>(value.get<int64_t>(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    if(value.is_number_float()) {
+        const double number = value.get<double>();
+        if(!std::isfinite(number))
+            return std::nullopt;
+        return static_cast<int>(std::clamp<double>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+    return std::nullopt;
+}
+
+std::string compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::strict); }
+
+std::string requestBody(const LoginHttp::Task& task, bool secure)
+{
+    json login = {{"email", task.email}, {"password", task.password}, {"stayloggedin", true}, {"type", "login"}};
+    if(!task.token.empty()) {
+        login["token"] = task.token;
+        if(secure)
+            login["authenticatorToken"] = task.token;
+    }
+    return compact(login);
+}
+
+} // namespace
+
+void LoginHttp::setTimeouts(Timeouts timeouts)
+{
+    std::lock_guard lock(s_timeoutsMutex);
+    s_timeouts = timeouts;
+}
+
+LoginHttp::Timeouts LoginHttp::timeouts()
+{
+    std::lock_guard lock(s_timeoutsMutex);
+    return s_timeouts;
+}
+
+void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint16_t port, const std::string& email,
+                          const std::string& password, int requestId, bool httpOnly, const std::string& token)
+{
+    m_errorText.clear();
+    auto self = std::static_pointer_cast<LoginHttp>(shared_from_this());
+    Task task{host, path, port, email, password, token, requestId, httpOnly};
+    ThreadPool* worker = g_http.loginWorker();
+    if(!worker) {
+        g_logger.error("LoginHttp::httpLogin called while the HTTP client is not running");
+        Outcome outcome;
+        outcome.message = "Failed to connect to login server.";
+        deliver(requestId, outcome);
+        return;
+    }
+    worker->detach([self, task = std::move(task)] { self->deliver(task.requestId, loginWorker(task)); });
+}
+
+void LoginHttp::deliver(int requestId, const Outcome& outcome)
+{
+    auto self = std::static_pointer_cast<LoginHttp>(shared_from_this());
+    g_dispatcher.addEvent([self, requestId, outcome] {
+        if(outcome.success) {
+            self->m_session = outcome.session;
+            self->m_worlds = outcome.worlds;
+            self->m_characters = outcome.characters;
+            g_lua.callGlobalField("EnterGame", "loginSuccess", requestId, outcome.session, outcome.worlds, outcome.characters);
+        } else {
+            self->m_errorText = outcome.message;
+            g_lua.callGlobalField("EnterGame", "loginFailed", requestId, outcome.message, outcome.code);
+        }
+    });
+}
+
+LoginHttp::Outcome LoginHttp::loginWorker(const Task& task)
+{
+    Outcome outcome;
+    std::string errorText;
+    HttpResponse response;
+    try {
+        // No fallback to plain HTTP after an HTTPS failure: it would hand the password to whoever
+        // broke the TLS connection.
+        response = task.httpOnly ? loginHttpJson(task, errorText) : loginHttpsJson(task, errorText);
+    } catch(const json::exception&) {
+        outcome.message = "Invalid login data: the e-mail, password and token must be UTF-8 text.";
+        return outcome;
+    }
+    if(response.received && response.status == 200 && parseJsonResponse(response.body, outcome)) {
+        outcome.success = true;
+        return outcome;
+    }
+    if(!response.received) {
+        outcome.code = -1;
+        outcome.message = errorText.empty() ? "Failed to connect to login server." : errorText;
+        return outcome;
+    }
+    outcome.code = response.status;
+    try {
+        const json body = json::parse(response.body);
+        if(body.is_object() && body.contains("errorCode"))
+            outcome.code = errorCodeOf(body["errorCode"]).value_or(response.status);
+    } catch(const json::exception&) {
+    }
+    if(outcome.message.empty())
+        outcome.message = errorText;
+    return outcome;
+}
+
+bool LoginHttp::parseJsonResponse(const std::string& body, Outcome& outcome)
+{
+    try {
+        const json answer = json::parse(body);
+        if(answer.is_object() && answer.contains("errorCode")) {
+            const std::optional<int> code = errorCodeOf(answer["errorCode"]);
+            if(!code)
+                throw json::type_error::create(302, "errorCode is not a number", nullptr);
+            if(*code != 0) {
+                outcome.message = answer.contains("errorMessage") ? answer["errorMessage"].get<std::string>()
+                                                                  : "Authenticator token required.";
+                g_logger.debugFormatted("Error code: {}, message: {}", *code, outcome.message);
+                return false;
+            }
+        }
+        if(!answer.is_object() || !answer.contains("session") || !answer.contains("playdata")) {
+            outcome.message = "Missing session or playdata.";
+            return false;
+        }
+        const json& playdata = answer["playdata"];
+        if(!playdata.is_object() || !playdata.contains("characters") || !playdata.contains("worlds")) {
+            outcome.message = "Missing characters or worlds.";
+            return false;
+        }
+        outcome.session = compact(answer["session"]);
+        outcome.characters = compact(playdata["characters"]);
+        outcome.worlds = compact(playdata["worlds"]);
+        return true;
+    } catch(const json::exception&) {
+        g_logger.warning("Failed to parse json response");
+        outcome.message = "Invalid response received from server (expected JSON).";
+        return false;
+    }
+}
+
+LoginHttp::HttpResponse LoginHttp::loginHttpsJson(const Task& task, std::string& errorText)
+{
+    return exchange(task, true, errorText);
+}
+
+LoginHttp::HttpResponse LoginHttp::loginHttpJson(const Task& task, std::string& errorText)
+{
+    if(!isLoopbackHost(task.host))
+        g_logger.warningFormatted("Login to {} over plain HTTP: the credentials travel unencrypted", task.host);
+    return exchange(task, false, errorText);
+}
+
+LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::string& errorText)
+{
+    const char* scheme = secure ? "HTTPS" : "HTTP";
+    std::unique_ptr<httplib::ClientImpl> client;
+    if(secure) {
+        auto tls = std::make_unique<httplib::SSLClient>(task.host, task.port);
+        if(const std::string bundle = TlsTrust::caFile(); !bundle.empty())
+            tls->set_ca_cert_path(bundle.c_str());
+        tls->enable_server_certificate_verification(true);
+        client = std::move(tls);
+    } else {
+        client = std::make_unique<httplib::ClientImpl>(task.host, task.port);
+    }
+    const Timeouts limits = timeouts();
+    client->set_connection_timeout(limits.connect);
+    client->set_read_timeout(limits.read);
+    client->set_write_timeout(limits.write);
+
+    httplib::Request request;
+    request.method = "POST";
+    request.path = task.path;
+    request.headers = {{"User-Agent", "Mozilla/5.0"}, {"Content-Type", "application/json"}};
+    request.body = requestBody(task, secure);
+    std::string answer;
+    bool tooLarge = false;
+    request.content_receiver = [&](const char* data, std::size_t length, uint64_t, uint64_t) {
+        tooLarge = answer.size() + length > MaxAnswerSize;
+        if(!tooLarge)
+            answer.append(data, length);
+        return !tooLarge;
+    };
+
+    const httplib::Result result = client->send(request);
+    if(!result) {
+        g_logger.warningFormatted("{} error: {}", scheme, tooLarge ? "answer too large" : httplib::to_string(result.error()));
+        errorText = fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
+        return {};
+    }
+    httplib::Response response = result.value();
+    response.body = std::move(answer);
+    logHttpExchange(request, response);
+    if(response.status == 200) {
+        g_logger.debugFormatted("{} status: HTTP {}", scheme, response.status);
+    } else {
+        errorText = response.reason.empty() ? fmt::format("HTTP {}", response.status)
+                                            : fmt::format("HTTP {} - {}", response.status, response.reason);
+        g_logger.warningFormatted("{} request returned HTTP {} {}", scheme, response.status, response.reason);
+    }
+    return {true, response.status, response.reason, std::move(response.body)};
+}

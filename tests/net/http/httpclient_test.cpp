@@ -1,0 +1,368 @@
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "foundation/resources/resourcemanager.h"
+#include "net/http/http.h"
+#include "net/http/support/httpscripttest.h"
+#include "net/http/support/testservers.h"
+#include "net/http/urlparts.h"
+#include "support/luaeval.h"
+
+namespace {
+
+std::string pattern(std::size_t size)
+{
+    std::string body(size, '\0');
+    for(std::size_t i = 0; i < size; ++i)
+        body[i] = static_cast<char>('a' + i % 23);
+    return body;
+}
+
+std::string zlibCrc(const std::string& body)
+{
+    return fmt::format("{:x}", crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+}
+
+// Holds a response half sent until the test lets it go (or ten seconds pass).
+class Stall
+{
+public:
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released{false};
+};
+
+const std::string BigBody = pattern(300000);
+constexpr std::size_t PacedFirstPart = 30000;
+
+class HttpClientTest : public HttpScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        HttpScriptTest::SetUp();
+        auto& routes = plain.routes();
+        routes.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello world", "text/plain"); });
+        routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("nope", "text/plain");
+        });
+        routes.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("User-Agent"), "text/plain");
+        });
+        routes.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+        const auto echo = [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(fmt::format("{}|{}|{}|{}", req.method, req.get_header_value("Content-Type"),
+                                        req.get_header_value("X-Token"), req.body),
+                            "text/plain");
+        };
+        routes.Get("/echo", echo);
+        routes.Post("/echo", echo);
+        routes.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(BigBody.size(), "application/octet-stream",
+                                     [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         sink.write(BigBody.data() + offset, std::min<std::size_t>(length, 16384));
+                                         return true;
+                                     });
+        });
+        routes.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000000, "application/octet-stream", [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if(offset > 0) {
+                    stall.wait();
+                    return false;
+                }
+                sink.write(BigBody.data(), 1000);
+                return true;
+            });
+        });
+        routes.Get("/paced", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(BigBody.size(), "application/octet-stream",
+                                     [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         if(offset > 0)
+                                             pace.wait();
+                                         sink.write(BigBody.data() + offset, offset == 0 ? PacedFirstPart : length);
+                                         return true;
+                                     });
+        });
+        routes.Get("/redirect-same", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo"); });
+        routes.Get("/redirect-away", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(other.url("/echo")); });
+        other.routes().Get("/echo", echo);
+        secure.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret hello", "text/plain"); });
+        secure.routes().Get("/downgrade", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(plain.url("/hello")); });
+        stranger.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("forged", "text/plain"); });
+        plain.start();
+        other.start();
+        secure.start();
+        stranger.start();
+    }
+    void TearDown() override
+    {
+        stall.release();
+        pace.release();
+        g_http.setMaxResponseSize(HttpRequest::DefaultMaxBodySize);
+        g_http.setEnableTimeOutOnReadWrite(false);
+        HttpScriptTest::TearDown();
+    }
+
+    int get(const std::string& url, int timeout = 5) { return call(fmt::format("return g_http.get('{}', {})", url, timeout)); }
+    std::string getError(const std::string& url, int timeout = 5)
+    {
+        const int id = get(url, timeout);
+        EXPECT_TRUE(waitFor("onGet", id)) << url;
+        return argument("onGet", id, 3);
+    }
+
+    Stall stall;
+    Stall pace;
+    TestTrust trust;
+    TestServer plain;
+    TestServer other;
+    TestServer secure{trust.trusted};
+    TestServer stranger{trust.untrusted};
+};
+
+TEST(UrlParts, ReadsWhatARequestNeeds)
+{
+    struct Case
+    {
+        const char* url;
+        bool valid;
+        bool secure;
+        const char* host;
+        const char* port;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"http://example.org", true, false, "example.org", "80", "/"},
+        {"HTTPS://Example.ORG/a/b?c=1#frag", true, true, "example.org", "443", "/a/b?c=1"},
+        {"http://127.0.0.1:8080/x", true, false, "127.0.0.1", "8080", "/x"},
+        {"http://user:pw@host:81?q", true, false, "host", "81", "/?q"},
+        {"https://[::1]:4443/v6", true, true, "::1", "4443", "/v6"},
+        {"ftp://host/file", false, false, "", "", ""},
+        {"http://:80/", false, false, "", "", ""},
+        {"http://host:99999/", false, false, "", "", ""},
+        {"http://host:8a/", false, false, "", "", ""},
+        {"no scheme", false, false, "", "", ""},
+    };
+    for(const Case& c : cases) {
+        const auto parts = UrlParts::parse(c.url);
+        ASSERT_EQ(parts.has_value(), c.valid) << c.url;
+        if(!c.valid)
+            continue;
+        EXPECT_EQ(parts->secure, c.secure) << c.url;
+        EXPECT_EQ(parts->host, c.host) << c.url;
+        EXPECT_EQ(parts->port, c.port) << c.url;
+        EXPECT_EQ(parts->target, c.target) << c.url;
+    }
+    EXPECT_TRUE(isLoopbackHost("127.0.0.2"));
+    EXPECT_TRUE(isLoopbackHost("::1"));
+    EXPECT_TRUE(isLoopbackHost("LocalHost"));
+    EXPECT_FALSE(isLoopbackHost("10.0.0.1"));
+    EXPECT_FALSE(isLoopbackHost("example.org"));
+}
+
+TEST(HttpFormatError, FirstRuleThatApplies)
+{
+    struct Case
+    {
+        int status;
+        HttpErrorCode code;
+        const char* message;
+        bool canceled;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {200, HttpErrorCode::None, "OK", false, ""},
+        {204, HttpErrorCode::None, "", false, ""},
+        {404, HttpErrorCode::None, "Not Found", false, "http_status::404 Not Found"},
+        {404, HttpErrorCode::None, "", false, "http_status::404"},
+        {200, HttpErrorCode::None, "", true, "canceled"},
+        {0, HttpErrorCode::Canceled, "whatever", false, "canceled"},
+        {0, HttpErrorCode::Connect, "Connection refused", false, "Connection refused"},
+        {0, HttpErrorCode::Timeout, "", false, "http_error_code::7"},
+    };
+    for(const Case& c : cases) {
+        HttpResponse response;
+        response.statusCode = c.status;
+        response.errorCode = c.code;
+        response.errorMessage = c.message;
+        EXPECT_EQ(Http::formatError(&response, c.canceled), c.expected) << c.status << " " << c.message;
+    }
+    EXPECT_EQ(Http::formatError(nullptr, true), "http_error::no_response");
+}
+
+using HttpIds = HttpScriptTest;
+
+TEST_F(HttpIds, FirstOperationOfARunIsOneAndTheKindsShareTheSequence)
+{
+    Http client;
+    client.init();
+    EXPECT_EQ(client.post("http://127.0.0.1:1/", "", 1, false, false), -1);
+    EXPECT_EQ(client.get("http://127.0.0.1:1/", 1), 1);
+    EXPECT_EQ(client.download("http://127.0.0.1:1/", "/a", 1), 2);
+    EXPECT_EQ(client.post("http://127.0.0.1:1/", "x", 1, false, false), 3);
+    client.terminate();
+    EXPECT_EQ(client.get("http://127.0.0.1:1/", 1), -1);
+    // Every operation still completes, within this test.
+    EXPECT_TRUE(waitFor("onGet", 1) && waitFor("onDownload", 2) && waitFor("onPost", 3));
+}
+
+TEST_F(HttpClientTest, GetsArriveWithTheirErrorTextsAndBodies)
+{
+    struct Case
+    {
+        std::string path;
+        std::string error;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/hello", "", "hello world"},
+        {"/missing", "http_status::404 Not Found", "nope"},
+        {"/empty", "", ""},
+    };
+    for(const Case& c : cases) {
+        const int id = get(plain.url(c.path));
+        ASSERT_TRUE(waitFor("onGet", id)) << c.path;
+        EXPECT_EQ(argument("onGet", id, 2), plain.url(c.path));
+        EXPECT_EQ(argument("onGet", id, 3), c.error) << c.path;
+        EXPECT_EQ(argument("onGet", id, 4), c.body) << c.path;
+    }
+}
+
+TEST_F(HttpClientTest, TransportFailuresAreErrorTexts)
+{
+    EXPECT_EQ(getError("http://127.0.0.1:1/closed"), "Connection refused");
+    EXPECT_EQ(getError("gopher://127.0.0.1/"), "invalid url");
+    g_http.setMaxResponseSize(1000);
+    EXPECT_NE(getError(plain.url("/big")).find("body limit"), std::string::npos);
+}
+
+TEST_F(HttpClientTest, ReadTimeoutEndsAStalledTransfer)
+{
+    call("g_http.setEnableTimeOutOnReadWrite(true) return 0");
+    EXPECT_NE(getError(plain.url("/stall"), 1).find("timeout"), std::string::npos);
+}
+
+TEST_F(HttpClientTest, PostsSendTheirBodyAndContentType)
+{
+    call("g_http.addCustomHeader('Content-Type', 'text/custom') g_http.addCustomHeader('X-Token', 'abc') return 0");
+    const int json = call(fmt::format("return g_http.post('{}', '{{\"a\":1}}', 5, true, false)", plain.url("/echo")));
+    const int form = call(fmt::format("return g_http.post('{}', 'a=1', 5, false, false)", plain.url("/echo")));
+    const int got = get(plain.url("/echo"));
+    ASSERT_TRUE(waitFor("onPost", json) && waitFor("onPost", form) && waitFor("onGet", got));
+    EXPECT_EQ(argument("onPost", json, 4), "POST|application/json|abc|{\"a\":1}");
+    EXPECT_EQ(argument("onPost", form, 4), "POST|application/x-www-form-urlencoded|abc|a=1");
+    EXPECT_EQ(argument("onGet", got, 4), "GET|text/custom|abc|");
+
+    EXPECT_EQ(call(fmt::format("return g_http.post('{}', '', 5, true, false)", plain.url("/echo"))), -1);
+    EXPECT_EQ(log.count(fmt::format("Invalid post request for {}, empty data, use get instead", plain.url("/echo"))), 1);
+}
+
+TEST_F(HttpClientTest, UserAgentIsTheScriptsChoice)
+{
+    const int before = get(plain.url("/agent"));
+    call("g_http.setUserAgent('KorvoTest/1.0') return 0");
+    const int after = get(plain.url("/agent"));
+    ASSERT_TRUE(waitFor("onGet", before) && waitFor("onGet", after));
+    EXPECT_TRUE(argument("onGet", before, 4).starts_with("Mozilla/5.0 ("));
+    EXPECT_EQ(argument("onGet", after, 4), "KorvoTest/1.0");
+}
+
+TEST_F(HttpClientTest, RedirectsKeepScriptHeadersOnTheirOrigin)
+{
+    call("g_http.addCustomHeader('X-Token', 'abc') return 0");
+    const int same = get(plain.url("/redirect-same"));
+    const int away = get(plain.url("/redirect-away"));
+    ASSERT_TRUE(waitFor("onGet", same) && waitFor("onGet", away));
+    EXPECT_NE(argument("onGet", same, 4).find("|abc|"), std::string::npos);
+    EXPECT_TRUE(argument("onGet", away, 4).ends_with("||"));
+}
+
+TEST_F(HttpClientTest, HttpsIsVerifiedAndNeverDowngraded)
+{
+    const int trusted = get(secure.url("/hello"));
+    ASSERT_TRUE(waitFor("onGet", trusted));
+    EXPECT_EQ(argument("onGet", trusted, 3), "");
+    EXPECT_EQ(argument("onGet", trusted, 4), "secret hello");
+
+    const int forged = get(stranger.url("/hello"));
+    ASSERT_TRUE(waitFor("onGet", forged));
+    EXPECT_NE(argument("onGet", forged, 3), "");
+    EXPECT_EQ(argument("onGet", forged, 4), "");
+
+    EXPECT_EQ(getError(secure.url("/downgrade")), "redirect from https to http refused");
+}
+
+TEST_F(HttpClientTest, DownloadsReportProgressAndBecomeFiles)
+{
+    // The first part arrives, then the rest only once the progress event has been seen.
+    const int id = call(fmt::format("return g_http.download('{}', '/big.bin', 5)", plain.url("/paced")));
+    ASSERT_TRUE(waitFor("onDownloadProgress", id));
+    EXPECT_EQ(argument("onDownloadProgress", id, 2), plain.url("/paced"));
+    // Percent of the bytes so far (at most the first part's tenth) and a speed in bytes per second.
+    EXPECT_LE(std::stoi(argument("onDownloadProgress", id, 3)), 10);
+    EXPECT_GE(std::stoi(argument("onDownloadProgress", id, 4)), 0);
+    pace.release();
+    ASSERT_TRUE(waitFor("onDownload", id));
+    EXPECT_EQ(argument("onDownload", id, 3), "");
+    EXPECT_EQ(argument("onDownload", id, 4), "/big.bin");
+    EXPECT_EQ(argument("onDownload", id, 5), zlibCrc(BigBody));
+
+    EXPECT_TRUE(g_resources.fileExists("/downloads/big.bin"));
+    EXPECT_EQ(g_resources.readFileContents("/downloads/big.bin"), BigBody);
+    ASSERT_NE(g_http.findDownload("big.bin"), nullptr);
+    EXPECT_EQ(g_http.findDownload("/big.bin")->size, 300000);
+
+    // The same key without the slash: the later success replaces the body.
+    const int again = call(fmt::format("return g_http.download('{}', 'big.bin', 5)", plain.url("/hello")));
+    ASSERT_TRUE(waitFor("onDownload", again));
+    EXPECT_EQ(g_resources.readFileContents("/downloads/big.bin"), "hello world");
+}
+
+TEST_F(HttpClientTest, FailedDownloadsStayOutOfTheStore)
+{
+    const int id = call(fmt::format("return g_http.download('{}', '/gone.bin', 5)", plain.url("/missing")));
+    ASSERT_TRUE(waitFor("onDownload", id));
+    EXPECT_EQ(argument("onDownload", id, 3), "http_status::404 Not Found");
+    EXPECT_EQ(argument("onDownload", id, 5), zlibCrc("nope"));
+    EXPECT_FALSE(g_resources.fileExists("/downloads/gone.bin"));
+
+    const int empty = call(fmt::format("return g_http.download('{}', '/empty.bin', 5)", plain.url("/empty")));
+    ASSERT_TRUE(waitFor("onDownload", empty));
+    EXPECT_EQ(argument("onDownload", empty, 5), "0");
+}
+
+TEST_F(HttpClientTest, CancelDuringATransferReportsCanceled)
+{
+    ASSERT_TRUE(evalLua<bool>("g_http.onDownloadProgress = function(id) g_http.cancel(id) end return true"));
+    const int id = call(fmt::format("return g_http.download('{}', '/stall.bin', 30)", plain.url("/stall")));
+    // Queued behind the stalled one, it completes once the cancel has freed the worker.
+    const int next = get(plain.url("/hello"));
+    ASSERT_TRUE(waitFor("onDownload", id));
+    EXPECT_EQ(argument("onDownload", id, 3), "canceled");
+    EXPECT_FALSE(g_resources.fileExists("/downloads/stall.bin"));
+    ASSERT_TRUE(waitFor("onGet", next));
+    EXPECT_EQ(argument("onGet", next, 4), "hello world");
+    EXPECT_TRUE(evalLua<bool>("return g_http.cancel(123456)"));
+}
+
+} // namespace

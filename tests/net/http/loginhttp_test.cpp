@@ -1,0 +1,250 @@
+#include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "net/http/loginhttp.h"
+#include "net/http/support/httpscripttest.h"
+#include "net/http/support/testservers.h"
+#include "support/luaeval.h"
+
+namespace {
+
+constexpr const char* Password = "hunter2-very-secret";
+
+struct Answer
+{
+    int status;
+    std::string body;
+};
+
+// A login service: canned answers by path, and what it was sent.
+class LoginService
+{
+public:
+    explicit LoginService(TestServer& server) : m_server(server)
+    {
+        server.routes().Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            ++m_hits;
+            m_lastBody = req.body;
+            m_lastHeaders = req.get_header_value("User-Agent") + "|" + req.get_header_value("Content-Type");
+            const auto answer = m_answers.find(req.path);
+            res.status = answer == m_answers.end() ? 404 : answer->second.status;
+            res.set_content(answer == m_answers.end() ? "" : answer->second.body, "application/json");
+        });
+    }
+    void answer(const std::string& path, Answer answer) { m_answers[path] = std::move(answer); }
+    int hits() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_hits;
+    }
+    std::string lastBody() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lastBody;
+    }
+    std::string lastHeaders() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lastHeaders;
+    }
+    int port() const { return m_server.port(); }
+
+private:
+    TestServer& m_server;
+    std::map<std::string, Answer> m_answers;
+    mutable std::mutex m_mutex;
+    int m_hits{0};
+    std::string m_lastBody;
+    std::string m_lastHeaders;
+};
+
+class LoginHttpTest : public HttpScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        HttpScriptTest::SetUp();
+        secureService.answer("/ok", {200, R"({"session":{"key":"abc","n":1},"playdata":{"characters":[],"worlds":[]}})"});
+        plainService.answer("/ok", {200, R"({"session":"s","playdata":{"characters":[{"name":"Ünïcode"}],"worlds":[1]}})"});
+        secure.start();
+        plain.start();
+        stranger.start();
+    }
+
+    // Starts a login and waits for its event; returns "loginSuccess" or "loginFailed".
+    std::string login(int port, const std::string& path, int id, bool httpOnly = false, const std::string& token = "",
+                      const std::string& password = Password)
+    {
+        evalLua<bool>(fmt::format("LoginHttp.create():httpLogin('127.0.0.1', '{}', {}, 'me@example.org', '{}', {}, {}, '{}') "
+                                  "collectgarbage() return true",
+                                  path, port, password, id, httpOnly ? "true" : "false", token));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while(std::chrono::steady_clock::now() < end) {
+            if(count("loginSuccess", id) > 0)
+                return "loginSuccess";
+            if(count("loginFailed", id) > 0)
+                return "loginFailed";
+            pollOnce();
+        }
+        return "nothing";
+    }
+
+    TestTrust trust;
+    TestServer secure{trust.trusted};
+    TestServer plain;
+    TestServer stranger{trust.untrusted};
+    LoginService secureService{secure};
+    LoginService plainService{plain};
+    LoginService strangerService{stranger};
+};
+
+TEST_F(LoginHttpTest, AcceptedAnswerGivesCompactJsonTexts)
+{
+    ASSERT_EQ(login(secure.port(), "/ok", 7), "loginSuccess");
+    EXPECT_EQ(argument("loginSuccess", 7, 2), R"({"key":"abc","n":1})");
+    EXPECT_EQ(argument("loginSuccess", 7, 3), "[]");
+    EXPECT_EQ(argument("loginSuccess", 7, 4), "[]");
+    EXPECT_EQ(secureService.lastBody(),
+              fmt::format(R"({{"email":"me@example.org","password":"{}","stayloggedin":true,"type":"login"}})", Password));
+    EXPECT_EQ(secureService.lastHeaders(), "Mozilla/5.0|application/json");
+}
+
+TEST_F(LoginHttpTest, RefusedAnswersGiveTheirMessageAndCode)
+{
+    struct Case
+    {
+        std::string path;
+        Answer answer;
+        std::string message;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"/token", {200, R"({"errorCode":6})"}, "Authenticator token required.", 6},
+        {"/wrong", {200, R"({"errorCode":3,"errorMessage":"Wrong password.","session":{},"playdata":{"characters":[],"worlds":[]}})"}, "Wrong password.", 3},
+        {"/playarray", {200, R"({"session":{},"playdata":[]})"}, "Missing characters or worlds.", 200},
+        {"/noworlds", {200, R"({"session":{},"playdata":{"characters":[]}})"}, "Missing characters or worlds.", 200},
+        {"/nosession", {200, R"({"playdata":{"characters":[],"worlds":[]}})"}, "Missing session or playdata.", 200},
+        {"/toparray", {200, "[1,2]"}, "Missing session or playdata.", 200},
+        {"/html", {200, "<html>session=abc</html>"}, "Invalid response received from server (expected JSON).", 200},
+        {"/badcode", {200, R"({"errorCode":"x"})"}, "Invalid response received from server (expected JSON).", 200},
+        {"/badmessage", {200, R"({"errorCode":2,"errorMessage":5})"}, "Invalid response received from server (expected JSON).", 2},
+        {"/e500", {500, R"({"errorCode":9})"}, "HTTP 500 - Internal Server Error", 9},
+        {"/huge", {500, R"({"errorCode":1e30})"}, "HTTP 500 - Internal Server Error", INT_MAX},
+        {"/deny", {401, "{}"}, "HTTP 401 - Unauthorized", 401},
+    };
+    int id = 100;
+    for(const Case& c : cases)
+        secureService.answer(c.path, c.answer);
+    for(const Case& c : cases) {
+        ++id;
+        ASSERT_EQ(login(secure.port(), c.path, id), "loginFailed") << c.path;
+        EXPECT_EQ(argument("loginFailed", id, 2), c.message) << c.path;
+        EXPECT_EQ(argument("loginFailed", id, 3), std::to_string(c.code)) << c.path;
+    }
+    // Refused logins are never retried, over HTTPS or in clear.
+    EXPECT_EQ(secureService.hits(), static_cast<int>(cases.size()));
+    EXPECT_EQ(plainService.hits(), 0);
+}
+
+TEST_F(LoginHttpTest, TokenTravelsUnderBothKeysOverHttpsOnly)
+{
+    ASSERT_EQ(login(secure.port(), "/ok", 1, false, "123456"), "loginSuccess");
+    EXPECT_EQ(secureService.lastBody(),
+              fmt::format(R"({{"authenticatorToken":"123456","email":"me@example.org","password":"{}","stayloggedin":true,"token":"123456","type":"login"}})",
+                          Password));
+
+    ASSERT_EQ(login(plain.port(), "/ok", 2, true, "123456"), "loginSuccess");
+    EXPECT_EQ(plainService.lastBody(),
+              fmt::format(R"({{"email":"me@example.org","password":"{}","stayloggedin":true,"token":"123456","type":"login"}})", Password));
+    EXPECT_EQ(argument("loginSuccess", 2, 2), R"("s")");
+    EXPECT_EQ(argument("loginSuccess", 2, 3), "[1]");
+    EXPECT_EQ(argument("loginSuccess", 2, 4), R"([{"name":"Ünïcode"}])");
+    EXPECT_EQ(secureService.hits(), 1);
+    EXPECT_EQ(plainService.hits(), 1);
+}
+
+TEST_F(LoginHttpTest, FailedHttpsNeverFallsBackToPlainHttp)
+{
+    struct Case
+    {
+        int port;
+        bool httpOnly;
+        std::string message;
+    };
+    const Case cases[] = {
+        // A server that speaks no TLS, a certificate nobody vouches for, nothing listening.
+        {plain.port(), false, "Failed to connect to server (HTTPS). Check the address and port."},
+        {stranger.port(), false, "Failed to connect to server (HTTPS). Check the address and port."},
+        {1, false, "Failed to connect to server (HTTPS). Check the address and port."},
+        {1, true, "Failed to connect to server (HTTP). Check the address and port."},
+    };
+    int id = 200;
+    for(const Case& c : cases) {
+        ++id;
+        ASSERT_EQ(login(c.port, "/ok", id, c.httpOnly), "loginFailed") << c.port;
+        EXPECT_EQ(argument("loginFailed", id, 2), c.message) << c.port;
+        EXPECT_EQ(argument("loginFailed", id, 3), "-1") << c.port;
+    }
+    EXPECT_EQ(plainService.hits(), 0);
+    EXPECT_EQ(strangerService.hits(), 0);
+    EXPECT_GE(log.count("HTTPS error: "), 3);
+}
+
+TEST_F(LoginHttpTest, ASilentServiceTimesOutWithoutARetry)
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool done = false;
+    int hits = 0;
+    TestServer silent{trust.trusted};
+    silent.routes().Post("/silent", [&](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(mutex);
+        ++hits;
+        released.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+        res.set_content("{}", "application/json");
+    });
+    silent.start();
+    LoginHttp::setTimeouts({10, 1, 10});
+    const std::string outcome = login(silent.port(), "/silent", 9);
+    LoginHttp::setTimeouts({});
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+        released.notify_all();
+    }
+    ASSERT_EQ(outcome, "loginFailed");
+    EXPECT_EQ(argument("loginFailed", 9, 2), "Failed to connect to server (HTTPS). Check the address and port.");
+    EXPECT_EQ(argument("loginFailed", 9, 3), "-1");
+    EXPECT_EQ(log.count("HTTPS error: Read"), 1);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(hits, 1);
+}
+
+TEST_F(LoginHttpTest, CredentialsThatAreNotUtf8FailTheLogin)
+{
+    ASSERT_EQ(login(secure.port(), "/ok", 5, false, "", "bad\\255password"), "loginFailed");
+    EXPECT_NE(argument("loginFailed", 5, 2).find("UTF-8"), std::string::npos);
+    EXPECT_EQ(argument("loginFailed", 5, 3), "-1");
+    EXPECT_EQ(secureService.hits(), 0);
+}
+
+TEST_F(LoginHttpTest, PasswordNeverReachesTheLog)
+{
+    secureService.answer("/deny", {401, "{}"});
+    ASSERT_EQ(login(secure.port(), "/deny", 1), "loginFailed");
+    ASSERT_EQ(login(plain.port(), "/ok", 2, false), "loginFailed");
+    ASSERT_EQ(login(plain.port(), "/ok", 3, true), "loginSuccess");
+    EXPECT_GE(log.messages().size(), 2u);
+    EXPECT_EQ(log.count(Password), 0);
+    EXPECT_EQ(log.count("abc"), 0);
+}
+
+} // namespace
