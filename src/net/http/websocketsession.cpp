@@ -1,0 +1,272 @@
+#include "net/http/websocketsession.h"
+
+#include <atomic>
+#include <deque>
+#include <thread>
+#include <variant>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include "net/http/tlstrust.h"
+#include "net/http/urlparts.h"
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace {
+
+using PlainStream = websocket::stream<beast::tcp_stream>;
+using SecureStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+// "ws://" and "wss://" read as the HTTP schemes they upgrade.
+std::optional<UrlParts> parseWebSocketUrl(const std::string& url)
+{
+    if(url.starts_with("ws://"))
+        return UrlParts::parse("http://" + url.substr(5));
+    if(url.starts_with("wss://"))
+        return UrlParts::parse("https://" + url.substr(6));
+    return std::nullopt;
+}
+
+} // namespace
+
+// Everything of the session lives on its thread: the stream, the outgoing queue and the state.
+// Other threads only post work to its I/O context.
+struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
+{
+    std::string url;
+    std::chrono::milliseconds handshakeTimeout;
+    std::map<std::string, std::string> headers;
+    Callbacks callbacks;
+
+    net::io_context io;
+    net::ssl::context tls{net::ssl::context::tls_client};
+    std::variant<std::monostate, std::unique_ptr<PlainStream>, std::unique_ptr<SecureStream>> stream;
+    tcp::resolver resolver{io};
+    UrlParts parts;
+    beast::flat_buffer incoming;
+    std::deque<std::string> outgoing;
+    bool open{false};
+    bool ended{false};
+    bool closing{false};
+    std::thread thread;
+
+    template<typename F>
+    void withStream(F&& f)
+    {
+        if(auto* plain = std::get_if<std::unique_ptr<PlainStream>>(&stream))
+            f(**plain);
+        else if(auto* secure = std::get_if<std::unique_ptr<SecureStream>>(&stream))
+            f(**secure);
+    }
+
+    void end(const std::string& error)
+    {
+        if(ended)
+            return;
+        ended = true;
+        open = false;
+        outgoing.clear();
+        if(error.empty())
+            callbacks.onClose();
+        else
+            callbacks.onError(error);
+    }
+
+    void fail(const beast::error_code& error)
+    {
+        // A close we asked for, or the peer's, ends normally.
+        if(error == websocket::error::closed || (closing && error == net::error::operation_aborted))
+            end({});
+        else
+            end(error.message());
+    }
+
+    void run()
+    {
+        if(closing)
+            return end({}); // stopped before it started
+        const auto parsed = parseWebSocketUrl(url);
+        if(!parsed) {
+            end("invalid WebSocket URL");
+            return;
+        }
+        parts = *parsed;
+        if(parts.secure) {
+            if(!TlsTrust::applyTo(tls.native_handle())) {
+                end("no trusted certificate authorities");
+                return;
+            }
+            stream = std::make_unique<SecureStream>(io, tls);
+        } else {
+            stream = std::make_unique<PlainStream>(io);
+        }
+        resolver.async_resolve(parts.host, parts.port, [self = shared_from_this()](beast::error_code error, tcp::resolver::results_type results) {
+            if(error)
+                return self->fail(error);
+            self->connect(results);
+        });
+    }
+
+    void connect(const tcp::resolver::results_type& results)
+    {
+        withStream([&](auto& ws) {
+            auto& tcpStream = beast::get_lowest_layer(ws);
+            tcpStream.expires_after(handshakeTimeout);
+            tcpStream.async_connect(results, [self = shared_from_this()](beast::error_code error, const tcp::endpoint&) {
+                if(error)
+                    return self->fail(error);
+                self->secure();
+            });
+        });
+    }
+
+    void secure()
+    {
+        auto* secure = std::get_if<std::unique_ptr<SecureStream>>(&stream);
+        if(!secure)
+            return handshake();
+        auto& tlsStream = (*secure)->next_layer();
+        if(!TlsTrust::expectPeer(tlsStream.native_handle(), parts.host))
+            return end("cannot verify the host name " + parts.host);
+        tlsStream.async_handshake(net::ssl::stream_base::client, [self = shared_from_this()](beast::error_code error) {
+            if(error)
+                return self->fail(error);
+            self->handshake();
+        });
+    }
+
+    void handshake()
+    {
+        withStream([&](auto& ws) {
+            beast::get_lowest_layer(ws).expires_never();
+            websocket::stream_base::timeout timeouts;
+            timeouts.handshake_timeout = handshakeTimeout;
+            // Pings go out at half the idle time; a peer silent for the whole of it is gone.
+            timeouts.idle_timeout = PingInterval * 2;
+            timeouts.keep_alive_pings = true;
+            ws.set_option(timeouts);
+            ws.read_message_max(MaxMessageSize);
+            ws.set_option(websocket::stream_base::decorator([headers = headers](websocket::request_type& request) {
+                for(const auto& [name, value] : headers)
+                    request.set(name, value);
+            }));
+            ws.async_handshake(parts.hostHeader(), parts.target, [self = shared_from_this()](beast::error_code error) {
+                if(error)
+                    return self->fail(error);
+                self->opened();
+            });
+        });
+    }
+
+    void opened()
+    {
+        open = true;
+        callbacks.onOpen();
+        read();
+        writeNext();
+    }
+
+    void read()
+    {
+        withStream([&](auto& ws) {
+            ws.async_read(incoming, [self = shared_from_this()](beast::error_code error, std::size_t) {
+                if(error)
+                    return self->fail(error);
+                std::string text = beast::buffers_to_string(self->incoming.data());
+                self->incoming.consume(self->incoming.size());
+                if(!self->ended)
+                    self->callbacks.onMessage(std::move(text));
+                self->read();
+            });
+        });
+    }
+
+    void queue(std::string text)
+    {
+        if(ended)
+            return;
+        outgoing.push_back(std::move(text));
+        if(open && outgoing.size() == 1)
+            writeNext();
+    }
+
+    void writeNext()
+    {
+        if(outgoing.empty() || !open || closing)
+            return;
+        withStream([&](auto& ws) {
+            ws.text(true);
+            ws.async_write(net::buffer(outgoing.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
+                if(error)
+                    return self->fail(error);
+                if(!self->outgoing.empty())
+                    self->outgoing.pop_front();
+                self->writeNext();
+            });
+        });
+    }
+
+    void close()
+    {
+        if(ended || closing)
+            return;
+        closing = true;
+        if(!open) {
+            // Still connecting: whatever is under way is given up.
+            resolver.cancel();
+            withStream([](auto& ws) { beast::get_lowest_layer(ws).cancel(); });
+            return;
+        }
+        withStream([&](auto& ws) {
+            ws.async_close(websocket::close_reason(websocket::close_code::normal, "Normal closure"),
+                           [self = shared_from_this()](beast::error_code error) { self->fail(error ? error : websocket::error::closed); });
+        });
+    }
+};
+
+WebSocketSession::WebSocketSession(std::string url, std::chrono::milliseconds handshakeTimeout, std::map<std::string, std::string> headers,
+                                   Callbacks callbacks)
+    : m_impl(std::make_shared<Impl>())
+{
+    m_impl->url = std::move(url);
+    m_impl->handshakeTimeout = handshakeTimeout;
+    m_impl->headers = std::move(headers);
+    m_impl->callbacks = std::move(callbacks);
+}
+
+WebSocketSession::~WebSocketSession()
+{
+    stop();
+    if(m_impl->thread.joinable())
+        m_impl->thread.join();
+}
+
+void WebSocketSession::start()
+{
+    if(m_impl->thread.joinable())
+        return;
+    m_impl->thread = std::thread([impl = m_impl] {
+        net::post(impl->io, [impl] { impl->run(); });
+        impl->io.run();
+    });
+}
+
+void WebSocketSession::send(std::string text)
+{
+    net::post(m_impl->io, [impl = m_impl, text = std::move(text)]() mutable { impl->queue(std::move(text)); });
+}
+
+void WebSocketSession::stop()
+{
+    net::post(m_impl->io, [impl = m_impl] { impl->close(); });
+}

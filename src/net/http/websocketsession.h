@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+// One WebSocket session (ws or wss) on a thread of its own. The callbacks run on that thread;
+// the owner must release the session elsewhere (its destructor joins the thread).
+class WebSocketSession
+{
+public:
+    struct Callbacks
+    {
+        std::function<void()> onOpen;
+        std::function<void(std::string)> onMessage;
+        std::function<void(std::string)> onError; // the reason; the session has ended
+        std::function<void()> onClose;           // the session has ended
+    };
+
+    // Longer messages from the peer end the session with an error.
+    static constexpr std::size_t MaxMessageSize = 16 * 1024 * 1024;
+    // Pings go out after this much silence.
+    static constexpr std::chrono::seconds PingInterval{10};
+
+    WebSocketSession(std::string url, std::chrono::milliseconds handshakeTimeout, std::map<std::string, std::string> headers,
+                     Callbacks callbacks);
+    ~WebSocketSession();
+    WebSocketSession(const WebSocketSession&) = delete;
+    WebSocketSession& operator=(const WebSocketSession&) = delete;
+
+    // Connects and runs the session; each event reaches the callbacks once, ending with exactly
+    // one onError or onClose.
+    void start();
+    // Queues a text message; dropped once the session has ended.
+    void send(std::string text);
+    // Closes with 1000 "Normal closure"; onClose follows.
+    void stop();
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> m_impl;
+};

@@ -1,0 +1,130 @@
+#include "net/http/support/echoserver.h"
+
+#include <mutex>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <fmt/format.h>
+
+#include "net/http/websocketsession.h"
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+struct EchoServer::Impl
+{
+    net::io_context io;
+    net::ssl::context tls{net::ssl::context::tls_server};
+    tcp::acceptor acceptor{io, {net::ip::make_address("127.0.0.1"), 0}};
+    bool secure{false};
+    mutable std::mutex mutex;
+    std::string userAgent;
+    std::atomic<int> sessions{0};
+    std::atomic<bool> stopping{false};
+
+    void remember(const websocket::request_type& request)
+    {
+        std::lock_guard lock(mutex);
+        userAgent = std::string(request[beast::http::field::user_agent]);
+    }
+
+    template<typename Stream>
+    void serve(Stream& ws)
+    {
+        ws.set_option(websocket::stream_base::decorator([](websocket::response_type&) {}));
+        websocket::request_type request;
+        beast::flat_buffer buffer;
+        beast::http::read(ws.next_layer(), buffer, request);
+        remember(request);
+        ws.accept(request);
+        ++sessions;
+        for(;;) {
+            beast::flat_buffer message;
+            beast::error_code error;
+            ws.read(message, error);
+            if(error)
+                return;
+            const std::string text = beast::buffers_to_string(message.data());
+            if(text == "close") {
+                ws.close(websocket::close_reason(static_cast<websocket::close_code>(4000), "going away"), error);
+                // Read until the client's answer to the close.
+                while(!error)
+                    ws.read(message, error);
+                return;
+            }
+            ws.text(true);
+            ws.write(net::buffer(text == "big" ? std::string(WebSocketSession::MaxMessageSize + 1, 'x') : text), error);
+        }
+    }
+
+    // Sessions hold the server's state, which lives until the last of them ends.
+    static void run(const std::shared_ptr<Impl>& self)
+    {
+        for(;;) {
+            beast::error_code error;
+            tcp::socket socket(self->io);
+            self->acceptor.accept(socket, error);
+            if(error || self->stopping)
+                return;
+            std::thread([self, socket = std::move(socket)]() mutable {
+                try {
+                    if(self->secure) {
+                        websocket::stream<beast::ssl_stream<tcp::socket>> ws(std::move(socket), self->tls);
+                        ws.next_layer().handshake(net::ssl::stream_base::server);
+                        self->serve(ws);
+                    } else {
+                        websocket::stream<tcp::socket> ws(std::move(socket));
+                        self->serve(ws);
+                    }
+                } catch(const std::exception&) {
+                    // a client that went away or refused our certificate
+                }
+            }).detach();
+        }
+    }
+};
+
+EchoServer::EchoServer() : m_impl(std::make_shared<Impl>())
+{
+    m_thread = std::thread([impl = m_impl] { Impl::run(impl); });
+}
+
+EchoServer::EchoServer(const TestCertificate& certificate) : m_impl(std::make_shared<Impl>())
+{
+    m_impl->secure = true;
+    m_impl->tls.use_certificate_chain(net::buffer(certificate.certificatePem));
+    m_impl->tls.use_private_key(net::buffer(certificate.privateKeyPem), net::ssl::context::pem);
+    m_thread = std::thread([impl = m_impl] { Impl::run(impl); });
+}
+
+EchoServer::~EchoServer()
+{
+    // A connection of our own wakes the blocking accept, which then sees the flag.
+    m_impl->stopping = true;
+    beast::error_code ignored;
+    tcp::socket wake(m_impl->io);
+    wake.connect(m_impl->acceptor.local_endpoint(), ignored);
+    m_thread.join();
+}
+
+int EchoServer::sessions() const
+{
+    return m_impl->sessions.load();
+}
+
+std::string EchoServer::url(const std::string& path) const
+{
+    return fmt::format("{}://127.0.0.1:{}{}", m_impl->secure ? "wss" : "ws", m_impl->acceptor.local_endpoint().port(), path);
+}
+
+std::string EchoServer::lastUserAgent() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->userAgent;
+}

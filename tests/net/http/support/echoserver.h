@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "net/http/support/testcertificate.h"
+
+// A WebSocket server of the tests on 127.0.0.1 (plain, or TLS with a certificate) that echoes
+// every text message. "close" makes it close the session with code 4000, as a peer may; "big"
+// makes it send a message larger than a session accepts. It remembers the last User-Agent.
+class EchoServer
+{
+public:
+    EchoServer();
+    explicit EchoServer(const TestCertificate& certificate);
+    ~EchoServer();
+    EchoServer(const EchoServer&) = delete;
+    EchoServer& operator=(const EchoServer&) = delete;
+
+    std::string url(const std::string& path = "/") const;
+    std::string lastUserAgent() const;
+    int sessions() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> m_impl;
+    std::thread m_thread;
+};

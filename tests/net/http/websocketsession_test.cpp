@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "net/http/support/echoserver.h"
+#include "net/http/support/testservers.h"
+#include "net/http/websocketsession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What a session reported, in order, as "open", "message:<text>", "error:<reason>" or "close".
+class EventLog
+{
+public:
+    WebSocketSession::Callbacks callbacks()
+    {
+        return {[this] { add("open"); }, [this](std::string text) { add("message:" + text); },
+                [this](std::string reason) { add("error:" + reason); }, [this] { add("close"); }};
+    }
+    // The next event, or "none" when nothing came within the limit.
+    std::string next(std::chrono::milliseconds limit = 10s)
+    {
+        std::unique_lock lock(m_mutex);
+        if(!m_changed.wait_for(lock, limit, [&] { return !m_events.empty(); }))
+            return "none";
+        std::string event = std::move(m_events.front());
+        m_events.pop_front();
+        return event;
+    }
+
+private:
+    void add(std::string event)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_events.push_back(std::move(event));
+        }
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_events;
+};
+
+std::unique_ptr<WebSocketSession> open(const std::string& url, EventLog& log, std::map<std::string, std::string> headers = {})
+{
+    auto session = std::make_unique<WebSocketSession>(url, 2s, std::move(headers), log.callbacks());
+    session->start();
+    return session;
+}
+
+TEST(WebSocketSession, EchoesAndClosesNormally)
+{
+    EchoServer server;
+    EventLog log;
+    const auto session = open(server.url(), log, {{"User-Agent", "Korvo test"}});
+    session->send("sent before the open"); // queued until the session is open
+    EXPECT_EQ(log.next(), "open");
+    EXPECT_EQ(log.next(), "message:sent before the open");
+    session->send("hello");
+    EXPECT_EQ(log.next(), "message:hello");
+    EXPECT_EQ(server.lastUserAgent(), "Korvo test");
+    session->stop();
+    EXPECT_EQ(log.next(), "close");
+    session->send("after the end");
+    EXPECT_EQ(log.next(200ms), "none");
+}
+
+TEST(WebSocketSession, APeerCloseWithAnyCodeIsANormalClose)
+{
+    EchoServer server;
+    EventLog log;
+    const auto session = open(server.url(), log);
+    EXPECT_EQ(log.next(), "open");
+    session->send("close");
+    EXPECT_EQ(log.next(), "close");
+}
+
+TEST(WebSocketSession, ARefusedConnectionIsOneErrorAndNoRetry)
+{
+    uint16_t port;
+    {
+        EchoServer gone;
+        port = uint16_t(std::stoi(gone.url().substr(gone.url().rfind(':') + 1)));
+    }
+    EventLog log;
+    const auto session = open("ws://127.0.0.1:" + std::to_string(port) + "/", log);
+    const std::string event = log.next();
+    EXPECT_TRUE(event.starts_with("error:")) << event;
+    EXPECT_EQ(log.next(300ms), "none");
+}
+
+TEST(WebSocketSession, BadUrlsAndOversizedMessagesEndInAnError)
+{
+    EventLog log;
+    const auto bad = open("http://127.0.0.1/", log);
+    EXPECT_EQ(log.next(), "error:invalid WebSocket URL");
+
+    EchoServer server;
+    const auto session = open(server.url(), log);
+    EXPECT_EQ(log.next(), "open");
+    session->send("big");
+    const std::string event = log.next();
+    EXPECT_TRUE(event.starts_with("error:")) << event;
+}
+
+TEST(WebSocketSession, AStopWhileConnectingEndsWithoutAnOpen)
+{
+    EchoServer server;
+    EventLog log;
+    WebSocketSession session(server.url(), 2s, {}, log.callbacks());
+    session.stop(); // queued before the start: it runs first
+    session.start();
+    EXPECT_EQ(log.next(), "close");
+    EXPECT_EQ(log.next(200ms), "none");
+}
+
+TEST(WebSocketSession, SecureSessionsVerifyTheServer)
+{
+    TestTrust trust;
+    EventLog log;
+    {
+        EchoServer trusted(trust.trusted);
+        const auto session = open(trusted.url(), log);
+        EXPECT_EQ(log.next(), "open");
+        session->send("over tls");
+        EXPECT_EQ(log.next(), "message:over tls");
+        session->stop();
+        EXPECT_EQ(log.next(), "close");
+    }
+    EchoServer stranger(trust.untrusted);
+    const auto refused = open(stranger.url(), log);
+    const std::string event = log.next();
+    EXPECT_TRUE(event.starts_with("error:")) << event;
+    EXPECT_EQ(stranger.sessions(), 0);
+}
+
+} // namespace
