@@ -12,6 +12,7 @@
 #include "foundation/resources/resourcemanager.h"
 #include "lua/luainterface.h"
 #include "net/http/httpclient.h"
+#include "net/http/websocketsession.h"
 
 Http g_http;
 
@@ -70,8 +71,12 @@ void Http::terminate()
     m_running = false;
     g_resources.setDownloadLookup(nullptr);
     std::vector<std::shared_ptr<HttpRequest>> requests;
+    std::vector<std::shared_ptr<WebSocketSession>> sessions;
     {
         std::lock_guard lock(m_mutex);
+        for(auto& [id, session] : m_webSockets)
+            sessions.push_back(std::move(session));
+        m_webSockets.clear();
         for(auto& [id, operation] : m_operations) {
             operation->canceled = true;
             if(operation->request)
@@ -82,6 +87,13 @@ void Http::terminate()
     }
     for(const auto& request : requests)
         m_client->cancel(request);
+    // Each session joins its thread as it goes, here on the thread that terminates.
+    sessions.clear();
+    {
+        std::lock_guard lock(m_mutex);
+        sessions = std::move(m_endedSessions);
+    }
+    sessions.clear();
     m_client.reset();
     m_loginWorker.reset();
 }
@@ -244,14 +256,19 @@ std::shared_ptr<HttpResult> Http::findDownload(std::string_view name)
 bool Http::cancel(int id)
 {
     std::shared_ptr<HttpRequest> request;
+    std::shared_ptr<WebSocketSession> session;
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_operations.find(id);
         if(it != m_operations.end() && !it->second->canceled.exchange(true))
             request = it->second->request;
+        if(const auto socket = m_webSockets.find(id); socket != m_webSockets.end())
+            session = socket->second;
     }
     if(request && m_client)
         m_client->cancel(request);
+    if(session)
+        session->stop(); // its close event follows
     return true;
 }
 

@@ -2,16 +2,19 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "net/http/httpresult.h"
 
 class HttpClient;
 class ThreadPool;
+class WebSocketSession;
 
 // The scripts' HTTP client, `g_http` in Lua: every call returns an operation id at once and the
 // outcome arrives as an event on the global table "g_http" (onGet, onDownloadProgress, ...).
@@ -41,6 +44,12 @@ public:
     int download(const std::string& url, const std::string& path, int timeout);
     bool cancel(int id);
 
+    // WebSocket sessions share the id sequence; their events are onWsOpen, onWsMessage,
+    // onWsError and onWsClose on "g_http".
+    int ws(const std::string& url, int timeout);
+    bool wsSend(int id, const std::string& message);
+    bool wsClose(int id) { return cancel(id); }
+
     // The finished download kept under the name with one leading "/" dropped, or null.
     std::shared_ptr<HttpResult> findDownload(std::string_view name);
 
@@ -59,12 +68,18 @@ private:
     void eraseOperation(int id);
     void postCompletion(Kind kind, const std::shared_ptr<HttpResult>& result, const std::string& path, std::string checksum);
     void storeDownload(const std::string& path, const std::shared_ptr<HttpResult>& result);
+    // An ended session goes with its event, so it is released on the processing thread, never on
+    // its own; when the dispatcher takes no more events it waits here for terminate.
+    void postSessionEnd(std::shared_ptr<WebSocketSession> session, std::function<void()> event);
+    std::shared_ptr<WebSocketSession> takeSession(int id);
 
     std::atomic<bool> m_running{false};
     bool m_timeoutOnReadWrite{false};
     std::atomic<int> m_nextOperationId{1};
     std::unordered_map<int, std::shared_ptr<HttpResult>> m_operations;
     std::unordered_map<std::string, std::shared_ptr<HttpResult>> m_downloads;
+    std::unordered_map<int, std::shared_ptr<WebSocketSession>> m_webSockets;
+    std::vector<std::shared_ptr<WebSocketSession>> m_endedSessions;
     std::string m_userAgent{
         "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36"};
     std::unordered_map<std::string, std::string> m_customHeaders;

@@ -16,7 +16,8 @@ namespace {
 constexpr const char* Recorder = R"(
     events = {}
     local function record(kind) return function(...) table.insert(events, {kind, ...}) end end
-    for _, kind in ipairs({'onGet', 'onPost', 'onDownload', 'onGetProgress', 'onPostProgress', 'onDownloadProgress'}) do
+    for _, kind in ipairs({'onGet', 'onPost', 'onDownload', 'onGetProgress', 'onPostProgress', 'onDownloadProgress',
+                           'onWsOpen', 'onWsMessage', 'onWsError', 'onWsClose'}) do
         g_http[kind] = record(kind)
     end
     EnterGame = {loginSuccess = record('loginSuccess'), loginFailed = record('loginFailed')}
