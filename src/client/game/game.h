@@ -10,6 +10,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "client/game/gamefeatures.h"
+#include "client/game/item.h"
 #include "client/game/localplayer.h"
 #include "client/game/unjustifiedpoints.h"
 #include "client/lua/luatuple.h"
@@ -156,7 +157,13 @@ public:
     const absl::flat_hash_map<uint32_t, Vip>& getVips() const { return m_vips; }
 
     // Server events of trades, dialogs and quests.
+    void processOwnTrade(const std::string& name, const std::vector<ItemPtr>& items);
+    void processCounterTrade(const std::string& name, const std::vector<ItemPtr>& items);
     void processCloseTrade();
+    // Item, name, weight, buy price, sell price.
+    using NpcTradeItems = std::vector<LuaTuple<ItemPtr, std::string, uint32_t, uint32_t, uint32_t>>;
+    void processOpenNpcTrade(const NpcTradeItems& items);
+    void processPlayerGoods(uint64_t money, const std::vector<LuaTuple<ItemPtr, uint16_t>>& goods);
     void processCloseNpcTrade();
     void processEditText(uint32_t id, uint16_t itemId, uint16_t maxLength, const std::string& text, const std::string& writer,
                          const std::string& date);

@@ -1,9 +1,26 @@
-// Server events that feed windows: trades closing, text and list editors, modal dialogs and the
-// quest log.
+// Server events that feed windows: trades with players and NPCs, text and list editors, modal
+// dialogs and the quest log.
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
 
+void Game::processOwnTrade(const std::string& name, const std::vector<ItemPtr>& items)
+{
+    callGameEvent("onOwnTrade", name, items);
+}
+
+void Game::processCounterTrade(const std::string& name, const std::vector<ItemPtr>& items)
+{
+    callGameEvent("onCounterTrade", name, items);
+}
+
 void Game::processCloseTrade() { callGameEvent("onCloseTrade"); }
+
+void Game::processOpenNpcTrade(const NpcTradeItems& items) { callGameEvent("onOpenNpcTrade", items); }
+
+void Game::processPlayerGoods(uint64_t money, const std::vector<LuaTuple<ItemPtr, uint16_t>>& goods)
+{
+    callGameEvent("onPlayerGoods", money, goods);
+}
 
 void Game::processCloseNpcTrade() { callGameEvent("onCloseNpcTrade"); }
 

@@ -26,7 +26,7 @@ protected:
                      "'onOpenOwnPrivateChannel', 'onCloseChannel', 'onRuleViolationChannel', 'onRuleViolationRemove', "
                      "'onRuleViolationCancel', 'onRuleViolationLock', 'onAddVip', 'onVipStateChange', 'onVipGroupChange', "
                      "'onCloseTrade', 'onCloseNpcTrade', 'onEditText', 'onEditList', 'onModalDialog', 'onQuestLog', "
-                     "'onQuestLine'");
+                     "'onQuestLine', 'onOwnTrade', 'onCounterTrade', 'onOpenNpcTrade', 'onPlayerGoods'");
         events();
     }
 
@@ -87,6 +87,50 @@ TEST_F(ServerEventsTest, EachProcessFunctionFiresItsEventWithItsArguments)
         SCOPED_TRACE(c.events);
         c.call();
         EXPECT_EQ(events(), c.events);
+    }
+}
+
+TEST_F(ServerEventsTest, TradesReachScriptsWithTheirItemsInOrder)
+{
+    const ItemPtr sword = Item::create(3264);
+    const ItemPtr shield = Item::create(3410);
+    g_lua.pushObject(sword);
+    g_lua.setGlobal("sword");
+    g_lua.pushObject(shield);
+    g_lua.setGlobal("shield");
+    runLua(R"(
+        local function same(list, ...)
+            local expected = {...}
+            if #list ~= #expected then return false end
+            for i = 1, #expected do if list[i] ~= expected[i] then return false end end
+            return true
+        end
+        g_game.onOwnTrade = function(name, items) heard = name .. " " .. tostring(same(items, sword, shield)) end
+        g_game.onCounterTrade = function(name, items) heard = name .. " " .. tostring(same(items, shield)) end
+        g_game.onOpenNpcTrade = function(items)
+            local e = items[1]
+            heard = tostring(#items == 1 and e[1] == sword) .. " " .. table.concat({e[2], e[3], e[4], e[5]}, " ")
+        end
+        g_game.onPlayerGoods = function(money, goods)
+            heard = money .. " " .. tostring(goods[1][1] == shield) .. " " .. goods[1][2] .. " " .. #goods
+        end
+    )");
+    struct Case
+    {
+        std::function<void()> call;
+        std::string heard;
+    };
+    const Case cases[]{
+        {[&] { g_game.processOwnTrade("Anna", {sword, shield}); }, "Anna true"},
+        {[&] { g_game.processCounterTrade("Bob", {shield}); }, "Bob true"},
+        {[&] { g_game.processOpenNpcTrade({{sword, "sword", 3500, 0, 25}}); }, "true sword 3500 0 25"},
+        {[&] { g_game.processPlayerGoods(10000000000ull, {{shield, 2}}); }, "10000000000 true 2 1"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.heard);
+        runLua("heard = nil");
+        c.call();
+        EXPECT_EQ(luaText("heard"), c.heard);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "client/game/gameconfig.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/thingsbindings.h"
+#include "client/lua/tilebindings.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/resources/resourcemanager.h"
 #include "lua/bindings/netbindings.h"
@@ -47,6 +48,7 @@ protected:
         g_lua.init();
         registerNetLuaFunctions();
         registerThingsLuaInterface();
+        registerTileLuaInterface();
         registerGameLuaInterface();
         g_gameConfig.reset();
         g_gameConfig.setLastSupportedVersion(1600);
