@@ -75,10 +75,15 @@ TEST_F(SessionMessagesTest, APendingLoginIsEnteredAndTheLoginSuccessSettlesTheSe
     EXPECT_EQ(world.receive(), std::string("\x0F", 1)); // the client enters
     EXPECT_EQ(events(), "onPendingGame");
 
+    // Scripts see the session values from their onLogin on.
+    runLua(R"(g_game.onLogin = function()
+        eventLog[#eventLog + 1] = "onLogin " .. g_game.getLocalPlayer():getId() .. " " .. g_game.getServerBeat() .. " " ..
+            tostring(g_game.canReportBugs())
+    end)");
     // Id, beat, can report bugs, a dropped byte, the session flag.
     world.send(messages::loginSuccess(0x01020304, 100, std::string("\x01\x00\x01", 3)) + PingOpcode);
     EXPECT_EQ(world.receive(), PingBack);
-    EXPECT_EQ(events(), "onLogin; onPing");
+    EXPECT_EQ(events(), "onLogin 16909060 100 true; onPing");
     EXPECT_EQ(g_game.getLocalPlayer()->getId(), 0x01020304u);
     EXPECT_EQ(g_game.getServerBeat(), 100);
     EXPECT_EQ(thingRules().serverBeat, 100);
