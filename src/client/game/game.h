@@ -1,12 +1,19 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "client/game/gamefeatures.h"
+#include "client/game/item.h"
 #include "client/game/localplayer.h"
+#include "client/game/unjustifiedpoints.h"
+#include "client/lua/luatuple.h"
 #include "client/things/assetversion.h"
 #include "foundation/dispatch/scheduledevent.h"
 
@@ -96,6 +103,77 @@ public:
     void processConnectionError(const std::error_code& error);
     void processDisconnect();
 
+    // Session values of the server's login message.
+    static constexpr uint16_t DefaultServerBeat = 50;
+    // A beat of 0 would leave walking nothing to round to: it is taken as the default.
+    void setServerBeat(uint16_t beat);
+    // The speed law of newer servers; a set with a value that is not finite is refused.
+    void setSpeedLawCoefficients(double k1, double k2, double k3);
+    const std::array<double, 3>& getSpeedLawCoefficients() const { return m_speedLawCoefficients; }
+    void setCanUseExivaOptions(bool enable) { m_canUseExivaOptions = enable; }
+    // A capability flag of the login message from version 1058; its meaning is the server's.
+    void setSessionFlag(bool flag) { m_sessionFlag = flag; }
+    bool getSessionFlag() const { return m_sessionFlag; }
+
+    // Server events of the player's state.
+    void processPlayerModes(uint8_t fightMode, uint8_t chaseMode, bool safeFight, uint8_t pvpMode);
+    void processGMActions(const std::vector<uint8_t>& actions);
+    bool isGM() const { return !m_gmActions.empty(); }
+    const std::vector<uint8_t>& getGMActions() const { return m_gmActions; }
+    void processPlayerHelpers(uint16_t helpers);
+    void processTutorialHint(uint8_t hintId);
+    void processInspectionState(uint32_t playerId, uint8_t state);
+    void setOpenPvpSituations(uint8_t count);
+    uint8_t getOpenPvpSituations() const { return m_openPvpSituations; }
+    void setUnjustifiedPoints(const UnjustifiedPoints& points);
+    const UnjustifiedPoints& getUnjustifiedPoints() const { return m_unjustifiedPoints; }
+
+    // Server events of chat channels and rule violations.
+    void processTextMessage(uint8_t mode, const std::string& text);
+    void processChannelList(const std::vector<LuaTuple<uint16_t, std::string>>& channels);
+    void processOpenChannel(uint16_t channelId, const std::string& name);
+    void processOpenPrivateChannel(const std::string& name);
+    void processOpenOwnPrivateChannel(uint16_t channelId, const std::string& name);
+    void processCloseChannel(uint16_t channelId);
+    void processRuleViolationChannel(uint16_t channelId);
+    void processRuleViolationRemove(const std::string& name);
+    void processRuleViolationCancel(const std::string& name);
+    void processRuleViolationLock();
+
+    // The VIP list, by player id.
+    struct Vip
+    {
+        std::string name;
+        uint32_t status{0};
+        std::string description;
+        uint32_t iconId{0};
+        bool notifyLogin{false};
+        std::vector<uint8_t> groups;
+    };
+    void processVipAdd(uint32_t id, const std::string& name, uint32_t status, const std::string& description, uint32_t iconId,
+                       bool notifyLogin, const std::vector<uint8_t>& groups);
+    void processVipStateChange(uint32_t id, uint32_t status);
+    void processVipGroupChange(const std::vector<LuaTuple<uint8_t, std::string, bool>>& groups, uint8_t groupsLeft);
+    const absl::flat_hash_map<uint32_t, Vip>& getVips() const { return m_vips; }
+
+    // Server events of trades, dialogs and quests.
+    void processOwnTrade(const std::string& name, const std::vector<ItemPtr>& items);
+    void processCounterTrade(const std::string& name, const std::vector<ItemPtr>& items);
+    void processCloseTrade();
+    // Item, name, weight, buy price, sell price.
+    using NpcTradeItems = std::vector<LuaTuple<ItemPtr, std::string, uint32_t, uint32_t, uint32_t>>;
+    void processOpenNpcTrade(const NpcTradeItems& items);
+    void processPlayerGoods(uint64_t money, const std::vector<LuaTuple<ItemPtr, uint16_t>>& goods);
+    void processCloseNpcTrade();
+    void processEditText(uint32_t id, uint16_t itemId, uint16_t maxLength, const std::string& text, const std::string& writer,
+                         const std::string& date);
+    void processEditList(uint32_t id, uint8_t kind, const std::string& text);
+    using DialogEntries = std::vector<LuaTuple<uint8_t, std::string>>;
+    void processModalDialog(uint32_t id, const std::string& title, const std::string& message, const DialogEntries& buttons,
+                            uint8_t enterButton, uint8_t escapeButton, const DialogEntries& choices, bool priority);
+    void processQuestLog(const std::vector<LuaTuple<uint16_t, std::string, bool>>& quests);
+    void processQuestLine(uint16_t questId, const std::vector<LuaTuple<std::string, std::string, uint16_t>>& missions);
+
 private:
     // Hands what things and tiles read of the session to them (see thingRules()).
     void publishThingRules();
@@ -103,6 +181,8 @@ private:
     void resetGameStates();
     void schedulePing();
     void checkConnection();
+    // Online with a living player and a connected protocol.
+    bool canAct() const;
 
     LocalPlayerPtr m_localPlayer;
     ProtocolGamePtr m_protocolGame;
@@ -120,7 +200,9 @@ private:
     bool m_canReportBugs{false};
     bool m_canUseExivaOptions{false};
     uint8_t m_walkMaxSteps{1};
-    uint16_t m_serverBeat{50};
+    bool m_sessionFlag{false};
+    uint8_t m_openPvpSituations{0};
+    uint16_t m_serverBeat{DefaultServerBeat};
     uint16_t m_pingDelay{1000};
     uint16_t m_protocolVersion{0};
     uint16_t m_clientVersion{0};
@@ -129,6 +211,10 @@ private:
     std::string m_characterName;
     std::string m_worldName;
     GameFeatures m_features;
+    std::vector<uint8_t> m_gmActions;
+    UnjustifiedPoints m_unjustifiedPoints{};
+    absl::flat_hash_map<uint32_t, Vip> m_vips;
+    std::array<double, 3> m_speedLawCoefficients{};
     int64_t m_pingStart{0};
     int64_t m_ping{-1};
 };

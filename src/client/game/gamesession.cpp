@@ -1,5 +1,7 @@
 // The session life cycle: login, playback, game start, pings, the connection watch, death,
 // connection errors, disconnect and the reset of the session state.
+#include <cmath>
+
 #include <asio/error.hpp>
 #include <fmt/format.h>
 
@@ -261,7 +263,7 @@ void Game::resetGameStates()
 {
     m_online = false;
     m_dead = false;
-    m_serverBeat = 50;
+    m_serverBeat = DefaultServerBeat;
     publishThingRules();
     m_ping = -1;
     m_canReportBugs = false;
@@ -273,6 +275,28 @@ void Game::resetGameStates()
     m_localPlayer.reset();
     m_pingsSent = 0;
     m_pingsReceived = 0;
+    m_unjustifiedPoints = {};
     cancel(m_pingEvent);
     cancel(m_connectionCheckEvent);
+    m_vips.clear();
+    m_gmActions.clear();
+}
+
+void Game::setServerBeat(uint16_t beat)
+{
+    if(beat == 0) {
+        g_logger.warning(fmt::format("The server sent a beat of 0 ms; using {} ms", DefaultServerBeat));
+        beat = DefaultServerBeat;
+    }
+    m_serverBeat = beat;
+    publishThingRules();
+}
+
+void Game::setSpeedLawCoefficients(double k1, double k2, double k3)
+{
+    if(!std::isfinite(k1) || !std::isfinite(k2) || !std::isfinite(k3)) {
+        g_logger.warning("The server sent speed-law coefficients that are not finite; they are ignored");
+        return;
+    }
+    m_speedLawCoefficients = {k1, k2, k3};
 }

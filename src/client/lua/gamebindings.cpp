@@ -4,6 +4,7 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/lua/gameluacasts.h"
 #include "client/protocol/protocolgame.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
@@ -53,6 +54,15 @@ void registerSession()
     g_lua.bindSingletonFunction("g_game", "setWalkMaxSteps", &Game::setWalkMaxSteps, &g_game);
 }
 
+// What the server's events leave in the game.
+void registerServerState()
+{
+    g_lua.bindSingletonFunction("g_game", "isGM", &Game::isGM, &g_game);
+    g_lua.bindSingletonFunction("g_game", "getGMActions", &Game::getGMActions, &g_game);
+    g_lua.bindSingletonFunction("g_game", "getUnjustifiedPoints", &Game::getUnjustifiedPoints, &g_game);
+    g_lua.bindSingletonFunction("g_game", "getOpenPvpSituations", &Game::getOpenPvpSituations, &g_game);
+}
+
 void registerVersions()
 {
     g_lua.bindSingletonFunction("g_game", "setClientVersion", &Game::setClientVersion, &g_game);
@@ -90,6 +100,9 @@ void registerClasses()
 {
     g_lua.registerClass<LocalPlayer>();
     g_lua.bindClassMemberFunction<LocalPlayer>("getName", &LocalPlayer::getName);
+    g_lua.bindClassMemberFunction<LocalPlayer>("getId", &LocalPlayer::getId);
+    g_lua.bindClassMemberFunction<LocalPlayer>("getResourceBalance", &LocalPlayer::getResourceBalance);
+    g_lua.bindClassMemberFunction<LocalPlayer>("getTotalMoney", &LocalPlayer::getTotalMoney);
 
     g_lua.registerClass<ProtocolGame, Protocol>();
     g_lua.bindClassMemberFunction<ProtocolGame>("sendExtendedOpcode", &ProtocolGame::sendExtendedOpcode);
@@ -122,6 +135,7 @@ void registerAssetLoaders()
 void registerGameLuaInterface()
 {
     registerSession();
+    registerServerState();
     registerVersions();
     registerGameConfig();
     registerClasses();

@@ -15,9 +15,8 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
 {
     switch(opcode) {
         case 0x0A:
-            if(!g_game.getFeature(Krv::GameLoginPending))
-                return false; // the login success message, read by its own handler
-            parsePendingGame(msg);
+            // Without a pending state the server sends the login success under this opcode.
+            g_game.getFeature(Krv::GameLoginPending) ? parsePendingGame(msg) : parseLogin(msg);
             return true;
         case 0x0F: parseEnterGame(msg); return true;
         case 0x11: parseUpdateNeeded(msg); return true;
@@ -25,7 +24,9 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0x15: parseLoginAdvice(msg); return true;
         case 0x16: parseLoginWait(msg); return true;
         case 0x18: parseSessionEnd(msg); return true;
+        case 0x17: parseLogin(msg); return true;
         case 0x1A: parseBugReportFlag(msg); return true;
+        case 0x1B: parseMultiOfflineTrainingDialog(msg); return true;
         case 0x1D:
             g_game.getFeature(Krv::GameClientPing) ? parsePing(msg) : parsePingBack(msg);
             return true;
@@ -36,6 +37,8 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0x28: parseDeath(msg); return true;
         case 0x32: parseExtendedOpcode(msg); return true;
         case 0x43: parseFeatures(msg); return true;
+        case 0xDF: parseCoinBalance(msg); return true;
+        case 0xFE: parseCompleteStorePurchase(msg); return true;
         case 0x85:
             if(!g_game.getFeature(Krv::GameDistanceEffectKinds))
                 return false; // the missile message, read by its own handler

@@ -46,6 +46,12 @@ void ProtocolGame::parseSessionEnd(const InputMessagePtr& msg) { g_game.processS
 
 void ProtocolGame::parseBugReportFlag(const InputMessagePtr& msg) { g_game.setCanReportBugs(msg->getU8() != 0); }
 
+void ProtocolGame::parseMultiOfflineTrainingDialog(const InputMessagePtr&)
+{
+    if(m_localPlayer)
+        m_localPlayer->openMultiOfflineTrainingDialog();
+}
+
 void ProtocolGame::parsePing(const InputMessagePtr&) { g_game.processPing(); }
 
 void ProtocolGame::parsePingBack(const InputMessagePtr&) { g_game.processPingBack(); }

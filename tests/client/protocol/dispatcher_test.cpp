@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "client/game/game.h"
 #include "client/protocol/packetlog.h"
@@ -100,6 +101,11 @@ TEST_F(DispatcherTest, MalformedMessagesEndTheirParseAndAreRecorded)
         {std::string("\x43\x02\x00\x07\x01\xC8\x01", 7), "invalid bitset position"},
         {std::string("\x0F\xC6\x00", 3), "count 15 runs past the message end"},
         {std::string("\xBB\x00\x02\x09\x00", 5), "count 27 runs past the message end"},
+        // The login success, the coin balances and the purchase result cut short.
+        {std::string("\x17\x01\x00\x00\x00\x32", 6), "InputMessage eof reached"},
+        {std::string("\xDF\x01\x05\x00\x00\x00\x07", 7), "InputMessage eof reached"},
+        {std::string("\xFE\x00\x04\x00Do", 6), "InputMessage eof reached"},
+        {std::string("\x16\x02\x00ab", 5), "InputMessage eof reached"},
     };
     int records = 0;
     for(const Case& c : cases) {
@@ -160,6 +166,36 @@ TEST_F(DispatcherTest, DroppedMessagesAreReadToTheirEnd)
         EXPECT_EQ(packetLog(), "");
         protocol = std::make_shared<ProtocolGame>();
     }
+}
+
+TEST_F(DispatcherTest, SessionMessagesOfLaterVersionsReadTheirFieldsToTheirEnd)
+{
+    recordEvents("'onParseStoreGetCoin', 'onParseStoreGetPurchaseStatus', 'onStoreInit'");
+    using messages::Writer;
+    const MessageCase cases[]{
+        {"login error with its trailer", 1523, {}, Writer{}.u8(0x14).str("Bad").u8(1).bytes, "onLoginError Bad"},
+        {"purchase from 1291", 1300, {}, Writer{}.u8(0xFE).u8(0).str("Done").bytes, "onParseStoreGetPurchaseStatus Done"},
+        {"three coin balances", 1300, {}, messages::coinBalance({5, 0, 9}), ""},
+        {"four coin balances", 1300, {92}, messages::coinBalance({1, 2, 3, 4}), ""},
+        {"login with exiva options", 1300, {}, messages::loginSuccess(1, 50, std::string("\x00\x00\x00\x01", 4)), "onLogin"},
+        {"login with the byte of feature 92", 1300, {92, 73},
+         messages::loginSuccess(1, 50, std::string("\x00\x00\x00", 3) + Writer{}.str("img").u16(9).bytes + "\x01\x05"),
+         "onStoreInit img 9; onLogin"},
+    };
+    for(const MessageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_game.processDisconnect();
+        useVersionWith(c.version, c.features);
+        g_game.enableFeature(Feature(35)); // no implicit game start in between
+        events();
+        protocol = std::make_shared<ProtocolGame>();
+        // The enter-game message behind it is read only when the first one ended where it should.
+        EXPECT_EQ(parse(c.bytes + messages::enterGame()), 0);
+        EXPECT_EQ(events(), c.events + (c.events.empty() ? "" : "; ") + "onEnterGame; onGameStart");
+        EXPECT_EQ(packetLog(), "");
+        EXPECT_EQ(log.count("Unhandled"), 0);
+    }
+    EXPECT_TRUE(g_game.canExivaOptions());
 }
 
 TEST_F(DispatcherTest, TheFirstGameMessageAfterTheLoginPhaseStartsTheGameOnce)

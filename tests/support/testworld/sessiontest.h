@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "client/game/gameconfig.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/thingsbindings.h"
+#include "client/lua/tilebindings.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/resources/resourcemanager.h"
 #include "lua/bindings/netbindings.h"
@@ -18,6 +20,17 @@
 #include "support/testworld/testworld.h"
 
 namespace testworld {
+
+// A server message of a table of cases: the session's version and features, its bytes, and the
+// g_game events it must raise.
+struct MessageCase
+{
+    const char* name;
+    uint16_t version;
+    std::vector<int> features;
+    std::string bytes;
+    std::string events;
+};
 
 // A client with a fresh game state and scripts that write every g_game event they receive into
 // one line ("onGameStart; onPingBack 3; ..."), a user directory of its own, and a test world to
@@ -35,6 +48,7 @@ protected:
         g_lua.init();
         registerNetLuaFunctions();
         registerThingsLuaInterface();
+        registerTileLuaInterface();
         registerGameLuaInterface();
         g_gameConfig.reset();
         g_gameConfig.setLastSupportedVersion(1600);
@@ -43,16 +57,30 @@ protected:
         g_game.setProtocolVersion(0);
         runLua(R"(
             eventLog = {}
-            local names = {"onGameStart", "onGameEnd", "onLogin", "onLoginError", "onLoginAdvice", "onLoginWait",
-                "onUpdateNeeded", "onSessionEnd", "onPendingGame", "onEnterGame", "onPing", "onPingBack", "onDeath",
-                "onConnectionError", "onConnectionFailing", "onClientVersionChange", "onProtocolVersionChange"}
-            for _, name in ipairs(names) do
-                g_game[name] = function(...)
-                    local line = name
-                    for i = 1, select("#", ...) do line = line .. " " .. tostring((select(i, ...))) end
-                    eventLog[#eventLog + 1] = line
+            -- Tables are written out as {a, b, {c, d}}; named fields in key order, as k=v.
+            local function show(value)
+                if type(value) ~= "table" then return tostring(value) end
+                local parts, keys = {}, {}
+                for i = 1, #value do parts[#parts + 1] = show(value[i]) end
+                for key in pairs(value) do
+                    if type(key) ~= "number" or key < 1 or key > #value then keys[#keys + 1] = tostring(key) end
+                end
+                table.sort(keys)
+                for _, key in ipairs(keys) do parts[#parts + 1] = key .. "=" .. show(value[key]) end
+                return "{" .. table.concat(parts, ", ") .. "}"
+            end
+            function recordEvents(names)
+                for _, name in ipairs(names) do
+                    g_game[name] = function(...)
+                        local line = name
+                        for i = 1, select("#", ...) do line = line .. " " .. show((select(i, ...))) end
+                        eventLog[#eventLog + 1] = line
+                    end
                 end
             end
+            recordEvents({"onGameStart", "onGameEnd", "onLogin", "onLoginError", "onLoginAdvice", "onLoginWait",
+                "onUpdateNeeded", "onSessionEnd", "onPendingGame", "onEnterGame", "onPing", "onPingBack", "onDeath",
+                "onConnectionError", "onConnectionFailing", "onClientVersionChange", "onProtocolVersionChange"})
         )");
     }
 
@@ -72,6 +100,15 @@ protected:
         world.setClientVersion(version);
     }
 
+    // The version afresh (so without the features of an earlier one), then the features.
+    void useVersionWith(uint16_t version, const std::vector<int>& features)
+    {
+        useVersion(0);
+        useVersion(version);
+        for(const int feature : features)
+            g_game.enableFeature(static_cast<Krv::GameFeature>(feature));
+    }
+
     void login(const std::string& recordTo = "")
     {
         runLua(fmt::format(R"(g_game.loginWorld("account", "secret", "Test", "127.0.0.1", {}, "Knight", "token", "key", "{}"))",
@@ -85,6 +122,9 @@ protected:
         login();
         ASSERT_TRUE(world.receive().has_value());
     }
+
+    // Records these g_game events as well.
+    void recordEvents(const std::string& quotedNames) { ASSERT_EQ(runLua("recordEvents({" + quotedNames + "})"), ""); }
 
     // The events since the last call, joined with "; ".
     std::string events()

@@ -13,6 +13,7 @@ namespace testworld::messages {
 
 using Writer = assetgen::ByteWriter;
 
+inline std::string pendingGame() { return Writer{}.u8(0x0A).bytes; }
 inline std::string enterGame() { return Writer{}.u8(0x0F).bytes; }
 inline std::string loginError(const std::string& text) { return Writer{}.u8(0x14).str(text).bytes; }
 inline std::string challenge(uint32_t timestamp, uint8_t random) { return Writer{}.u8(0x1F).u32(timestamp).u8(random).bytes; }
@@ -29,6 +30,27 @@ inline std::string features(std::initializer_list<std::pair<uint8_t, bool>> entr
     writer.u8(0x43).u16(static_cast<uint16_t>(entries.size()));
     for(const auto& [feature, enabled] : entries)
         writer.u8(feature).u8(enabled ? 1 : 0);
+    return writer.bytes;
+}
+
+// A scaled double as the server writes it: precision, then the value times 10^precision around 0x7FFFFFFF.
+inline Writer& scaledDouble(Writer& writer, uint8_t precision, int32_t scaled)
+{
+    return writer.u8(precision).u32(static_cast<uint32_t>(scaled) + 0x7FFFFFFFu);
+}
+
+// The login success message; the fields after the beat depend on the session's version and
+// features, so the test writes them.
+inline std::string loginSuccess(uint32_t playerId, uint16_t beat, const std::string& rest)
+{
+    return Writer{}.u8(0x17).u32(playerId).u16(beat).bytes + rest;
+}
+inline std::string coinBalance(std::initializer_list<uint32_t> balances)
+{
+    Writer writer;
+    writer.u8(0xDF).u8(balances.size() == 0 ? 0 : 1);
+    for(const uint32_t balance : balances)
+        writer.u32(balance);
     return writer.bytes;
 }
 

@@ -1,0 +1,48 @@
+// Server events of text messages, chat channels, rule violations and the VIP list.
+#include "client/game/game.h"
+#include "client/lua/gameevents.h"
+
+void Game::processTextMessage(uint8_t mode, const std::string& text) { callGameEvent("onTextMessage", mode, text); }
+
+void Game::processChannelList(const std::vector<LuaTuple<uint16_t, std::string>>& channels)
+{
+    callGameEvent("onChannelList", channels);
+}
+
+void Game::processOpenChannel(uint16_t channelId, const std::string& name) { callGameEvent("onOpenChannel", channelId, name); }
+
+void Game::processOpenPrivateChannel(const std::string& name) { callGameEvent("onOpenPrivateChannel", name); }
+
+void Game::processOpenOwnPrivateChannel(uint16_t channelId, const std::string& name)
+{
+    callGameEvent("onOpenOwnPrivateChannel", channelId, name);
+}
+
+void Game::processCloseChannel(uint16_t channelId) { callGameEvent("onCloseChannel", channelId); }
+
+void Game::processRuleViolationChannel(uint16_t channelId) { callGameEvent("onRuleViolationChannel", channelId); }
+
+void Game::processRuleViolationRemove(const std::string& name) { callGameEvent("onRuleViolationRemove", name); }
+
+void Game::processRuleViolationCancel(const std::string& name) { callGameEvent("onRuleViolationCancel", name); }
+
+void Game::processRuleViolationLock() { callGameEvent("onRuleViolationLock"); }
+
+void Game::processVipAdd(uint32_t id, const std::string& name, uint32_t status, const std::string& description,
+                         uint32_t iconId, bool notifyLogin, const std::vector<uint8_t>& groups)
+{
+    m_vips[id] = Vip{name, status, description, iconId, notifyLogin, groups};
+    callGameEvent("onAddVip", id, name, status, description, iconId, notifyLogin, groups);
+}
+
+void Game::processVipStateChange(uint32_t id, uint32_t status)
+{
+    Vip& vip = m_vips[id];
+    vip.status = status;
+    callGameEvent("onVipStateChange", id, status, vip.groups);
+}
+
+void Game::processVipGroupChange(const std::vector<LuaTuple<uint8_t, std::string, bool>>& groups, uint8_t groupsLeft)
+{
+    callGameEvent("onVipGroupChange", groups, groupsLeft);
+}

@@ -1,0 +1,49 @@
+// Server events that feed windows: trades with players and NPCs, text and list editors, modal
+// dialogs and the quest log.
+#include "client/game/game.h"
+#include "client/lua/gameevents.h"
+
+void Game::processOwnTrade(const std::string& name, const std::vector<ItemPtr>& items)
+{
+    callGameEvent("onOwnTrade", name, items);
+}
+
+void Game::processCounterTrade(const std::string& name, const std::vector<ItemPtr>& items)
+{
+    callGameEvent("onCounterTrade", name, items);
+}
+
+void Game::processCloseTrade() { callGameEvent("onCloseTrade"); }
+
+void Game::processOpenNpcTrade(const NpcTradeItems& items) { callGameEvent("onOpenNpcTrade", items); }
+
+void Game::processPlayerGoods(uint64_t money, const std::vector<LuaTuple<ItemPtr, uint16_t>>& goods)
+{
+    callGameEvent("onPlayerGoods", money, goods);
+}
+
+void Game::processCloseNpcTrade() { callGameEvent("onCloseNpcTrade"); }
+
+void Game::processEditText(uint32_t id, uint16_t itemId, uint16_t maxLength, const std::string& text,
+                           const std::string& writer, const std::string& date)
+{
+    callGameEvent("onEditText", id, itemId, maxLength, text, writer, date);
+}
+
+void Game::processEditList(uint32_t id, uint8_t kind, const std::string& text) { callGameEvent("onEditList", id, kind, text); }
+
+void Game::processModalDialog(uint32_t id, const std::string& title, const std::string& message, const DialogEntries& buttons,
+                              uint8_t enterButton, uint8_t escapeButton, const DialogEntries& choices, bool priority)
+{
+    callGameEvent("onModalDialog", id, title, message, buttons, enterButton, escapeButton, choices, priority);
+}
+
+void Game::processQuestLog(const std::vector<LuaTuple<uint16_t, std::string, bool>>& quests)
+{
+    callGameEvent("onQuestLog", quests);
+}
+
+void Game::processQuestLine(uint16_t questId, const std::vector<LuaTuple<std::string, std::string, uint16_t>>& missions)
+{
+    callGameEvent("onQuestLine", questId, missions);
+}
