@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "client/things/light.h"
@@ -114,8 +115,8 @@ private:
 
     TileBlock* findBlock(const Position& pos);
     const TileBlock* findBlock(const Position& pos) const;
-    // Appends the creatures of a tile that are not yet in the list.
-    void appendSpectators(const Position& pos, std::vector<CreaturePtr>& out, std::vector<uint32_t>& seen) const;
+    // Appends the creatures of the tile that are not yet in the list.
+    void appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const;
 
     std::vector<Floor> m_floors;
     std::unordered_map<uint32_t, CreaturePtr> m_knownCreatures;

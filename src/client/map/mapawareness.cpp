@@ -128,19 +128,20 @@ void Map::setCentralPosition(const Position& pos)
     removeUnawareThings();
 }
 
-void Map::appendSpectators(const Position& pos, std::vector<CreaturePtr>& out, std::vector<uint32_t>& seen) const
+void Map::appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const
 {
-    const TilePtr& tile = getTile(pos);
     if(!tile || !tilereading::hasCreatures(*tile))
         return;
-    std::vector<CreaturePtr> found;
-    tilereading::appendCreatures(*tile, found);
-    for(CreaturePtr& creature : found) {
-        if(!creature || std::find(seen.begin(), seen.end(), creature->getId()) != seen.end())
-            continue;
-        seen.push_back(creature->getId());
-        out.push_back(std::move(creature));
+    const auto append = [&](const CreaturePtr& creature) {
+        if(creature && seen.insert(creature->getId()).second)
+            out.push_back(creature);
+    };
+    for(const ThingPtr& thing : tile->getThings()) {
+        if(thing->isCreature())
+            append(std::static_pointer_cast<Creature>(thing));
     }
+    for(const CreaturePtr& creature : tile->getWalkingCreatures())
+        append(creature);
 }
 
 std::vector<CreaturePtr> Map::getSpectators(const Position& center, bool multiFloor) const
@@ -159,16 +160,24 @@ std::vector<CreaturePtr> Map::getSpectatorsInRangeEx(const Position& center, boo
 {
     std::vector<CreaturePtr> creatures;
     creatures.reserve(m_knownCreatures.size());
-    std::vector<uint32_t> seen;
+    std::unordered_set<uint32_t> seen(m_knownCreatures.size());
     const int firstFloor = multiFloor ? getFirstAwareFloor() : center.z;
     const int lastFloor = multiFloor ? getLastAwareFloor() : center.z;
     // Positions off the map have no tiles, so the loops stay within the map's coordinates.
     const int x0 = std::max(0, int(center.x) - minXRange), x1 = std::min(65534, int(center.x) + maxXRange);
     const int y0 = std::max(0, int(center.y) - minYRange), y1 = std::min(65534, int(center.y) + maxYRange);
+    // One block lookup per 32 tiles of a row.
     for(int z = firstFloor; z <= lastFloor; ++z) {
         for(int y = y0; y <= y1; ++y) {
-            for(int x = x0; x <= x1; ++x)
-                appendSpectators(Position(uint16_t(x), uint16_t(y), uint8_t(z)), creatures, seen);
+            for(int x = x0; x <= x1;) {
+                const Position rowStart{uint16_t(x), uint16_t(y), uint8_t(z)};
+                const int blockEnd = std::min(x1, x - x % TileBlock::Size + TileBlock::Size - 1);
+                if(const TileBlock* block = findBlock(rowStart)) {
+                    for(; x <= blockEnd; ++x)
+                        appendSpectators(block->at(Position(uint16_t(x), uint16_t(y), uint8_t(z))), creatures, seen);
+                }
+                x = blockEnd + 1;
+            }
         }
     }
     return creatures;
@@ -223,14 +232,14 @@ std::vector<CreaturePtr> Map::getSpectatorsByPattern(const Position& center, con
 
     std::vector<CreaturePtr> creatures;
     creatures.reserve(m_knownCreatures.size());
-    std::vector<uint32_t> seen;
+    std::unordered_set<uint32_t> seen(m_knownCreatures.size());
     const int top = int(center.y) - int(height / 2);
     const int left = int(center.x) - int(width / 2);
     for(std::size_t r = 0; r < height; ++r) {
         for(std::size_t k = 0; k < width; ++k) {
             const int x = left + int(k), y = top + int(r);
             if(cells[r * width + k] && x >= 0 && y >= 0 && x < 65535 && y < 65535)
-                appendSpectators(Position(uint16_t(x), uint16_t(y), center.z), creatures, seen);
+                appendSpectators(getTile(Position(uint16_t(x), uint16_t(y), center.z)), creatures, seen);
         }
     }
     return creatures;

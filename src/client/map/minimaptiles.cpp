@@ -40,16 +40,6 @@ uint8_t minimapColor(const Tile& tile)
 
 bool hasCreatures(const Tile& tile) { return tile.hasFlag(TileFlagHasCreature) || !tile.getWalkingCreatures().empty(); }
 
-void appendCreatures(const Tile& tile, std::vector<CreaturePtr>& out)
-{
-    for(const ThingPtr& thing : tile.getThings()) {
-        if(thing->isCreature())
-            out.push_back(std::static_pointer_cast<Creature>(thing));
-    }
-    for(const CreaturePtr& creature : tile.getWalkingCreatures())
-        out.push_back(creature);
-}
-
 bool isEmpty(const Tile& tile)
 {
     return tile.getThings().empty() && tile.getWalkingCreatures().empty() && tile.getEffects().empty();

@@ -18,8 +18,6 @@ int groundSpeed(const Tile& tile);
 // The minimap colour of the topmost thing that has one, 255 when none has.
 uint8_t minimapColor(const Tile& tile);
 bool hasCreatures(const Tile& tile);
-// The creatures of the stack, then those walking across.
-void appendCreatures(const Tile& tile, std::vector<std::shared_ptr<Creature>>& out);
 // No things, effects, walking creatures or attached decorations.
 bool isEmpty(const Tile& tile);
 } // namespace tilereading
