@@ -28,6 +28,8 @@ void registerMap()
     g_lua.bindSingletonFunction("g_map", "getSize", [] { return g_map.getSize(); });
     g_lua.bindSingletonFunction("g_map", "setFloatingEffect", &Map::setFloatingEffect, &g_map);
     g_lua.bindSingletonFunction("g_map", "isDrawingFloatingEffects", &Map::isDrawingFloatingEffects, &g_map);
+    g_lua.bindSingletonFunction("g_map", "beginGhostMode", &Map::beginGhostMode);
+    g_lua.bindSingletonFunction("g_map", "endGhostMode", &Map::endGhostMode);
     g_lua.bindSingletonFunction("g_map", "setCentralPosition", &Map::setCentralPosition, &g_map);
     g_lua.bindSingletonFunction("g_map", "getCentralPosition", [] { return g_map.getCentralPosition(); });
     g_lua.bindSingletonFunction("g_map", "getAwareRange", &Map::getAwareRange, &g_map);

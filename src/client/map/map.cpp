@@ -8,6 +8,7 @@
 #include "client/map/minimaptiles.h"
 #include "client/things/thingworld.h"
 #include "client/things/tile/tile.h"
+#include "graphics/painter/painter.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -34,6 +35,12 @@ void Map::terminate()
 bool Map::isMapPosition(const Position& pos)
 {
     return pos.x < Position::InvalidXY && pos.y < Position::InvalidXY && pos.z <= g_gameConfig.getMapMaxZ();
+}
+
+void Map::beginGhostMode(float opacity)
+{
+    if(g_painter)
+        g_painter->setOpacity(opacity);
 }
 
 TileBlock* Map::findBlock(const Position& pos)

@@ -86,6 +86,9 @@ public:
     const Size& getSize() const { return m_size; }
     void setFloatingEffect(bool enable) { m_floatingEffect = enable; }
     bool isDrawingFloatingEffects() const { return m_floatingEffect; }
+    // Everything drawn until endGhostMode is drawn with this opacity.
+    static void beginGhostMode(float opacity);
+    static void endGhostMode() { beginGhostMode(1.0f); }
 
     // The window around the centre.
     static AwareRange configuredAwareRange();
