@@ -112,7 +112,8 @@ void Map::addThing(const ThingPtr& thing, const Position& pos, int16_t stackPos)
         thing->onAppear();
         return;
     }
-    const TilePtr& tile = getOrCreateTile(pos);
+    // A copy: the tile's script events may drop it from its slot while it is being changed.
+    const TilePtr tile = getOrCreateTile(pos);
     if(!tile)
         return;
     if(thing->isEffect() && !m_floatingEffect && !tilereading::ground(*tile))
@@ -160,16 +161,16 @@ bool Map::removeThingByPos(const Position& pos, int16_t stackPos)
 
 void Map::cleanTile(const Position& pos)
 {
-    TileBlock* block = findBlock(pos);
-    if(!block)
+    if(!findBlock(pos))
         return;
-    TilePtr& slot = block->at(pos);
-    if(slot) {
-        slot->clean();
-        if(tilereading::isEmpty(*slot))
-            slot.reset();
+    // Cleaning runs script events, which may change the map; look the slot up again afterwards.
+    if(const TilePtr tile = getTile(pos)) {
+        tile->clean();
+        TileBlock* block = findBlock(pos);
+        if(block && block->at(pos) == tile && tilereading::isEmpty(*tile))
+            block->at(pos).reset();
     }
-    if(!slot)
+    if(findBlock(pos) && !getTile(pos))
         g_minimap.updateTile(pos, nullptr);
 }
 

@@ -146,3 +146,31 @@ TEST_F(MapStorageTest, ItemChangesReachTheMinimap)
     g_map.cleanTile(Position(100, 100, 7));
     EXPECT_EQ(g_minimap.getTile(Position(100, 100, 7)), (MinimapTile{MinimapFlagNotPathable | MinimapFlagNotWalkable, 255, 10}));
 }
+
+TEST_F(MapStorageTest, ScriptsMayChangeTheMapFromTileEvents)
+{
+    // Each handler drops the tile, or the whole map, while the tile is being changed.
+    const char* handlers[] = {
+        "function tile.onRemoveThing() fired = true g_map.clean() end",
+        "function tile.onRemoveThing() fired = true g_map.cleanTile({x = 100, y = 100, z = 7}) end",
+        "function tile.onAddThing() fired = true g_map.clean() end",
+        "function tile.onAddThing() fired = true g_map.setCentralPosition({x = 300, y = 300, z = 7}) end",
+    };
+    thingRules().tileThingLuaCallback = true;
+    for(const char* handler : handlers) {
+        SCOPED_TRACE(handler);
+        g_map.setCentralPosition(Position(100, 100, 7));
+        const Position pos(100, 100, 7);
+        groundTile(pos);
+        g_lua.pushObject(g_map.getTile(pos));
+        g_lua.setGlobal("tile");
+        evalLua<bool>(std::string(handler) + " fired = false return true");
+        g_map.addThing(assetgen::makeItem(Plain), pos, -1);
+        g_map.cleanTile(pos);
+        EXPECT_EQ(g_map.getTile(pos), nullptr);
+        EXPECT_TRUE(evalLua<bool>("return fired"));
+        g_lua.pushNil();
+        g_lua.setGlobal("tile");
+    }
+    thingRules().tileThingLuaCallback = false;
+}
