@@ -3,6 +3,9 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/lua/gamebindings.h"
+#include "client/lua/mapbindings.h"
+#include "client/map/map.h"
+#include "client/map/minimap.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/lua/thingsbindings.h"
@@ -23,8 +26,11 @@ void Client::init(std::vector<std::string>&)
     registerThingsLuaInterface();
     registerTileLuaInterface();
     registerGameLuaInterface();
+    registerMapLuaInterface();
     g_gameConfig.init();
     g_game.init();
+    g_minimap.init();
+    g_map.init();
 
     g_spriteAppearances.init();
     g_sprites.init();
@@ -41,6 +47,8 @@ void Client::terminate()
     g_things.unload();
     g_sprites.unload();
     g_spriteAppearances.unload();
+    g_map.terminate();
+    g_minimap.terminate();
     g_game.terminate();
     g_gameConfig.terminate();
 }

@@ -6,6 +6,8 @@
 #include "client/client.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/map/map.h"
+#include "client/map/minimap.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
@@ -15,5 +17,7 @@ KORVO_CLIENT_SINGLETON Client g_client;
 KORVO_CLIENT_SINGLETON Game g_game;
 KORVO_CLIENT_SINGLETON GameConfig g_gameConfig;
 KORVO_CLIENT_SINGLETON ThingTypeManager g_things;
+KORVO_CLIENT_SINGLETON Minimap g_minimap;
+KORVO_CLIENT_SINGLETON Map g_map;
 KORVO_CLIENT_SINGLETON SpriteAppearances g_spriteAppearances;
 KORVO_CLIENT_SINGLETON SpriteManager g_sprites;

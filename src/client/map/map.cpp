@@ -1,0 +1,230 @@
+#include "client/map/map.h"
+
+#include <algorithm>
+
+#include "client/game/creature.h"
+#include "client/game/gameconfig.h"
+#include "client/map/minimap.h"
+#include "client/map/minimaptiles.h"
+#include "client/things/thingworld.h"
+#include "client/things/tile/tile.h"
+#include "graphics/painter/painter.h"
+#include "lua/luainterface.h"
+
+namespace {
+
+const TilePtr NoTile;
+const std::vector<ThingPtr> NoMissiles;
+
+} // namespace
+
+void Map::init()
+{
+    m_floors.assign(std::size_t(g_gameConfig.getMapMaxZ()) + 1, Floor());
+    m_awareRange = configuredAwareRange();
+    thingWorld().getTile = [this](const Position& pos) { return getTile(pos); };
+    removeUnawareThings();
+}
+
+void Map::terminate()
+{
+    clean();
+    thingWorld().getTile = nullptr;
+}
+
+bool Map::isMapPosition(const Position& pos)
+{
+    return pos.x < Position::InvalidXY && pos.y < Position::InvalidXY && pos.z <= g_gameConfig.getMapMaxZ();
+}
+
+void Map::beginGhostMode(float opacity)
+{
+    if(g_painter)
+        g_painter->setOpacity(opacity);
+}
+
+TileBlock* Map::findBlock(const Position& pos)
+{
+    return const_cast<TileBlock*>(static_cast<const Map*>(this)->findBlock(pos));
+}
+
+const TileBlock* Map::findBlock(const Position& pos) const
+{
+    if(!isMapPosition(pos) || pos.z >= m_floors.size())
+        return nullptr;
+    const auto& blocks = m_floors[pos.z].tileBlocks;
+    const auto it = blocks.find(blockKey(pos));
+    return it == blocks.end() ? nullptr : &it->second;
+}
+
+const TilePtr& Map::getTile(const Position& pos) const
+{
+    const TileBlock* block = findBlock(pos);
+    return block ? block->at(pos) : NoTile;
+}
+
+TilePtr Map::createTile(const Position& pos)
+{
+    if(!isMapPosition(pos) || pos.z >= m_floors.size())
+        return nullptr;
+    TilePtr& slot = m_floors[pos.z].tileBlocks[blockKey(pos)].at(pos);
+    slot = std::make_shared<Tile>(pos);
+    return slot;
+}
+
+const TilePtr& Map::getOrCreateTile(const Position& pos)
+{
+    if(!isMapPosition(pos) || pos.z >= m_floors.size())
+        return NoTile;
+    TilePtr& slot = m_floors[pos.z].tileBlocks[blockKey(pos)].at(pos);
+    if(!slot)
+        slot = std::make_shared<Tile>(pos);
+    return slot;
+}
+
+std::vector<TilePtr> Map::getTiles(int8_t floor) const
+{
+    std::vector<TilePtr> tiles;
+    if(floor >= int(m_floors.size()))
+        return tiles;
+    const std::size_t first = floor < 0 ? 0 : std::size_t(floor);
+    const std::size_t last = floor < 0 ? m_floors.size() : first + 1;
+    for(std::size_t z = first; z < last; ++z) {
+        for(const auto& [key, block] : m_floors[z].tileBlocks) {
+            for(const TilePtr& tile : block.tiles()) {
+                if(tile)
+                    tiles.push_back(tile);
+            }
+        }
+    }
+    return tiles;
+}
+
+void Map::addThing(const ThingPtr& thing, const Position& pos, int16_t stackPos)
+{
+    if(!thing || (thing->isItem() && thing->getId() == 0))
+        return;
+    if(thing->isMissile()) {
+        if(!isMapPosition(pos) || pos.z >= m_floors.size())
+            return;
+        m_floors[pos.z].missiles.push_back(thing);
+        thing->setPosition(pos);
+        thing->onAppear();
+        return;
+    }
+    // A copy: the tile's script events may drop it from its slot while it is being changed.
+    const TilePtr tile = getOrCreateTile(pos);
+    if(!tile)
+        return;
+    if(thing->isEffect() && !m_floatingEffect && !tilereading::ground(*tile))
+        return;
+    tile->addThing(thing, stackPos);
+    notifyTileUpdate(pos, thing, 0);
+}
+
+bool Map::removeThing(const ThingPtr& thing)
+{
+    if(!thing)
+        return false;
+    if(thing->isMissile()) {
+        const Position pos = thing->getPosition();
+        if(pos.z >= m_floors.size())
+            return false;
+        auto& missiles = m_floors[pos.z].missiles;
+        const auto it = std::find(missiles.begin(), missiles.end(), thing);
+        if(it == missiles.end())
+            return false;
+        missiles.erase(it);
+        return true;
+    }
+    const TilePtr tile = thing->getTile();
+    if(!tile || !tile->removeThing(thing))
+        return false;
+    notifyTileUpdate(thing->getPosition(), thing, 1);
+    return true;
+}
+
+ThingPtr Map::getThing(const Position& pos, int16_t stackPos) const
+{
+    const TilePtr& tile = getTile(pos);
+    if(!tile || stackPos < 0 || std::size_t(stackPos) >= tile->getThings().size())
+        return nullptr;
+    return tile->getThings()[std::size_t(stackPos)];
+}
+
+bool Map::removeThingByPos(const Position& pos, int16_t stackPos)
+{
+    if(!getTile(pos))
+        return false;
+    return removeThing(getThing(pos, stackPos));
+}
+
+void Map::cleanTile(const Position& pos)
+{
+    if(!findBlock(pos))
+        return;
+    // Cleaning runs script events, which may change the map; look the slot up again afterwards.
+    if(const TilePtr tile = getTile(pos)) {
+        tile->clean();
+        TileBlock* block = findBlock(pos);
+        if(block && block->at(pos) == tile && tilereading::isEmpty(*tile))
+            block->at(pos).reset();
+    }
+    if(findBlock(pos) && !getTile(pos))
+        g_minimap.updateTile(pos, nullptr);
+}
+
+void Map::notifyTileUpdate(const Position& pos, const ThingPtr& thing, int /*operation*/)
+{
+    if(!isMapPosition(pos))
+        return;
+    if(thing && thing->isItem())
+        g_minimap.updateTile(pos, getTile(pos));
+}
+
+void Map::clean()
+{
+    cleanDynamicThings();
+    for(Floor& floor : m_floors)
+        floor.tileBlocks.clear();
+}
+
+void Map::cleanDynamicThings()
+{
+    // Taking a creature off its tile may run scripts that change the table, so walk a copy.
+    std::vector<CreaturePtr> creatures;
+    creatures.reserve(m_knownCreatures.size());
+    for(const auto& [id, creature] : m_knownCreatures)
+        creatures.push_back(creature);
+    for(const CreaturePtr& creature : creatures)
+        removeThing(creature);
+    m_knownCreatures.clear();
+    for(Floor& floor : m_floors) {
+        floor.missiles.clear();
+        floor.tileBlocks.clear();
+    }
+    g_lua.collectGarbage();
+}
+
+void Map::addCreature(const CreaturePtr& creature)
+{
+    if(creature)
+        m_knownCreatures[creature->getId()] = creature;
+}
+
+CreaturePtr Map::getCreatureById(uint32_t id) const
+{
+    const auto it = m_knownCreatures.find(id);
+    return it == m_knownCreatures.end() ? nullptr : it->second;
+}
+
+void Map::removeCreatureById(uint32_t id)
+{
+    if(id != 0)
+        m_knownCreatures.erase(id);
+}
+
+const std::vector<ThingPtr>& Map::getFloorMissiles(uint8_t z) const
+{
+    return z < m_floors.size() ? m_floors[z].missiles : NoMissiles;
+}

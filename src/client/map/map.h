@@ -1,0 +1,133 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "client/things/light.h"
+#include "client/things/position.h"
+#include "client/things/thing.h"
+#include "graphics/geometry.h"
+
+class Creature;
+class Tile;
+using CreaturePtr = std::shared_ptr<Creature>;
+using TilePtr = std::shared_ptr<Tile>;
+
+// The tiles the client knows to the left of, above, to the right of and below the centre.
+struct AwareRange
+{
+    uint8_t left{0};
+    uint8_t top{0};
+    uint8_t right{0};
+    uint8_t bottom{0};
+
+    bool operator==(const AwareRange&) const = default;
+};
+
+// 32 x 32 tile slots of one floor.
+class TileBlock
+{
+public:
+    static constexpr int Size = 32;
+
+    static std::size_t slot(const Position& pos) { return pos.x % Size + std::size_t(pos.y % Size) * Size; }
+    TilePtr& at(const Position& pos) { return m_tiles[slot(pos)]; }
+    const TilePtr& at(const Position& pos) const { return m_tiles[slot(pos)]; }
+    std::array<TilePtr, Size * Size>& tiles() { return m_tiles; }
+    const std::array<TilePtr, Size * Size>& tiles() const { return m_tiles; }
+
+private:
+    std::array<TilePtr, Size * Size> m_tiles;
+};
+
+// The client's picture of the world: the tiles the server described, floor by floor, the
+// missiles in flight, the creatures known by id, and the window of the world around the
+// player that the client keeps. Processing thread only.
+class Map
+{
+public:
+    void init();
+    void terminate();
+
+    // x and y in 0..65534 and a floor that exists.
+    static bool isMapPosition(const Position& pos);
+    static uint32_t blockKey(const Position& pos) { return uint32_t(pos.y / TileBlock::Size) * 2048 + pos.x / TileBlock::Size; }
+
+    void addThing(const ThingPtr& thing, const Position& pos, int16_t stackPos = -1);
+    bool removeThing(const ThingPtr& thing);
+    bool removeThingByPos(const Position& pos, int16_t stackPos);
+    ThingPtr getThing(const Position& pos, int16_t stackPos) const;
+
+    const TilePtr& getTile(const Position& pos) const;
+    TilePtr createTile(const Position& pos);
+    const TilePtr& getOrCreateTile(const Position& pos);
+    std::vector<TilePtr> getTiles(int8_t floor = -1) const;
+    void cleanTile(const Position& pos);
+    void clean();
+    void cleanDynamicThings();
+
+    void addCreature(const CreaturePtr& creature);
+    CreaturePtr getCreatureById(uint32_t id) const;
+    void removeCreatureById(uint32_t id);
+    std::size_t knownCreatureCount() const { return m_knownCreatures.size(); }
+    const std::vector<ThingPtr>& getFloorMissiles(uint8_t z) const;
+
+    void notifyTileUpdate(const Position& pos, const ThingPtr& thing, int operation);
+
+    void setLight(const Light& light) { m_light = light; }
+    const Light& getLight() const { return m_light; }
+    void setWidth(uint16_t width) { m_size.setWidth(width); }
+    void setHeight(uint16_t height) { m_size.setHeight(height); }
+    const Size& getSize() const { return m_size; }
+    void setFloatingEffect(bool enable) { m_floatingEffect = enable; }
+    bool isDrawingFloatingEffects() const { return m_floatingEffect; }
+    // Everything drawn until endGhostMode is drawn with this opacity.
+    static void beginGhostMode(float opacity);
+    static void endGhostMode() { beginGhostMode(1.0f); }
+
+    // The window around the centre.
+    static AwareRange configuredAwareRange();
+    AwareRange getAwareRange() const;
+    void setAwareRange(const AwareRange& range);
+    void resetAwareRange();
+    uint8_t getFirstAwareFloor() const;
+    uint8_t getLastAwareFloor() const;
+    bool isAwareOfPosition(const Position& pos, const AwareRange& range) const;
+    bool isAwareOfPosition(const Position& pos) const { return isAwareOfPosition(pos, m_awareRange); }
+    void removeUnawareThings();
+    void setCentralPosition(const Position& pos);
+    const Position& getCentralPosition() const { return m_centralPosition; }
+
+    std::vector<CreaturePtr> getSpectators(const Position& center, bool multiFloor) const;
+    std::vector<CreaturePtr> getSpectatorsInRange(const Position& center, bool multiFloor, int xRange, int yRange) const;
+    std::vector<CreaturePtr> getSpectatorsInRangeEx(const Position& center, bool multiFloor, int minXRange, int maxXRange,
+                                                    int minYRange, int maxYRange) const;
+    std::vector<CreaturePtr> getSpectatorsByPattern(const Position& center, const std::string& pattern, int direction) const;
+
+private:
+    struct Floor
+    {
+        std::vector<ThingPtr> missiles;
+        std::unordered_map<uint32_t, TileBlock> tileBlocks;
+    };
+
+    TileBlock* findBlock(const Position& pos);
+    const TileBlock* findBlock(const Position& pos) const;
+    // Appends the creatures of the tile that are not yet in the list.
+    void appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const;
+
+    std::vector<Floor> m_floors;
+    std::unordered_map<uint32_t, CreaturePtr> m_knownCreatures;
+    Size m_size{0, 0};
+    Light m_light{0, 215};
+    Position m_centralPosition;
+    AwareRange m_awareRange;
+    bool m_floatingEffect{true};
+};
+
+extern Map g_map;

@@ -1,0 +1,246 @@
+// The window of the world around the player and the creatures inside parts of it.
+#include <algorithm>
+#include <cmath>
+
+#include "client/game/creature.h"
+#include "client/game/game.h"
+#include "client/game/gameconfig.h"
+#include "client/map/map.h"
+#include "client/map/minimaptiles.h"
+#include "client/things/tile/tile.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/log/logger.h"
+
+namespace {
+
+// Servers that keep every tile they described, and servers whose tiles reach four times as far.
+constexpr auto KeepsUnawareTiles = Krv::GameFeature(72);
+constexpr auto WideTileRange = Krv::GameFeature(125);
+
+bool sameRange(const AwareRange& a, const AwareRange& b) { return a == b; }
+
+} // namespace
+
+AwareRange Map::configuredAwareRange()
+{
+    const Size& viewport = g_gameConfig.getViewport();
+    return {uint8_t(viewport.width()), uint8_t(viewport.height()), uint8_t(viewport.width() + 1),
+            uint8_t(viewport.height() + 1)};
+}
+
+AwareRange Map::getAwareRange() const
+{
+    const AwareRange configured = configuredAwareRange();
+    return {std::min(m_awareRange.left, configured.left), std::min(m_awareRange.top, configured.top),
+            std::min(m_awareRange.right, configured.right), std::min(m_awareRange.bottom, configured.bottom)};
+}
+
+void Map::setAwareRange(const AwareRange& range)
+{
+    m_awareRange = range;
+    removeUnawareThings();
+}
+
+void Map::resetAwareRange() { setAwareRange(configuredAwareRange()); }
+
+uint8_t Map::getFirstAwareFloor() const
+{
+    if(m_centralPosition.z <= g_gameConfig.getMapSeaFloor())
+        return 0;
+    return uint8_t(m_centralPosition.z - g_gameConfig.getMapAwareUndergroundFloorRange());
+}
+
+uint8_t Map::getLastAwareFloor() const
+{
+    if(m_centralPosition.z <= g_gameConfig.getMapSeaFloor())
+        return g_gameConfig.getMapSeaFloor();
+    return std::min<uint8_t>(g_gameConfig.getMapMaxZ(),
+                             uint8_t(m_centralPosition.z + g_gameConfig.getMapAwareUndergroundFloorRange()));
+}
+
+bool Map::isAwareOfPosition(const Position& pos, const AwareRange& range) const
+{
+    const Position& c = m_centralPosition;
+    if(sameRange(range, m_awareRange) && (pos.z < getFirstAwareFloor() || pos.z > getLastAwareFloor()))
+        return false;
+
+    // Floors are seen in perspective: one floor up shifts a tile one step down and right.
+    Position p = pos;
+    const uint8_t maxZ = g_gameConfig.getMapMaxZ();
+    while(p.z != c.z) {
+        if(p.z > c.z) {
+            if(p.x == 65535 || p.y == 65535 || p.z == 0)
+                break;
+            p = Position(uint16_t(p.x + 1), uint16_t(p.y + 1), uint8_t(p.z - 1));
+        } else {
+            if(p.x == 0 || p.y == 0 || p.z >= maxZ)
+                break;
+            p = Position(uint16_t(p.x - 1), uint16_t(p.y - 1), uint8_t(p.z + 1));
+        }
+    }
+    if(p.z != c.z)
+        return false;
+    return int(c.x) - range.left <= p.x && p.x <= int(c.x) + range.right && int(c.y) - range.top <= p.y &&
+           p.y <= int(c.y) + range.bottom;
+}
+
+void Map::removeUnawareThings()
+{
+    // Taking a creature off its tile runs script events, which may change the table.
+    std::vector<CreaturePtr> unaware;
+    for(const auto& [id, creature] : m_knownCreatures) {
+        if(!isAwareOfPosition(creature->getPosition()))
+            unaware.push_back(creature);
+    }
+    for(const CreaturePtr& creature : unaware)
+        removeThing(creature);
+    if(g_game.getFeature(KeepsUnawareTiles))
+        return;
+
+    AwareRange tileRange = m_awareRange;
+    if(g_game.getFeature(WideTileRange))
+        tileRange = {uint8_t(tileRange.left * 4), uint8_t(tileRange.top * 4), uint8_t(tileRange.right * 4),
+                     uint8_t(tileRange.bottom * 4)};
+    for(Floor& floor : m_floors) {
+        for(auto it = floor.tileBlocks.begin(); it != floor.tileBlocks.end();) {
+            bool inUse = false;
+            for(TilePtr& tile : it->second.tiles()) {
+                if(!tile)
+                    continue;
+                if(isAwareOfPosition(tile->getPosition(), tileRange)) {
+                    inUse = true;
+                    continue;
+                }
+                if(!tile->getThings().empty())
+                    tile->clean();
+                tile.reset();
+            }
+            it = inUse ? std::next(it) : floor.tileBlocks.erase(it);
+        }
+    }
+}
+
+void Map::setCentralPosition(const Position& pos)
+{
+    if(pos == m_centralPosition)
+        return;
+    m_centralPosition = pos;
+    removeUnawareThings();
+}
+
+void Map::appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const
+{
+    if(!tile || !tilereading::hasCreatures(*tile))
+        return;
+    const auto append = [&](const CreaturePtr& creature) {
+        if(creature && seen.insert(creature->getId()).second)
+            out.push_back(creature);
+    };
+    for(const ThingPtr& thing : tile->getThings()) {
+        if(thing->isCreature())
+            append(std::static_pointer_cast<Creature>(thing));
+    }
+    for(const CreaturePtr& creature : tile->getWalkingCreatures())
+        append(creature);
+}
+
+std::vector<CreaturePtr> Map::getSpectators(const Position& center, bool multiFloor) const
+{
+    const AwareRange r = getAwareRange();
+    return getSpectatorsInRangeEx(center, multiFloor, r.left, r.right, r.top, r.bottom);
+}
+
+std::vector<CreaturePtr> Map::getSpectatorsInRange(const Position& center, bool multiFloor, int xRange, int yRange) const
+{
+    return getSpectatorsInRangeEx(center, multiFloor, xRange, xRange, yRange, yRange);
+}
+
+std::vector<CreaturePtr> Map::getSpectatorsInRangeEx(const Position& center, bool multiFloor, int minXRange,
+                                                     int maxXRange, int minYRange, int maxYRange) const
+{
+    std::vector<CreaturePtr> creatures;
+    creatures.reserve(m_knownCreatures.size());
+    std::unordered_set<uint32_t> seen(m_knownCreatures.size());
+    const int firstFloor = multiFloor ? getFirstAwareFloor() : center.z;
+    const int lastFloor = multiFloor ? getLastAwareFloor() : center.z;
+    // Positions off the map have no tiles, so the loops stay within the map's coordinates.
+    const int x0 = std::max(0, int(center.x) - minXRange), x1 = std::min(65534, int(center.x) + maxXRange);
+    const int y0 = std::max(0, int(center.y) - minYRange), y1 = std::min(65534, int(center.y) + maxYRange);
+    // One block lookup per 32 tiles of a row.
+    for(int z = firstFloor; z <= lastFloor; ++z) {
+        for(int y = y0; y <= y1; ++y) {
+            for(int x = x0; x <= x1;) {
+                const Position rowStart{uint16_t(x), uint16_t(y), uint8_t(z)};
+                const int blockEnd = std::min(x1, x - x % TileBlock::Size + TileBlock::Size - 1);
+                if(const TileBlock* block = findBlock(rowStart)) {
+                    for(; x <= blockEnd; ++x)
+                        appendSpectators(block->at(Position(uint16_t(x), uint16_t(y), uint8_t(z))), creatures, seen);
+                }
+                x = blockEnd + 1;
+            }
+        }
+    }
+    return creatures;
+}
+
+std::vector<CreaturePtr> Map::getSpectatorsByPattern(const Position& center, const std::string& pattern,
+                                                     int direction) const
+{
+    const auto invalid = [&pattern] {
+        g_logger.errorFormatted("Invalid pattern for getSpectatorsByPattern: {}", pattern);
+        return std::vector<CreaturePtr>();
+    };
+    std::vector<bool> cells;
+    std::size_t width = 0;
+    std::size_t height = 0;
+    std::size_t rowCells = 0;
+    const auto endRow = [&] {
+        if(height == 0)
+            width = rowCells;
+        else if(rowCells != width)
+            return false;
+        ++height;
+        rowCells = 0;
+        return true;
+    };
+    for(const char ch : pattern) {
+        int cell = -1;
+        switch(ch) {
+            case '+': case '1': cell = 1; break;
+            case '-': case '0': cell = 0; break;
+            case 'N': case 'n': cell = direction == 0; break;
+            case 'E': case 'e': cell = direction == 1; break;
+            case 'S': case 's': cell = direction == 2; break;
+            case 'W': case 'w': cell = direction == 3; break;
+            default: break;
+        }
+        if(cell >= 0) {
+            cells.push_back(cell == 1);
+            ++rowCells;
+        } else if(rowCells >= 2 && !endRow()) {
+            return invalid();
+        }
+    }
+    if(rowCells >= 1 && !endRow())
+        return invalid();
+    if(width % 2 == 0 || height % 2 == 0) {
+        g_logger.errorFormatted(
+            "Invalid pattern for getSpectatorsByPattern, width and height should be odd (height: {} width: {})", height,
+            width);
+        return {};
+    }
+
+    std::vector<CreaturePtr> creatures;
+    creatures.reserve(m_knownCreatures.size());
+    std::unordered_set<uint32_t> seen(m_knownCreatures.size());
+    const int top = int(center.y) - int(height / 2);
+    const int left = int(center.x) - int(width / 2);
+    for(std::size_t r = 0; r < height; ++r) {
+        for(std::size_t k = 0; k < width; ++k) {
+            const int x = left + int(k), y = top + int(r);
+            if(cells[r * width + k] && x >= 0 && y >= 0 && x < 65535 && y < 65535)
+                appendSpectators(getTile(Position(uint16_t(x), uint16_t(y), center.z)), creatures, seen);
+        }
+    }
+    return creatures;
+}

@@ -1,0 +1,64 @@
+#include "client/map/minimaptiles.h"
+
+#include <algorithm>
+
+#include "client/game/creature.h"
+#include "client/things/tile/tile.h"
+
+namespace tilereading {
+
+Thing* ground(const Tile& tile)
+{
+    for(const ThingPtr& thing : tile.getThings()) {
+        if(thing->isGround())
+            return thing.get();
+    }
+    return nullptr;
+}
+
+bool isWalkable(const Tile& tile) { return ground(tile) && !tile.hasFlag(TileFlagNotWalkable); }
+
+int groundSpeed(const Tile& tile)
+{
+    const Thing* g = ground(tile);
+    if(!g)
+        return 100;
+    const ThingTypePtr& type = g->getThingType();
+    return type ? type->getGroundSpeed() : 0;
+}
+
+uint8_t minimapColor(const Tile& tile)
+{
+    const auto& things = tile.getThings();
+    for(auto it = things.rbegin(); it != things.rend(); ++it) {
+        const ThingTypePtr& type = (*it)->getThingType();
+        if(!(*it)->isCreature() && type && type->getMinimapColor() != 0)
+            return static_cast<uint8_t>(type->getMinimapColor());
+    }
+    return 255;
+}
+
+bool hasCreatures(const Tile& tile) { return tile.hasFlag(TileFlagHasCreature) || !tile.getWalkingCreatures().empty(); }
+
+bool isEmpty(const Tile& tile)
+{
+    return tile.getThings().empty() && tile.getWalkingCreatures().empty() && tile.getEffects().empty();
+}
+
+} // namespace tilereading
+
+MinimapTile minimapTileOf(const Tile* tile)
+{
+    if(!tile)
+        return {MinimapFlagNotPathable | MinimapFlagNotWalkable, 255, 10};
+    MinimapTile remembered;
+    remembered.color = tilereading::minimapColor(*tile);
+    const int speed = tilereading::groundSpeed(*tile);
+    remembered.speed = static_cast<uint8_t>(std::min(255, (std::max(speed, 0) + 9) / 10));
+    remembered.flags = MinimapFlagSeen;
+    if(tile->hasFlag(TileFlagNotPathable))
+        remembered.flags |= MinimapFlagNotPathable;
+    if(!tilereading::isWalkable(*tile))
+        remembered.flags |= MinimapFlagNotWalkable;
+    return remembered;
+}
