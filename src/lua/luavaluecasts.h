@@ -196,13 +196,34 @@ bool luavalue_cast(int index, std::shared_ptr<T>& out)
 
 namespace luavalue_detail {
 
+template<typename T>
+struct IsTuple : std::false_type
+{};
+template<typename... T>
+struct IsTuple<std::tuple<T...>> : std::true_type
+{};
+
+// One Lua value per element of a container: a tuple, which stands alone for several values,
+// becomes an array of them here.
+template<typename T>
+void pushElement(const T& value)
+{
+    if constexpr(IsTuple<T>::value) {
+        g_lua.createTable(static_cast<int>(std::tuple_size_v<T>), 0);
+        int index = 1;
+        std::apply([&index](const auto&... members) { ((pushElement(members), g_lua.rawSeti(index++)), ...); }, value);
+    } else {
+        push_luavalue(value);
+    }
+}
+
 template<typename Container>
 int pushSequence(const Container& values)
 {
     g_lua.createTable(static_cast<int>(values.size()), 0);
     int i = 1;
     for(const auto& value : values) {
-        push_luavalue(value);
+        pushElement(value);
         g_lua.rawSeti(i++);
     }
     return 1;
@@ -214,7 +235,7 @@ int pushMap(const Map& map)
     g_lua.newTable();
     for(const auto& [key, value] : map) {
         push_luavalue(key);
-        push_luavalue(value);
+        pushElement(value);
         g_lua.rawSet(-3);
     }
     return 1;

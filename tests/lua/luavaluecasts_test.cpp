@@ -167,6 +167,17 @@ TEST_F(LuaValueCastsTest, Containers)
     EXPECT_EQ(describe(absl::flat_hash_map<std::string, int>{{"k", 1}}), "k=1");
     EXPECT_EQ(g_lua.pushConverted(std::tuple<int, std::string>(1, "a")), 2);
     g_lua.clearStack();
+    // Inside a container a tuple is one array, so the elements keep their places.
+    run("return function(v, m) return #v, v[1][2], v[2][1], #v[2], m.k[2] end");
+    push_luavalue(std::vector<std::tuple<int, std::string>>{{1, "a"}, {2, "b"}});
+    push_luavalue(std::map<std::string, std::tuple<bool, int>>{{"k", {true, 7}}});
+    g_lua.protectedCall(2, 5);
+    EXPECT_EQ(g_lua.toInteger(-5), 2);
+    EXPECT_EQ(g_lua.toString(-4), "a");
+    EXPECT_EQ(g_lua.toInteger(-3), 2);
+    EXPECT_EQ(g_lua.toInteger(-2), 2);
+    EXPECT_EQ(g_lua.toInteger(-1), 7);
+    g_lua.clearStack();
 
     std::vector<int> big(10000);
     for(int i = 0; i < 10000; ++i)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -13,7 +14,6 @@
 #include "client/game/item.h"
 #include "client/game/localplayer.h"
 #include "client/game/unjustifiedpoints.h"
-#include "client/lua/luatuple.h"
 #include "client/things/assetversion.h"
 #include "foundation/dispatch/scheduledevent.h"
 
@@ -130,7 +130,7 @@ public:
 
     // Server events of chat channels and rule violations.
     void processTextMessage(uint8_t mode, const std::string& text);
-    void processChannelList(const std::vector<LuaTuple<uint16_t, std::string>>& channels);
+    void processChannelList(const std::vector<std::tuple<uint16_t, std::string>>& channels);
     void processOpenChannel(uint16_t channelId, const std::string& name);
     void processOpenPrivateChannel(const std::string& name);
     void processOpenOwnPrivateChannel(uint16_t channelId, const std::string& name);
@@ -153,7 +153,7 @@ public:
     void processVipAdd(uint32_t id, const std::string& name, uint32_t status, const std::string& description, uint32_t iconId,
                        bool notifyLogin, const std::vector<uint8_t>& groups);
     void processVipStateChange(uint32_t id, uint32_t status);
-    void processVipGroupChange(const std::vector<LuaTuple<uint8_t, std::string, bool>>& groups, uint8_t groupsLeft);
+    void processVipGroupChange(const std::vector<std::tuple<uint8_t, std::string, bool>>& groups, uint8_t groupsLeft);
     const absl::flat_hash_map<uint32_t, Vip>& getVips() const { return m_vips; }
 
     // Server events of trades, dialogs and quests.
@@ -161,18 +161,18 @@ public:
     void processCounterTrade(const std::string& name, const std::vector<ItemPtr>& items);
     void processCloseTrade();
     // Item, name, weight, buy price, sell price.
-    using NpcTradeItems = std::vector<LuaTuple<ItemPtr, std::string, uint32_t, uint32_t, uint32_t>>;
+    using NpcTradeItems = std::vector<std::tuple<ItemPtr, std::string, uint32_t, uint32_t, uint32_t>>;
     void processOpenNpcTrade(const NpcTradeItems& items);
-    void processPlayerGoods(uint64_t money, const std::vector<LuaTuple<ItemPtr, uint16_t>>& goods);
+    void processPlayerGoods(uint64_t money, const std::vector<std::tuple<ItemPtr, uint16_t>>& goods);
     void processCloseNpcTrade();
     void processEditText(uint32_t id, uint16_t itemId, uint16_t maxLength, const std::string& text, const std::string& writer,
                          const std::string& date);
     void processEditList(uint32_t id, uint8_t kind, const std::string& text);
-    using DialogEntries = std::vector<LuaTuple<uint8_t, std::string>>;
+    using DialogEntries = std::vector<std::tuple<uint8_t, std::string>>;
     void processModalDialog(uint32_t id, const std::string& title, const std::string& message, const DialogEntries& buttons,
                             uint8_t enterButton, uint8_t escapeButton, const DialogEntries& choices, bool priority);
-    void processQuestLog(const std::vector<LuaTuple<uint16_t, std::string, bool>>& quests);
-    void processQuestLine(uint16_t questId, const std::vector<LuaTuple<std::string, std::string, uint16_t>>& missions);
+    void processQuestLog(const std::vector<std::tuple<uint16_t, std::string, bool>>& quests);
+    void processQuestLine(uint16_t questId, const std::vector<std::tuple<std::string, std::string, uint16_t>>& missions);
 
 private:
     // Hands what things and tiles read of the session to them (see thingRules()).

@@ -4,7 +4,7 @@
 
 void Game::processTextMessage(uint8_t mode, const std::string& text) { callGameEvent("onTextMessage", mode, text); }
 
-void Game::processChannelList(const std::vector<LuaTuple<uint16_t, std::string>>& channels)
+void Game::processChannelList(const std::vector<std::tuple<uint16_t, std::string>>& channels)
 {
     callGameEvent("onChannelList", channels);
 }
@@ -42,7 +42,7 @@ void Game::processVipStateChange(uint32_t id, uint32_t status)
     callGameEvent("onVipStateChange", id, status, vip.groups);
 }
 
-void Game::processVipGroupChange(const std::vector<LuaTuple<uint8_t, std::string, bool>>& groups, uint8_t groupsLeft)
+void Game::processVipGroupChange(const std::vector<std::tuple<uint8_t, std::string, bool>>& groups, uint8_t groupsLeft)
 {
     callGameEvent("onVipGroupChange", groups, groupsLeft);
 }

@@ -17,7 +17,7 @@ void Game::processCloseTrade() { callGameEvent("onCloseTrade"); }
 
 void Game::processOpenNpcTrade(const NpcTradeItems& items) { callGameEvent("onOpenNpcTrade", items); }
 
-void Game::processPlayerGoods(uint64_t money, const std::vector<LuaTuple<ItemPtr, uint16_t>>& goods)
+void Game::processPlayerGoods(uint64_t money, const std::vector<std::tuple<ItemPtr, uint16_t>>& goods)
 {
     callGameEvent("onPlayerGoods", money, goods);
 }
@@ -38,12 +38,12 @@ void Game::processModalDialog(uint32_t id, const std::string& title, const std::
     callGameEvent("onModalDialog", id, title, message, buttons, enterButton, escapeButton, choices, priority);
 }
 
-void Game::processQuestLog(const std::vector<LuaTuple<uint16_t, std::string, bool>>& quests)
+void Game::processQuestLog(const std::vector<std::tuple<uint16_t, std::string, bool>>& quests)
 {
     callGameEvent("onQuestLog", quests);
 }
 
-void Game::processQuestLine(uint16_t questId, const std::vector<LuaTuple<std::string, std::string, uint16_t>>& missions)
+void Game::processQuestLine(uint16_t questId, const std::vector<std::tuple<std::string, std::string, uint16_t>>& missions)
 {
     callGameEvent("onQuestLine", questId, missions);
 }
