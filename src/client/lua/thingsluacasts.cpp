@@ -44,3 +44,12 @@ int push_luavalue(const Light& light)
     setField("color", light.color);
     return 1;
 }
+
+int push_luavalue(const Position& position)
+{
+    g_lua.createTable(0, 3);
+    setField("x", position.x);
+    setField("y", position.y);
+    setField("z", position.z);
+    return 1;
+}
