@@ -203,7 +203,8 @@ private:
     {
         // a colour per id, with a dark frame so that stacked things stay apart in a picture
         const uint8_t r = uint8_t(40 + (id * 53) % 200), g = uint8_t(40 + (id * 97) % 200), b = uint8_t(40 + (id * 31) % 200);
-        const int inset = id == Ground || id == LargeGround || id == FullGround ? 0 : 6;
+        // grounds fill the tile; the others shrink by id, so that what lies below shows at the edges
+        const int inset = id == Ground || id == LargeGround || id == FullGround ? 0 : 2 + (id % 5) * 2;
         return makeSprite(Fixture::S, [=](int x, int y) {
             if(x < inset || y < inset || x >= Fixture::S - inset || y >= Fixture::S - inset)
                 return std::array<uint8_t, 4>{0, 0, 0, 0};
