@@ -31,9 +31,8 @@ protected:
         g_app.setStaticTextScale(1.0f);
         tileWorld() = TileWorld();
         // what is still scheduled runs now, so no bubble outlives its test
-        drawtest::RecordingPools::advanceMillis(100000);
-        g_dispatcher.poll();
-        g_mapDispatcher.poll();
+        for(int i = 0; i < int(StaticText::MaxMessages) + 1; ++i)
+            runDue(100000);
     }
     static void runDue(int64_t millis)
     {
@@ -153,9 +152,9 @@ protected:
         StaticTextTest::SetUp();
         g_resources.init(nullptr);
         g_resources.addSearchPath(dir.path().string());
-        dir.write("fonts/blocks.png", fonttest::fontImage({{'a', 10}}));
-        dir.write("fonts/blocks.zrfont", "Font\n  name: blocks\n  texture: blocks\n  height: 14\n  glyph-size: 10 14\n");
-        ASSERT_TRUE(g_fonts.importFont("/fonts/blocks"));
+        dir.write("fonts/bubble.png", fonttest::fontImage({{'a', 10}}));
+        dir.write("fonts/bubble.zrfont", "Font\n  name: bubble\n  texture: bubble\n  height: 14\n  glyph-size: 10 14\n");
+        ASSERT_TRUE(g_fonts.importFont("/fonts/bubble"));
     }
     void TearDown() override
     {
@@ -169,7 +168,7 @@ protected:
 TEST_F(StaticTextPlacementTest, TheTextStaysInsideItsParentAtThePlainScale)
 {
     const auto text = StaticText::create();
-    text->setFont("blocks");
+    text->setFont("bubble");
     text->setText("aaaa");
     const Size size = text->getCachedText().getTextSize();
     ASSERT_EQ(size, Size(40, 14));

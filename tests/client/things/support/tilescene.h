@@ -20,6 +20,8 @@
 #include "client/things/thingworld.h"
 #include "client/things/tile/tile.h"
 #include "client/things/tile/tileworld.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "thingtexturetest.h"
 
@@ -146,6 +148,9 @@ protected:
         tiles.clear();
         thingWorld() = ThingWorld();
         tileWorld() = TileWorld();
+        // what the tiles scheduled runs now, against the empty hooks, so no later test sees it
+        g_clock.setCachedMicros(g_clock.micros() + int64_t(1000000) * 1000);
+        g_dispatcher.poll();
         Fixture::TearDown();
     }
 
