@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "client/lua/tilebindings.h"
+
 #include "client/things/text/statictext.h"
 #include "client/things/thingrules.h"
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/support/recordingpool.h"
 #include "support/logsince.h"
+#include "support/luaeval.h"
 #include "support/tilescene.h"
 
 using namespace assetgen;
@@ -338,6 +343,41 @@ TEST_F(TileQueryTest, StackAccessAnswersNothingOutsideTheStack)
     ASSERT_EQ(spectators.size(), 2u);
     EXPECT_EQ(spectators[0]->getId(), 50u) << "from the last creature down";
     EXPECT_TRUE(stack("")->isEmpty());
+}
+
+TEST_F(TileQueryTest, ParallelAsksForOneTileKeepEveryCachedFloor)
+{
+    std::atomic<int> asked{0};
+    tileWorld().isCovered = [&](const Position&, bool&, int floor) { return ++asked, floor % 2 == 0; };
+    const TilePtr tile = tileAt(100, 200, 15);
+    std::vector<std::thread> tasks;
+    for(int floor = 0; floor < 15; ++floor)
+        tasks.emplace_back([tile, floor] { tile->isCovered(floor); });
+    for(std::thread& task : tasks)
+        task.join();
+    EXPECT_EQ(asked.load(), 15);
+    for(int floor = 0; floor < 15; ++floor)
+        EXPECT_EQ(tile->isCovered(floor), floor % 2 == 0) << floor;
+    EXPECT_EQ(asked.load(), 15) << "no floor's bits were lost";
+}
+
+TEST_F(TileQueryTest, ScriptsQueryAndMarkTiles)
+{
+    registerTileLuaInterface();
+    g_lua.registerClass<Drawn<Item>, Item>(); // scripts are handed the scene's things
+    g_lua.registerClass<SceneCreature, Creature>();
+    const TilePtr tile = stack("GCA");
+    g_lua.pushObject(tile);
+    g_lua.setGlobal("tile");
+    EXPECT_EQ(evalLua<int>("return tile:getThingCount()"), 3);
+    EXPECT_EQ(evalLua<int>("return tile:getPosition().y"), 200);
+    EXPECT_TRUE(evalLua<bool>("return tile:getTopCreature() == tile:getThing(1)")) << "checkAround may be left out";
+    EXPECT_TRUE(evalLua<bool>("return tile:getTopLookThing():isCreature()"));
+    EXPECT_FALSE(evalLua<bool>("return tile:isWalkable()"));
+    EXPECT_TRUE(evalLua<bool>("return tile:isWalkable(true)"));
+    EXPECT_TRUE(evalLua<bool>("tile:select(1) return tile:isSelected() and tile:getThing(1):isMarked()"));
+    EXPECT_EQ(evalLua<std::string>("tile:setText('on it', 'red') return tile:getText()"), "on it");
+    EXPECT_TRUE(evalLua<bool>("local t = StaticText.create() return t:addMessage('Ann', 1, 'hi')"));
 }
 
 } // namespace
