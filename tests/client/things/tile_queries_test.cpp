@@ -325,6 +325,15 @@ TEST_F(TileQueryTest, TimerAndTextOfATile)
     EXPECT_EQ(listed[0], tile);
     drawtest::RecordingPools::advanceMillis(300000);
     EXPECT_EQ(tile->getTimer(), 0);
+
+    std::vector<TilePtr> unlisted;
+    tileWorld().removeTileWithText = [&](const TilePtr& t) { unlisted.push_back(t); };
+    tile->clean();
+    EXPECT_EQ(tile->getText(), "there") << "the text outlives the stack";
+    drawtest::RecordingPools::advanceMillis(thingRules().serverBeat);
+    g_dispatcher.poll();
+    ASSERT_EQ(unlisted.size(), 1u);
+    EXPECT_EQ(unlisted[0], tile);
 }
 
 TEST_F(TileQueryTest, StackAccessAnswersNothingOutsideTheStack)
