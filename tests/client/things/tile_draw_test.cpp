@@ -224,18 +224,7 @@ TEST_F(TileDrawTest, TilesOutsideTheViewKeepOnlyTheFlagsTheyStillNeed)
 }
 
 // Tiles drawn through OpenGL and compared with a golden picture.
-class TileGoldenTest : public TileScene<gltest::DrawPoolTest>
-{
-protected:
-    static Image screen()
-    {
-        Image image(Size(Width, Height));
-        glFinish();
-        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, image.getPixelData());
-        image.flipVertically();
-        return image;
-    }
-};
+using TileGoldenTest = TileScene<gltest::DrawPoolTest>;
 
 TEST_F(TileGoldenTest, TilesDrawTheirLayersElevationFillAndTexts)
 {

@@ -1,6 +1,8 @@
 // The covering caches: for a first visible floor F, bit F says the answer is known and bit F + Z
 // holds it (Z the highest floor number). Parallel tasks of the visible-tile update may ask for one
 // tile at once, so every change is a single atomic OR or AND.
+#include <functional>
+
 #include "client/things/thingrules.h"
 #include "client/things/tile/tile.h"
 #include "client/things/tile/tileworld.h"
@@ -22,6 +24,14 @@ CacheBits cacheBits(int firstFloor)
     return {uint32_t(1) << firstFloor, uint32_t(1) << answerBit};
 }
 
+// The map's answer, false while a tile it looked at is still loading.
+bool askMap(const std::function<bool(const Position&, bool&, int)>& ask, const Position& position, int firstFloor,
+            bool& loading)
+{
+    loading = false;
+    return ask && ask(position, loading, firstFloor) && !loading;
+}
+
 } // namespace
 
 bool Tile::isCovered(int firstFloor)
@@ -30,13 +40,11 @@ bool Tile::isCovered(int firstFloor)
         return false;
     const auto& ask = tileWorld().isCovered;
     const CacheBits bits = cacheBits(firstFloor);
-    if(!bits.known) {
-        bool loading = false;
-        return ask && ask(m_position, loading, firstFloor) && !loading;
-    }
+    bool loading = false;
+    if(!bits.known)
+        return askMap(ask, m_position, firstFloor, loading);
     if(!(m_coveredCache.fetch_or(bits.known) & bits.known)) {
-        bool loading = false;
-        if(ask && ask(m_position, loading, firstFloor))
+        if(askMap(ask, m_position, firstFloor, loading))
             m_coveredCache.fetch_or(bits.answer);
         if(loading) {
             m_coveredCache.fetch_and(~(bits.known | bits.answer));
@@ -59,13 +67,11 @@ bool Tile::isCompletelyCovered(int firstFloor, bool resetCache)
 
     const auto& ask = tileWorld().isCompletelyCovered;
     const CacheBits bits = cacheBits(firstFloor);
-    if(!bits.known) {
-        bool loading = false;
-        return ask && ask(m_position, loading, firstFloor) && !loading;
-    }
+    bool loading = false;
+    if(!bits.known)
+        return askMap(ask, m_position, firstFloor, loading);
     if(!(m_completelyCoveredCache.fetch_or(bits.known) & bits.known)) {
-        bool loading = false;
-        if(ask && ask(m_position, loading, firstFloor)) {
+        if(askMap(ask, m_position, firstFloor, loading)) {
             m_completelyCoveredCache.fetch_or(bits.answer);
             m_coveredCache.fetch_or(bits.known | bits.answer);
         }
