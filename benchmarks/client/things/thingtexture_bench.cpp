@@ -1,7 +1,9 @@
 // Composing the phase images of 1,000 generated item types (one tile, four patterns) from a
 // generated sprite file, beside the floor of fetching the same sprites and blitting them into
 // images of the same size; and filling 18 x 14 x 8 tiles with three things each, beside the floor
-// of appending the same things to plain lists.
+// of appending the same things to plain lists; and recording a full map view (15 x 11 tiles on 8
+// floors, three things each) through the tiles' drawing passes into the map pool, beside the floor
+// of recording the same thing types at the same points directly.
 #include <benchmark/benchmark.h>
 
 #include "../../../tests/client/things/support/datwriter.h"
@@ -11,7 +13,10 @@
 #include "client/things/spritemanager.h"
 #include "client/things/texture/thingtexturecomposer.h"
 #include "client/things/thingtypemanager.h"
+#include "client/map/mapposinfo.h"
+#include "client/things/thingrules.h"
 #include "client/things/tile/tile.h"
+#include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/image/image.h"
 
 using namespace assetgen;
@@ -142,5 +147,87 @@ void BM_FillTilesFloorLists(benchmark::State& state)
         state.SkipWithError("the lists lost things");
 }
 BENCHMARK(BM_FillTilesFloorLists)->Unit(benchmark::kMicrosecond);
+
+constexpr int ViewWidth = 15, ViewHeight = 11, ViewFloors = 8;
+constexpr int ViewTiles = ViewWidth * ViewHeight * ViewFloors;
+
+// An item that draws its type, as the game's items do.
+class DrawnItem : public Item
+{
+public:
+    void draw(const Point& dest, bool, LightView* lightView) override
+    {
+        getThingType()->draw(dest, 0, 0, 0, 0, 0, Color::white, true, lightView);
+    }
+};
+
+struct View
+{
+    std::vector<TilePtr> tiles;
+    std::vector<Point> dests;
+};
+
+const View& fullView()
+{
+    static View view = [] {
+        loadAssets();
+        g_drawPool.initPools();
+        View v;
+        for(int t = 0; t < ViewTiles; ++t) {
+            const int x = t % ViewWidth, y = t / ViewWidth % ViewHeight, z = t / (ViewWidth * ViewHeight);
+            auto tile = std::make_shared<Tile>(Position(uint16_t(100 + x), uint16_t(100 + y), uint8_t(z)));
+            for(int k = 0; k < 3; ++k) {
+                auto item = std::make_shared<DrawnItem>();
+                item->setId(uint16_t(100 + (t * 3 + k) % Types));
+                tile->addThing(item, -1);
+            }
+            v.tiles.push_back(std::move(tile));
+            v.dests.emplace_back((x + 7 - z) * 32, (y + 7 - z) * 32);
+        }
+        return v;
+    }();
+    return view;
+}
+
+// Records one map frame; the number of recorded objects proves the work.
+std::size_t recordMapFrame(const std::function<void()>& draw)
+{
+    DrawPool* pool = g_drawPool.get(DrawPoolType::MAP);
+    pool->repaint();
+    g_drawPool.preDraw(DrawPoolType::MAP, draw);
+    return pool->takeFrame() ? pool->getDrawingObjects().size() : 0;
+}
+
+void BM_RecordViewThroughTiles(benchmark::State& state)
+{
+    const View& view = fullView();
+    const MapPosInfo mapRect;
+    std::size_t recorded = 0;
+    for(auto _ : state)
+        recorded += recordMapFrame([&] {
+            for(std::size_t i = 0; i < view.tiles.size(); ++i)
+                view.tiles[i]->draw(mapRect, view.dests[i], 1);
+        });
+    if(recorded == 0)
+        state.SkipWithError("nothing was recorded");
+    state.SetItemsProcessed(state.iterations() * ViewTiles);
+}
+BENCHMARK(BM_RecordViewThroughTiles)->Unit(benchmark::kMillisecond);
+
+void BM_RecordViewFloorTypes(benchmark::State& state)
+{
+    const View& view = fullView();
+    std::size_t recorded = 0;
+    for(auto _ : state)
+        recorded += recordMapFrame([&] {
+            for(std::size_t i = 0; i < view.tiles.size(); ++i)
+                for(const ThingPtr& thing : view.tiles[i]->getThings())
+                    thing->getThingType()->draw(view.dests[i], 0, 0, 0, 0, 0, Color::white, true, nullptr);
+        });
+    if(recorded == 0)
+        state.SkipWithError("nothing was recorded");
+    state.SetItemsProcessed(state.iterations() * ViewTiles);
+}
+BENCHMARK(BM_RecordViewFloorTypes)->Unit(benchmark::kMillisecond);
 
 } // namespace

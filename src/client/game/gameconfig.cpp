@@ -68,6 +68,9 @@ void GameConfig::load(const std::string& file)
     rules.spriteSize = m_spriteSize;
     rules.maxThings = m_maxThings;
     rules.maxElevation = m_maxElevation;
+    rules.maxZ = m_maxZ;
+    rules.staticDurationPerCharacter = m_staticDurationPerCharacter;
+    rules.minStaticTextDuration = m_minStaticTextDuration;
 }
 
 void GameConfig::readGameSection(const ZRMLNode& game)

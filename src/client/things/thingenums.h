@@ -4,6 +4,19 @@
 
 namespace Krv {
 
+enum Direction : uint8_t
+{
+    North = 0,
+    East = 1,
+    South = 2,
+    West = 3,
+    NorthEast = 4,
+    SouthEast = 5,
+    SouthWest = 6,
+    NorthWest = 7,
+    InvalidDirection = 8
+};
+
 enum ThingCategory : uint8_t
 {
     ThingCategoryItem = 0,

@@ -13,3 +13,11 @@ ThingWorld& thingWorld()
     static ThingWorld world;
     return world;
 }
+
+#include "client/things/tile/tileworld.h"
+
+TileWorld& tileWorld()
+{
+    static TileWorld world;
+    return world;
+}

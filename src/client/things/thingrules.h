@@ -13,6 +13,9 @@ struct ThingRules
     uint8_t spriteSize{32};            // "sprite-size"
     uint8_t maxThings{10};             // "max-things": a tile's stack keeps one more than this
     uint8_t maxElevation{24};          // "max-elevation"
+    uint8_t maxZ{15};                  // "max-z"
+    uint16_t staticDurationPerCharacter{60}; // "static-duration-per-character", milliseconds
+    uint16_t minStaticTextDuration{3000};    // "min-static-text-duration", milliseconds
     uint16_t serverBeat{50};           // milliseconds
     bool tileThingLuaCallback{false};  // tiles call "onAddThing" and "onRemoveThing"
 };

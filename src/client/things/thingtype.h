@@ -131,6 +131,8 @@ public:
     uint16_t getClassification() const { return m_classification; }
     uint8_t getDefaultAction() const { return m_defaultAction; }
     int8_t getOpaque() const { return m_opaque.load(std::memory_order_relaxed); }
+    // Whether a thread is building this type's textures now.
+    bool isLoading() const { return m_loading.load(std::memory_order_relaxed) != 0; }
     float getOpacity() const { return m_opacity; }
     const std::string& getCustomImage() const { return m_customImage; }
     const MarketData& getMarketData() const { return m_market; }

@@ -177,18 +177,7 @@ TEST_F(ThingTypeDrawTest, PeriodicCleanUpVisitsEachCategoryInTurn)
 }
 
 // Generated thing types composed from generated sprites and drawn through OpenGL.
-class ThingTypeGoldenTest : public ThingTextureFixture<gltest::DrawPoolTest>
-{
-protected:
-    static Image screen()
-    {
-        Image image(Size(Width, Height));
-        glFinish();
-        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, image.getPixelData());
-        image.flipVertically();
-        return image;
-    }
-};
+using ThingTypeGoldenTest = ThingTextureFixture<gltest::DrawPoolTest>;
 
 TEST_F(ThingTypeGoldenTest, GeneratedThingTypesDrawTheirComposedFrames)
 {

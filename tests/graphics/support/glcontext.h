@@ -17,6 +17,7 @@
 #include <X11/Xlib.h>
 
 #include "foundation/dispatch/eventdispatcher.h"
+#include "graphics/image/image.h"
 #include "graphics/painter/graphics.h"
 #include "graphics/painter/painter.h"
 
@@ -110,6 +111,16 @@ protected:
         glFinish();
         glReadPixels(x, Height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0], p[1], p[2], p[3]};
+    }
+
+    // The whole target, top row first, as golden pictures store it.
+    static Image screen()
+    {
+        Image image(Size(Width, Height));
+        glFinish();
+        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, image.getPixelData());
+        image.flipVertically();
+        return image;
     }
 
     // Counts of pixels matching a colour inside and outside a rectangle.

@@ -5,6 +5,8 @@
 #include "client/game/creature.h"
 #include "client/game/effect.h"
 #include "client/things/thingrules.h"
+#include "client/things/tile/tileworld.h"
+#include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/app/graphicalapplication.h"
 
 namespace {
@@ -61,6 +63,7 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
     // a recount after a push-out has already counted the new thing
     if(!elevationRecounted)
         addElevation(*thing);
+    updateSelectedThing(TileSelectFiltered);
     callThingEvent("onAddThing", thing);
 }
 
@@ -134,6 +137,7 @@ bool Tile::removeThing(const ThingPtr& thing)
     thing->setMarked(Color::white);
     recomputeFlags();
     renumber();
+    updateSelectedThing(TileSelectFiltered);
     if(thing->hasElevation())
         recountElevation();
     thing->onDisappear();
@@ -143,6 +147,16 @@ bool Tile::removeThing(const ThingPtr& thing)
 
 void Tile::clean()
 {
+    const TileWorld& world = tileWorld();
+    if((m_text || m_timer) && world.hasMapView && world.hasMapView()) {
+        auto self = std::static_pointer_cast<Tile>(shared_from_this());
+        g_dispatcher.scheduleEvent(
+            [self] {
+                if(const auto& remove = tileWorld().removeTileWithText)
+                    remove(self);
+            },
+            thingRules().serverBeat);
+    }
     m_selectedIndex = -1;
     while(!m_things.empty()) {
         const ThingPtr front = m_things.front(); // a copy: the stack's own element moves on erase

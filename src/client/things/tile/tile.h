@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -8,11 +9,25 @@
 #include "client/things/position.h"
 #include "client/things/thing.h"
 #include "client/things/tile/tileflag.h"
+#include "foundation/text/color.h"
+#include "graphics/geometry.h"
 
 class Creature;
 class Effect;
+class LightView;
+class StaticText;
+struct MapPosInfo;
 using CreaturePtr = std::shared_ptr<Creature>;
 using EffectPtr = std::shared_ptr<Effect>;
+using StaticTextPtr = std::shared_ptr<StaticText>;
+
+// 0: not selected; 1: the thing the selection rule picks; 2: the wider rule, else the top thing.
+enum TileSelectType : uint8_t
+{
+    TileSelectNone = 0,
+    TileSelectFiltered = 1,
+    TileSelectNoFilter = 2
+};
 
 // One square of the map: the ordered stack of things lying on it (grounds, borders, bottom and top
 // items, creatures, common items), its effects beside the stack, the creatures stepping across it,
@@ -20,6 +35,16 @@ using EffectPtr = std::shared_ptr<Effect>;
 class Tile : public AttachableObject
 {
 public:
+    // The light pass of the drawing flags; bit 0 animates.
+    static constexpr uint32_t DrawLights = 2;
+    static constexpr uint32_t DrawAnimations = 1;
+
+    // The view range of canRender, in tiles around the camera.
+    struct ViewRange
+    {
+        uint8_t left, top, right, bottom;
+    };
+
     explicit Tile(const Position& position) : m_position(position) {}
 
     std::shared_ptr<LuaObject> asLuaObject() override { return shared_from_this(); }
@@ -36,6 +61,73 @@ public:
     void removeWalkingCreature(const CreaturePtr& creature);
     void updateFlags(const ThingPtr& thing);
     void recomputeFlags();
+
+    // Stack access.
+    ThingPtr getThing(int stackPos) const;
+    int getThingStackPos(const ThingPtr& thing) const;
+    int getThingCount() const { return int(m_things.size()); }
+    std::vector<ThingPtr> getItems() const;
+    std::vector<CreaturePtr> getCreatures() const;
+    // From the last creature of the stack down to the first.
+    void appendSpectators(std::vector<CreaturePtr>& spectators) const;
+    ThingPtr getGround() const;
+    int getGroundSpeed() const;
+    EffectPtr getEffect(uint16_t id) const;
+    bool isEmpty() const { return m_things.empty(); }
+    bool hasCreatures() const { return hasFlag(TileFlagHasCreature); }
+
+    // Which thing answers a look, a use, a move, an attack or a use with.
+    ThingPtr getTopThing() const;
+    ThingPtr getTopLookThing() const;
+    ThingPtr getTopUseThing() const;
+    CreaturePtr getTopCreature(bool checkAround = false) const;
+    ThingPtr getTopMoveThing() const;
+    ThingPtr getTopMultiUseThing() const;
+
+    bool isWalkable(bool ignoreCreatures = false) const;
+    bool isPathable() const { return !hasFlag(TileFlagNotPathable); }
+    bool isLookPossible() const { return !hasFlag(TileFlagBlockProjectile); }
+    bool isFullGround() const { return hasFlag(TileFlagFullGround); }
+    bool isFullyOpaque() const;
+    bool hasElevation(int elevation = 1) const { return m_elevatedCount >= elevation; }
+    bool hasFloorChange() const;
+    bool isClickable() const;
+    bool canShoot(int distance) const;
+    bool hasTopGround(bool ignoreBorder = false) const;
+    bool hasBlockingCreature() const;
+    bool isLoading() const;
+    bool blocksFloorView(bool freeView) const;
+    uint8_t getMinimapColorByte() const;
+
+    // Whether upper floors hide the tile for the first visible floor; answers are cached per
+    // floor until a reset. Safe to ask from parallel tasks of the visible-tile update.
+    bool isCovered(int firstFloor);
+    bool isCompletelyCovered(int firstFloor, bool resetCache);
+
+    // Selection.
+    void select(TileSelectType selectType);
+    void unselect();
+    bool isSelected() const { return m_selectType != TileSelectNone; }
+    TileSelectType getSelectType() const { return m_selectType; }
+    bool updateSelectedThing(TileSelectType mode);
+
+    // The tile's own text and countdown, drawn above it.
+    void setText(const std::string& text, const Color& color);
+    std::string getText() const;
+    void setTimer(int time, const Color& color);
+    int getTimer() const;
+    void setFill(const Color& color) { m_fillColor = color; }
+    const Color& getFill() const { return m_fillColor; }
+
+    // Drawing (the map view's passes).
+    bool canRender(uint32_t& flags, const Position& camera, ViewRange range) const;
+    void draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, LightView* lightView = nullptr);
+    void drawLight(const MapPosInfo& mapRect, const Point& dest, LightView* lightView);
+    void drawTexts(const Point& dest);
+    // Hands the creatures and top layers of the neighbours a large lying corpse overlaps to this tile.
+    void updateLyingCorpseNeighbours();
+    const Point& getLastDrawDest() const { return m_lastDrawDest; }
+    bool isDrawingTopAndCreatures() const { return m_drawTopAndCreatures; }
 
     const Position& getPosition() const { return m_position; }
     const std::vector<ThingPtr>& getThings() const { return m_things; }
@@ -54,6 +146,18 @@ public:
     static constexpr uint8_t MaxThingsLimit = 125;
 
 private:
+    void drawThing(const ThingPtr& thing, const Point& dest, uint32_t flags, uint8_t& elevation, LightView* lightView,
+                   bool lowDrawOrder);
+    void drawCreature(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, bool forceDraw, uint8_t& elevation,
+                      LightView* lightView);
+    void drawTop(const Point& dest, uint32_t flags, bool forceDraw);
+    // A walking creature at its offset from the tile; light only in the light pass.
+    void drawWalker(const MapPosInfo& mapRect, const CreaturePtr& creature, const Point& dest, uint32_t flags,
+                    LightView* lightView);
+    bool drawsWalkerEarly(const Creature& creature) const;
+    void markSelected();
+    // Registers the tile with the map view once its first text or timer exists.
+    void listWithTexts();
     void addEffect(const EffectPtr& effect);
     std::size_t insertionIndex(const Thing& thing, int stackPos) const;
     void unmarkSelected();
@@ -66,13 +170,22 @@ private:
     std::vector<ThingPtr> m_things;
     std::unique_ptr<std::vector<EffectPtr>> m_effects; // made on the first effect
     std::unique_ptr<std::vector<std::shared_ptr<Tile>>> m_redrawTiles;
+    StaticTextPtr m_timer;
+    StaticTextPtr m_text;
+    Color m_fillColor{Color::alpha};
+    int64_t m_timerEnd{0};
+    std::atomic<uint32_t> m_completelyCoveredCache{0};
+    std::atomic<uint32_t> m_coveredCache{0};
     uint32_t m_flags{0};
     Position m_position;
+    Point m_lastDrawDest;
     uint8_t m_drawElevation{0};
     uint8_t m_elevatedCount{0};
     int16_t m_firstCreature{-1};
     int16_t m_lastCreature{-1};
     int8_t m_selectedIndex{-1};
+    TileSelectType m_selectType{TileSelectNone};
+    bool m_drawTopAndCreatures{true};
 };
 
 using TilePtr = std::shared_ptr<Tile>;
