@@ -12,6 +12,7 @@
 #include "client/things/thingtypemanager.h"
 #include "foundation/crypt/crypt.h"
 #include "foundation/log/logger.h"
+#include "lua/luainterface.h"
 #include "net/outputmessage.h"
 
 namespace {
@@ -65,6 +66,9 @@ void addHead(OutputMessage& msg)
 
 std::string ProtocolGame::loginExtendedData()
 {
+    // A client without scripts (a tool, a test harness) adds nothing.
+    if(!g_lua.getLuaState())
+        return {};
     try {
         return callLuaField<std::string>("getLoginExtendedData");
     } catch(const std::exception& failure) {
