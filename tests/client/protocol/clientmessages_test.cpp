@@ -18,6 +18,7 @@ using namespace testworld;
 namespace {
 
 constexpr auto Feature = [](int number) { return static_cast<Krv::GameFeature>(number); };
+constexpr uint16_t WorldNameLineVersion = 1200;
 
 std::string hex(const std::string& bytes)
 {
@@ -63,7 +64,9 @@ struct MessageCase
     std::string expected;
 };
 
-class ClientMessagesTest : public SessionTest
+// Sessions of the frame generations: checksums or none below 1200, the world-name line and
+// numbered packets from 1200.
+class ClientMessagesTest : public SessionTest, public ::testing::WithParamInterface<uint16_t>
 {
 protected:
     // Refreshing container 0xEE: CA EE.
@@ -72,14 +75,22 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        useVersion(1100);
-        loginAndTakeLoginMessage();
+        useVersion(GetParam());
+        if(GetParam() >= WorldNameLineVersion)
+            world.enableSequencedPackets();
+        login();
+        if(GetParam() >= WorldNameLineVersion) {
+            ASSERT_EQ(world.receiveLine(), "Test");
+        }
+        ASSERT_TRUE(world.receive().has_value());
         ASSERT_TRUE(g_game.getProtocolGame());
     }
 
     // Builds one message in the case's features; the world's next body, or "" when none came.
     std::string sent(const MessageCase& c)
     {
+        if(!g_game.getProtocolGame())
+            return "no session";
         for(const int feature : c.features)
             g_game.enableFeature(Feature(feature));
         c.build(*g_game.getProtocolGame());
@@ -103,7 +114,7 @@ protected:
     }
 };
 
-TEST_F(ClientMessagesTest, SessionMessages)
+TEST_P(ClientMessagesTest, SessionMessages)
 {
     expectAll({
         {"enter game", {}, [](ProtocolGame& p) { p.sendEnterGame(); }, "0F"},
@@ -129,7 +140,7 @@ TEST_F(ClientMessagesTest, SessionMessages)
     });
 }
 
-TEST_F(ClientMessagesTest, WalkingAndTurning)
+TEST_P(ClientMessagesTest, WalkingAndTurning)
 {
     using Path = std::vector<Krv::Direction>;
     expectAll({
@@ -156,7 +167,7 @@ TEST_F(ClientMessagesTest, WalkingAndTurning)
     });
 }
 
-TEST_F(ClientMessagesTest, ItemsContainersAndLooking)
+TEST_P(ClientMessagesTest, ItemsContainersAndLooking)
 {
     // Thing references: position, type id (99 for a creature), stack position.
     const std::string item = "02 01 04 03 07 CD 0B 02";
@@ -205,7 +216,7 @@ TEST_F(ClientMessagesTest, ItemsContainersAndLooking)
     });
 }
 
-TEST_F(ClientMessagesTest, Combat)
+TEST_P(ClientMessagesTest, Combat)
 {
     expectAll({
         {"fight modes", {}, [](ProtocolGame& p) { p.sendChangeFightModes(1, 2, true, 3); }, "A0 01 02 01"},
@@ -222,12 +233,15 @@ TEST_F(ClientMessagesTest, Combat)
     });
 }
 
-TEST_F(ClientMessagesTest, AnOverlongStringSendsNothing)
+TEST_P(ClientMessagesTest, AnOverlongStringSendsNothing)
 {
     world.send(messages::extendedOpcode(0, ""));
     ASSERT_TRUE(pumpUntil([] { return g_game.getProtocolGame()->isExtendedOpcodesEnabled(); }));
     EXPECT_THROW(g_game.getProtocolGame()->sendExtendedOpcode(1, std::string(65537, 'x')), std::exception);
     EXPECT_EQ(sent({"", {}, [](ProtocolGame&) {}, ""}), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, ClientMessagesTest, ::testing::Values(860, 1100, 1281),
+                         [](const ::testing::TestParamInfo<uint16_t>& info) { return std::to_string(info.param); });
 
 } // namespace
