@@ -55,7 +55,7 @@ ThingPtr containedItem()
     return item;
 }
 
-struct MessageCase
+struct ClientMessageCase
 {
     std::string name;
     std::set<int> features;
@@ -87,7 +87,7 @@ protected:
     }
 
     // Builds one message in the case's features; the world's next body, or "" when none came.
-    std::string sent(const MessageCase& c)
+    std::string sent(const ClientMessageCase& c)
     {
         if(!g_game.getProtocolGame())
             return "no session";
@@ -107,7 +107,7 @@ protected:
         }
     }
 
-    void expectAll(const std::vector<MessageCase>& cases)
+    void expectAll(const std::vector<ClientMessageCase>& cases)
     {
         for(const auto& c : cases)
             EXPECT_EQ(sent(c), c.expected) << c.name;

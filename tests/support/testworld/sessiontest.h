@@ -72,7 +72,10 @@ protected:
         world.setClientVersion(version);
     }
 
-    void login(const std::string& recordTo = "") { loginAs("account", "Knight", recordTo); }
+    void login(const std::string& recordTo = "")
+    {
+        loginAs("account", "Knight", recordTo);
+    }
 
     // Password "secret", authenticator token "token", session key "key".
     void loginAs(const std::string& account, const std::string& character, const std::string& recordTo = "")
