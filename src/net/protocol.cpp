@@ -1,6 +1,8 @@
 #include "net/protocol.h"
 
-#include <random>
+#include <cerrno>
+#include <cstring>
+#include <sys/random.h>
 
 #include <fmt/format.h>
 
@@ -37,10 +39,19 @@ std::vector<uint32_t> Protocol::getXteaKey()
 
 void Protocol::generateXteaKey()
 {
-    std::random_device source;
+    // The key guards the whole session: it comes from the system's random source.
     Xtea::Key key;
-    for(auto& word : key)
-        word = source();
+    auto* bytes = reinterpret_cast<uint8_t*>(key.data());
+    std::size_t filled = 0;
+    while(filled < sizeof(key)) {
+        const ssize_t count = getrandom(bytes + filled, sizeof(key) - filled, 0);
+        if(count < 0) {
+            if(errno == EINTR)
+                continue;
+            throw stdext::exception(fmt::format("no random source for the session key: {}", std::strerror(errno)));
+        }
+        filled += static_cast<std::size_t>(count);
+    }
     m_framing.setXteaKey(key);
 }
 

@@ -11,21 +11,35 @@ namespace Krv {
 enum GameFeature : uint8_t
 {
     GameProtocolChecksum = 1,     // packets carry a checksum
+    GameAccountNames = 2,         // the login message names the account instead of numbering it
     GameChallengeOnLogin = 3,     // the login message waits for the server's challenge
     GamePenalityOnDeath = 4,      // the death message carries the penalty
     GameSpriteIds32Bit = 18,      // sprite ids and the sprite count are 32-bit in the asset files
     GameFormatCreatureName = 22,  // creature names are capitalised word by word
     GameClientPing = 24,          // the client pings; 0x1D and 0x1E swap their meaning
     GameExtendedClientPing = 25,  // pings travel as extended opcode 2
+    GameChangeMapAwareRange = 30, // the client may ask for a larger map range
+    GameAttackSeq = 32,           // attack and follow carry the game's attack sequence
     GameLoginPending = 35,        // the server holds the login until the client enters the game
+    GameContainerPagination = 40, // containers are paged; the client seeks in them
     GamePVPMode = 50,             // the PvP mode can be changed and is sent with the fight modes
     GameSpriteAlpha = 56,         // sprite-file pixels carry an alpha byte
+    GameBrowseField = 58,         // the client may browse the items of a field
     GameAnimationRecords = 59,    // animated frame groups carry a timing record
     GameMessageSizeCheck = 61,    // the first message repeats its size
+    GameLoginZeroByte = 62,       // a zero byte follows the login message's versions
+    GameLoginPacketEncryption = 63, // the login block is RSA-encrypted and hands over an XTEA key
+    GameClientVersion = 64,       // the login message carries the client version
+    GameContentRevision = 65,     // the login message carries the content revision
+    GameAuthenticator = 67,       // the login message carries the authenticator token
+    GameSessionKey = 69,          // the login message carries a session key instead of account and password
     GameDeathType = 70,           // the death message carries its type
     GameCreatureFrameGroups = 71, // creature types carry idle and moving frame groups
+    GameSequencedPackets = 90,    // packets carry a sequence number after the login
     GameDistanceEffectKinds = 95, // the missile opcode carries effect kinds instead
     GameSpritesFromFile = 100,    // newer protocols still read the sprite file, not sprite sheets
+    GameCountU16 = 104,           // counts in item messages are two bytes wide
+    GameContainerFilter = 113,    // seeking in a container carries a filter byte
     GameSignedDisplacement = 116, // thing-type displacements are signed
     GameWeaponProficiency = 135,
     GameFightModesWithoutFightMode = 136,

@@ -5,7 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "client/game/direction.h"
 #include "client/game/localplayer.h"
+#include "client/things/position.h"
+#include "client/things/thing.h"
 #include "net/protocol.h"
 
 // The connection of one game session: the credentials for the login message, the rules of the
@@ -30,6 +35,42 @@ public:
     void sendPingBack();
     void sendChangeFightModes(uint8_t fightMode, uint8_t chaseMode, bool safeFight, uint8_t pvpMode);
     bool sendExtendedOpcode(uint8_t opcode, const std::string& buffer);
+    void sendChangeMapAwareRange(uint8_t xrange, uint8_t yrange);
+    // Walking and turning.
+    void sendAutoWalk(const std::vector<Krv::Direction>& path);
+    void sendWalkNorth();
+    void sendWalkEast();
+    void sendWalkSouth();
+    void sendWalkWest();
+    void sendStop();
+    void sendWalkNorthEast();
+    void sendWalkSouthEast();
+    void sendWalkSouthWest();
+    void sendWalkNorthWest();
+    void sendTurnNorth();
+    void sendTurnEast();
+    void sendTurnSouth();
+    void sendTurnWest();
+    // Items, containers and looking. A missing thing sends nothing.
+    void sendEquipItemWithCountOrSubType(uint16_t itemId, uint16_t countOrSubType);
+    void sendEquipItemWithTier(uint16_t itemId, uint8_t tier);
+    void sendMove(const ThingPtr& thing, const Position& toPos, uint16_t count);
+    void sendUseItem(const ThingPtr& thing, uint8_t containerIndex);
+    void sendUseItemWith(const ThingPtr& item, const ThingPtr& target);
+    void sendUseOnCreature(const ThingPtr& item, uint32_t creatureId);
+    void sendRotateItem(const ThingPtr& thing);
+    void sendOnWrapItem(const ThingPtr& thing);
+    void sendLook(const ThingPtr& thing);
+    void sendLookCreature(uint32_t creatureId);
+    void sendCloseContainer(uint8_t containerId);
+    void sendUpContainer(uint8_t containerId);
+    void sendRefreshContainer(uint8_t containerId);
+    void sendBrowseField(const Position& position);
+    void sendSeekInContainer(uint8_t containerId, uint16_t index);
+    // Combat.
+    void sendAttack(uint32_t creatureId, uint32_t sequence);
+    void sendFollow(uint32_t creatureId, uint32_t sequence);
+    void sendCancelAttackAndFollow();
 
     bool isGameStartProcessed() const { return m_gameStartProcessed; }
     bool isMapKnown() const { return m_mapKnown; }
@@ -75,6 +116,10 @@ private:
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.
     void wipeCredentials();
+    // Builds and sends the login message; the reason when it refuses to.
+    std::string buildAndSendLogin(uint32_t challengeTimestamp, uint8_t challengeRandom);
+    // What the scripts add to the login; empty without a handler or a usable answer.
+    std::string loginExtendedData();
 
     bool m_extendedOpcodesEnabled{false};
     bool m_gameStartProcessed{false};

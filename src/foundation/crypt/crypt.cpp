@@ -166,11 +166,25 @@ bool Crypt::rsaSetPublicKey(const std::string& n, const std::string& e)
 {
     BIGNUM* bn = parseDecimal(n);
     BIGNUM* be = parseDecimal(e);
-    if(RSA_set0_key(m_rsa, bn, be, nullptr) != 1) {
+    // A part that is no number keeps its value.
+    const BIGNUM* oldN = nullptr;
+    const BIGNUM* oldE = nullptr;
+    RSA_get0_key(m_rsa, &oldN, &oldE, nullptr);
+    if(!bn && oldN)
+        bn = BN_dup(oldN);
+    if(!be && oldE)
+        be = BN_dup(oldE);
+    // A new key object: the library keeps state computed from the first modulus it used, which
+    // setting another modulus on the same object would leave in place.
+    RSA* fresh = RSA_new();
+    if(!fresh || RSA_set0_key(fresh, bn, be, nullptr) != 1) {
         BN_free(bn);
         BN_free(be);
+        RSA_free(fresh);
         return false;
     }
+    RSA_free(m_rsa);
+    m_rsa = fresh;
     return true;
 }
 

@@ -50,8 +50,9 @@ TEST_F(GameSessionTest, AScriptLogsIntoTheWorldAndTheGameStarts)
 {
     login();
     EXPECT_EQ(luaText("g_game.isLogging()"), "true");
-    // The login message's clear head: opcode, operating system, protocol version.
-    EXPECT_EQ(world.receive(), std::string("\x0A\x0A\x00\x4C\x04", 5));
+    // The login message without encryption and without an RSA key: opcode, operating system,
+    // protocol version, then 0, account 0 (the name is no number), character and password.
+    EXPECT_EQ(world.receive(), std::string("\x0A\x0A\x00\x4C\x04\x00\x00\x00\x00\x00\x06\x00Knight\x06\x00secret", 26));
     EXPECT_EQ(luaText("g_game.getCharacterName()"), "Knight");
     EXPECT_EQ(luaText("g_game.getWorldName()"), "Test");
     EXPECT_EQ(luaText("g_game.getLocalPlayer():getName()"), "Knight");
@@ -203,7 +204,9 @@ TEST_F(GameSessionTest, WithTheChallengeFeatureTheLoginMessageWaitsForTheChallen
     login();
     EXPECT_FALSE(world.receive(std::chrono::milliseconds(100)).has_value());
     world.send(messages::challenge(1234, 7));
-    EXPECT_EQ(world.receive(), std::string("\x0A\x0A\x00\x4C\x04", 5));
+    // The login message carries the challenge's values behind the credentials.
+    EXPECT_EQ(world.receive(),
+              std::string("\x0A\x0A\x00\x4C\x04\x00\x00\x00\x00\x00\x06\x00Knight\x06\x00secret\xD2\x04\x00\x00\x07", 31));
 }
 
 TEST_F(GameSessionTest, AWrongFirstMessageSizeEndsTheSession)

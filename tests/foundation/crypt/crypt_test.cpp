@@ -15,6 +15,7 @@
 #include "foundation/text/exception.h"
 #include "support/logsince.h"
 #include "support/tempdir.h"
+#include "support/testworld/worldrsakey.h"
 
 namespace {
 
@@ -234,6 +235,29 @@ TEST(Rsa, RawBlocksAgreeWithTheOpensslCommand)
 
     ASSERT_TRUE(crypt.rsaDecrypt(reinterpret_cast<uint8_t*>(block.data()), 128));
     EXPECT_EQ(block, plain);
+}
+
+TEST(Rsa, ANewPublicKeyReplacesTheOneUsedBefore)
+{
+    Crypt crypt;
+    std::string block(128, '\0');
+    for(std::size_t i = 1; i < block.size(); ++i)
+        block[i] = static_cast<char>(i * 3);
+    for(int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const testworld::WorldRsaKey key;
+        ASSERT_TRUE(crypt.rsaSetPublicKey(key.modulus(), key.exponent()));
+        std::string cipher = block;
+        ASSERT_TRUE(crypt.rsaEncrypt(reinterpret_cast<uint8_t*>(cipher.data()), 128));
+        EXPECT_EQ(key.decrypt(cipher), block);
+    }
+    // A part that is no number keeps the value it had.
+    const testworld::WorldRsaKey key;
+    ASSERT_TRUE(crypt.rsaSetPublicKey(key.modulus(), key.exponent()));
+    ASSERT_TRUE(crypt.rsaSetPublicKey(key.modulus(), "no number"));
+    std::string cipher = block;
+    ASSERT_TRUE(crypt.rsaEncrypt(reinterpret_cast<uint8_t*>(cipher.data()), 128));
+    EXPECT_EQ(key.decrypt(cipher), block);
 }
 
 } // namespace

@@ -111,8 +111,14 @@ protected:
 
     void login(const std::string& recordTo = "")
     {
-        runLua(fmt::format(R"(g_game.loginWorld("account", "secret", "Test", "127.0.0.1", {}, "Knight", "token", "key", "{}"))",
-                           world.port(), recordTo));
+        loginAs("account", "Knight", recordTo);
+    }
+
+    // Password "secret", authenticator token "token", session key "key".
+    void loginAs(const std::string& account, const std::string& character, const std::string& recordTo = "")
+    {
+        runLua(fmt::format(R"(g_game.loginWorld("{}", "secret", "Test", "127.0.0.1", {}, "{}", "token", "key", "{}"))",
+                           account, world.port(), character, recordTo));
         ASSERT_TRUE(world.accept());
     }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/things/position.h"
+#include "client/things/thing.h"
+#include "net/outputmessage.h"
+
+// The shared field encodings of the client messages.
+namespace clientmessage {
+
+// A new message holding its opcode.
+inline OutputMessagePtr withOpcode(uint8_t opcode)
+{
+    auto msg = OutputMessage::create();
+    msg->addU8(opcode);
+    return msg;
+}
+
+inline void addPosition(OutputMessage& msg, const Position& position)
+{
+    msg.addU16(position.x);
+    msg.addU16(position.y);
+    msg.addU8(position.z);
+}
+
+// Where a thing is and what it is: its position, its type id (a creature stands for all its
+// kind as 99) and its stack position.
+inline void addThingReference(OutputMessage& msg, const Thing& thing)
+{
+    constexpr uint16_t CreatureThingId = 99;
+    addPosition(msg, thing.getPosition());
+    msg.addU16(thing.isCreature() ? CreatureThingId : static_cast<uint16_t>(thing.getId()));
+    msg.addU8(static_cast<uint8_t>(thing.getStackPos()));
+}
+
+} // namespace clientmessage
