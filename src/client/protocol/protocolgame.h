@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "client/game/direction.h"
+#include "client/things/thingenums.h"
 #include "client/game/localplayer.h"
 #include "client/things/position.h"
 #include "client/things/thing.h"
