@@ -98,7 +98,8 @@ public:
     void bindGlobalFunction(std::string_view functionName, const F& function);
 
     // Objects: a pushed object is a userdata holding a shared reference.
-    void pushObject(const LuaObjectPtr& object);
+    void pushObject(const LuaObjectPtr& object) { pushObject(LuaObjectPtr(object)); }
+    void pushObject(LuaObjectPtr&& object);
     LuaObjectPtr toObject(int index);
     // True for a userdata made by pushObject (a foreign userdata is not an object).
     bool isObject(int index);
@@ -214,6 +215,8 @@ public:
     };
 
 private:
+    // The fast case of pushObjectField: a field of the object's own table; false leaves the stack as it was.
+    bool pushOwnObjectField(int object, std::string_view key);
     void registerFrameworkBaseClass();
     void installScriptLoaders();
 

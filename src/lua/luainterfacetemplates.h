@@ -189,8 +189,12 @@ int LuaObject::luaCallLuaField(std::string_view field, const T&... args)
         luainterface_detail::warnOffThread("LuaCallLuaField", {}, field);
         return 0;
     }
-    const LuaObjectPtr self = weak_from_this().lock();
-    if(!self) [[unlikely]] {
+    // Taken straight from the object's own reference (a weak_from_this copy would cost two more
+    // atomic counts per call) and handed on to the object's userdata.
+    LuaObjectPtr self;
+    try {
+        self = shared_from_this();
+    } catch(const std::bad_weak_ptr&) {
         warnCallDuringConstruction();
         return -1;
     }
@@ -198,7 +202,7 @@ int LuaObject::luaCallLuaField(std::string_view field, const T&... args)
     if(!g_stats.isPaused()) [[unlikely]]
         luainterface_detail::startCallTiming(timing, getClassName(), field);
     const int base = g_lua.stackSize();
-    g_lua.pushObject(self);
+    g_lua.pushObject(std::move(self));
     g_lua.pushObjectField(-1, field);
     const int calleeType = g_lua.type();
     if(calleeType == LUA_TNIL) {
