@@ -9,6 +9,7 @@
 
 #include "../../../tests/graphics/support/offscreentarget.h"
 #include "../support/framecheck.h"
+#include "../support/rawquads.h"
 #include "graphics/painter/coordsbuffer.h"
 #include "graphics/painter/graphics.h"
 #include "graphics/image/image.h"
@@ -119,14 +120,6 @@ void painterQuadsOneByOne(benchmark::State& state)
 }
 BENCHMARK(painterQuadsOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-GLuint compile(GLenum type, const char* source)
-{
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 void rawQuads(benchmark::State& state)
 {
     Scene& s = scene();
@@ -134,36 +127,13 @@ void rawQuads(benchmark::State& state)
         state.SkipWithError("no OpenGL context (set DISPLAY)");
         return;
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, R"(
-        attribute vec2 a_Vertex; attribute vec2 a_TexCoord; varying vec2 v_TexCoord;
-        void main() { v_TexCoord = a_TexCoord / 32.0; gl_Position = vec4(a_Vertex.x / 400.0 - 1.0, 1.0 - a_Vertex.y / 300.0, 0.0, 1.0); })"));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, R"(
-        uniform sampler2D u_Tex0; varying vec2 v_TexCoord;
-        void main() { gl_FragColor = texture2D(u_Tex0, v_TexCoord); })"));
-    glBindAttribLocation(program, 0, "a_Vertex");
-    glBindAttribLocation(program, 1, "a_TexCoord");
-    glLinkProgram(program);
-    // All the state the draw needs is set here, so that the run is the same alone or after others.
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, Width, Height);
-    const auto frame = [&s, program] {
-        glUseProgram(program);
-        glBindTexture(GL_TEXTURE_2D, s.texture->getId());
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, s.quads.getVertices());
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, s.quads.getTexCoords());
-        glDrawArrays(GL_TRIANGLES, 0, s.quads.getVertexCount());
-    };
+    const benchframe::RawQuads raw;
+    const auto frame = [&] { raw.draw(s.texture->getId(), s.quads); };
     for(auto _ : state) {
         frame();
         glFinish();
     }
     checkFrame(state, frame);
-    glUseProgram(0);
     ShaderProgram::release();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
