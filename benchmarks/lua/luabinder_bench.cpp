@@ -171,14 +171,21 @@ void rawPcallEvent(benchmark::State& state)
 }
 BENCHMARK(rawPcallEvent);
 
-void objectEventCall(benchmark::State& state, bool withHandler)
+// The global 'target', with an onMove handler that counts its calls in 'moves' when asked.
+std::shared_ptr<Sprite> makeTarget(bool withHandler)
 {
-    LuaState lua;
     auto sprite = std::make_shared<Sprite>();
     g_lua.pushObject(sprite);
     g_lua.setGlobal("target");
     if(withHandler)
         LuaState::run("moves = 0 function target:onMove(n) moves = moves + 1 end");
+    return sprite;
+}
+
+void objectEventCall(benchmark::State& state, bool withHandler)
+{
+    LuaState lua;
+    const auto sprite = makeTarget(withHandler);
     for(auto _ : state)
         repeatCalls([&sprite](int i) { sprite->callLuaField("onMove", i); });
     LuaState::expect(state, withHandler ? "moves == runs" : "moves == nil");
@@ -192,10 +199,7 @@ BENCHMARK_CAPTURE(objectEventCall, withoutHandler, false);
 void rawPcallObjectEvent(benchmark::State& state)
 {
     LuaState lua;
-    auto sprite = std::make_shared<Sprite>();
-    g_lua.pushObject(sprite);
-    g_lua.setGlobal("target");
-    LuaState::run("moves = 0 function target:onMove(n) moves = moves + 1 end");
+    const auto sprite = makeTarget(true);
     lua_State* L = g_lua.getLuaState();
     const int fields = sprite->getFieldsTableRef();
     for(auto _ : state)

@@ -288,17 +288,15 @@ bool LuaInterface::isObject(int index) { return objectAt(index) != nullptr; }
 
 // An event handler usually lives in the object's own field table under a name that has no
 // accessor: that case is read without fetching the class tables.
-bool LuaInterface::pushOwnObjectField(int object, std::string_view key)
+bool LuaInterface::pushOwnField(const LuaObject& object, std::string_view key)
 {
-    const LuaObjectPtr* held = objectAt(object);
-    if(!held || !*held || (*held)->getFieldsTableRef() == -1 || !lua_getmetatable(luaState, object))
+    if(object.getFieldsTableRef() == -1)
         return false;
-    pop(); // the metatable only had to exist
     const int top = stackSize();
     pushString(key);
     getRef(m_accessorNamesRef);
     const bool named = mayHaveAccessor(luaState, top + 1, top + 2);
-    lua_rawgeti(luaState, LUA_REGISTRYINDEX, (*held)->getFieldsTableRef());
+    lua_rawgeti(luaState, LUA_REGISTRYINDEX, object.getFieldsTableRef());
     lua_replace(luaState, top + 2);
     if(!named) {
         lua_pushvalue(luaState, top + 1);
@@ -316,8 +314,12 @@ bool LuaInterface::pushOwnObjectField(int object, std::string_view key)
 void LuaInterface::pushObjectField(int index, std::string_view key)
 {
     const int object = index < 0 ? stackSize() + index + 1 : index;
-    if(pushOwnObjectField(object, key))
-        return;
+    const LuaObjectPtr* held = objectAt(object);
+    if(held && *held && lua_getmetatable(luaState, object)) {
+        pop(); // an object without its metatable reads as nil
+        if(pushOwnField(**held, key))
+            return;
+    }
     if(!getMetatable(object)) {
         pushNil();
         return;

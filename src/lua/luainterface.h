@@ -108,6 +108,9 @@ public:
     // Pushes what reading the key of the object at the index gives a script: a getter of the
     // class, else a field of the object, else a method of the class (or nil).
     void pushObjectField(int index, std::string_view key);
+    // What pushObjectField gives when the value is a field of the object's own table with no
+    // accessor of its name (the usual event handler); false, leaving the stack as it was, when not.
+    bool pushOwnField(const LuaObject& object, std::string_view key);
     // A number that changes with every new state, so that references of a closed state are never
     // released into a later one.
     int stateGeneration() const { return m_stateGeneration; }
@@ -215,8 +218,6 @@ public:
     };
 
 private:
-    // The fast case of pushObjectField: a field of the object's own table; false leaves the stack as it was.
-    bool pushOwnObjectField(int object, std::string_view key);
     void registerFrameworkBaseClass();
     void installScriptLoaders();
 
