@@ -14,6 +14,7 @@ class Sprite : public LuaObject
 public:
     int add(int a, int b) { return a + b + m_bias; }
     void touch() { ++m_touches; }
+    int touches() const { return m_touches; }
     int sum3(int a, int b, int c) { return a + b + c; }
     int sum6(int a, int b, int c, int d, int e, int f) { return a + b + c + d + e + f; }
     std::size_t length(std::string_view text) { return text.size(); }
@@ -60,6 +61,7 @@ public:
         g_lua.bindClassStaticFunction<Sprite>("create", [] { return std::make_shared<Sprite>(); });
         g_lua.bindClassMemberFunction<Sprite>("add", &Sprite::add);
         g_lua.bindClassMemberFunction<Sprite>("touch", &Sprite::touch);
+        g_lua.bindClassMemberFunction<Sprite>("touches", &Sprite::touches);
         g_lua.bindClassMemberFunction<Sprite>("sum3", &Sprite::sum3);
         g_lua.bindClassMemberFunction<Sprite>("sum6", &Sprite::sum6);
         g_lua.bindClassMemberFunction<Sprite>("length", &Sprite::length);
@@ -79,11 +81,26 @@ public:
         g_lua.loadBuffer(code, "=bench");
         g_lua.protectedCall(0, 0);
     }
-    // A function that runs the loop body CallsPerIteration times.
+    // A function that runs the loop body CallsPerIteration times; the body's last 'r' becomes
+    // the global 'result'.
     static void prepareLoop(const std::string& body)
     {
-        run("function loop() local s, other, text = s, other, text for i = 1, " + std::to_string(CallsPerIteration) +
-            " do " + body + " end end");
+        run("function loop() local s, other, text = s, other, text local r for i = 1, " +
+            std::to_string(CallsPerIteration) + " do " + body + " end result = r end");
+    }
+    // Whether a Lua expression holds, with 'runs' set to the number of calls made.
+    static bool holds(benchmark::State& state, const std::string& expression)
+    {
+        g_lua.pushInteger(static_cast<long long>(state.iterations()) * CallsPerIteration);
+        g_lua.setGlobal("runs");
+        run("holds = (" + expression + ") == true");
+        g_lua.getGlobal("holds");
+        return g_lua.popBoolean();
+    }
+    static void expect(benchmark::State& state, const std::string& expression)
+    {
+        if(!holds(state, expression))
+            state.SkipWithError(("the calls did not do their work: " + expression).c_str());
     }
     // Kept out of line, so that instruction counts can be taken for it alone.
     [[gnu::noinline]] static void callLoop()
@@ -99,33 +116,38 @@ public:
     }
 };
 
-void scriptLoop(benchmark::State& state, const char* body)
+// A loop body and what must hold after the run (the last call was made with i = 1000).
+void scriptLoop(benchmark::State& state, const char* body, const char* check)
 {
     LuaState lua;
     LuaState::prepareLoop(body);
     LuaState::runLoop(state);
+    LuaState::expect(state, check);
 }
 
-BENCHMARK_CAPTURE(scriptLoop, boundMethodTwoArgs, "local r = s:add(i, 2)");
-BENCHMARK_CAPTURE(scriptLoop, handWrittenTwoArgs, "local r = s:handAdd(i, 2)");
-BENCHMARK_CAPTURE(scriptLoop, boundLocalTwoArgs, "local r = Sprite.add(s, i, 2)");
-BENCHMARK_CAPTURE(scriptLoop, boundNoArgs, "s:touch()");
-BENCHMARK_CAPTURE(scriptLoop, boundThreeArgs, "local r = s:sum3(i, 2, 3)");
-BENCHMARK_CAPTURE(scriptLoop, boundSixArgs, "local r = s:sum6(i, 2, 3, 4, 5, 6)");
-BENCHMARK_CAPTURE(scriptLoop, boundViewArgument, "local r = s:length(text)");
-BENCHMARK_CAPTURE(scriptLoop, boundStringCopyArgument, "local r = s:lengthCopy(text)");
-BENCHMARK_CAPTURE(scriptLoop, boundTableResult, "local r = s:position()");
-BENCHMARK_CAPTURE(scriptLoop, boundObjectArgument, "local r = s:distance(other)");
-BENCHMARK_CAPTURE(scriptLoop, fieldRead, "local r = s.field");
-BENCHMARK_CAPTURE(scriptLoop, methodLookup, "local r = s.add");
+BENCHMARK_CAPTURE(scriptLoop, boundMethodTwoArgs, "r = s:add(i, 2)", "result == 1003");
+BENCHMARK_CAPTURE(scriptLoop, handWrittenTwoArgs, "r = s:handAdd(i, 2)", "result == 1003");
+BENCHMARK_CAPTURE(scriptLoop, boundLocalTwoArgs, "r = Sprite.add(s, i, 2)", "result == 1003");
+BENCHMARK_CAPTURE(scriptLoop, boundNoArgs, "s:touch()", "s:touches() == runs");
+BENCHMARK_CAPTURE(scriptLoop, boundThreeArgs, "r = s:sum3(i, 2, 3)", "result == 1005");
+BENCHMARK_CAPTURE(scriptLoop, boundSixArgs, "r = s:sum6(i, 2, 3, 4, 5, 6)", "result == 1020");
+BENCHMARK_CAPTURE(scriptLoop, boundViewArgument, "r = s:length(text)", "result == 64");
+BENCHMARK_CAPTURE(scriptLoop, boundStringCopyArgument, "r = s:lengthCopy(text)", "result == 64");
+BENCHMARK_CAPTURE(scriptLoop, boundTableResult, "r = s:position()", "result.x == 1 and result.y == 1");
+BENCHMARK_CAPTURE(scriptLoop, boundObjectArgument, "r = s:distance(other)", "result == 0");
+BENCHMARK_CAPTURE(scriptLoop, fieldRead, "r = s.field", "result == 5");
+BENCHMARK_CAPTURE(scriptLoop, methodLookup, "r = s.add", "type(result) == 'function'");
 
-// Engine calls into Lua handlers.
+// Engine calls into Lua handlers; each handler counts its calls.
+constexpr const char* TickHandler = "calls = 0 g_game = { onTick = function(n) calls = calls + 1 end }";
+
 void globalEventCall(benchmark::State& state)
 {
     LuaState lua;
-    LuaState::run("g_game = { onTick = function(n) end }");
+    LuaState::run(TickHandler);
     for(auto _ : state)
         repeatCalls([](int i) { g_lua.callGlobalField("g_game", "onTick", i); });
+    LuaState::expect(state, "calls == runs");
     state.SetItemsProcessed(state.iterations() * CallsPerIteration);
 }
 BENCHMARK(globalEventCall);
@@ -133,7 +155,7 @@ BENCHMARK(globalEventCall);
 void rawPcallEvent(benchmark::State& state)
 {
     LuaState lua;
-    LuaState::run("g_game = { onTick = function(n) end }");
+    LuaState::run(TickHandler);
     lua_State* L = g_lua.getLuaState();
     for(auto _ : state)
         repeatCalls([L](int i) {
@@ -144,24 +166,56 @@ void rawPcallEvent(benchmark::State& state)
             if(lua_pcall(L, 1, 0, 0) != 0)
                 lua_pop(L, 1);
         });
+    LuaState::expect(state, "calls == runs");
     state.SetItemsProcessed(state.iterations() * CallsPerIteration);
 }
 BENCHMARK(rawPcallEvent);
 
-void objectEventCall(benchmark::State& state, bool withHandler)
+// The global 'target', with an onMove handler that counts its calls in 'moves' when asked.
+std::shared_ptr<Sprite> makeTarget(bool withHandler)
 {
-    LuaState lua;
     auto sprite = std::make_shared<Sprite>();
     g_lua.pushObject(sprite);
     g_lua.setGlobal("target");
     if(withHandler)
-        LuaState::run("function target:onMove(n) end");
+        LuaState::run("moves = 0 function target:onMove(n) moves = moves + 1 end");
+    return sprite;
+}
+
+void objectEventCall(benchmark::State& state, bool withHandler)
+{
+    LuaState lua;
+    const auto sprite = makeTarget(withHandler);
     for(auto _ : state)
         repeatCalls([&sprite](int i) { sprite->callLuaField("onMove", i); });
+    LuaState::expect(state, withHandler ? "moves == runs" : "moves == nil");
     state.SetItemsProcessed(state.iterations() * CallsPerIteration);
 }
 BENCHMARK_CAPTURE(objectEventCall, withHandler, true);
 BENCHMARK_CAPTURE(objectEventCall, withoutHandler, false);
+
+// The floor of an object event: the handler read from the object's own field table, the object
+// pushed as its first argument and one lua_pcall, written by hand.
+void rawPcallObjectEvent(benchmark::State& state)
+{
+    LuaState lua;
+    const auto sprite = makeTarget(true);
+    lua_State* L = g_lua.getLuaState();
+    const int fields = sprite->getFieldsTableRef();
+    for(auto _ : state)
+        repeatCalls([&](int i) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, fields);
+            lua_getfield(L, -1, "onMove");
+            lua_remove(L, -2);
+            g_lua.pushObject(sprite);
+            lua_pushinteger(L, i);
+            if(lua_pcall(L, 2, 0, 0) != 0)
+                lua_pop(L, 1);
+        });
+    LuaState::expect(state, "moves == runs");
+    state.SetItemsProcessed(state.iterations() * CallsPerIteration);
+}
+BENCHMARK(rawPcallObjectEvent);
 
 // Converting a large table each way.
 void vectorToLua(benchmark::State& state)
@@ -170,8 +224,9 @@ void vectorToLua(benchmark::State& state)
     std::vector<int> values(10000, 7);
     for(auto _ : state) {
         push_luavalue(values);
-        g_lua.pop();
+        g_lua.setGlobal("converted");
     }
+    LuaState::expect(state, "#converted == 10000 and converted[10000] == 7");
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(vectorToLua);
@@ -181,9 +236,12 @@ void vectorFromLua(benchmark::State& state)
     LuaState lua;
     LuaState::run("big = {} for i = 1, 10000 do big[i] = i end");
     g_lua.getGlobal("big");
+    std::vector<int> values;
     for(auto _ : state)
-        benchmark::DoNotOptimize(g_lua.castValue<std::vector<int>>(-1));
+        values = g_lua.castValue<std::vector<int>>(-1);
     g_lua.pop();
+    if(values.size() != 10000 || values.back() != 10000)
+        state.SkipWithError("the table was not converted");
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(vectorFromLua);
@@ -194,9 +252,11 @@ void resolvePathFromScript(benchmark::State& state)
     LuaState lua;
     g_resources.init(nullptr);
     g_lua.bindGlobalFunction("resolve", [](const std::string& path) { return g_resources.resolvePath(path); });
-    g_lua.loadBuffer("function loop() for i = 1, 1000 do local r = resolve('image.png') end end", "@/modules/game/game.lua");
+    g_lua.loadBuffer("function loop() local r for i = 1, 1000 do r = resolve('image.png') end result = r end",
+                     "@/modules/game/game.lua");
     g_lua.protectedCall(0, 0);
     LuaState::runLoop(state);
+    LuaState::expect(state, "result == '/modules/game/image.png'");
     g_resources.terminate();
 }
 BENCHMARK(resolvePathFromScript);

@@ -2,12 +2,16 @@
 // peer: packets per second, and the allocations each round trip makes once the buffers are warm.
 #include <benchmark/benchmark.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "loopbacklistener.h"
 #include "net/connection.h"
@@ -73,14 +77,59 @@ void BM_LoopbackRoundTrip(benchmark::State& state)
     for(int i = 0; i < 100; ++i)
         roundTrip(); // warm-up: buffers grown, handler memory recycled
     const long before = g_allocations.load();
-    for(auto _ : state)
+    long answers = 0;
+    for(auto _ : state) {
         roundTrip();
+        answers += answered ? 1 : 0;
+    }
+    if(answers != state.iterations() || !connection->isConnected())
+        state.SkipWithError("packets were not echoed");
     state.counters["allocs/roundtrip"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
     state.counters["packets/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     connection->close();
     Connection::poll();
 }
 BENCHMARK(BM_LoopbackRoundTrip)->Arg(64)->Arg(1024)->UseRealTime();
+
+// The floor of a round trip: the same bytes through a blocking socket to the same peer.
+void BM_RawSocketRoundTrip(benchmark::State& state)
+{
+    const auto size = static_cast<std::size_t>(state.range(0));
+    EchoPeer peer;
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(peer.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(socket);
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    const int noDelay = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
+    std::vector<uint8_t> packet(size, 0x5A);
+    std::vector<uint8_t> answer(size);
+    bool echoed = true;
+    for(auto _ : state) {
+        echoed &= ::send(socket, packet.data(), size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+        std::size_t got = 0;
+        // Polled without blocking, as the connection's own loop does.
+        for(int spins = 0; got < size && spins < 100'000'000; ++spins) {
+            const ssize_t n = ::recv(socket, answer.data() + got, size - got, MSG_DONTWAIT);
+            if(n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+                break;
+            if(n > 0)
+                got += static_cast<std::size_t>(n);
+        }
+        echoed &= got == size;
+    }
+    ::close(socket);
+    if(!echoed || answer != packet)
+        state.SkipWithError("packets were not echoed");
+    state.counters["packets/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RawSocketRoundTrip)->Arg(64)->Arg(1024)->UseRealTime();
 
 // Counts what it receives and keeps the receive chain going, as the game protocol does.
 class EchoedProtocol : public Protocol
@@ -125,8 +174,12 @@ void BM_ProtocolRoundTrip(benchmark::State& state)
     for(int i = 0; i < 100; ++i)
         roundTrip();
     const long before = g_allocations.load();
+    const long receivedBefore = protocol->received;
     for(auto _ : state)
         roundTrip();
+    // Every echoed frame passed the checksum and decryption, or it would not count as received.
+    if(protocol->received - receivedBefore != state.iterations() || !protocol->isConnected())
+        state.SkipWithError("frames were not echoed back intact");
     state.counters["allocs/roundtrip"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
     state.counters["packets/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     protocol->disconnect();

@@ -2,6 +2,9 @@
 // over several links, out of order and twice, and are delivered once.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <optional>
+
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -26,20 +29,42 @@ void BM_DataFrameBuild(benchmark::State& state)
 {
     const std::vector<uint8_t> packet(static_cast<std::size_t>(state.range(0)), 0x5a);
     uint32_t number = 0;
+    PacketBytes frame;
     for(auto _ : state) {
         ++number;
-        benchmark::DoNotOptimize(ProxyFrames::makeData(7, number, number - 1, packet));
+        frame = ProxyFrames::makeData(7, number, number - 1, packet);
     }
+    if(!frame || frame->size() < packet.size() || !std::equal(packet.begin(), packet.end(), frame->end() - long(packet.size())))
+        state.SkipWithError("the frame does not hold the packet");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_DataFrameBuild)->Arg(64)->Arg(1024)->Arg(65521);
+
+// The floor of building a frame: a header of the same size and the packet copied into a new vector.
+void BM_DataFrameCopy(benchmark::State& state)
+{
+    const std::vector<uint8_t> packet(static_cast<std::size_t>(state.range(0)), 0x5a);
+    const std::string header = u16le(0) + u32le(7) + u32le(1) + u32le(0);
+    std::shared_ptr<std::vector<uint8_t>> frame;
+    for(auto _ : state) {
+        frame = std::make_shared<std::vector<uint8_t>>(header.begin(), header.end());
+        frame->insert(frame->end(), packet.begin(), packet.end());
+    }
+    if(frame->size() != header.size() + packet.size())
+        state.SkipWithError("the frame does not hold the packet");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_DataFrameCopy)->Arg(64)->Arg(1024)->Arg(65521);
 
 void BM_FrameParse(benchmark::State& state)
 {
     const std::string body = u32le(7) + u32le(1) + u32le(0) + u16le(1024) + std::string(1024, 'x');
     const std::vector<uint8_t> bytes(body.begin(), body.end());
+    std::optional<ProxyFrames::Received> received;
     for(auto _ : state)
-        benchmark::DoNotOptimize(ProxyFrames::parse(bytes));
+        received = ProxyFrames::parse(bytes);
+    if(!received || received->sessionId != 7 || received->number != 1 || received->packet.size() != 1026)
+        state.SkipWithError("the frame was not parsed");
 }
 BENCHMARK(BM_FrameParse);
 
@@ -153,6 +178,8 @@ void BM_RelayedThroughTwoLinks(benchmark::State& state)
         while(delivered < packets)
             std::this_thread::yield();
         manager.removeSession(id);
+        if(delivered != packets)
+            state.SkipWithError("a packet was delivered twice");
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * packets);
     manager.terminate();

@@ -1,5 +1,6 @@
-// The receive path per packet on 64 KB of traffic (size, checksum, XTEA, inflate), beside the
-// reference: the published XTEA loop and zlib's adler32 on the same bytes.
+// The receive path per packet on 64 KB of traffic (size, checksum, XTEA, inflate), each beside its
+// floor: the published XTEA loop, zlib's adler32, the bare copy, checksum and decryption of every
+// frame, and zlib inflating the same streams alone.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -73,8 +74,22 @@ void setBytes(benchmark::State& state, std::size_t perIteration)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * perIteration));
 }
 
+// Both decryptions must agree on the traffic.
+bool decryptionsAgree()
+{
+    auto ours = randomBytes(TrafficSize);
+    auto reference = ours;
+    Xtea::decrypt(ours.data(), ours.size(), Xtea::makeSchedule(Key));
+    referenceDecrypt(reference.data(), reference.size(), Key);
+    return ours == reference;
+}
+
 void BM_XteaDecrypt(benchmark::State& state)
 {
+    if(!decryptionsAgree()) {
+        state.SkipWithError("the decryption differs from the published algorithm");
+        return;
+    }
     auto data = randomBytes(TrafficSize);
     const auto schedule = Xtea::makeSchedule(Key);
     for(auto _ : state) {
@@ -99,6 +114,10 @@ BENCHMARK(BM_XteaDecryptReference);
 void BM_Adler32(benchmark::State& state)
 {
     const auto data = randomBytes(TrafficSize);
+    if(adler32Checksum(data.data(), data.size()) != adler32(1, data.data(), static_cast<uInt>(data.size()))) {
+        state.SkipWithError("the checksum differs from zlib's");
+        return;
+    }
     for(auto _ : state)
         benchmark::DoNotOptimize(adler32Checksum(data.data(), data.size()));
     setBytes(state, TrafficSize);
@@ -175,10 +194,16 @@ void runReceive(benchmark::State& state, uint16_t version, bool sequenced)
     PacketFraming client;
     configure(client, sequenced);
     InputMessage message;
-    receiveAll(client, message, traffic, version); // warm-up
+    if(!receiveAll(client, message, traffic, version)) { // warm-up
+        state.SkipWithError("the traffic was not received");
+        return;
+    }
     const long before = g_allocations.load();
+    bool ok = true;
     for(auto _ : state)
-        benchmark::DoNotOptimize(receiveAll(client, message, traffic, version));
+        ok &= receiveAll(client, message, traffic, version);
+    if(!ok)
+        state.SkipWithError("a packet was refused");
     state.counters["allocs/packet"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations() * traffic.frames.size());
     state.counters["packets"] = static_cast<double>(traffic.frames.size());
@@ -191,14 +216,51 @@ BENCHMARK(BM_ReceiveChecksummed)->Arg(256)->Arg(1024)->Arg(8192);
 void BM_ReceiveSequenced(benchmark::State& state) { runReceive(state, 1405, true); }
 BENCHMARK(BM_ReceiveSequenced)->Arg(256)->Arg(1024)->Arg(8192);
 
-// Compressed packets of 1 to 16 KB, each a whole stream or all one continuing stream.
-void runInflate(benchmark::State& state, bool continuing)
+// The floor of receiving: each frame copied into one buffer, its checksum taken by zlib (when the
+// protocol has one) and its encrypted part decrypted, with nothing else around it.
+void runReceiveFloor(benchmark::State& state, uint16_t version, bool sequenced)
 {
-    const auto size = static_cast<std::size_t>(state.range(0));
+    const FramedTraffic traffic = makeTraffic(version, static_cast<std::size_t>(state.range(0)), sequenced);
+    const auto schedule = Xtea::makeSchedule(Key);
+    std::vector<uint8_t> buffer(65536);
+    constexpr std::size_t Header = 6; // size and checksum or sequence field
+    uint32_t checksums = 0;
+    for(auto _ : state) {
+        for(const auto& frame : traffic.frames) {
+            std::memcpy(buffer.data(), frame.data(), frame.size());
+            const std::size_t body = frame.size() - Header;
+            if(!sequenced)
+                checksums += static_cast<uint32_t>(adler32(1, buffer.data() + Header, static_cast<uInt>(body)));
+            Xtea::decrypt(buffer.data() + frame.size() - body / 8 * 8, body / 8 * 8, schedule);
+        }
+        benchmark::DoNotOptimize(checksums);
+        benchmark::ClobberMemory();
+    }
+    if(!sequenced && checksums == 0)
+        state.SkipWithError("no checksum was taken");
+    state.counters["packets"] = static_cast<double>(traffic.frames.size());
+    setBytes(state, traffic.bytes);
+}
+
+void BM_ReceiveChecksummedFloor(benchmark::State& state) { runReceiveFloor(state, 1100, false); }
+BENCHMARK(BM_ReceiveChecksummedFloor)->Arg(256)->Arg(1024)->Arg(8192);
+
+void BM_ReceiveSequencedFloor(benchmark::State& state) { runReceiveFloor(state, 1405, true); }
+BENCHMARK(BM_ReceiveSequencedFloor)->Arg(256)->Arg(1024)->Arg(8192);
+
+// Compressed packets of 1 to 16 KB, each a whole stream or all one continuing stream.
+std::string packetText(std::size_t size)
+{
     std::string text;
     for(int i = 0; text.size() < size; ++i)
         text += "the creature at " + std::to_string(i % 97) + " moves north; ";
     text.resize(size);
+    return text;
+}
+
+std::vector<std::string> compressedBodies(const std::string& text, bool continuing)
+{
+    const std::size_t size = text.size();
 
     // A fresh stream per run, as every protocol starts its own.
     std::vector<std::string> bodies;
@@ -208,7 +270,7 @@ void runInflate(benchmark::State& state, bool continuing)
     for(int i = 0; i < 16; ++i) {
         if(!continuing)
             deflateReset(&stream);
-        stream.next_in = reinterpret_cast<Bytef*>(text.data());
+        stream.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(text.data()));
         stream.avail_in = static_cast<uInt>(text.size());
         stream.next_out = reinterpret_cast<Bytef*>(out.data());
         stream.avail_out = static_cast<uInt>(out.size());
@@ -216,18 +278,32 @@ void runInflate(benchmark::State& state, bool continuing)
         bodies.emplace_back(out.data(), out.size() - stream.avail_out);
     }
     deflateEnd(&stream);
+    return bodies;
+}
 
+void runInflate(benchmark::State& state, bool continuing)
+{
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const std::string text = packetText(size);
+    const std::vector<std::string> bodies = compressedBodies(text, continuing);
     const FramedTraffic traffic = makeTraffic(1405, 0, true, bodies);
     std::size_t inflated = 0;
+    bool ok = true;
+    std::string last;
     for(auto _ : state) {
         state.PauseTiming();
         PacketFraming client; // the continuing stream must start over with its first packet
         configure(client, true);
         InputMessage message;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(receiveAll(client, message, traffic, 1405));
+        ok &= receiveAll(client, message, traffic, 1405);
         inflated += size * traffic.frames.size();
+        state.PauseTiming();
+        last.assign(reinterpret_cast<const char*>(message.readPointer()), static_cast<std::size_t>(message.getUnreadSize()));
+        state.ResumeTiming();
     }
+    if(!ok || last.find(text.substr(0, 64)) == std::string::npos)
+        state.SkipWithError("the packets were not inflated");
     state.SetBytesProcessed(static_cast<int64_t>(inflated));
     state.counters["packets"] = static_cast<double>(traffic.frames.size());
 }
@@ -237,5 +313,42 @@ BENCHMARK(BM_InflateWholeStreams)->Arg(1024)->Arg(4096)->Arg(16384);
 
 void BM_InflateContinuingStream(benchmark::State& state) { runInflate(state, true); }
 BENCHMARK(BM_InflateContinuingStream)->Arg(1024)->Arg(4096)->Arg(16384);
+
+// The floor of inflating: zlib alone on the same bodies, into one buffer.
+void runInflateFloor(benchmark::State& state, bool continuing)
+{
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const std::string text = packetText(size);
+    const std::vector<std::string> bodies = compressedBodies(text, continuing);
+    std::string out(size + 64, '\0');
+    z_stream stream{};
+    inflateInit2(&stream, -15);
+    std::size_t inflated = 0;
+    bool ok = true;
+    for(auto _ : state) {
+        inflateReset(&stream);
+        for(const std::string& body : bodies) {
+            if(!continuing)
+                inflateReset(&stream);
+            stream.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(body.data()));
+            stream.avail_in = static_cast<uInt>(body.size());
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            const int result = inflate(&stream, Z_SYNC_FLUSH);
+            ok &= (result == Z_OK || result == Z_STREAM_END) && out.size() - stream.avail_out == size;
+            inflated += size;
+        }
+    }
+    inflateEnd(&stream);
+    if(!ok || out.compare(0, size, text) != 0)
+        state.SkipWithError("zlib did not inflate the packets");
+    state.SetBytesProcessed(static_cast<int64_t>(inflated));
+}
+
+void BM_InflateWholeStreamsZlibAlone(benchmark::State& state) { runInflateFloor(state, false); }
+BENCHMARK(BM_InflateWholeStreamsZlibAlone)->Arg(1024)->Arg(4096)->Arg(16384);
+
+void BM_InflateContinuingStreamZlibAlone(benchmark::State& state) { runInflateFloor(state, true); }
+BENCHMARK(BM_InflateContinuingStreamZlibAlone)->Arg(1024)->Arg(4096)->Arg(16384);
 
 } // namespace

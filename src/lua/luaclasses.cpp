@@ -259,13 +259,14 @@ int LuaInterface::classMetatableRef(const std::type_info& type)
     return metatable;
 }
 
-void LuaInterface::pushObject(const LuaObjectPtr& object)
+void LuaInterface::pushObject(LuaObjectPtr&& object)
 {
     auto* block = static_cast<ObjectUserdata*>(lua_newuserdata(luaState, sizeof(ObjectUserdata)));
-    new(block) ObjectUserdata{object, &ObjectTag};
-    object->pushClassMetatable();
+    new(block) ObjectUserdata{std::move(object), &ObjectTag};
+    block->object->pushClassMetatable();
     if(isNil())
-        g_logger.fatal(fmt::format("Metatable for class '{}' not found, did you bind the C++ class?", object->getClassName()));
+        g_logger.fatal(
+            fmt::format("Metatable for class '{}' not found, did you bind the C++ class?", block->object->getClassName()));
     setMetatable();
 }
 
@@ -285,9 +286,40 @@ LuaObjectPtr LuaInterface::toObject(int index)
 
 bool LuaInterface::isObject(int index) { return objectAt(index) != nullptr; }
 
+// An event handler usually lives in the object's own field table under a name that has no
+// accessor: that case is read without fetching the class tables.
+bool LuaInterface::pushOwnField(const LuaObject& object, std::string_view key)
+{
+    if(object.getFieldsTableRef() == -1)
+        return false;
+    const int top = stackSize();
+    pushString(key);
+    getRef(m_accessorNamesRef);
+    const bool named = mayHaveAccessor(luaState, top + 1, top + 2);
+    lua_rawgeti(luaState, LUA_REGISTRYINDEX, object.getFieldsTableRef());
+    lua_replace(luaState, top + 2);
+    if(!named) {
+        lua_pushvalue(luaState, top + 1);
+        lua_gettable(luaState, top + 2);
+        if(!lua_isnil(luaState, -1)) {
+            lua_replace(luaState, top + 1);
+            lua_settop(luaState, top + 1);
+            return true;
+        }
+    }
+    lua_settop(luaState, top);
+    return false;
+}
+
 void LuaInterface::pushObjectField(int index, std::string_view key)
 {
     const int object = index < 0 ? stackSize() + index + 1 : index;
+    const LuaObjectPtr* held = objectAt(object);
+    if(held && *held && lua_getmetatable(luaState, object)) {
+        pop(); // an object without its metatable reads as nil
+        if(pushOwnField(**held, key))
+            return;
+    }
     if(!getMetatable(object)) {
         pushNil();
         return;

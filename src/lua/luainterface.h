@@ -101,7 +101,8 @@ public:
     void bindGlobalFunction(std::string_view functionName, const F& function);
 
     // Objects: a pushed object is a userdata holding a shared reference.
-    void pushObject(const LuaObjectPtr& object);
+    void pushObject(const LuaObjectPtr& object) { pushObject(LuaObjectPtr(object)); }
+    void pushObject(LuaObjectPtr&& object);
     LuaObjectPtr toObject(int index);
     // True for a userdata made by pushObject (a foreign userdata is not an object).
     bool isObject(int index);
@@ -110,6 +111,9 @@ public:
     // Pushes what reading the key of the object at the index gives a script: a getter of the
     // class, else a field of the object, else a method of the class (or nil).
     void pushObjectField(int index, std::string_view key);
+    // What pushObjectField gives when the value is a field of the object's own table with no
+    // accessor of its name (the usual event handler); false, leaving the stack as it was, when not.
+    bool pushOwnField(const LuaObject& object, std::string_view key);
     // A number that changes with every new state, so that references of a closed state are never
     // released into a later one.
     int stateGeneration() const { return m_stateGeneration; }

@@ -189,8 +189,12 @@ int LuaObject::luaCallLuaField(std::string_view field, const T&... args)
         luainterface_detail::warnOffThread("LuaCallLuaField", {}, field);
         return 0;
     }
-    const LuaObjectPtr self = weak_from_this().lock();
-    if(!self) [[unlikely]] {
+    // Taken straight from the object's own reference (a weak_from_this copy would cost two more
+    // atomic counts per call) and handed on to the object's userdata.
+    LuaObjectPtr self;
+    try {
+        self = shared_from_this();
+    } catch(const std::bad_weak_ptr&) {
         warnCallDuringConstruction();
         return -1;
     }
@@ -198,16 +202,21 @@ int LuaObject::luaCallLuaField(std::string_view field, const T&... args)
     if(!g_stats.isPaused()) [[unlikely]]
         luainterface_detail::startCallTiming(timing, getClassName(), field);
     const int base = g_lua.stackSize();
-    g_lua.pushObject(self);
-    g_lua.pushObjectField(-1, field);
-    const int calleeType = g_lua.type();
-    if(calleeType == LUA_TNIL) {
-        // A failing getter has emptied the stack, object included.
-        g_lua.forceStackSize(g_lua.stackSize() == base + 2 ? base : 0);
-        return -1;
+    if(g_lua.pushOwnField(*this, field)) {
+        g_lua.pushObject(std::move(self));
+    } else {
+        g_lua.pushObject(std::move(self));
+        g_lua.pushObjectField(-1, field);
+        if(g_lua.type() == LUA_TNIL) {
+            // A failing getter has emptied the stack, object included.
+            g_lua.forceStackSize(g_lua.stackSize() == base + 2 ? base : 0);
+            return -1;
+        }
+        g_lua.insert(-2);
     }
-    g_lua.insert(-2); // the object becomes the handler's first argument, as in a method call
-    const int callee = g_lua.stackSize() - 1;
+    // The object is the handler's first argument, as in a method call.
+    const int callee = base + 1;
+    const int calleeType = g_lua.type(callee);
     const int numArgs = g_lua.pushConverted(args...);
     return g_lua.dispatchCallAt(callee, calleeType, numArgs + 1, -1);
 }

@@ -1,6 +1,10 @@
 // Parsing and filling a generated appearance file of over 10 MB: 60,000 items, 20,000 outfits with
-// idle and walking groups, and effects; time, heap held afterwards and peak resident size.
+// idle and walking groups, and effects; time, heap held afterwards and peak resident size. Beside
+// it, the floor: protobuf reading and parsing the same file alone.
 #include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "../../../tests/client/things/support/appearancewriter.h"
 #include "benchenv.h"
@@ -65,9 +69,26 @@ std::size_t makeAppearanceFiles()
     return bytes.size();
 }
 
+std::size_t appearanceFileBytes()
+{
+    static const std::size_t bytes = makeAppearanceFiles();
+    return bytes;
+}
+
+// Whether the last type of each generated list was read with its shape.
+bool allTypesLoaded()
+{
+    using namespace Krv;
+    const ThingTypePtr& item = g_things.getThingType(uint16_t(100 + Items - 1), ThingCategoryItem);
+    const ThingTypePtr& outfit = g_things.getThingType(uint16_t(Outfits), ThingCategoryCreature);
+    const ThingTypePtr& effect = g_things.getThingType(uint16_t(Effects), ThingCategoryEffect);
+    return item && item->getId() == 100 + Items - 1 && item->getNumPatternX() == int(1 + (100 + Items - 1) % 4) &&
+           outfit && outfit->getId() == Outfits && effect && effect->getId() == Effects;
+}
+
 void BM_LoadAppearances(benchmark::State& state)
 {
-    static const std::size_t fileBytes = makeAppearanceFiles();
+    const std::size_t fileBytes = appearanceFileBytes();
     const AssetVersion version{1300, 1300, {}};
     g_things.init();
     resetPeakResident();
@@ -76,6 +97,8 @@ void BM_LoadAppearances(benchmark::State& state)
         if(!g_things.loadAppearances("/bench-assets/", version))
             state.SkipWithError("load failed");
     }
+    if(!allTypesLoaded())
+        state.SkipWithError("types are missing");
     state.counters["fileMiB"] = double(fileBytes) / (1024.0 * 1024.0);
     state.counters["heldMiB"] = heapInUseMiB() - heapBefore;
     state.counters["peakRssMiB"] = peakResidentMiB();
@@ -83,5 +106,22 @@ void BM_LoadAppearances(benchmark::State& state)
     g_spriteAppearances.unload();
 }
 BENCHMARK(BM_LoadAppearances)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAppearancesProtobufAlone(benchmark::State& state)
+{
+    appearanceFileBytes();
+    std::size_t types = 0;
+    for(auto _ : state) {
+        std::ifstream in(BenchRoot::get().path("bench-assets/appearances.dat"), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        pba::Appearances set;
+        if(!set.ParseFromString(bytes))
+            state.SkipWithError("protobuf refused the file");
+        types = std::size_t(set.object_size() + set.outfit_size() + set.effect_size());
+    }
+    if(types != Items + Outfits + Effects)
+        state.SkipWithError("types are missing");
+}
+BENCHMARK(BM_ParseAppearancesProtobufAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -21,6 +21,7 @@ public:
         static BenchRoot root;
         return root;
     }
+    std::filesystem::path path(const std::string& name) const { return m_dir / name; }
     void write(const std::string& name, const std::string& bytes) const
     {
         std::filesystem::create_directories((m_dir / name).parent_path());

@@ -3,6 +3,8 @@
 #include <barrier>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -17,24 +19,54 @@ constexpr int EventsPerBatch = 100;
 
 // Queueing alone, from 1, 4 and 8 threads at once into one dispatcher. A fixed iteration count
 // bounds what piles up; thread 0 runs it all once every thread is through.
+// Thread 0 checks that the poll ran every queued event.
+std::atomic<int64_t> g_ran{0};
+
 void BM_QueueEvents(benchmark::State& state)
 {
     static EventDispatcher* dispatcher = nullptr;
     if(state.thread_index() == 0) {
         dispatcher = new EventDispatcher;
         dispatcher->init();
+        g_ran = 0;
     }
     for(auto _ : state)
         for(int i = 0; i < EventsPerBatch; ++i)
-            dispatcher->addEvent([] {});
+            dispatcher->addEvent([] { g_ran.fetch_add(1, std::memory_order_relaxed); });
     state.SetItemsProcessed(state.iterations() * EventsPerBatch);
     if(state.thread_index() == 0) {
         dispatcher->poll();
+        if(g_ran != state.iterations() * EventsPerBatch * state.threads())
+            state.SkipWithError("queued events were lost");
         dispatcher->shutdown();
         delete dispatcher;
     }
 }
 BENCHMARK(BM_QueueEvents)->Iterations(2000)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
+
+// The floor of queueing: the same callbacks pushed onto one vector under one mutex.
+void BM_QueueEventsMutexVector(benchmark::State& state)
+{
+    static std::mutex mutex;
+    static std::vector<std::function<void()>> queue;
+    for(auto _ : state)
+        for(int i = 0; i < EventsPerBatch; ++i) {
+            std::function<void()> event([] { g_ran.fetch_add(1, std::memory_order_relaxed); });
+            std::lock_guard lock(mutex);
+            queue.push_back(std::move(event));
+        }
+    state.SetItemsProcessed(state.iterations() * EventsPerBatch);
+    if(state.thread_index() == 0) {
+        g_ran = 0;
+        std::lock_guard lock(mutex);
+        for(auto& event : queue)
+            event();
+        if(g_ran != state.iterations() * EventsPerBatch * state.threads())
+            state.SkipWithError("queued events were lost");
+        queue.clear();
+    }
+}
+BENCHMARK(BM_QueueEventsMutexVector)->Iterations(2000)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
 
 // Queued by N producer threads and run by the polling thread: each iteration ends when the
 // poll has run every event of that round.
@@ -70,6 +102,9 @@ void BM_QueueAndRunEvents(benchmark::State& state)
     round.arrive_and_wait();
     for(auto& thread : threads)
         thread.join();
+    dispatcher.poll();
+    if(ran != state.iterations() * producers * EventsPerProducer)
+        state.SkipWithError("events were lost or run twice");
     state.SetItemsProcessed(state.iterations() * producers * EventsPerProducer);
     dispatcher.shutdown();
 }
@@ -82,9 +117,10 @@ void pollPendingTimers(benchmark::State& state, int64_t stepMillis)
     constexpr int Timers = 10'000;
     EventDispatcher dispatcher;
     dispatcher.init();
+    int64_t fired = 0;
     for(int i = 0; i < Timers; ++i) {
         g_clock.setCachedMicros(int64_t{i} * 1000);
-        dispatcher.cycleEvent([] {}, Timers);
+        dispatcher.cycleEvent([&fired] { ++fired; }, Timers);
     }
     g_clock.setCachedMicros(0);
     dispatcher.poll(); // merge them all
@@ -96,6 +132,10 @@ void pollPendingTimers(benchmark::State& state, int64_t stepMillis)
         dispatcher.poll();
     }
     state.counters["due per poll"] = static_cast<double>(stepMillis);
+    // Each poll runs the timers that came due: one per millisecond the clock moved.
+    const int64_t expected = state.iterations() * stepMillis;
+    if(fired < expected * 9 / 10 || fired > expected + 1)
+        state.SkipWithError("the due timers did not run");
     dispatcher.shutdown();
 }
 
@@ -117,6 +157,11 @@ void BM_PollEmpty(benchmark::State& state)
     dispatcher.init();
     for(auto _ : state)
         dispatcher.poll();
+    bool ran = false;
+    dispatcher.addEvent([&ran] { ran = true; });
+    dispatcher.poll();
+    if(!ran)
+        state.SkipWithError("the poll runs no events");
     dispatcher.shutdown();
 }
 BENCHMARK(BM_PollEmpty);
@@ -137,6 +182,8 @@ void BM_MillisleepOvershoot(benchmark::State& state)
         }
     }
     std::sort(overshootMicros.begin(), overshootMicros.end());
+    if(overshootMicros.front() < -50.0)
+        state.SkipWithError("a sleep ended early");
     state.counters["p50 overshoot us"] = overshootMicros[Sleeps / 2];
     state.counters["p99 overshoot us"] = overshootMicros[Sleeps * 99 / 100];
 }

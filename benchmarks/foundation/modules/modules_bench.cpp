@@ -74,8 +74,11 @@ BenchModules& benchModules()
 void BM_LiveReloadCheck(benchmark::State& state)
 {
     const ModuleWatchList& watchList = benchModules().watchList;
+    bool changed = false;
     for(auto _ : state)
-        benchmark::DoNotOptimize(watchList.findChanged());
+        changed |= watchList.findChanged() != nullptr;
+    if(changed || watchList.fileCount() == 0)
+        state.SkipWithError("the watch list saw a change or no files");
     state.counters["files"] = static_cast<double>(watchList.fileCount());
 }
 BENCHMARK(BM_LiveReloadCheck)->Unit(benchmark::kMillisecond);
@@ -85,8 +88,11 @@ void BM_FilesChecksums(benchmark::State& state)
 {
     BenchModules& modules = benchModules();
     modules.mountChecksumTree();
+    std::size_t files = 0;
     for(auto _ : state)
-        benchmark::DoNotOptimize(g_resources.filesChecksums());
+        files = g_resources.filesChecksums().size();
+    if(files < std::size_t(ChecksumFiles))
+        state.SkipWithError("files are missing from the checksums");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * ChecksumFiles * ChecksumFileBytes);
 }
 BENCHMARK(BM_FilesChecksums)->Unit(benchmark::kMillisecond);

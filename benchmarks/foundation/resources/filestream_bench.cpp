@@ -77,6 +77,15 @@ void readU32s(benchmark::State& state, FileStream& stream)
             stream.seek(0);
         benchmark::DoNotOptimize(stream.getU32());
     }
+    // The stream must still read what the file holds.
+    uint8_t head[8];
+    stream.seek(0);
+    stream.read(head, 1, 8);
+    uint32_t expected;
+    std::memcpy(&expected, head + 4, 4);
+    stream.seek(4);
+    if(stream.getU32() != expected)
+        state.SkipWithError("the stream reads other values than the file holds");
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -98,11 +107,15 @@ static void BM_PlainMemcpyGetU32(benchmark::State& state)
     reader->data.resize(stream->size());
     stream->read(reader->data.data(), 1, stream->size());
     const std::size_t end = reader->data.size() - 4;
+    uint64_t sum = 0;
     for(auto _ : state) {
         if(reader->position > end)
             reader->position = 0;
-        benchmark::DoNotOptimize(reader->getU32());
+        sum += reader->getU32();
     }
+    benchmark::DoNotOptimize(sum);
+    if(reader->position == 0)
+        state.SkipWithError("nothing was read");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlainMemcpyGetU32);

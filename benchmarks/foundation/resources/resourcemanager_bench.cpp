@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <vector>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +43,7 @@ public:
     }
 
     ResourceManager resources;
+    const std::filesystem::path& root() const { return m_root; }
 
 private:
     std::filesystem::path m_root;
@@ -56,17 +60,60 @@ BenchTree& benchTree()
 static void BM_ListTenThousandFilesRecursively(benchmark::State& state)
 {
     auto& resources = benchTree().resources;
+    std::size_t listed = 0;
     for(auto _ : state)
-        benchmark::DoNotOptimize(resources.listDirectoryFiles("/tree", true, false, true));
+        listed = resources.listDirectoryFiles("/tree", true, false, true).size();
+    if(listed != std::size_t(TreeDirs * FilesPerDir))
+        state.SkipWithError("files are missing from the list");
     state.SetItemsProcessed(state.iterations() * TreeDirs * FilesPerDir);
 }
 BENCHMARK(BM_ListTenThousandFilesRecursively)->Unit(benchmark::kMillisecond);
 
+// The floor: the standard library walking the same directories on disk.
+static void BM_ListTenThousandFilesStdFilesystem(benchmark::State& state)
+{
+    const auto tree = benchTree().root() / "tree";
+    std::size_t listed = 0;
+    for(auto _ : state) {
+        std::vector<std::string> files;
+        for(const auto& entry : std::filesystem::recursive_directory_iterator(tree))
+            if(entry.is_regular_file())
+                files.push_back(entry.path().string());
+        listed = files.size();
+    }
+    if(listed != std::size_t(TreeDirs * FilesPerDir))
+        state.SkipWithError("files are missing from the list");
+    state.SetItemsProcessed(state.iterations() * TreeDirs * FilesPerDir);
+}
+BENCHMARK(BM_ListTenThousandFilesStdFilesystem)->Unit(benchmark::kMillisecond);
+
 static void BM_ReadFileContents(benchmark::State& state)
 {
     auto& resources = benchTree().resources;
+    std::string contents;
     for(auto _ : state)
-        benchmark::DoNotOptimize(resources.readFileContents("/big.bin"));
+        contents = resources.readFileContents("/big.bin");
+    if(contents.size() != std::size_t(BigFileBytes) || contents.back() != 'b')
+        state.SkipWithError("the file was not read whole");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * BigFileBytes));
 }
 BENCHMARK(BM_ReadFileContents)->Unit(benchmark::kMillisecond);
+
+// The floor: one fread of the whole file into a string of its size.
+static void BM_ReadFileFread(benchmark::State& state)
+{
+    const std::string path = (benchTree().root() / "big.bin").string();
+    std::string contents;
+    for(auto _ : state) {
+        contents.assign(std::size_t(BigFileBytes), '\0');
+        FILE* file = std::fopen(path.c_str(), "rb");
+        const std::size_t read = file ? std::fread(contents.data(), 1, contents.size(), file) : 0;
+        if(file)
+            std::fclose(file);
+        contents.resize(read);
+    }
+    if(contents.size() != std::size_t(BigFileBytes) || contents.back() != 'b')
+        state.SkipWithError("the file was not read whole");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * BigFileBytes));
+}
+BENCHMARK(BM_ReadFileFread)->Unit(benchmark::kMillisecond);

@@ -38,10 +38,14 @@ std::string flatText(int children)
     return text;
 }
 
-void parseZRML(benchmark::State& state, const std::string& text)
+// Fails the benchmark unless the last parse gave the expected number of top-level nodes.
+void parseZRML(benchmark::State& state, const std::string& text, int topLevelNodes)
 {
+    ZRMLDocumentPtr document;
     for(auto _ : state)
-        benchmark::DoNotOptimize(ZRMLDocument::parseText(text, "/bench.zrml"));
+        document = ZRMLDocument::parseText(text, "/bench.zrml");
+    if(!document || document->size() != topLevelNodes)
+        state.SkipWithError("the document lost nodes");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
@@ -55,7 +59,7 @@ const std::string& largeText()
 
 static void BM_ZRMLParseLargeDocument(benchmark::State& state)
 {
-    parseZRML(state, largeText());
+    parseZRML(state, largeText(), 200);
 }
 BENCHMARK(BM_ZRMLParseLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -63,8 +67,11 @@ BENCHMARK(BM_ZRMLParseLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(
 static void BM_YamlCppParseLargeDocument(benchmark::State& state)
 {
     const std::string& text = largeText();
+    YAML::Node document;
     for(auto _ : state)
-        benchmark::DoNotOptimize(YAML::Load(text));
+        document = YAML::Load(text);
+    if(document.size() != 200)
+        state.SkipWithError("yaml-cpp lost nodes");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_YamlCppParseLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -73,17 +80,59 @@ BENCHMARK(BM_YamlCppParseLargeDocument)->Unit(benchmark::kMillisecond)->Iteratio
 static void BM_ZRMLParseStyleFile(benchmark::State& state)
 {
     static const std::string text = styleText(25, 100);
-    parseZRML(state, text);
+    parseZRML(state, text, 25);
 }
 BENCHMARK(BM_ZRMLParseStyleFile)->Unit(benchmark::kMillisecond);
 
-// Unique siblings are looked up one by one, so a wide node costs time quadratic in its width.
-static void BM_ZRMLParseFlat10k(benchmark::State& state)
+// Reading must grow with the text alone: each of the next three shapes at two sizes, four times
+// apart, should take about four times as long.
+
+// A wide node: every key is checked against the earlier siblings of its tag.
+static void BM_ZRMLParseFlatKeys(benchmark::State& state)
 {
-    static const std::string text = flatText(10000);
-    parseZRML(state, text);
+    const int keys = static_cast<int>(state.range(0));
+    const std::string text = flatText(keys);
+    parseZRML(state, text, keys);
 }
-BENCHMARK(BM_ZRMLParseFlat10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZRMLParseFlatKeys)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);
+
+// A chain of inherited variables, each naming the one before, followed from its far end.
+static void BM_ZRMLFollowVariableChain(benchmark::State& state)
+{
+    const int length = static_cast<int>(state.range(0));
+    ZRMLVariables chain;
+    chain["v0"] = "end";
+    for(int i = 1; i < length; ++i)
+        chain[fmt::format("v{}", i)] = fmt::format("$v{}", i - 1);
+    const std::string text = fmt::format("x: $v{}\n", length - 1);
+    std::string value;
+    for(auto _ : state)
+        value = ZRMLDocument::parseText(text, "/chain.zrml", chain)->valueAt<std::string>("x");
+    if(value != "end")
+        state.SkipWithError("the chain was not followed to its end");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * length);
+}
+BENCHMARK(BM_ZRMLFollowVariableChain)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// As many nodes defining a variable of their own as there are top-level variables above them.
+static void BM_ZRMLParseDefiningNodes(benchmark::State& state)
+{
+    const int nodes = static_cast<int>(state.range(0));
+    std::string text;
+    for(int i = 0; i < nodes; ++i)
+        text += fmt::format("&g{}: {}\n", i, i);
+    for(int i = 0; i < nodes; ++i)
+        text += fmt::format("n{}:\n  &own: {}\n  x: $own\n  y: $g{}\n", i, i, i);
+    ZRMLDocumentPtr document;
+    for(auto _ : state)
+        document = ZRMLDocument::parseText(text, "/defining.zrml");
+    const std::string last = std::to_string(nodes - 1);
+    const ZRMLNodePtr node = document->get("n" + last);
+    if(!node || node->valueAt<std::string>("x") != last || node->valueAt<std::string>("y") != last)
+        state.SkipWithError("the variables were not resolved");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ZRMLParseDefiningNodes)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 static void BM_ZRMLAddUniqueChildren10k(benchmark::State& state)
 {
@@ -91,7 +140,8 @@ static void BM_ZRMLAddUniqueChildren10k(benchmark::State& state)
         const ZRMLNodePtr parent = ZRMLNode::create("parent");
         for(int i = 0; i < 10000; ++i)
             parent->writeAt(fmt::format("key{}", i), i);
-        benchmark::DoNotOptimize(parent);
+        if(parent->size() != 10000)
+            state.SkipWithError("children were lost");
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
@@ -105,7 +155,8 @@ static void BM_ZRMLCloneAndMerge5k(benchmark::State& state)
     for(auto _ : state) {
         const ZRMLNodePtr copy = tree->clone();
         copy->merge(other);
-        benchmark::DoNotOptimize(copy);
+        if(copy->size() != 5)
+            state.SkipWithError("the merge lost sections");
     }
 }
 BENCHMARK(BM_ZRMLCloneAndMerge5k)->Unit(benchmark::kMillisecond);
@@ -119,6 +170,8 @@ static void BM_ZRMLEmitStyleFile(benchmark::State& state)
         bytes += text.size();
         benchmark::DoNotOptimize(text);
     }
+    if(bytes < static_cast<std::size_t>(state.iterations()) * 100000)
+        state.SkipWithError("the emitted text is too short");
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_ZRMLEmitStyleFile)->Unit(benchmark::kMillisecond);

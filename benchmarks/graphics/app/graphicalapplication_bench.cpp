@@ -2,23 +2,41 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/dispatch/clock.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/resources/resourcemanager.h"
 #include "graphics/app/graphicalapplication.h"
 #include "platform/platformwindow.h"
 
 // Needs an X display (DISPLAY), such as a private `Xvfb :N`.
 namespace {
 
+// The file system the application reads its settings through, with a fresh write directory.
+bool setUpFiles()
+{
+    static std::string writeDir = (std::filesystem::temp_directory_path() / "korvobench.XXXXXX").string();
+    if(!mkdtemp(writeDir.data()))
+        return false;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(writeDir, ec);
+    });
+    g_resources.init(nullptr);
+    return g_resources.setWriteDir(writeDir);
+}
+
 bool startApplication()
 {
     static const bool started = [] {
-        if(!std::getenv("DISPLAY"))
+        if(!std::getenv("DISPLAY") || !setUpFiles())
             return false;
-        std::vector<std::string> args{"graphics_bench"};
+        std::vector<std::string> args{"graphics_app_bench"};
         g_app.init(args, new GraphicalApplicationContext(nullptr));
         g_window.show();
         for(int i = 0; i < 1000 && !g_window.isVisible(); ++i)
@@ -28,30 +46,57 @@ bool startApplication()
     return started;
 }
 
-// A main-thread pass with nothing to draw and no frame limit: polls and the buffer swap.
+// A main-thread pass with nothing to draw and no frame limit: polls, the pools' frame and the
+// buffer swap. The window must stay visible (a hidden one only sleeps), and a run of over a
+// second must have counted far more than 60 frames in it.
 void BM_MainLoopPassUnpaced(benchmark::State& state)
 {
     if(!startApplication()) {
-        state.SkipWithError("no X display");
+        state.SkipWithError("no X display or no file system");
         return;
     }
     g_app.setMaxFps(0);
     g_app.resetTargetFps();
+    const auto start = std::chrono::steady_clock::now();
     for(auto _ : state)
         g_app.mainPass();
+    const bool overASecond = std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1200);
     g_app.setTargetFps(60);
+    state.counters["fps"] = g_app.getFps();
+    if(!g_window.isVisible() || (overASecond && g_app.getFps() <= 60))
+        state.SkipWithError("the passes were paced or did not draw");
 }
-BENCHMARK(BM_MainLoopPassUnpaced)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainLoopPassUnpaced)->Unit(benchmark::kMicrosecond)->MinTime(1.5)->UseRealTime();
 
-// The processing pass's work without its pacing sleep.
+// The floor of an empty pass: the window's buffer swap alone.
+void BM_SwapBuffersAlone(benchmark::State& state)
+{
+    if(!startApplication()) {
+        state.SkipWithError("no X display or no file system");
+        return;
+    }
+    for(auto _ : state)
+        g_window.swapBuffers();
+    if(!g_window.isVisible())
+        state.SkipWithError("the window is gone");
+}
+BENCHMARK(BM_SwapBuffersAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The processing pass's work without its pacing sleep; afterwards a poll must still run a
+// queued event.
 void BM_ProcessingPoll(benchmark::State& state)
 {
     if(!startApplication()) {
-        state.SkipWithError("no X display");
+        state.SkipWithError("no X display or no file system");
         return;
     }
     for(auto _ : state)
         g_app.poll();
+    bool ran = false;
+    g_dispatcher.addEvent([&ran] { ran = true; });
+    g_app.poll();
+    if(!ran)
+        state.SkipWithError("the poll ran no events");
 }
 BENCHMARK(BM_ProcessingPoll)->Unit(benchmark::kMicrosecond);
 
@@ -59,7 +104,7 @@ BENCHMARK(BM_ProcessingPoll)->Unit(benchmark::kMicrosecond);
 void BM_PacingJitterAt60(benchmark::State& state)
 {
     if(!startApplication()) {
-        state.SkipWithError("no X display");
+        state.SkipWithError("no X display or no file system");
         return;
     }
     g_app.setMaxFps(0);
@@ -78,6 +123,9 @@ void BM_PacingJitterAt60(benchmark::State& state)
     state.counters["p50_us"] = percentile(0.50);
     state.counters["p99_us"] = percentile(0.99);
     state.counters["max_us"] = intervals.back();
+    // The floor is the ideal interval of 16,667 µs.
+    if(std::abs(percentile(0.50) - 16667.0) > 2000.0)
+        state.SkipWithError("the passes were not paced to 60 fps");
 }
 BENCHMARK(BM_PacingJitterAt60)->Iterations(180)->Unit(benchmark::kMillisecond);
 

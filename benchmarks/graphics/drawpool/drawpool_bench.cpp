@@ -1,7 +1,6 @@
-// Recording 10,000 textured quads into a draw pool, and replaying a typical frame. The yardstick
-// of the replay is the painter benchmark's rawQuads, the same quads in one call of a minimal
-// program: run them side by side with --benchmark_filter='replay|rawQuads'. The replay part
-// needs DISPLAY (Xvfb).
+// Recording 10,000 textured quads into a draw pool beside appending them to one coordinate buffer,
+// and replaying a typical frame beside the same quads drawn by a minimal GL program in one call.
+// The replay part needs DISPLAY (Xvfb).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,12 +9,17 @@
 #include <cstdlib>
 
 #include "../../../tests/graphics/support/offscreentarget.h"
+#include "../support/framecheck.h"
+#include "../support/rawquads.h"
 #include <GL/glx.h>
 
 #include "foundation/zrml/configmanager.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/painter/graphics.h"
+#include "graphics/painter/painter.h"
+#include "graphics/shader/shaderprogram.h"
 #include "graphics/image/image.h"
+#include "graphics/painter/coordsbuffer.h"
 #include "graphics/texture/texture.h"
 #include "platform/platformwindow.h"
 
@@ -38,6 +42,23 @@ TexturePtr makeTexture()
     return std::make_shared<Texture>(std::make_shared<Image>(Size(32, 32), 4, pixels.data()));
 }
 
+std::vector<Rect> allQuads()
+{
+    std::vector<Rect> rects;
+    for(int i = 0; i < Quads; ++i)
+        rects.push_back(quadAt(i));
+    return rects;
+}
+
+// The vertices of all coordinate buffers of a pool's frame.
+int recordedVertices(DrawPoolType type)
+{
+    int vertices = 0;
+    for(const DrawObject& object : g_drawPool.get(type)->getDrawingObjects())
+        vertices += object.coords ? object.coords->getVertexCount() : 0;
+    return vertices;
+}
+
 void recordQuads(const TexturePtr& texture, int colours)
 {
     static const Color palette[] = {Color::white, Color::red, Color::green, Color::blue};
@@ -52,17 +73,38 @@ void recordTexturedQuads(benchmark::State& state)
     const TexturePtr texture = makeTexture();
     const int colours = int(state.range(0));
     std::size_t objects = 0;
+    int vertices = 0;
     for(auto _ : state) {
         g_drawPool.preDraw(DrawPoolType::LIGHT, [&] { recordQuads(texture, colours); });
         DrawPool& pool = *g_drawPool.get(DrawPoolType::LIGHT);
         pool.takeFrame();
         objects = pool.getDrawingObjects().size();
+        vertices = recordedVertices(DrawPoolType::LIGHT);
     }
+    // One state merges into one object; alternating colours give one object per quad.
+    if(objects != (colours == 1 ? 1u : std::size_t(Quads)) || vertices != Quads * 6)
+        state.SkipWithError("the pool did not record every quad");
     state.counters["objects"] = double(objects);
     state.counters["quads_per_s"] = benchmark::Counter(double(state.iterations()) * Quads, benchmark::Counter::kIsRate);
     g_drawPool.terminate();
 }
 BENCHMARK(recordTexturedQuads)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// The floor of recording: the same quads appended to one coordinate buffer by hand.
+void recordQuadsIntoOneBuffer(benchmark::State& state)
+{
+    CoordsBuffer buffer;
+    for(auto _ : state) {
+        buffer.clear();
+        for(int i = 0; i < Quads; ++i)
+            buffer.addRect(quadAt(i), Rect(0, 0, 32, 32));
+        benchmark::DoNotOptimize(buffer.getVertices());
+    }
+    if(buffer.getVertexCount() != Quads * 6)
+        state.SkipWithError("the buffer did not take every quad");
+    state.counters["quads_per_s"] = benchmark::Counter(double(state.iterations()) * Quads, benchmark::Counter::kIsRate);
+}
+BENCHMARK(recordQuadsIntoOneBuffer)->Unit(benchmark::kMicrosecond);
 
 struct Scene
 {
@@ -77,6 +119,8 @@ struct Scene
         if(!g_graphics.isInitialized())
             g_graphics.init();
         g_graphics.resize(Size(Width, Height));
+        // Replaying a single pool leaves the painter's resolution as it is: set it to the target's.
+        g_painter->setResolution(Size(Width, Height), Painter::orthoProjection(Size(Width, Height)));
         g_configs.applyPublicConfig("config.ini", "[graphics]\nmapAtlasSize=1024\nforegroundAtlasSize=1024\n");
         g_drawPool.init();
         g_drawPool.get(DrawPoolType::FOREGROUND)->resize(Size(Width, Height));
@@ -119,6 +163,8 @@ void replayOntoTheScreen(benchmark::State& state)
         g_drawPool.drawPool(DrawPoolType::LIGHT);
         glFinish();
     }
+    if(!benchframe::drawsQuads(Width, Height, allQuads(), [] { g_drawPool.drawPool(DrawPoolType::LIGHT); }))
+        state.SkipWithError("the replayed frame does not cover the quads");
     state.counters["draw_calls"] = double(drawCalls(DrawPoolType::LIGHT));
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -140,9 +186,32 @@ void replayThroughTheFrameBuffer(benchmark::State& state)
         g_drawPool.drawPool(DrawPoolType::FOREGROUND);
         glFinish();
     }
+    if(!benchframe::drawsQuads(Width, Height, allQuads(), [&] { g_drawPool.drawPool(DrawPoolType::FOREGROUND); }))
+        state.SkipWithError("the frame buffer's picture does not cover the quads");
     state.counters["draw_calls"] = double(drawCalls(DrawPoolType::FOREGROUND)) + 1;
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(replayThroughTheFrameBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of both replays.
+void rawQuads(benchmark::State& state)
+{
+    Scene* s = scene(state);
+    if(!s)
+        return;
+    CoordsBuffer quads;
+    for(int i = 0; i < Quads; ++i)
+        quads.addRect(quadAt(i), Rect(0, 0, 32, 32));
+    const benchframe::RawQuads raw;
+    for(auto _ : state) {
+        raw.draw(s->texture->getId(), quads);
+        glFinish();
+    }
+    if(!benchframe::drawsQuads(Width, Height, allQuads(), [&] { raw.draw(s->texture->getId(), quads); }))
+        state.SkipWithError("the frame does not cover the quads");
+    ShaderProgram::release();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(rawQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "../../../tests/graphics/support/offscreentarget.h"
+#include "../support/framecheck.h"
+#include "../support/rawquads.h"
 #include "graphics/painter/coordsbuffer.h"
 #include "graphics/painter/graphics.h"
 #include "graphics/image/image.h"
@@ -37,21 +39,34 @@ struct Scene
             pixels[i] = uint8_t(i * 7);
         texture = std::make_shared<Texture>(std::make_shared<Image>(Size(32, 32), 4, pixels.data()));
         texture->create();
-        for(int i = 0; i < Quads; ++i)
-            quads.addRect(Rect((i * 37) % (Width - 32), (i * 53) % (Height - 32), 32, 32), Rect(0, 0, 32, 32));
+        for(int i = 0; i < Quads; ++i) {
+            rects.emplace_back((i * 37) % (Width - 32), (i * 53) % (Height - 32), 32, 32);
+            quads.addRect(rects.back(), Rect(0, 0, 32, 32));
+        }
     }
 
     bool ready() const { return target && target->isComplete(); }
 
     std::unique_ptr<gltest::OffscreenTarget> target;
     TexturePtr texture;
+    std::vector<Rect> rects;
     CoordsBuffer quads;
 };
+
+
 
 Scene& scene()
 {
     static Scene s;
     return s;
+}
+
+// Fails the benchmark unless one more frame of the same drawing covers the quads.
+template<typename Draw>
+void checkFrame(benchmark::State& state, Draw&& draw)
+{
+    if(!benchframe::drawsQuads(Width, Height, scene().rects, draw))
+        state.SkipWithError("the frame does not cover the quads");
 }
 
 // One frame as a replayed pool gives it: the full state applied, then one merged draw.
@@ -62,15 +77,19 @@ void painterQuads(benchmark::State& state)
         state.SkipWithError("no OpenGL context (set DISPLAY)");
         return;
     }
-    for(auto _ : state) {
+    const auto frame = [&s] {
         g_painter->resetState();
         g_painter->setTexture(s.texture.get());
         g_painter->setColor(Color::white);
         g_painter->setOpacity(1.0f);
         g_painter->setCompositionMode(Fw::CompositionNormal);
         g_painter->drawCoords(s.quads, GL_TRIANGLES);
+    };
+    for(auto _ : state) {
+        frame();
         glFinish();
     }
+    checkFrame(state, frame);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(painterQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -86,23 +105,20 @@ void painterQuadsOneByOne(benchmark::State& state)
     std::vector<CoordsBuffer> single(Quads);
     for(int i = 0; i < Quads; ++i)
         single[i].addRect(Rect((i * 37) % (Width - 32), (i * 53) % (Height - 32), 32, 32), Rect(0, 0, 32, 32));
-    for(auto _ : state) {
+    const auto frame = [&] {
         g_painter->setTexture(s.texture.get());
         for(const auto& quad : single)
             g_painter->drawCoords(quad, GL_TRIANGLES);
+    };
+    g_painter->resetState();
+    for(auto _ : state) {
+        frame();
         glFinish();
     }
+    checkFrame(state, frame);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(painterQuadsOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-GLuint compile(GLenum type, const char* source)
-{
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
 
 void rawQuads(benchmark::State& state)
 {
@@ -111,25 +127,13 @@ void rawQuads(benchmark::State& state)
         state.SkipWithError("no OpenGL context (set DISPLAY)");
         return;
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, R"(
-        attribute vec2 a_Vertex; attribute vec2 a_TexCoord; varying vec2 v_TexCoord;
-        void main() { v_TexCoord = a_TexCoord / 32.0; gl_Position = vec4(a_Vertex.x / 400.0 - 1.0, 1.0 - a_Vertex.y / 300.0, 0.0, 1.0); })"));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, R"(
-        uniform sampler2D u_Tex0; varying vec2 v_TexCoord;
-        void main() { gl_FragColor = texture2D(u_Tex0, v_TexCoord); })"));
-    glBindAttribLocation(program, 0, "a_Vertex");
-    glBindAttribLocation(program, 1, "a_TexCoord");
-    glLinkProgram(program);
+    const benchframe::RawQuads raw;
+    const auto frame = [&] { raw.draw(s.texture->getId(), s.quads); };
     for(auto _ : state) {
-        glUseProgram(program);
-        glBindTexture(GL_TEXTURE_2D, s.texture->getId());
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, s.quads.getVertices());
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, s.quads.getTexCoords());
-        glDrawArrays(GL_TRIANGLES, 0, s.quads.getVertexCount());
+        frame();
         glFinish();
     }
-    glUseProgram(0);
+    checkFrame(state, frame);
     ShaderProgram::release();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ void BM_LayOutAndRecordThousandLines(benchmark::State& state)
         });
         pool->takeFrame();
     }
+    int vertices = 0;
+    for(const DrawObject& object : pool->getDrawingObjects())
+        vertices += object.coords ? object.coords->getVertexCount() : 0;
+    // Two triangles for each of the lines' visible glyphs (over 40 a line).
+    if(vertices < 1000 * 40 * 6)
+        state.SkipWithError("the lines were not recorded");
     g_drawPool.terminate();
 }
 BENCHMARK(BM_LayOutAndRecordThousandLines)->Unit(benchmark::kMicrosecond);
@@ -68,9 +75,40 @@ void BM_GlyphPositionsPerByte(benchmark::State& state)
         font->calculateGlyphsPositions(text, Fw::AlignCenter, positions, &box);
         benchmark::DoNotOptimize(box);
     }
+    if(positions.size() != text.size() || box.height() < 20 * font->getGlyphHeight())
+        state.SkipWithError("the glyphs were not placed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_GlyphPositionsPerByte);
+
+// The floor of placing glyphs: each glyph's advance added up along its line by hand.
+void BM_GlyphAdvancesSummed(benchmark::State& state)
+{
+    DejaVu fonts;
+    const BitmapFontPtr font = TTFLoader::load("/DejaVuSans.ttf", 14);
+    std::string text;
+    for(const std::string& line : sampleLines(20))
+        text += line + "\n";
+    std::vector<Point> positions(text.size());
+    int widest = 0;
+    for(auto _ : state) {
+        Point at;
+        for(std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<uint8_t>(text[i]);
+            positions[i] = at;
+            if(c == '\n') {
+                widest = std::max(widest, at.x);
+                at = Point(0, at.y + font->getGlyphHeight());
+            } else
+                at.x += font->getGlyphSize(c).width() + font->getGlyphSpacing().width();
+        }
+        benchmark::DoNotOptimize(positions.data());
+    }
+    if(widest <= 0 || positions.back().y < 19 * font->getGlyphHeight())
+        state.SkipWithError("the glyphs were not placed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_GlyphAdvancesSummed);
 
 void BM_WrapParagraph(benchmark::State& state)
 {
@@ -82,8 +120,11 @@ void BM_WrapParagraph(benchmark::State& state)
     TextWrapOptions options;
     options.wordBreak = 1;
     options.hyphens = 1;
+    std::string wrapped;
     for(auto _ : state)
-        benchmark::DoNotOptimize(font->wrapText(text, 300, options));
+        wrapped = font->wrapText(text, 300, options);
+    if(std::count(wrapped.begin(), wrapped.end(), '\n') < 20)
+        state.SkipWithError("the paragraph was not wrapped");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_WrapParagraph);
@@ -92,8 +133,11 @@ void BM_LoadTrueTypeFont(benchmark::State& state)
 {
     DejaVu fonts;
     const int size = int(state.range(0));
+    BitmapFontPtr font;
     for(auto _ : state)
-        benchmark::DoNotOptimize(TTFLoader::load("/DejaVuSans.ttf", size, 0, Color::black));
+        font = TTFLoader::load("/DejaVuSans.ttf", size, 0, Color::black);
+    if(!font || font->getGlyphHeight() < size || font->getGlyphSize('W').width() <= 0)
+        state.SkipWithError("the font did not load");
 }
 BENCHMARK(BM_LoadTrueTypeFont)->Arg(12)->Arg(32)->Unit(benchmark::kMillisecond);
 

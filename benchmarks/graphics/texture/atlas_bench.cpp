@@ -31,14 +31,18 @@ void atlasRandomAdditions(benchmark::State& state)
 {
     static const Sizes sizes;
     int layers = 0;
+    int placed = 0;
     for(auto _ : state) {
         AtlasPacker packer(int(state.range(0)), nullptr);
         packer.createLayer(0);
         uint32_t id = 1;
+        placed = 0;
         for(const auto& item : sizes.items)
-            benchmark::DoNotOptimize(packer.add(id++, item.w, item.h, 0, item.smooth));
+            placed += packer.add(id++, item.w, item.h, 0, item.smooth) ? 1 : 0;
         layers = packer.layerCount(0) + packer.layerCount(1);
     }
+    if(placed != Additions)
+        state.SkipWithError("textures were not placed");
     // seconds per addition, printed with an SI prefix ("1.5u" is 1.5 us)
     state.counters["per_add"] =
         benchmark::Counter(double(state.iterations()) * Additions, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -54,11 +58,14 @@ void atlasReuse(benchmark::State& state)
     for(uint32_t id = 1; id <= 1000; ++id)
         packer.add(id, 32, 32, 0, false);
     uint32_t id = 1;
+    bool reused = true;
     for(auto _ : state) {
-        packer.remove(id);
-        benchmark::DoNotOptimize(packer.add(id, 32, 32, 0, false));
+        reused &= packer.remove(id);
+        reused &= packer.add(id, 32, 32, 0, false) != nullptr;
         id = id % 1000 + 1;
     }
+    if(!reused)
+        state.SkipWithError("a region did not come back");
 }
 BENCHMARK(atlasReuse);
 

@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <shared_mutex>
+#include <unordered_map>
 #include <fstream>
 #include <sstream>
 
@@ -42,11 +44,32 @@ struct CachedFile
 void cacheHit(benchmark::State& state)
 {
     static CachedFile file;
+    static const TexturePtr cached = g_textures.getTexture("/sprite");
+    bool same = true;
     for(auto _ : state)
-        benchmark::DoNotOptimize(g_textures.getTexture("/sprite"));
+        same &= g_textures.getTexture("/sprite") == cached;
+    if(!cached || !same)
+        state.SkipWithError("the cache did not give the loaded texture");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(cacheHit)->Threads(1)->Threads(8)->UseRealTime();
+
+// The floor: a hash map lookup of the same name under a shared lock.
+void sharedMapLookup(benchmark::State& state)
+{
+    static std::shared_mutex mutex;
+    static const std::unordered_map<std::string, int> map = {{"/sprite", 1}, {"/other", 2}};
+    int found = 0;
+    for(auto _ : state) {
+        std::shared_lock lock(mutex);
+        const auto it = map.find(std::string("/sprite"));
+        found += it != map.end() ? it->second : 0;
+    }
+    if(found != state.iterations())
+        state.SkipWithError("the name was not found");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(sharedMapLookup)->Threads(1)->Threads(8)->UseRealTime();
 
 // One texture poll over 1,000 animated textures that are due (names not yet created).
 void pollAnimated(benchmark::State& state)
@@ -55,10 +78,16 @@ void pollAnimated(benchmark::State& state)
     const std::vector<ImagePtr> frames = {std::make_shared<Image>(Size(2, 2)), std::make_shared<Image>(Size(2, 2))};
     for(int i = 0; i < 1000; ++i)
         textures.push_back(std::make_shared<AnimatedTexture>(Size(2, 2), frames, std::vector<uint16_t>{0, 0}, 0));
+    uint32_t frameSum = 0;
     for(auto _ : state) {
         for(const auto& texture : textures)
             texture->update();
     }
+    for(const auto& texture : textures)
+        frameSum += texture->getCurrentFrameIndex();
+    // Without a GL name a texture only takes its frame's name, and stays on the first frame.
+    if(frameSum != 0)
+        state.SkipWithError("an animation without a name moved on");
     state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
 }
 BENCHMARK(pollAnimated);

@@ -69,6 +69,45 @@ CatalogueAssets readCatalogue(const nlohmann::json& catalog)
     return assets;
 }
 
+// The sheet holding a sprite id: the first of the catalogue whose range holds it. Sheets of a
+// catalogue do not overlap as a rule, and then a search by first id finds it; overlapping ones
+// are looked through in catalogue order.
+class SheetFinder
+{
+public:
+    explicit SheetFinder(const std::vector<SpriteSheetPtr>& sheets) : m_sheets(sheets), m_sorted(sheets)
+    {
+        std::sort(m_sorted.begin(), m_sorted.end(),
+                  [](const SpriteSheetPtr& a, const SpriteSheetPtr& b) { return a->firstId < b->firstId; });
+        for(std::size_t i = 1; i < m_sorted.size() && !m_overlapping; ++i)
+            m_overlapping = m_sorted[i]->firstId <= m_sorted[i - 1]->lastId;
+    }
+
+    SpriteSheetPtr find(uint32_t id) const
+    {
+        if(id == 0)
+            return nullptr;
+        if(m_overlapping) {
+            for(const auto& sheet : m_sheets) {
+                if(int64_t(sheet->firstId) <= id && id <= int64_t(sheet->lastId))
+                    return sheet;
+            }
+            return nullptr;
+        }
+        auto after = std::upper_bound(m_sorted.begin(), m_sorted.end(), int64_t(id),
+                                      [](int64_t value, const SpriteSheetPtr& sheet) { return value < sheet->firstId; });
+        if(after == m_sorted.begin())
+            return nullptr;
+        const SpriteSheetPtr& sheet = *(after - 1);
+        return id <= int64_t(sheet->lastId) ? sheet : nullptr;
+    }
+
+private:
+    const std::vector<SpriteSheetPtr>& m_sheets;
+    std::vector<SpriteSheetPtr> m_sorted;
+    bool m_overlapping{false};
+};
+
 pb::Appearances parseAppearances(const std::string& path, const char* failure)
 {
     pb::Appearances appearances;
@@ -112,13 +151,9 @@ bool ThingTypeManager::loadAppearances(const std::string& dir, const AssetVersio
 
         // Types are sized by the sheets of this catalogue, which replace the current ones only
         // when everything has been read.
-        const AppearanceContext context{version, g_sprites.getOptions().spriteSize, [&](uint32_t id) -> SpriteSheetPtr {
-            for(const auto& sheet : assets.sheets) {
-                if(id != 0 && int64_t(sheet->firstId) <= id && id <= int64_t(sheet->lastId))
-                    return sheet;
-            }
-            return nullptr;
-        }};
+        const SheetFinder sheets(assets.sheets);
+        const AppearanceContext context{version, g_sprites.getOptions().spriteSize,
+                                        [&sheets](uint32_t id) { return sheets.find(id); }};
         CategoryLists lists;
         lists[ThingCategoryItem] = readAppearanceList(appearances.object(), ThingCategoryItem, context, m_nullThingType);
         lists[ThingCategoryCreature] = readAppearanceList(appearances.outfit(), ThingCategoryCreature, context, m_nullThingType);

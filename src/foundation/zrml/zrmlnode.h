@@ -108,7 +108,11 @@ protected:
     ZRMLNode(std::string tag, bool unique) : m_tag(std::move(tag)), m_unique(unique) {}
 
 private:
+    friend class ZRMLParser;
+
     ZRMLNodePtr cloneAt(int depth) const;
+    // Adds without looking for an earlier child of the same tag: for a reader that knows there is none.
+    void appendChild(const ZRMLNodePtr& node) { m_children.push_back(node); }
     void takeSourceOf(const ZRMLNode& other)
     {
         m_sourceName = other.m_sourceName;

@@ -20,6 +20,7 @@ void stripTrailingLineFeeds(std::string& text)
 void ZRMLParser::parse()
 {
     m_parents.assign(1, &m_document);
+    m_childTags.resize(1);
     while(!atEnd())
         handleLine(readLine());
 }
@@ -74,6 +75,9 @@ void ZRMLParser::moveToDepth(int depth)
         if(depth >= ZRMLNode::MaxDepth)
             fail(fmt::format("nodes are nested deeper than {} levels", ZRMLNode::MaxDepth));
         m_parents.push_back(m_previous);
+        if(m_childTags.size() < m_parents.size())
+            m_childTags.resize(m_parents.size());
+        m_childTags[m_parents.size() - 1].clear();
     } else if(depth > m_depth) {
         fail("invalid indentation depth, are you indenting correctly?");
     } else {
@@ -120,8 +124,25 @@ void ZRMLParser::addNode(std::string_view line)
     ZRMLNode* parent = m_parents.back();
     if(!parent)
         fail(fmt::format("orphaned node detected (indentation error?): '{}'", tag));
-    parent->addChild(node);
+    addToParent(*parent, node, tag);
     m_previous = node.get();
+}
+
+void ZRMLParser::addToParent(ZRMLNode& parent, const ZRMLNodePtr& node, std::string_view tag)
+{
+    if(tag.empty()) {
+        parent.appendChild(node);
+        return;
+    }
+    auto& tags = m_childTags[m_parents.size() - 1];
+    const auto [seen, added] = tags.try_emplace(tag, node->isUnique());
+    // Only a unique child, or a unique newcomer, replaces an earlier one of the same tag.
+    if(added || (!seen->second && !node->isUnique())) {
+        parent.appendChild(node);
+        return;
+    }
+    parent.addChild(node);
+    seen->second = true; // the newcomer took the earlier child's place as a unique node
 }
 
 std::string ZRMLParser::readBlock(std::string_view marker)

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
+
 #include "foundation/zrml/zrmldocument.h"
 
 // Reads ZRML text line by line into a document: two spaces per level, "tag: value" lines, "-" list
@@ -34,6 +36,9 @@ private:
     void handleLine(std::string_view line);
     void moveToDepth(int depth);
     void addNode(std::string_view line);
+    // Adds to the current parent; the sibling tags seen so far spare the search for an earlier
+    // child of the same tag unless that search can find one.
+    void addToParent(ZRMLNode& parent, const ZRMLNodePtr& node, std::string_view tag);
     std::string readBlock(std::string_view marker);
     void setValue(ZRMLNode& node, std::string value, int line);
     [[noreturn]] void fail(std::string_view message) const;
@@ -45,6 +50,9 @@ private:
     int m_depth{0};
     // The parents of the current line's nesting: the document first, the current parent last.
     std::vector<ZRMLNode*> m_parents;
+    // Per open parent: the tags of its children (views into the text), true once a child of the
+    // tag is unique. Kept by depth and cleared for reuse when a parent opens.
+    std::vector<absl::flat_hash_map<std::string_view, bool>> m_childTags;
     ZRMLNode* m_previous{nullptr};
     std::shared_ptr<const std::string> m_sourceName;
 };

@@ -1,6 +1,6 @@
 #include "foundation/zrml/zrmlvariables.h"
 
-#include <vector>
+#include <absl/container/flat_hash_set.h>
 
 #include "foundation/log/logger.h"
 #include "foundation/zrml/zrmltext.h"
@@ -38,17 +38,27 @@ std::optional<std::string_view> referenceName(std::string_view value)
 
 } // namespace
 
-void ZRMLVariableResolver::resolve(const ZRMLVariables& inherited)
+const std::string* ZRMLVariableResolver::Scope::find(std::string_view name) const
 {
-    resolveNode(m_document, inherited, true, 0);
+    for(const Scope* scope = this; scope; scope = scope->m_outer) {
+        const auto it = scope->m_definitions->find(absl::string_view(name.data(), name.size()));
+        if(it != scope->m_definitions->end())
+            return &it->second;
+    }
+    return nullptr;
 }
 
-void ZRMLVariableResolver::resolveNode(ZRMLNode& node, const ZRMLVariables& inherited, bool topLevel, int depth)
+void ZRMLVariableResolver::resolve(const ZRMLVariables& inherited)
+{
+    resolveNode(m_document, Scope(inherited), true, 0);
+}
+
+void ZRMLVariableResolver::resolveNode(ZRMLNode& node, const Scope& inherited, bool topLevel, int depth)
 {
     if(depth > ZRMLNode::MaxDepth)
         throw ZRMLException(node, fmt::format("node tree is nested deeper than {} levels", ZRMLNode::MaxDepth));
 
-    std::optional<ZRMLVariables> own;
+    std::optional<Scope> own;
     for(const ZRMLNodePtr& child : node.allChildren()) {
         if(child->isNull() || !isDefinition(*child))
             continue;
@@ -58,7 +68,7 @@ void ZRMLVariableResolver::resolveNode(ZRMLNode& node, const ZRMLVariables& inhe
             g_logger.errorFormatted("Malformed ZRML variable: {}", child->tag());
             continue;
         }
-        const ZRMLVariables& scope = own ? *own : inherited;
+        const Scope& scope = own ? *own : inherited;
         std::string value(unquotedValue(child->rawValue()));
         bool resolved = true;
         if(const auto reference = referenceName(value)) {
@@ -68,16 +78,16 @@ void ZRMLVariableResolver::resolveNode(ZRMLNode& node, const ZRMLVariables& inhe
                 resolved = false;
         }
         if(!own)
-            own.emplace(inherited);
+            own.emplace(&inherited);
         if(topLevel && resolved) {
             if(m_document.variables().contains(name))
                 g_logger.warningFormatted("Overriding global ZRML variable: {}", name);
             m_document.variables()[name] = value;
         }
-        (*own)[name] = std::move(value);
+        own->define(name, std::move(value));
     }
 
-    const ZRMLVariables& scope = own ? *own : inherited;
+    const Scope& scope = own ? *own : inherited;
     for(const ZRMLNodePtr& child : node.allChildren()) {
         if(child->isNull())
             continue;
@@ -91,27 +101,25 @@ void ZRMLVariableResolver::resolveNode(ZRMLNode& node, const ZRMLVariables& inhe
     }
 }
 
-std::optional<std::string> ZRMLVariableResolver::lookUp(std::string_view name, const ZRMLVariables& scope)
+// The names are views into the caller's value and the scope's texts, which stay put meanwhile.
+std::optional<std::string> ZRMLVariableResolver::lookUp(std::string_view name, const Scope& scope)
 {
-    std::vector<std::string> followed;
-    std::string current(name);
+    absl::flat_hash_set<std::string_view> followed;
+    std::string_view current = name;
     while(true) {
-        const auto it = current.empty() ? scope.end() : scope.find(current);
-        if(it == scope.end()) {
+        const std::string* definition = current.empty() ? nullptr : scope.find(current);
+        if(!definition) {
             g_logger.errorFormatted("Undefined ZRML variable: {}", current);
             return std::nullopt;
         }
-        for(const std::string& seen : followed) {
-            if(seen == current) {
-                g_logger.errorFormatted("Circular ZRML variable reference: {}", current);
-                return std::nullopt;
-            }
+        if(!followed.insert(current).second) {
+            g_logger.errorFormatted("Circular ZRML variable reference: {}", current);
+            return std::nullopt;
         }
-        followed.push_back(current);
-        const std::string_view value = unquotedValue(it->second);
+        const std::string_view value = unquotedValue(*definition);
         const auto next = referenceName(value);
         if(!next)
             return std::string(value);
-        current = std::string(*next);
+        current = *next;
     }
 }

@@ -1,5 +1,6 @@
 #include "graphics/image/apngchunks.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <zlib.h>
@@ -204,31 +205,63 @@ void appendChunk(std::string& out, std::string_view type, std::string_view data)
     appendU32(out, chunkCrc(type, data));
 }
 
-std::string ApngChunks::framePng(std::size_t index) const
+ApngFrameStream::ApngFrameStream(const ApngChunks& chunks, std::size_t index)
 {
-    const ApngChunkFrame& frame = frames.at(index);
-    std::string header(this->header);
+    const ApngChunkFrame& frame = chunks.frames.at(index);
+    std::string header(chunks.header);
     if(frame.hasControl) {
         std::string size;
         appendU32(size, frame.control.width);
         appendU32(size, frame.control.height);
         header.replace(0, 8, size);
     }
-    std::size_t dataBytes = 0;
-    for(const auto& piece : frame.data)
-        dataBytes += piece.size() + 12;
-    std::string png;
-    png.reserve(PngSignature.size() + 25 + palette.size() + transparency.size() + 24 + dataBytes + 12);
-    png.append(PngSignature);
-    appendChunk(png, "IHDR", header);
-    if(hasPalette)
-        appendChunk(png, "PLTE", palette);
-    if(hasTransparency)
-        appendChunk(png, "tRNS", transparency);
-    for(const auto& piece : frame.data)
-        appendChunk(png, "IDAT", piece);
-    appendChunk(png, "IEND", {});
-    return png;
+    m_glue.append(PngSignature);
+    appendChunk(m_glue, "IHDR", header);
+    if(chunks.hasPalette)
+        appendChunk(m_glue, "PLTE", chunks.palette);
+    if(chunks.hasTransparency)
+        appendChunk(m_glue, "tRNS", chunks.transparency);
+    // Where each stretch of glue ends; the pieces go between them.
+    std::vector<std::size_t> glueEnds;
+    for(const auto& piece : frame.data) {
+        appendU32(m_glue, uint32_t(piece.size()));
+        m_glue.append("IDAT");
+        glueEnds.push_back(m_glue.size());
+        appendU32(m_glue, chunkCrc("IDAT", piece));
+    }
+    appendChunk(m_glue, "IEND", {});
+    glueEnds.push_back(m_glue.size());
+
+    const std::string_view glue(m_glue);
+    std::size_t from = 0;
+    for(std::size_t i = 0; i < glueEnds.size(); ++i) {
+        m_segments.push_back(glue.substr(from, glueEnds[i] - from));
+        if(i < frame.data.size())
+            m_segments.push_back(frame.data[i]);
+        from = glueEnds[i];
+    }
+    for(const auto& segment : m_segments)
+        m_left += segment.size();
+}
+
+bool ApngFrameStream::read(uint8_t* out, std::size_t length)
+{
+    if(length > m_left)
+        return false;
+    m_left -= length;
+    while(length > 0) {
+        const std::string_view segment = m_segments[m_segment];
+        const std::size_t count = std::min(length, segment.size() - m_offset);
+        std::memcpy(out, segment.data() + m_offset, count);
+        out += count;
+        length -= count;
+        m_offset += count;
+        if(m_offset == segment.size()) {
+            ++m_segment;
+            m_offset = 0;
+        }
+    }
+    return true;
 }
 
 ApngChunks splitApngChunks(std::string_view file)

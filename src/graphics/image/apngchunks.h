@@ -6,7 +6,7 @@
 #include <vector>
 
 // Debian's libpng has no APNG support, so animated files are split here into their frames:
-// each frame becomes a plain PNG (the file's header with the frame's size, its palette and
+// each frame is read as a plain PNG (the file's header with the frame's size, its palette and
 // transparency, and the frame's image data as IDAT) that plain libpng decodes.
 
 struct ApngFrameControl
@@ -43,8 +43,26 @@ struct ApngChunks
     std::vector<ApngChunkFrame> frames; // frames[0] is the default image
 
     bool defaultHidden() const { return animated && !frames.empty() && !frames[0].hasControl; }
-    // A plain PNG file holding frame 'index' alone, ready for libpng.
-    std::string framePng(std::size_t index) const;
+};
+
+// Frame 'index' of split chunks served as a plain PNG file without copying the image data: a
+// small rebuilt head, the frame's data pieces as IDAT chunks, IEND.
+class ApngFrameStream
+{
+public:
+    ApngFrameStream(const ApngChunks& chunks, std::size_t index);
+    ApngFrameStream(const ApngFrameStream&) = delete;
+    ApngFrameStream& operator=(const ApngFrameStream&) = delete;
+
+    // Copies the next 'length' bytes; false, copying nothing, when fewer remain.
+    bool read(uint8_t* out, std::size_t length);
+
+private:
+    std::string m_glue; // the rebuilt chunks and the IDAT chunk frames around the pieces
+    std::vector<std::string_view> m_segments; // in stream order, into m_glue or the file
+    std::size_t m_segment{0};
+    std::size_t m_offset{0}; // into the current segment
+    std::size_t m_left{0}; // bytes not yet read
 };
 
 inline constexpr std::string_view PngSignature{"\x89PNG\r\n\x1a\n", 8};

@@ -13,22 +13,11 @@
 
 namespace {
 
-struct MemoryReader
+void readFromStream(png_structp png, png_bytep out, png_size_t length)
 {
-    const std::string* data;
-    std::size_t pos;
-};
-
-
-void readFromMemory(png_structp png, png_bytep out, png_size_t length)
-{
-    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if(length > std::size_t(std::numeric_limits<int64_t>::max()))
-        png_error(png, "png reader overflow");
-    if(!reader || reader->data->size() - reader->pos < length)
+    auto* stream = static_cast<ApngFrameStream*>(png_get_io_ptr(png));
+    if(!stream || !stream->read(out, length))
         png_error(png, "png reader failure");
-    std::memcpy(out, reader->data->data() + reader->pos, length);
-    reader->pos += length;
 }
 
 class PngReadGuard
@@ -50,14 +39,14 @@ public:
     png_infop info{nullptr};
 };
 
-// Decodes one plain PNG (a frame as split from the file) to RGBA rows of exactly width x 4 bytes.
-std::vector<uint8_t> decodeFrame(const std::string& file, uint32_t width, uint32_t height)
+// Decodes frame 'index' into RGBA rows of exactly width x 4 bytes.
+void decodeFrame(const ApngChunks& chunks, std::size_t index, uint32_t width, uint32_t height, uint8_t* const* rows)
 {
     PngReadGuard guard;
     png_structp png = guard.png;
     png_infop info = guard.info;
-    MemoryReader reader{&file, 0};
-    png_set_read_fn(png, &reader, readFromMemory);
+    ApngFrameStream stream(chunks, index);
+    png_set_read_fn(png, &stream, readFromStream);
     png_set_user_limits(png, ApngLimits::MaxSide, ApngLimits::MaxSide);
     png_read_info(png, info);
 
@@ -83,15 +72,18 @@ std::vector<uint8_t> decodeFrame(const std::string& file, uint32_t width, uint32
     if(png_get_image_width(png, info) != width || png_get_image_height(png, info) != height)
         throw PngError("invalid frame dimensions");
 
-    const std::size_t rowBytes = std::size_t(width) * 4;
-    std::vector<uint8_t> pixels(rowBytes * height, 0);
-    std::vector<png_bytep> rows(height);
-    for(uint32_t y = 0; y < height; ++y)
-        rows[y] = pixels.data() + rowBytes * y;
     for(int pass = 0; pass < passes; ++pass)
-        png_read_rows(png, rows.data(), nullptr, height);
+        png_read_rows(png, const_cast<png_bytepp>(rows), nullptr, height);
     png_read_end(png, nullptr);
-    return pixels;
+}
+
+// Row pointers into a width x height RGBA block.
+std::vector<uint8_t*> rowsOf(uint8_t* pixels, uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t*> rows(height);
+    for(uint32_t y = 0; y < height; ++y)
+        rows[y] = pixels + std::size_t(width) * 4 * y;
+    return rows;
 }
 
 uint16_t frameDelay(const ApngFrameControl& control)
@@ -129,21 +121,33 @@ void decode(std::string_view file, ApngData& out)
     if(chunks.frames.size() < framesToRead)
         throw PngError("png reader failure");
 
+    // Every byte is written by the decoder below, so the block is not cleared first.
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[frameSize * framesToRead]);
+    if(!animated) {
+        // A still image decodes straight into the result.
+        decodeFrame(chunks, 0, width, height, rowsOf(pixels.get(), width, height).data());
+        out.pixels = std::move(pixels);
+        out.width = width;
+        out.height = height;
+        out.frameCount = 1;
+        out.bytesPerPixel = 4;
+        out.colorType = 6;
+        out.animationFrames = 1;
+        return;
+    }
+
     std::vector<uint8_t> canvas(frameSize, 0);
-    auto pixels = std::make_unique<uint8_t[]>(frameSize * framesToRead);
-    std::unique_ptr<uint16_t[]> delays;
-    if(animated)
-        delays = std::make_unique<uint16_t[]>(chunks.animationFrames);
+    auto delays = std::make_unique<uint16_t[]>(chunks.animationFrames);
     uint32_t storedDelays = 0;
     bool firstCounted = true;
-    std::vector<uint8_t*> rows(height);
+    std::vector<uint8_t> framePixels;
 
     for(uint32_t index = 0; index < framesToRead; ++index) {
         const ApngChunkFrame& frame = chunks.frames[index];
         ApngFrameControl control;
         control.width = width;
         control.height = height;
-        if(animated && frame.hasControl)
+        if(frame.hasControl)
             control = frame.control;
         // the default image's data always covers the whole canvas
         const bool defaultImageMismatch = index == 0 && (control.width != width || control.height != height ||
@@ -152,28 +156,28 @@ void decode(std::string_view file, ApngData& out)
            uint64_t(control.yOffset) + control.height > height || defaultImageMismatch)
             throw PngError("invalid frame dimensions");
 
-        const bool counted = !(animated && hidden && index == 0);
-        if(animated && counted && firstCounted) {
+        const bool counted = !(hidden && index == 0);
+        if(counted && firstCounted) {
             firstCounted = false;
             control.blendOp = ApngBlend::Source;
             if(control.disposeOp == ApngDispose::Previous)
                 control.disposeOp = ApngDispose::Background;
         }
 
-        const std::vector<uint8_t> framePixels = decodeFrame(chunks.framePng(index), control.width, control.height);
+        framePixels.resize(std::size_t(control.width) * control.height * 4);
+        decodeFrame(chunks, index, control.width, control.height,
+                    rowsOf(framePixels.data(), control.width, control.height).data());
         uint8_t* composed = pixels.get() + frameSize * index;
         std::memcpy(composed, canvas.data(), frameSize);
-        for(uint32_t y = 0; y < height; ++y)
-            rows[y] = composed + std::size_t(width) * 4 * y;
-        composeApngFrame(rows.data(), framePixels.data(), width, control.width, control.height, control.xOffset,
-                         control.yOffset, control.blendOp);
+        composeApngFrame(rowsOf(composed, width, height).data(), framePixels.data(), width, control.width,
+                         control.height, control.xOffset, control.yOffset, control.blendOp);
 
-        if(animated && counted && storedDelays < chunks.animationFrames)
+        if(counted && storedDelays < chunks.animationFrames)
             delays[storedDelays++] = frameDelay(control);
 
-        if(control.disposeOp != ApngDispose::Previous || !animated) {
+        if(control.disposeOp != ApngDispose::Previous) {
             std::memcpy(canvas.data(), composed, frameSize);
-            if(animated && control.disposeOp == ApngDispose::Background)
+            if(control.disposeOp == ApngDispose::Background)
                 clearRect(canvas, width, control);
         }
     }
@@ -185,8 +189,8 @@ void decode(std::string_view file, ApngData& out)
     out.frameCount = uint32_t(framesToRead);
     out.bytesPerPixel = 4;
     out.colorType = 6;
-    out.animationFrames = animated ? chunks.animationFrames : 1;
-    out.plays = animated ? chunks.plays : 0;
+    out.animationFrames = chunks.animationFrames;
+    out.plays = chunks.plays;
     out.delays = std::move(delays);
 }
 

@@ -66,6 +66,42 @@ TEST_F(AppearancesReaderTest, CatalogueSheetsAndAppearancesLoad)
               (std::vector<uint8_t>{63, 63, 0, 255}));
 }
 
+// A type takes its size from the first sheet of the catalogue holding its first sprite, whether
+// the sheets come in order or not, with gaps, or overlapping.
+class SheetSizeTest : public AppearancesReaderTest
+{
+protected:
+    struct Case
+    {
+        uint32_t sprite;
+        Size size;
+    };
+
+    void expectSizes(const std::vector<Case>& cases)
+    {
+        uint16_t id = 100;
+        for(const Case& c : cases)
+            addAppearance(*appearances.mutable_object(), id++, c.sprite);
+        ASSERT_TRUE(load()) << errors().front();
+        id = 100;
+        for(const Case& c : cases)
+            EXPECT_EQ(type(id++).getSize(), c.size) << "sprite " << c.sprite;
+    }
+};
+
+TEST_F(SheetSizeTest, SeparateSheetsInAnyOrder)
+{
+    catalogue.sprite("big.lzma", 3, 300, 335).sprite("small.lzma", 0, 1, 144);
+    expectSizes({{1, Size(1, 1)}, {144, Size(1, 1)}, {200, Size(-1, -1)}, {300, Size(2, 2)}, {335, Size(2, 2)},
+                 {336, Size(-1, -1)}});
+}
+
+TEST_F(SheetSizeTest, OverlappingSheetsGiveTheFirstOfTheCatalogue)
+{
+    catalogue.sprite("big.lzma", 3, 300, 335).sprite("big-overlap.lzma", 3, 100, 135).sprite("small.lzma", 0, 1, 144);
+    expectSizes({{1, Size(1, 1)}, {120, Size(2, 2)}, {140, Size(1, 1)}, {300, Size(2, 2)}});
+}
+
 TEST_F(AppearancesReaderTest, SheetBeyondItsCapacityIsClamped)
 {
     catalogue.sprite("a.lzma", 0, 1, 200);

@@ -59,6 +59,42 @@ TEST(ZRMLParserTest, ParsingRules)
         EXPECT_EQ(parsedDump(c.text), c.tree) << c.name;
 }
 
+// Which earlier sibling a node replaces, where the survivor stands, and that each parent keeps
+// its own children apart, also when a deeper level opens and closes in between.
+TEST(ZRMLParserTest, SiblingsOfTheSameTag)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"a plain node replaces an earlier unique one in place", "u: 1\nx\nu\n", "u!\nx\n"},
+        {"a unique node replaces the first plain one and drops the rest", "i\nx\ni\nj\ni: 1\n", "i!=1\nx\nj\n"},
+        {"each replacement leaves one unique node", "u: 1\nu\nu\nu: 4\n", "u!=4\n"},
+        {"plain nodes after plain nodes stay", "p\nq\np\np\n", "p\nq\np\np\n"},
+        {"cousins of the same tag stay apart", "a:\n  k: 1\nb:\n  k: 2\n", "a!\n  k!=1\nb!\n  k!=2\n"},
+        {"a parent keeps its tags across a deeper level", "a:\n  k: 1\n  c:\n    k: 3\n  k: 2\n",
+         "a!\n  k!=2\n  c!\n    k!=3\n"},
+        {"list items never replace", "l:\n  - a\n  - a\n", "l!\n  =a\n  =a\n"},
+    };
+    for(const Case& c : cases)
+        EXPECT_EQ(parsedDump(c.text), c.tree) << c.name;
+}
+
+TEST(ZRMLParserTest, WideNodesKeepOrderAndReplacements)
+{
+    std::string text;
+    std::string tree;
+    for(int i = 0; i < 2000; ++i) {
+        text += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+        tree += "k" + std::to_string(i) + "!=" + (i == 7 ? std::string("again") : std::to_string(i)) + "\n";
+    }
+    text += "k7: again\n";
+    EXPECT_EQ(parsedDump(text), tree);
+}
+
 TEST(ZRMLParserTest, BlockValues)
 {
     struct Case

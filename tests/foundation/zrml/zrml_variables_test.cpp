@@ -33,6 +33,11 @@ TEST(ZRMLVariablesTest, ReferencesResolve)
         {"a dollar inside a text is no reference", "&v: 1\nx: cost $v\n", "x", "cost $v"},
         {"a lone dollar is text", "x: $\n", "x", "$"},
         {"a reference inside a list", "&v: 3\nl:\n  - $v\n", "l/0", "3"},
+        {"definitions of every enclosing level", "&a: 1\np:\n  &b: 2\n  q:\n    &c: 3\n    x: $a\n    y: $b\n    z: $c\n",
+         "p/q/y", "2"},
+        {"an outer level seen through an inner one", "&a: 1\np:\n  &b: 2\n  q:\n    &c: 3\n    x: $a\n", "p/q/x", "1"},
+        {"a chain ends at the nearest definition", "&a: $b\n&b: out\np:\n  &b: in\n  x: $a\n", "p/x", "in"},
+        {"a later definition sees an earlier one of its node", "p:\n  &a: 1\n  &b: $a\n  x: $b\n", "p/x", "1"},
     };
     for(const Case& c : cases) {
         const auto document = parse(c.text);
@@ -57,6 +62,7 @@ TEST(ZRMLVariablesTest, ProblemsAreLoggedAndValuesStayAsWritten)
          {"Undefined ZRML variable: b", "Undefined ZRML variable: b", "Circular ZRML variable reference: a"}},
         {"&: 1\nx: $&\n", "$&", {"Malformed ZRML variable: &", "Undefined ZRML variable: "}},
         {"p:\n  &v: 1\nx: $v\n", "$v", {"Undefined ZRML variable: v"}},
+        {"p:\n  &v: 1\nq:\n  &w: 2\nx: $v\n", "$v", {"Undefined ZRML variable: v"}},
     };
     for(const Case& c : cases) {
         ZRMLDocumentPtr document;

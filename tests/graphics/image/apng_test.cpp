@@ -104,6 +104,23 @@ TEST(Apng, StillFormatsComeOutAsOneRgbaFrame)
     }
 }
 
+// The image data reaches the decoder as the file splits it: over several IDAT chunks, empty ones
+// and foreign chunks between them included; a stream whose own checksum is wrong still fails.
+TEST(Apng, StillImageDataOverSeveralChunks)
+{
+    const std::string data = compressRows({std::string("\x01\x02\x03\x04\x05\x06", 6)});
+    const std::string head = signature() + header(2, 1, 8, 2);
+    const std::string pieces = chunk("IDAT", data.substr(0, 3)) + chunk("IDAT", "") + chunk("teXt", "x") +
+                               chunk("IDAT", data.substr(3)) + chunk("IEND", "");
+    const Decoded d = decode(head + pieces);
+    ASSERT_EQ(d.result, 0);
+    EXPECT_EQ(framePixels(d.data, 0), (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
+
+    std::string badSum = data;
+    badSum.back() ^= 0x01; // the last byte of the zlib stream's Adler-32
+    EXPECT_EQ(decode(head + chunk("IDAT", badSum) + chunk("IEND", "")).result, -1);
+}
+
 TEST(Apng, InterlacedImagesDecodeAllPasses)
 {
     const uint32_t w = 9, h = 7;
