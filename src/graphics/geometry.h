@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 // Point, size and rectangle templates of the framework. Rectangles use inclusive corners:
 // width = right - left + 1, so the default rectangle (0, 0, -1, -1) is empty.
@@ -56,9 +58,21 @@ struct TRect
 {
     T x1{0}, y1{0}, x2{-1}, y2{-1};
 
+    // The last coordinate of a run; whole-number rectangles hold it to their type's range, so
+    // extreme sizes (from scripts, say) cannot overflow.
+    static constexpr T lastOf(T start, T length)
+    {
+        if constexpr(std::is_integral_v<T>) {
+            const int64_t last = int64_t(start) + int64_t(length) - 1;
+            return T(std::clamp<int64_t>(last, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+        } else {
+            return start + length - 1;
+        }
+    }
+
     constexpr TRect() = default;
     constexpr TRect(T left, T top, T width, T height)
-        : x1(left), y1(top), x2(left + width - 1), y2(top + height - 1) {}
+        : x1(left), y1(top), x2(lastOf(left, width)), y2(lastOf(top, height)) {}
     constexpr TRect(const TPoint<T>& topLeft, const TSize<T>& size)
         : TRect(topLeft.x, topLeft.y, size.wd, size.ht) {}
     constexpr TRect(const TPoint<T>& topLeft, const TPoint<T>& bottomRight)

@@ -92,6 +92,8 @@ void InputMessage::fillBuffer(const uint8_t* bytes, int count)
     // The size counts from headerPos and must stay within 16 bits as well.
     if(count < 0 || m_readPos + count > BufferSize || m_messageSize + count > 0xFFFF)
         throw stdext::exception(BufferFull);
+    if(count == 0)
+        return; // an empty message may come without any bytes at all
     std::memcpy(m_buffer.data() + m_readPos, bytes, count);
     m_messageSize += count;
 }

@@ -49,6 +49,8 @@ public:
     void addWidget(UIWidget* widget);
     void removeWidget(UIWidget* widget);
     std::string getWidgetsInfo(int limit, bool pretty);
+    // Every widget alive now; used on the Lua thread only.
+    const std::set<UIWidget*>& getLiveWidgets() const { return m_widgets; }
 
     void addTexture() { ++m_texturesCreated; }
     void removeTexture() { ++m_texturesDestroyed; }

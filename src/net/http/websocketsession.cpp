@@ -249,6 +249,10 @@ WebSocketSession::~WebSocketSession()
     stop();
     if(m_impl->thread.joinable())
         m_impl->thread.join();
+    // Work posted after the thread ended (the stop above, a late send) still holds the session's
+    // state; run it here so nothing is left to keep that state alive.
+    m_impl->io.restart();
+    m_impl->io.poll();
 }
 
 void WebSocketSession::start()

@@ -1,8 +1,10 @@
 #include "ui/support/uitest.h"
 
 #include <exception>
+#include <vector>
 
 #include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/stats/stats.h"
 #include "lua/bindings/uimanagerbindings.h"
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
@@ -30,6 +32,18 @@ void UITest::SetUp()
 
 void UITest::TearDown()
 {
+    // Parents and children hold each other until a destroy: whatever a test left standing is
+    // destroyed here, so no tree outlives its test.
+    std::vector<UIWidgetPtr> standing;
+    const UIWidget* root = g_ui.getRootWidget().get();
+    for(UIWidget* widget : g_stats.getLiveWidgets())
+        if(widget != root && !widget->isDestroyed())
+            if(const auto owned = std::dynamic_pointer_cast<UIWidget>(widget->weak_from_this().lock()))
+                standing.push_back(owned);
+    for(const UIWidgetPtr& widget : standing)
+        if(!widget->isDestroyed())
+            widget->destroy();
+    standing.clear();
     g_ui.terminate();
     poll();
     g_lua.terminate();
