@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 // The gain ramp of a source: started by setFading, advanced by update. Pure arithmetic on the
 // times it is given, in seconds.
 struct SoundFade
 {
-    enum State { NoFading = 0, FadingIn = 1, FadingOut = 2 };
+    enum State : int32_t { NoFading = 0, FadingIn = 1, FadingOut = 2 };
 
     struct Step
     {

@@ -104,8 +104,8 @@ TEST_F(DispatcherTest, MalformedMessagesEndTheirParseAndAreRecorded)
         // The login success, the coin balances and the purchase result cut short.
         {std::string("\x17\x01\x00\x00\x00\x32", 6), "InputMessage eof reached"},
         {std::string("\xDF\x01\x05\x00\x00\x00\x07", 7), "InputMessage eof reached"},
-        {std::string("\xFE\x00\x04\x00Do", 6), "InputMessage eof reached"},
-        {std::string("\x16\x02\x00ab", 5), "InputMessage eof reached"},
+        {std::string("\xFE\x00\x04\x00" "Do", 6), "InputMessage eof reached"},
+        {std::string("\x16\x02\x00" "ab", 5), "InputMessage eof reached"},
     };
     int records = 0;
     for(const Case& c : cases) {
