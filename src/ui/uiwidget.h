@@ -219,8 +219,8 @@ public:
     bool resize(int width, int height) { return setRect(Rect(m_rect.topLeft(), Size(width, height))); }
     void setSize(const Size& size) { resize(size.width(), size.height()); }
     // The layouts' width and height setters: the other edge stays where it is.
-    void resizeWidth(int width) { setRect(Rect(m_rect.topLeft(), Point(m_rect.x1 + width - 1, m_rect.y2))); }
-    void resizeHeight(int height) { setRect(Rect(m_rect.topLeft(), Point(m_rect.x2, m_rect.y1 + height - 1))); }
+    void resizeWidth(int width) { setRect(Rect(m_rect.topLeft(), Point(Rect::lastOf(m_rect.x1, width), m_rect.y2))); }
+    void resizeHeight(int height) { setRect(Rect(m_rect.topLeft(), Point(m_rect.x2, Rect::lastOf(m_rect.y1, height)))); }
     void setPosition(const Point& position) { move(position.x, position.y); }
     void setX(int x) { move(x, m_rect.y1); }
     void setY(int y) { move(m_rect.x1, y); }

@@ -120,13 +120,13 @@ void UIWidget::bindRectToParent()
         if(!bounds.isNull()) {
             // Left and top last, so that a widget larger than the room keeps its top-left corner in.
             if(r.x2 > bounds.x2)
-                r.translate(bounds.x2 - r.x2, 0);
+                r.translate(geometry_detail::sub(bounds.x2, r.x2), 0);
             if(r.y2 > bounds.y2)
-                r.translate(0, bounds.y2 - r.y2);
+                r.translate(0, geometry_detail::sub(bounds.y2, r.y2));
             if(r.x1 < bounds.x1)
-                r.translate(bounds.x1 - r.x1, 0);
+                r.translate(geometry_detail::sub(bounds.x1, r.x1), 0);
             if(r.y1 < bounds.y1)
-                r.translate(0, bounds.y1 - r.y1);
+                r.translate(0, geometry_detail::sub(bounds.y1, r.y1));
         }
     }
     setRect(r);
@@ -177,9 +177,9 @@ Rect UIWidget::getChildrenRect() const
     if(!united.isValid())
         return padding;
     if(united.width() < padding.width())
-        united.x2 = united.x1 + (padding.x2 - padding.x1);
+        united.setWidth(padding.width());
     if(united.height() < padding.height())
-        united.y2 = united.y1 + (padding.y2 - padding.y1);
+        united.setHeight(padding.height());
     return united;
 }
 
