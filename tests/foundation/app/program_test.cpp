@@ -249,6 +249,11 @@ end
 // request unanswered ends the program as a fatal error does, with the log written.
 TEST_F(ProgramTest, ALoopingInitLuaEndsOnASecondSignal)
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer holds a signal back until the receiving thread calls into the C library,
+    // which a Lua loop that never returns does not do: the handler would never run.
+    GTEST_SKIP() << "signals reach a busy thread only at its next library call under ThreadSanitizer";
+#endif
     const std::pair<int, int> cases[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGTERM}, {SIGTERM, SIGINT}};
     for(const auto& [first, second] : cases) {
         SCOPED_TRACE(fmt::format("signals {} then {}", first, second));
