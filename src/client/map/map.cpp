@@ -116,7 +116,7 @@ void Map::addThing(const ThingPtr& thing, const Position& pos, int16_t stackPos)
     const TilePtr tile = getOrCreateTile(pos);
     if(!tile)
         return;
-    if(thing->isEffect() && !m_floatingEffect && !tilereading::ground(*tile))
+    if(thing->isEffect() && !m_floatingEffect && !tile->getGround())
         return;
     tile->addThing(thing, stackPos);
     notifyTileUpdate(pos, thing, 0);

@@ -7,25 +7,7 @@
 
 namespace tilereading {
 
-Thing* ground(const Tile& tile)
-{
-    for(const ThingPtr& thing : tile.getThings()) {
-        if(thing->isGround())
-            return thing.get();
-    }
-    return nullptr;
-}
-
-bool isWalkable(const Tile& tile) { return ground(tile) && !tile.hasFlag(TileFlagNotWalkable); }
-
-int groundSpeed(const Tile& tile)
-{
-    const Thing* g = ground(tile);
-    if(!g)
-        return 100;
-    const ThingTypePtr& type = g->getThingType();
-    return type ? type->getGroundSpeed() : 0;
-}
+bool isWalkable(const Tile& tile) { return tile.getGround() && !tile.hasFlag(TileFlagNotWalkable); }
 
 uint8_t minimapColor(const Tile& tile)
 {
@@ -53,7 +35,7 @@ MinimapTile minimapTileOf(const Tile* tile)
         return {MinimapFlagNotPathable | MinimapFlagNotWalkable, 255, 10};
     MinimapTile remembered;
     remembered.color = tilereading::minimapColor(*tile);
-    const int speed = tilereading::groundSpeed(*tile);
+    const int speed = tile->getGroundSpeed();
     remembered.speed = static_cast<uint8_t>(std::min(255, (std::max(speed, 0) + 9) / 10));
     remembered.flags = MinimapFlagSeen;
     if(tile->hasFlag(TileFlagNotPathable))

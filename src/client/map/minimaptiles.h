@@ -7,15 +7,11 @@
 class Creature;
 class Thing;
 
-// What the map and the minimap read from a tile's stack.
+// What the map and the minimap read from a tile beyond the tile's own queries.
 namespace tilereading {
-// The first ground of the stack, or null.
-Thing* ground(const Tile& tile);
 // Whether the tile has a ground and nothing on it blocks walking; creatures are not counted.
 bool isWalkable(const Tile& tile);
-// The ground's speed, 100 without a ground.
-int groundSpeed(const Tile& tile);
-// The minimap colour of the topmost thing that has one, 255 when none has.
+// The minimap colour of the topmost thing that has one (common things included), 255 when none has.
 uint8_t minimapColor(const Tile& tile);
 bool hasCreatures(const Tile& tile);
 // No things, effects, walking creatures or attached decorations.
