@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/drawpool/drawpoolmanager.h"
-#include "lua/bindings/graphicsbindings.h"
+#include "lua/bindings/frameworkbindings.h"
 #include "graphics/shader/paintershaderprogram.h"
 #include "graphics/shader/shadermanager.h"
 #include "graphics/support/glcontext.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-class GraphicsBindingsTest : public GraphicsLuaTest<registerGraphicsLuaFunctions>
+class GraphicsBindingsTest : public GraphicsLuaTest<registerFrameworkLuaFunctions>
 {
 protected:
     void TearDown() override
