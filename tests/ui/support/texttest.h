@@ -8,25 +8,26 @@
 #include "graphics/texture/texturemanager.h"
 #include "ui/support/treetest.h"
 
-// The tree fixture with a default widget font: glyphs 8 x 14 from a 16-column texture whose
-// printable cells are solid white, so every drawn glyph is a white block.
+// Makes the widgets' default font: glyphs 8 x 14 from a 16-column texture whose printable cells
+// are solid white, so every drawn glyph is a white block.
+inline bool installBlockFont(const ResourceDir& dir)
+{
+    std::map<int, int> inks;
+    for(int c = 33; c < 127; ++c)
+        inks[c] = 8;
+    // The first font imported is the default font, the next the widgets' default.
+    fonttest::writeFont(dir, "plain", {});
+    fonttest::writeFont(dir, "block", inks, "  fixed-glyph-width: 8\n  space-width: 8\n");
+    return g_fonts.importFont("/fonts/plain") && g_fonts.importFont("/fonts/block");
+}
+
+// The tree fixture with the block font.
 class UITextTest : public UITreeTest
 {
-public:
-    static constexpr int GlyphWidth = 8;
-    static constexpr int GlyphHeight = 14;
-
 protected:
     void SetUp() override
     {
-        std::map<int, int> inks;
-        for(int c = 33; c < 127; ++c)
-            inks[c] = GlyphWidth;
-        // The first font imported is the default font, the next the widgets' default.
-        fonttest::writeFont(m_dir, "plain", {});
-        fonttest::writeFont(m_dir, "block", inks, "  fixed-glyph-width: 8\n  space-width: 8\n");
-        ASSERT_TRUE(g_fonts.importFont("/fonts/plain"));
-        ASSERT_TRUE(g_fonts.importFont("/fonts/block"));
+        ASSERT_TRUE(installBlockFont(m_dir));
         UITreeTest::SetUp();
     }
     void TearDown() override
