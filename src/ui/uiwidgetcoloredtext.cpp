@@ -1,6 +1,8 @@
 // Inline markup of the text: coloured runs, clickable and hoverable spans, and the spans' hit
 // areas with their dotted underlines.
 
+#include <absl/container/flat_hash_map.h>
+
 #include "foundation/text/stringutils.h"
 #include "graphics/painter/coordsbuffer.h"
 #include "ui/uitextmarkup.h"
@@ -62,11 +64,16 @@ void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall
         m_textColorRuns.emplace_back(int(text.size()), color);
         text += plain;
     };
+    // Long server texts repeat a few colours, and reading one from text is slow.
+    absl::flat_hash_map<std::string_view, Color> colors;
     std::size_t rest = 0;
     while(const auto run = textmarkup::findColoredRun(coloredText, rest)) {
         if(run->begin > rest)
             append(coloredText.substr(rest, run->begin - rest), m_textSegmentColor);
-        append(run->text, Color(run->color));
+        auto known = colors.find(run->color);
+        if(known == colors.end())
+            known = colors.emplace(run->color, Color(run->color)).first;
+        append(run->text, known->second);
         rest = run->end;
     }
     if(rest < coloredText.size())

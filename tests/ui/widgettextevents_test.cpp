@@ -91,6 +91,17 @@ TEST_F(WidgetTextEventsTest, WithoutAListenerTheMarkupShows)
     EXPECT_EQ(w->getText(), "[text-event]open only") << "unbalanced markup stays as written";
 }
 
+TEST_F(WidgetTextEventsTest, ScriptsStripMarkupFromUntrustedText)
+{
+    run(R"(
+        w = UIWidget.create() w:setEventListener(1)
+        w:setColoredText('{Tell, red} ' .. UIWidget.stripTextMarkup('{fake, blue}[text-event]link[/text-event]'))
+    )");
+    EXPECT_EQ(text("w:getText()"), "Tell fake, bluelink");
+    EXPECT_TRUE(widget("w")->getTextEvents().empty());
+    EXPECT_EQ(widget("w")->getTextColorRuns().size(), 2u);
+}
+
 TEST_F(WidgetTextEventsTest, ColouredRunsCarryTheirSpans)
 {
     const struct

@@ -6,6 +6,7 @@
 
 #include "lua/luainterface.h"
 #include "ui/layout/uianchorlayout.h"
+#include "ui/uitextmarkup.h"
 #include "ui/uiwidget.h"
 
 namespace {
@@ -379,6 +380,8 @@ void registerWidget()
 {
     g_lua.registerClass<UIWidget>();
     g_lua.bindClassStaticFunction<UIWidget>("create", [] { return std::make_shared<UIWidget>(); });
+    // For texts from the server or other players shown in widgets that read markup.
+    g_lua.bindClassStaticFunction<UIWidget>("stripTextMarkup", &textmarkup::stripMarkup);
     registerTreeAndFocus();
     registerActions();
     registerSettings();
