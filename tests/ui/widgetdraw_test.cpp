@@ -298,3 +298,16 @@ TEST_F(WidgetDrawTest, RotationTurnsTheWidgetAboutItsCentre)
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_FALSE(drawn[0].state.transform == Matrix3::identity);
 }
+
+TEST_F(WidgetDrawTest, ALayerAtAHigherDrawOrderIsDrawnLater)
+{
+    const auto w = make(Rect(0, 0, 20, 10));
+    w->setBackgroundColor(Color::red);
+    w->setBorderWidth(1);
+    w->setBorderColor(Color::blue);
+    w->setBackgroundDrawOrder(9); // stored as the last order, 5
+    const auto drawn = draw(w);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].state.color, Color::blue);
+    EXPECT_EQ(drawn[1].state.color, Color::red);
+}

@@ -4,6 +4,8 @@
 
 #include "graphics/painter/coordsbuffer.h"
 #include "graphics/support/poolrecorder.h"
+#include "ui/support/inputscene.h"
+#include "ui/uimanager.h"
 #include "ui/support/texttest.h"
 #include "ui/uiwidget.h"
 
@@ -185,4 +187,29 @@ TEST_F(WidgetTextEventsTest, RemovingTheListenerDropsTheAreas)
     EXPECT_EQ(w->getTextEventCoordsBuffer()->getVertexCount(), 0);
     w->setEventListener(EVENT_TEXT_CLICK);
     EXPECT_EQ(boxes(w), "ab@0,0-15,13") << "listening again builds the areas at once";
+}
+
+TEST_F(WidgetTextEventsTest, HoveringFromSpanToSpanLeavesOneBeforeEnteringTheNext)
+{
+    g_window.setInputEventCallback([](const InputEvent& event) { g_ui.inputEvent(event); });
+    g_ui.resize(Size(800, 600));
+    const auto w = make(Rect(0, 0, 200, 20), EVENT_TEXT_HOVER);
+    g_ui.getRootWidget()->addChild(w);
+    g_lua.pushObject(w);
+    g_lua.setGlobal("w");
+    run("w.onTextHoverChange = function(self, text, hovered) record(text, tostring(hovered)) end");
+    w->setText("[text-event]ab[/text-event] [text-event]cd[/text-event]");
+    drawOnce(w);
+    const auto moveTo = [this](int x, int y) {
+        (g_window.*(&WindowInput::fireMouseMove))(Point(x, y));
+        poll();
+    };
+    moveTo(5, 5);
+    moveTo(10, 5);
+    moveTo(30, 5);
+    moveTo(20, 5);
+    moveTo(300, 300);
+    EXPECT_EQ(text("take()"), "ab true; ab false; cd true; cd false");
+    g_window.setInputEventCallback(nullptr);
+    w->destroy();
 }
