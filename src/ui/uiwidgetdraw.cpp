@@ -69,9 +69,15 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType drawPane)
     }
     drawSelf(drawPane);
     if(hasChildren()) {
-        if(clipping)
-            pool->setClipRect(visibleRect.intersection(getPaddingRect()));
-        drawChildren(visibleRect, drawPane);
+        const Rect childrenClip = clipping ? visibleRect.intersection(getPaddingRect()) : Rect();
+        // An empty clip rectangle means no clipping to the pool: children clipped to nothing are
+        // left out instead of being drawn unclipped.
+        if(!clipping) {
+            drawChildren(visibleRect, drawPane);
+        } else if(childrenClip.isValid()) {
+            pool->setClipRect(childrenClip);
+            drawChildren(visibleRect, drawPane);
+        }
     }
     if(rotated)
         pool->popTransformMatrix();

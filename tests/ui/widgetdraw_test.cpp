@@ -288,6 +288,20 @@ TEST_F(WidgetDrawTest, AClippingWidgetClipsItsChildrenToItsPadding)
     parent->destroy();
 }
 
+TEST_F(WidgetDrawTest, AClippingWidgetOutsideTheVisibleAreaDrawsNoChildren)
+{
+    // The pool reads an empty clip rectangle as no clipping at all, so the child, which lies in
+    // the visible area but outside its parent, would be drawn unclipped.
+    const auto parent = make(Rect(0, 0, 50, 50));
+    const auto child = make(Rect(110, 110, 10, 10));
+    parent->addChild(child);
+    parent->setClipping(true);
+    child->setBackgroundColor(Color::green);
+    const auto drawn = m_recorder.record([&] { parent->draw(Rect(100, 100, 50, 50), DrawPoolType::FOREGROUND); });
+    EXPECT_TRUE(drawn.empty());
+    parent->destroy();
+}
+
 TEST_F(WidgetDrawTest, RotationTurnsTheWidgetAboutItsCentre)
 {
     const auto w = make(Rect(0, 0, 20, 10));
