@@ -1,7 +1,7 @@
 // The widget's text: storing it, deriving the shown text (overflow cut, wrapping), measuring it
 // and sizing the widget to it.
 
-#include <cmath>
+#include <utility>
 
 #include "foundation/text/stringutils.h"
 #include "ui/uiwidget.h"
