@@ -16,6 +16,7 @@
 #include "graphics/drawpool/drawpooltype.h"
 #include "graphics/geometry.h"
 #include "lua/luaobject.h"
+#include "ui/layout/htmlbox.h"
 #include "ui/uideclarations.h"
 
 // The one class behind every element of the user interface. A widget is a node of the widget
@@ -331,6 +332,12 @@ public:
     virtual void draw(const Rect& visibleRect, DrawPoolType drawPane);
     virtual void drawChildren(const Rect& visibleRect, DrawPoolType drawPane);
 
+    // The CSS box of a widget built from HTML, and the passes that lay out its children by it.
+    HtmlBox& getHtmlBox() { return m_htmlBox; }
+    const HtmlBox& getHtmlBox() const { return m_htmlBox; }
+    void updateTableLayout();
+    void layoutFlex();
+
     // Layout.
     void setLayout(const UILayoutPtr& layout);
     void updateLayout();
@@ -426,6 +433,7 @@ private:
     EdgeGroup m_padding;
     Fw::AlignmentFlag m_textAlign{Fw::AlignCenter};
     DisplayType m_display{DisplayInline};
+    HtmlBox m_htmlBox;
     OverflowType m_overflow{OverflowHidden};
 
     // Layout, children and lifecycle bookkeeping.
