@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/support/htmlwidget.h"
 #include "ui/support/uitest.h"
 #include "ui/uiwidget.h"
 
@@ -22,27 +23,9 @@ struct ItemSpec
 class HtmlFlexTest : public UITest
 {
 protected:
-    void TearDown() override
-    {
-        for(const UIWidgetPtr& widget : m_made)
-            if(!widget->isDestroyed())
-                widget->destroy();
-        UITest::TearDown();
-    }
-
-    UIWidgetPtr make(DisplayType display, const UIWidgetPtr& parent = nullptr)
-    {
-        auto widget = std::make_shared<UIWidget>();
-        widget->setDisplay(display);
-        if(parent)
-            parent->addChild(widget);
-        m_made.push_back(widget);
-        return widget;
-    }
-
     UIWidgetPtr container(int width, int height, FlexWrap wrap = FlexWrap::NoWrap)
     {
-        const UIWidgetPtr box = make(DisplayFlex);
+        const UIWidgetPtr box = makeHtmlWidget(DisplayFlex);
         box->setRect(Rect(10, 20, width, height));
         box->getHtmlBox().width = {SizeUnit::Px, width};
         box->getHtmlBox().height = {SizeUnit::Px, height};
@@ -54,7 +37,7 @@ protected:
     {
         std::vector<UIWidgetPtr> out;
         for(const ItemSpec& spec : specs) {
-            const UIWidgetPtr item = make(DisplayBlock, box);
+            const UIWidgetPtr item = makeHtmlWidget(DisplayBlock, box);
             item->resize(spec.width, 20);
             FlexItemStyle& style = item->getHtmlBox().flexItem;
             if(spec.basis >= 0) {
@@ -70,8 +53,6 @@ protected:
         return out;
     }
 
-private:
-    std::vector<UIWidgetPtr> m_made;
 };
 
 // "x width" of each item, x relative to the container's content box.
@@ -166,7 +147,7 @@ TEST_F(HtmlFlexTest, CrossAlignmentPaddingsAndGaps)
 
 TEST_F(HtmlFlexTest, AContentSizedColumnTakesTheSizeOfItsItems)
 {
-    const UIWidgetPtr box = make(DisplayInlineFlex);
+    const UIWidgetPtr box = makeHtmlWidget(DisplayInlineFlex);
     box->setRect(Rect(0, 0, 0, 0));
     box->setPadding(2);
     box->getHtmlBox().flex.direction = FlexDirection::Column;
@@ -185,7 +166,7 @@ TEST_F(HtmlFlexTest, NestingDeeperThanTheLimitIsSkippedWithAWarning)
         UIWidgetPtr outer = container(300, 100);
         const UIWidgetPtr top = outer;
         for(int depth = 1; depth <= nested; ++depth) {
-            const UIWidgetPtr inner = make(DisplayFlex, outer);
+            const UIWidgetPtr inner = makeHtmlWidget(DisplayFlex, outer);
             inner->resize(300 - depth, 10);
             outer = inner;
         }

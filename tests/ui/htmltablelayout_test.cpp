@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/html/htmlnode.h"
+#include "ui/support/htmlwidget.h"
 #include "ui/support/uitest.h"
 #include "ui/uiwidget.h"
 
@@ -14,29 +15,12 @@ namespace {
 class HtmlTableTest : public UITest
 {
 protected:
-    void TearDown() override
-    {
-        for(const UIWidgetPtr& widget : m_made)
-            if(!widget->isDestroyed())
-                widget->destroy();
-        UITest::TearDown();
-    }
-
-    UIWidgetPtr make(DisplayType display, const UIWidgetPtr& parent = nullptr)
-    {
-        auto widget = std::make_shared<UIWidget>();
-        widget->setDisplay(display);
-        if(parent)
-            parent->addChild(widget);
-        m_made.push_back(widget);
-        return widget;
-    }
-    UIWidgetPtr table() { return make(DisplayTable); }
-    UIWidgetPtr row(const UIWidgetPtr& parent) { return make(DisplayTableRow, parent); }
+    UIWidgetPtr table() { return makeHtmlWidget(DisplayTable); }
+    UIWidgetPtr row(const UIWidgetPtr& parent) { return makeHtmlWidget(DisplayTableRow, parent); }
     // A cell whose content is width x height, with optional attributes.
     UIWidgetPtr cell(const UIWidgetPtr& row, int width, int height = 10, const std::map<std::string, std::string>& attributes = {})
     {
-        const UIWidgetPtr widget = make(DisplayTableCell, row);
+        const UIWidgetPtr widget = makeHtmlWidget(DisplayTableCell, row);
         widget->resize(width, height);
         if(!attributes.empty()) {
             widget->getHtmlBox().node = HtmlNode::create();
@@ -51,8 +35,6 @@ protected:
         widget->resizeWidth(width);
     }
 
-private:
-    std::vector<UIWidgetPtr> m_made;
 };
 
 std::vector<int> widths(const std::vector<UIWidgetPtr>& widgets)
@@ -175,8 +157,8 @@ TEST_F(HtmlTableTest, AnAutoTableKeepsItsWidthOnARerun)
 TEST_F(HtmlTableTest, RowGroupsSumTheirRowsAndTheTableSumsItsParts)
 {
     const UIWidgetPtr t = table();
-    const UIWidgetPtr body = make(DisplayTableRowGroup, t);
-    const UIWidgetPtr caption = make(DisplayTableCaption, t);
+    const UIWidgetPtr body = makeHtmlWidget(DisplayTableRowGroup, t);
+    const UIWidgetPtr caption = makeHtmlWidget(DisplayTableCaption, t);
     caption->resize(10, 8);
     const UIWidgetPtr direct = row(t);
     cell(direct, 40, 15);
