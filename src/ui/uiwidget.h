@@ -337,6 +337,11 @@ public:
     const HtmlBox& getHtmlBox() const { return m_htmlBox; }
     void updateTableLayout();
     void layoutFlex();
+    // Subtrees to measure again, coalesced per flex nesting level: a queued ancestor covers its
+    // descendants. The flush marks the auto and percentage sizes below each queued widget dirty.
+    static void queueSizeReset(const UIWidgetPtr& widget);
+    static void flushSizeResets();
+    void resetChildAutoSizes();
 
     // Layout.
     void setLayout(const UILayoutPtr& layout);

@@ -185,4 +185,34 @@ TEST_F(HtmlFlexTest, NestingDeeperThanTheLimitIsSkippedWithAWarning)
     }
 }
 
+TEST_F(HtmlFlexTest, SizeResetsCoverSubtreesOnceAndMarkOnlyFlexibleSizes)
+{
+    const UIWidgetPtr top = makeHtmlWidget(DisplayBlock);
+    const UIWidgetPtr middle = makeHtmlWidget(DisplayBlock, top);
+    const UIWidgetPtr autoChild = makeHtmlWidget(DisplayBlock, middle);
+    const UIWidgetPtr percentChild = makeHtmlWidget(DisplayBlock, middle);
+    percentChild->getHtmlBox().width = {SizeUnit::Percent, 50};
+    percentChild->getHtmlBox().height = {SizeUnit::Px, 10};
+    const UIWidgetPtr hidden = makeHtmlWidget(DisplayNone, middle);
+    const UIWidgetPtr belowHidden = makeHtmlWidget(DisplayBlock, hidden);
+    const auto dirty = [&] {
+        std::string out;
+        for(const UIWidgetPtr& w : {top, middle, autoChild, percentChild, hidden, belowHidden})
+            out += std::string(w->getHtmlBox().width.dirty ? "w" : "-") + (w->getHtmlBox().height.dirty ? "h" : "-") + " ";
+        return out;
+    };
+
+    UIWidget::queueSizeReset(autoChild);
+    UIWidget::queueSizeReset(middle); // takes the place of its queued descendant
+    UIWidget::queueSizeReset(percentChild); // covered by its queued ancestor
+    UIWidget::flushSizeResets();
+    EXPECT_EQ(dirty(), "-- -- wh w- -- -- ");
+
+    UIWidget::flushSizeResets(); // the level is empty again
+    UIWidget::queueSizeReset(top);
+    hidden->destroy();
+    UIWidget::flushSizeResets();
+    EXPECT_EQ(dirty(), "-- wh wh w- -- -- ");
+}
+
 } // namespace

@@ -3,8 +3,10 @@
 // to its content. Sizes are doubles until the rectangles are set.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/log/logger.h"
@@ -18,6 +20,32 @@ constexpr double Epsilon = 0.1;
 constexpr double Unlimited = std::numeric_limits<double>::infinity();
 
 thread_local int t_flexDepth = 0;
+
+// The widgets queued for a size reset at one nesting level, in queueing order.
+struct SizeResetLevel
+{
+    std::vector<UIWidgetPtr> widgets;
+    std::unordered_set<const UIWidget*> queued;
+};
+thread_local std::array<SizeResetLevel, MaxFlexDepth + 1> t_sizeResets;
+
+SizeResetLevel& currentSizeResets()
+{
+    return t_sizeResets[size_t(std::clamp(t_flexDepth, 0, MaxFlexDepth))];
+}
+
+UIWidgetPtr owned(UIWidget* widget)
+{
+    return std::static_pointer_cast<UIWidget>(widget->shared_from_this());
+}
+
+bool isAncestorOf(const UIWidget* ancestor, const UIWidget& widget)
+{
+    for(UIWidgetPtr parent = widget.getParent(); parent; parent = parent->getParent())
+        if(parent.get() == ancestor)
+            return true;
+    return false;
+}
 
 struct FlexItem
 {
@@ -357,10 +385,18 @@ private:
     {
         if(!m_row)
             return;
+        std::vector<FlexItem*> measured;
         for(FlexItem& item : m_items) {
-            if(!item.crossAuto || !isFlexContainer(item.widget))
+            if(!item.crossAuto)
                 continue;
             item.widget->resizeWidth(int(std::lround(item.main)));
+            UIWidget::queueSizeReset(owned(item.widget));
+            if(isFlexContainer(item.widget))
+                measured.push_back(&item);
+        }
+        UIWidget::flushSizeResets();
+        for(FlexItem* flexItem : measured) {
+            FlexItem& item = *flexItem;
             item.widget->layoutFlex();
             item.cross = std::clamp(double(item.widget->getHeight()), item.minCross, std::max(item.minCross, item.maxCross));
         }
@@ -486,6 +522,10 @@ private:
     // Nested containers whose rectangle changed lay out again at their new size.
     void relayoutChangedItems()
     {
+        for(UIWidget* widget : m_changed)
+            if(widget && widget->hasChildren())
+                UIWidget::queueSizeReset(owned(widget));
+        UIWidget::flushSizeResets();
         for(UIWidget* widget : m_changed) {
             if(!widget || !widget->hasChildren() || !isFlexContainer(widget))
                 continue;
@@ -540,4 +580,50 @@ void UIWidget::layoutFlex()
         }
     } running(m_htmlBox);
     FlexPass(*this).run();
+    flushSizeResets();
+}
+
+void UIWidget::queueSizeReset(const UIWidgetPtr& widget)
+{
+    SizeResetLevel& level = currentSizeResets();
+    if(!widget || widget->isDestroyed() || level.queued.contains(widget.get()))
+        return;
+    for(const UIWidget* queued : level.queued)
+        if(isAncestorOf(queued, *widget))
+            return;
+    std::erase_if(level.widgets, [&](const UIWidgetPtr& queued) {
+        if(!isAncestorOf(widget.get(), *queued))
+            return false;
+        level.queued.erase(queued.get());
+        return true;
+    });
+    level.widgets.push_back(widget);
+    level.queued.insert(widget.get());
+}
+
+void UIWidget::flushSizeResets()
+{
+    SizeResetLevel& level = currentSizeResets();
+    const std::vector<UIWidgetPtr> widgets = std::exchange(level.widgets, {});
+    level.queued.clear();
+    for(const UIWidgetPtr& widget : widgets)
+        if(!widget->isDestroyed())
+            widget->resetChildAutoSizes();
+}
+
+void UIWidget::resetChildAutoSizes()
+{
+    std::vector<UIWidget*> pending{this};
+    while(!pending.empty()) {
+        UIWidget* widget = pending.back();
+        pending.pop_back();
+        for(const UIWidgetPtr& child : widget->m_children) {
+            if(child->isDestroyed() || child->m_display == DisplayNone)
+                continue;
+            for(SizeRule* rule : {&child->m_htmlBox.width, &child->m_htmlBox.height})
+                if(rule->unit == SizeUnit::Auto || rule->unit == SizeUnit::Percent)
+                    rule->dirty = true;
+            pending.push_back(child.get());
+        }
+    }
 }
