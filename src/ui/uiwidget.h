@@ -19,6 +19,7 @@
 #include "graphics/geometry.h"
 #include "graphics/text/bitmapfont.h"
 #include "lua/luaobject.h"
+#include "ui/layout/htmlbox.h"
 #include "ui/uideclarations.h"
 
 // The one class behind every element of the user interface. A widget is a node of the widget
@@ -499,6 +500,17 @@ public:
     const std::vector<TextEventBox>& getTextEventBoxes() const { return m_textEventAreas; }
     const CoordsBufferPtr& getTextEventCoordsBuffer() const { return m_textEventCoordsBuffer; }
 
+    // The CSS box of a widget built from HTML, and the passes that lay out its children by it.
+    HtmlBox& getHtmlBox() { return m_htmlBox; }
+    const HtmlBox& getHtmlBox() const { return m_htmlBox; }
+    void updateTableLayout();
+    void layoutFlex();
+    // Subtrees to measure again, coalesced per flex nesting level: a queued ancestor covers its
+    // descendants. The flush marks the auto and percentage sizes below each queued widget dirty.
+    static void queueSizeReset(const UIWidgetPtr& widget);
+    static void flushSizeResets();
+    void resetChildAutoSizes();
+
     // Layout.
     void setLayout(const UILayoutPtr& layout);
     void updateLayout();
@@ -616,6 +628,7 @@ private:
     EdgeGroup m_padding;
     Fw::AlignmentFlag m_textAlign{Fw::AlignCenter};
     DisplayType m_display{DisplayInline};
+    HtmlBox m_htmlBox;
     OverflowType m_overflow{OverflowHidden};
 
     // Layout, children and lifecycle bookkeeping.

@@ -1,5 +1,6 @@
 #include "lua/bindings/uiwidgetbindings.h"
 
+#include "lua/bindings/uiextrawidgetbindings.h"
 #include "lua/bindings/uilayoutbindings.h"
 
 #include <memory>
@@ -402,4 +403,5 @@ void registerUIWidgetLuaFunctions()
 {
     registerWidget();
     registerUILayoutLuaFunctions();
+    registerUIExtraWidgetLuaFunctions();
 }
