@@ -215,7 +215,7 @@ const std::vector<ClassEntry> classTree{
 };
 
 // Names whose engine side is not built yet (the style and UI-file loaders, the HTML builder, the
-// game's sound catalogue, the text edit, QR-code and particle widgets). Binding one means moving
+// game's sound catalogue, the text edit). Binding one means moving
 // it out of this list.
 const std::set<std::string> notBuiltYet{
     "g_ui.clearStyles",          "g_ui.importStyle",           "g_ui.getStyle",
@@ -223,8 +223,7 @@ const std::set<std::string> notBuiltYet{
     "g_ui.loadUIFromString",     "g_ui.displayUI",             "g_ui.createWidget",
     "g_ui.createWidgetFromZRML", "g_html",                     "g_sounds.loadClientFiles",
     "g_sounds.getAudioFileNameById", "g_sounds.getRandomSoundIds", "g_sounds.getSoundEffectType",
-    "g_sounds.refreshProtocolSoundSettings", "UITextEdit",     "UIQrCode",
-    "UIParticles"};
+    "g_sounds.refreshProtocolSoundSettings", "UITextEdit"};
 
 // Functions beyond the interface's own: the port a server listens on, for scripts that ask for
 // any free port.
