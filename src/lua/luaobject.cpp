@@ -34,6 +34,17 @@ void LuaObject::releaseFieldsTable()
     fieldsTableRef = -1;
 }
 
+void LuaObject::shareFieldsTableOf(LuaObject& other)
+{
+    if(&other == this)
+        return;
+    releaseFieldsTable();
+    g_lua.getRef(other.ensureFieldsTable());
+    fieldsTableRef = g_lua.ref();
+    fieldsTableGeneration = g_lua.stateGeneration();
+    eventFields = other.eventFields;
+}
+
 int LuaObject::ensureFieldsTable()
 {
     if(fieldsTableRef == -1 || fieldsTableGeneration != g_lua.stateGeneration()) {
