@@ -286,8 +286,9 @@ bool AttachableObject::detachWidgetById(const std::string& id)
         return false;
     const UIWidgetPtr widget = *it;
     m_data->widgets.erase(it);
-    releaseWidget(widget);
+    // Before the map destroys it: a destroyed widget has no script fields left to call.
     widget->callLuaField("onDetached", asLuaObject());
+    releaseWidget(widget);
     return true;
 }
 
@@ -310,8 +311,8 @@ void AttachableObject::clearAttachedWidgets(bool callEvent)
         return;
     const std::vector<UIWidgetPtr> widgets = std::exchange(m_data->widgets, {});
     for(const UIWidgetPtr& widget : widgets) {
-        releaseWidget(widget);
         if(callEvent)
             widget->callLuaField("onDetached", asLuaObject());
+        releaseWidget(widget);
     }
 }
