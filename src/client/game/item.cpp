@@ -41,8 +41,10 @@ ItemPtr Item::create(int id)
 
 void Item::setId(uint32_t id)
 {
-    const bool known = id > 0 && id <= 0xFFFF && g_things.isValidDatId(uint16_t(id), Krv::ThingCategoryItem);
-    CategoryThing::setId(known ? id : 0);
+    if(id > 0 && id <= 0xFFFF && g_things.isValidDatId(uint16_t(id), Krv::ThingCategoryItem))
+        CategoryThing::setId(id);
+    else
+        clearId();
 }
 
 ItemPtr Item::clone()
