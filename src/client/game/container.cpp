@@ -60,7 +60,7 @@ bool Container::addItem(const ItemPtr& item, int slot)
     const bool full = held > 0 && held == m_capacity;
     // A full page makes room by dropping its last item, so the slot must lie inside the page.
     if(!item || slot < 0 || slot > held || (full && slot >= held)) {
-        g_logger.logFunc(Fw::LogError, "slot not found", __PRETTY_FUNCTION__);
+        g_logger.logFunc(Fw::LogError, "slot not found", "Container::onAddItem");
         return false;
     }
     if(full) {

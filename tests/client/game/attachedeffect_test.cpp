@@ -123,6 +123,10 @@ TEST_F(AttachedEffectTest, LoopsRunOutAndTheOwnerDetachesTheEffect)
     const AttachedEffectPtr spark = AttachedEffect::create(Spark, Krv::ThingCategoryEffect);
     spark->setLoop(2);
     owner->attachEffect(spark);
+    // No loops at all: never drawn, and gone at the first draw instead of counting on below 0.
+    const AttachedEffectPtr none = AttachedEffect::create(Spark, Krv::ThingCategoryEffect);
+    none->setLoop(0);
+    owner->attachEffect(none);
     g_dispatcher.poll();
     const auto drawAt = [&](int64_t millis) {
         setMillis(millis);
@@ -132,9 +136,12 @@ TEST_F(AttachedEffectTest, LoopsRunOutAndTheOwnerDetachesTheEffect)
         g_dispatcher.poll();
     };
     // Drawn every 25 ms: phase 3 is reached 225 ms after a restart, phase 0 comes 25 ms later.
-    for(int64_t t = 1000; t <= 1450; t += 25)
+    drawAt(1000);
+    EXPECT_EQ(owner->getAttachedEffects(), std::vector<AttachedEffectPtr>{spark});
+    for(int64_t t = 1025; t <= 1450; t += 25)
         drawAt(t);
     EXPECT_EQ(spark->getLoop(), 1);
+    EXPECT_EQ(none->getLoop(), 0);
     EXPECT_EQ(owner->getAttachedEffects().size(), 1u);
     drawAt(1475);
     EXPECT_EQ(spark->getLoop(), 0);
