@@ -178,6 +178,18 @@ TEST_F(AttachableTest, ScriptsAttachAndQueryEffects)
               "0 nil nil false");
     EXPECT_EQ(errors(), std::vector<std::string>{
                             "AttachedEffectManager::getInstance(0, 0): invalid thing with id or category."});
+    EXPECT_EQ(evalLua<std::string>(R"(
+        local glow = AttachedEffect.create(100, 0)
+        glow:setLight({intensity = 3, color = 40})
+        glow:setSpeed(2.5)
+        owner:attachEffect(glow)
+        owner:attachParticleEffect('no such particles')
+        return string.format('%d %.2f %s %s', #owner:getAttachedEffects(), owner:getAttachedEffects()[1]:getSpeed(),
+                             tostring(owner:detachParticleEffectByName('no such particles')),
+                             tostring(pcall(glow.setLight, glow, {intensity = 300})))
+    )"),
+              "1 2.50 false false");
+    EXPECT_FALSE(owner->hasAttachedParticles());
 }
 
 TEST_F(AttachableTest, AWidgetBelongsToOneObject)
