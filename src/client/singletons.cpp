@@ -4,6 +4,7 @@
 //   paperdolls, sprite appearances, sprites.
 
 #include "client/client.h"
+#include "client/game/attachedeffectmanager.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/map/map.h"
@@ -13,6 +14,7 @@
 #include "client/things/thingtypemanager.h"
 #include "foundation/app/singletonorder.h"
 
+KORVO_CLIENT_SINGLETON AttachedEffectManager g_attachedEffects;
 KORVO_CLIENT_SINGLETON Client g_client;
 KORVO_CLIENT_SINGLETON Game g_game;
 KORVO_CLIENT_SINGLETON GameConfig g_gameConfig;

@@ -34,6 +34,11 @@ public:
     void storeField(std::string_view key);
     void clearField(std::string_view key);
     void releaseFieldsTable();
+    // Uses the other object's field table (made when missing) and its known event names; each
+    // holds its own reference, so the table lives while any of them does.
+    void shareFieldsTableOf(LuaObject& other);
+    // A table of its own holding the other object's fields (a shallow copy).
+    void copyFieldsOf(LuaObject& other);
     // Pushes the field table (nil when the object has none) and returns whether it exists.
     bool pushFieldsTable();
     int getFieldsTableRef() const { return fieldsTableRef; }

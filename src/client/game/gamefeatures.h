@@ -22,6 +22,7 @@ enum GameFeature : uint8_t
     GameAttackSeq = 32,           // attack and follow carry the game's attack sequence
     GameLoginPending = 35,        // the server holds the login until the client enters the game
     GameContainerPagination = 40, // containers are paged; the client seeks in them
+    GameNewFluids = 47,           // fluid subtypes use the newer numbering
     GamePVPMode = 50,             // the PvP mode can be changed and is sent with the fight modes
     GameSpriteAlpha = 56,         // sprite-file pixels carry an alpha byte
     GameBrowseField = 58,         // the client may browse the items of a field

@@ -55,6 +55,18 @@ int push_luavalue(const Light& light)
     return 1;
 }
 
+bool luavalue_cast(int index, Light& light)
+{
+    if(!g_lua.isTable(index))
+        return false;
+    const int at = index < 0 ? g_lua.stackSize() + index + 1 : index;
+    long intensity = 0, color = 0;
+    if(!readField(at, "intensity", 255, intensity) || !readField(at, "color", 255, color))
+        return false;
+    light = {uint8_t(intensity), uint8_t(color)};
+    return true;
+}
+
 int push_luavalue(const Position& pos)
 {
     if(!pos.isValid()) {

@@ -13,10 +13,13 @@
 #include "client/things/thing.h"
 #include "graphics/geometry.h"
 
+class AttachableObject;
 class Creature;
 class Tile;
+class UIWidget;
 using CreaturePtr = std::shared_ptr<Creature>;
 using TilePtr = std::shared_ptr<Tile>;
+using UIWidgetPtr = std::shared_ptr<UIWidget>;
 
 // The tiles the client knows to the left of, above, to the right of and below the centre.
 struct AwareRange
@@ -77,6 +80,12 @@ public:
     std::size_t knownCreatureCount() const { return m_knownCreatures.size(); }
     const std::vector<ThingPtr>& getFloorMissiles(uint8_t z) const;
 
+    // Widgets kept over the map object they belong to; a widget belongs to one object at most.
+    void addAttachedWidget(const UIWidgetPtr& widget, const std::shared_ptr<AttachableObject>& object);
+    // Destroys the widget unless it is destroyed already; false when it was not attached.
+    bool removeAttachedWidget(const UIWidgetPtr& widget);
+    bool isWidgetAttached(const UIWidgetPtr& widget) const { return m_attachedWidgets.contains(widget); }
+
     void notifyTileUpdate(const Position& pos, const ThingPtr& thing, int operation);
 
     void setLight(const Light& light) { m_light = light; }
@@ -121,6 +130,8 @@ private:
     // Appends the creatures of the tile that are not yet in the list.
     void appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const;
 
+    // Before the floors: tiles that die with them still find the table.
+    std::unordered_map<UIWidgetPtr, std::shared_ptr<AttachableObject>> m_attachedWidgets;
     std::vector<Floor> m_floors;
     std::unordered_map<uint32_t, CreaturePtr> m_knownCreatures;
     Size m_size{0, 0};
