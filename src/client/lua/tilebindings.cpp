@@ -73,7 +73,6 @@ void registerThingClass()
     g_lua.bindClassMemberFunction<Item>("getNpcSaleData", &Item::getNpcSaleData);
     g_lua.bindClassMemberFunction<Item>("getMeanPrice", &Item::getMeanPrice);
     g_lua.bindClassMemberFunction<Item>("getRestrictVocation", &Item::getRestrictVocation);
-    g_lua.registerClass<Creature, Thing>();
     g_lua.registerClass<Effect, Thing>();
 }
 
