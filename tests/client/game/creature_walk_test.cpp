@@ -184,3 +184,12 @@ TEST_F(CreatureWalkTest, StaticWalkingAnimatesUntilStoppedAndLetsAForgottenCreat
     advance(50);
     EXPECT_TRUE(watched.expired());
 }
+
+TEST_F(CreatureWalkTest, AShortStaticWalkRepeatsAtMostEveryMillisecond)
+{
+    auto c = walker(220, AnimatedLook);
+    c->setStaticWalking(10); // 10 / 32 ms: a cycle of 0 ms would keep the poll from returning
+    advance(100);
+    EXPECT_NE(c->getWalkAnimationPhase(), 0);
+    c->setStaticWalking(0);
+}
