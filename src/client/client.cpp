@@ -2,6 +2,8 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/game/paperdollmanager.h"
+#include "client/lua/creaturebindings.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/mapbindings.h"
 #include "client/map/map.h"
@@ -25,6 +27,7 @@ void Client::init(std::vector<std::string>&)
 {
     registerThingsLuaInterface();
     registerTileLuaInterface();
+    registerCreatureLuaInterface();
     registerGameLuaInterface();
     registerMapLuaInterface();
     g_gameConfig.init();
@@ -48,6 +51,7 @@ void Client::terminate()
     g_sprites.unload();
     g_spriteAppearances.unload();
     g_map.terminate();
+    g_paperdolls.clear();
     g_minimap.terminate();
     g_game.terminate();
     g_gameConfig.terminate();

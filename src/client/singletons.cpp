@@ -7,6 +7,7 @@
 #include "client/game/attachedeffectmanager.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/game/paperdollmanager.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/things/spriteappearances.h"
@@ -21,5 +22,6 @@ KORVO_CLIENT_SINGLETON GameConfig g_gameConfig;
 KORVO_CLIENT_SINGLETON ThingTypeManager g_things;
 KORVO_CLIENT_SINGLETON Minimap g_minimap;
 KORVO_CLIENT_SINGLETON Map g_map;
+KORVO_CLIENT_SINGLETON PaperdollManager g_paperdolls;
 KORVO_CLIENT_SINGLETON SpriteAppearances g_spriteAppearances;
 KORVO_CLIENT_SINGLETON SpriteManager g_sprites;

@@ -116,6 +116,17 @@ void LuaObject::markEventField(std::string_view name, bool present)
     eventFields.insert_or_assign(name, present);
 }
 
+void LuaObject::shareFieldsOf(LuaObject& source)
+{
+    eventFields = source.eventFields;
+    if(!g_lua.getLuaState())
+        return;
+    releaseFieldsTable();
+    g_lua.getRef(source.ensureFieldsTable());
+    fieldsTableRef = g_lua.ref();
+    fieldsTableGeneration = g_lua.stateGeneration();
+}
+
 std::string LuaObject::getClassName()
 {
     return std::string(demangledClassName(typeid(*this)));

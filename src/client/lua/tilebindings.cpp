@@ -122,7 +122,6 @@ void registerThingClass()
     g_lua.bindClassMemberFunction<Item>("getImbueSlots", &Item::getImbueSlots);
     g_lua.bindClassMemberFunction<Item>("getRestrictVocation", &Item::getRestrictVocation);
     g_lua.bindClassMemberFunction<Item>("isDualWield", &Item::isDualWield);
-    g_lua.registerClass<Creature, Thing>();
     g_lua.registerClass<Effect, Thing>();
 }
 
