@@ -34,8 +34,7 @@ void Client::init(std::vector<std::string>&)
     g_game.init();
     g_minimap.init();
     g_map.init();
-    // The map's centre follows the local player, so it is where the player hears from.
-    g_gameSounds.setListener([] { return g_game.getLocalPlayer() ? g_map.getCentralPosition() : Position(); });
+    g_gameSounds.setListener(localPlayerListener);
     g_gameSounds.init();
 
     g_spriteAppearances.init();

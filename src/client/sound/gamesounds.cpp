@@ -10,6 +10,11 @@
 #include "sound/soundsource.h"
 #include "ui/uiwidgetsounds.h"
 
+Position localPlayerListener()
+{
+    return g_game.getLocalPlayer() ? g_map.getCentralPosition() : Position();
+}
+
 GameSounds::GameSounds() : m_ambient(m_catalogue, m_listener), m_random(std::random_device{}()) {}
 
 void GameSounds::init()

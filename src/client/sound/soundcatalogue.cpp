@@ -15,7 +15,9 @@ namespace proto = korvo::protobuf::sounds;
 
 void SoundCatalogue::walkCatalogue(const std::string& directory, const std::function<void(const std::string&)>& loadFile)
 {
-    const std::string path = ResourceManager::guessFilePath(directory + "catalog-sound", "json");
+    std::string path = directory + "catalog-sound";
+    if(!g_resources.fileExists(path))
+        path += ".json";
     const nlohmann::json document = nlohmann::json::parse(g_resources.readFileContents(path));
     for(const nlohmann::json& element : document) {
         if(!element.is_object())

@@ -8,6 +8,9 @@
 // while there is no local player.
 using SoundListener = std::function<Position()>;
 
+// The local player's place: the map's centre follows the player. Invalid without a local player.
+Position localPlayerListener();
+
 // The Euclidean distance of two positions in x and y; floors are not compared.
 double soundDistance(const Position& a, const Position& b);
 
