@@ -2,6 +2,7 @@
 
 #include "client/sound/support/gamesoundsfixture.h"
 #include "sound/soundchannel.h"
+#include "ui/uiwidget.h"
 
 using namespace soundtest;
 
@@ -172,6 +173,13 @@ TEST_F(ProtocolSoundsTest, WidgetsPlayASoundOrAnEffectOnTheirChannel)
             EXPECT_EQ(playing[0]->getChannel(), GameSounds::WidgetChannel);
         }
     }
+
+    // A widget's click reaches the same player.
+    g_sounds.stopAll();
+    const auto widget = std::make_shared<UIWidget>();
+    widget->setClickSound(Widget);
+    widget->playSound(UIWidget::ClickSound);
+    ASSERT_EQ(sourcesOf(path("/sounds/1320/click.ogg")).size(), 1u);
     g_game.setProtocolVersion(0);
 }
 
