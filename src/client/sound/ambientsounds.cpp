@@ -22,7 +22,9 @@ int AmbientSounds::hearingRadius() const
 
 bool AmbientSounds::isInHearingRange(const Position& a, const Position& b) const
 {
-    return Map::isMapPosition(a) && Map::isMapPosition(b) && a.z == b.z && soundDistance(a, b) <= hearingRadius();
+    // Squares of whole numbers: exact, and no root on the steps' hot path.
+    const int dx = int(a.x) - int(b.x), dy = int(a.y) - int(b.y), r = hearingRadius();
+    return Map::isMapPosition(a) && Map::isMapPosition(b) && a.z == b.z && dx * dx + dy * dy <= r * r;
 }
 
 template<typename Visit> void AmbientSounds::forEachAudible(const Position& center, Visit visit) const
