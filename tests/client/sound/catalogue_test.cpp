@@ -102,17 +102,18 @@ TEST_F(CatalogueTest, ABadCatalogueFailsWithAWarningFromVersion1300)
 
 TEST_F(CatalogueTest, ASoundsFileThatFailsIsLoggedAndTheWalkGoesOn)
 {
-    write("catalog-sound.json", R"([{"type": "sounds", "file": "broken.dat"}, {"type": "sounds", "file": "../outside.dat"},
+    write("catalog-sound.json", R"([{"type": "sounds", "file": "broken.dat"}, {"type": "sounds", "file": "sub/../good.dat"},
         {"type": "sounds", "file": "missing.dat"}, {"type": "sounds", "file": "good.dat"}])");
     write("broken.dat", std::string("\x0a\xff\xff", 3));
     proto::Sounds good;
     addSound(good, 4, "d.ogg");
     write("good.dat", good.SerializeAsString());
+    write("sub/x", "");
 
     EXPECT_TRUE(g_gameSounds.loadClientFiles("/"));
     EXPECT_EQ(log.count("Failed to load soundbank 'broken.dat': "), 1);
-    // The file system keeps the catalogue inside the work directory.
-    EXPECT_EQ(log.count("Failed to load soundbank '../outside.dat': "), 1);
+    // The file system refuses paths that climb, even to a file that exists.
+    EXPECT_EQ(log.count("Failed to load soundbank 'sub/../good.dat': "), 1);
     EXPECT_EQ(log.count("Failed to load soundbank 'missing.dat': "), 1);
     EXPECT_EQ(g_gameSounds.catalogue().getAudioFileNameById(4), "d.ogg");
     EXPECT_FALSE(g_gameSounds.loadSoundsFile("/", "broken.dat"));

@@ -34,6 +34,23 @@ protected:
     }
 };
 
+TEST_F(DebugSnapshotTest, ScriptsLoadAndAskTheCatalogue)
+{
+    proto::Sounds sounds;
+    addSound(sounds, 3, "c.ogg");
+    addEffect(sounds, 10, proto::NUMERIC_SOUND_TYPE_PARTY, 3)->mutable_random_sound_effect()->add_random_sound_id(98765);
+    writeCatalogue(sounds);
+    EXPECT_EQ(eval(R"(
+        local loaded = g_sounds.loadClientFiles("/")
+        local ids = g_sounds.getRandomSoundIds(10)
+        local before = g_sounds.isDebugMode()
+        g_sounds.toggleDebugMode()
+        return line(loaded, #ids, ids[1], g_sounds.getSoundEffectType(10), g_sounds.getSoundEffectType(11),
+            g_sounds.getAudioFileNameById(3), "[" .. g_sounds.getAudioFileNameById(98765) .. "]", before, g_sounds.isDebugMode(),
+            g_sounds.getDebugSnapshot().debugMode))"),
+              "true 1 98765 15 0 c.ogg [] false true true");
+}
+
 TEST_F(DebugSnapshotTest, WithoutADeviceTheTwelveChannelsAreStillListed)
 {
     g_sounds.terminate();

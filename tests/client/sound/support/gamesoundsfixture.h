@@ -43,6 +43,8 @@ protected:
     }
     void TearDown() override
     {
+        if(g_gameSounds.isDebugMode())
+            g_gameSounds.toggleDebugMode();
         g_gameSounds.terminate();
         g_sounds.terminate();
         g_configs.terminate();
