@@ -128,7 +128,8 @@ bool GameSounds::playPositionalEffect(uint16_t effectId, uint32_t audioFileId, c
     const Placement placement = placeSound(pos, listener, volumeFactor);
     if(placement.distance > MaxEffectDistance)
         return false;
-    const SoundSourcePtr source = g_sounds.playOnChannel(channel, m_catalogue.prefixSoundPath(fileName), 0.0f, placement.gain, 1.0f);
+    const std::string path = m_catalogue.prefixSoundPath(fileName);
+    const SoundSourcePtr source = g_sounds.playOnChannel(channel, path, 0.0f, placement.gain, 1.0f);
     if(!source)
         return false;
     source->setPosition({int(placement.pan), 0});

@@ -54,9 +54,9 @@ bool SoundCatalogue::loadSoundsFile(const std::string& directory, const std::str
         m_soundFiles[sound.id()] = sound.filename();
     for(const proto::NumericSoundEffect& effect : sounds.numeric_sound_effect()) {
         const auto& random = effect.random_sound_effect().random_sound_id();
-        m_numericSoundEffects.try_emplace(effect.id(), NumericSoundEffect{effect.id(), ClientSoundType(effect.numeric_sound_type()),
-                                                                          effect.simple_sound_effect().sound_id(),
-                                                                          {random.begin(), random.end()}});
+        NumericSoundEffect entry{effect.id(), ClientSoundType(effect.numeric_sound_type()),
+                                 effect.simple_sound_effect().sound_id(), {random.begin(), random.end()}};
+        m_numericSoundEffects.try_emplace(effect.id(), std::move(entry));
     }
     for(const proto::AmbienceStream& stream : sounds.ambience_stream()) {
         AmbienceStream entry{stream.id(), stream.looping_sound_id(), {}};
@@ -69,9 +69,10 @@ bool SoundCatalogue::loadSoundsFile(const std::string& directory, const std::str
     for(const proto::AmbienceObjectStream& stream : sounds.ambience_object_stream()) {
         if(m_ambienceObjectStreams.contains(stream.id()))
             continue;
-        AmbienceObjectStream entry{stream.id(), {stream.counted_appearance_types().begin(), stream.counted_appearance_types().end()}, {},
-                                   stream.max_sound_distance() == 0 ? DefaultHearingDistance
-                                                                    : std::min(stream.max_sound_distance(), MaxHearingDistance)};
+        const auto& counted = stream.counted_appearance_types();
+        const uint32_t distance = stream.max_sound_distance();
+        AmbienceObjectStream entry{stream.id(), {counted.begin(), counted.end()}, {},
+                                   distance == 0 ? DefaultHearingDistance : std::min(distance, MaxHearingDistance)};
         for(const proto::AppearanceTypesCountSoundEffect& sound : stream.sound_effects())
             entry.soundEffects.push_back({sound.count(), sound.looping_sound_id()});
         m_maxAmbienceDistance = std::max(m_maxAmbienceDistance, entry.maxSoundDistance);

@@ -126,6 +126,13 @@ TEST_F(AmbientSoundsTest, TheGainFallsWithTheNearestItemAndThePanPointsToIt)
     poll();
     EXPECT_FLOAT_EQ(sourceOf(Fire)->getGain(), 0.5f);
     EXPECT_EQ(sourceOf(Fire)->getPosition(), Point(0, 0));
+
+    // A channel at gain 0 keeps the items silent: a new source starts at 0, not at full volume.
+    g_sounds.getChannel(AmbientSounds::AmbientChannel)->setGain(0.0f);
+    sourceOf(Fire)->stop();
+    place(Plain, 0, 0);
+    poll();
+    EXPECT_FLOAT_EQ(sourceOf(Fire)->getGain(), 0.0f);
 }
 
 TEST_F(AmbientSoundsTest, SingleStepsApplyAtOnceAndJumpsWaitForThePoll)
