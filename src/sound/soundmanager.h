@@ -56,6 +56,9 @@ public:
 
     SoundEffectPtr createSoundEffect();
     bool isEaxEnabled() const;
+    // A flag for the scripts' sound debugging views.
+    void toggleDebugMode() { m_debugMode = !m_debugMode; }
+    bool isDebugMode() const { return m_debugMode; }
 
     // The game's sounds; null (the default) leaves the manager on its own.
     void setGameHooks(SoundGameHooks* hooks) { m_gameHooks = hooks; }
@@ -86,6 +89,7 @@ private:
     absl::flat_hash_map<int, SoundChannelPtr> m_channels;
     std::vector<SoundSourcePtr> m_sources;
     bool m_audioEnabled{true};
+    bool m_debugMode{false};
     int64_t m_lastPollMillis{0};
     uint8_t m_finishedSources{0};
     SoundGameHooks* m_gameHooks{nullptr};
