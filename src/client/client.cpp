@@ -5,9 +5,11 @@
 #include "client/game/paperdollmanager.h"
 #include "client/lua/creaturebindings.h"
 #include "client/lua/gamebindings.h"
+#include "client/lua/gamesoundbindings.h"
 #include "client/lua/mapbindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/sound/gamesounds.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/lua/thingsbindings.h"
@@ -30,10 +32,13 @@ void Client::init(std::vector<std::string>&)
     registerCreatureLuaInterface();
     registerGameLuaInterface();
     registerMapLuaInterface();
+    registerGameSoundLuaInterface();
     g_gameConfig.init();
     g_game.init();
     g_minimap.init();
     g_map.init();
+    g_gameSounds.setListener(localPlayerListener);
+    g_gameSounds.init();
 
     g_spriteAppearances.init();
     g_sprites.init();
@@ -50,6 +55,7 @@ void Client::terminate()
     g_things.unload();
     g_sprites.unload();
     g_spriteAppearances.unload();
+    g_gameSounds.terminate();
     g_map.terminate();
     g_paperdolls.clear();
     g_minimap.terminate();

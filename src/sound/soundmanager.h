@@ -9,6 +9,7 @@
 
 #include "graphics/geometry.h"
 #include "sound/declarations.h"
+#include "sound/soundgamehooks.h"
 
 // The one sound service: the OpenAL device and context, every source started through it, the
 // cache of short decoded sounds, background loads of streamed ones, and the numbered channels.
@@ -37,6 +38,8 @@ public:
     bool isAudioEnabled() const { return hasDeviceAndContext() && m_audioEnabled; }
     // At game end: everything but the kept channel (the music) stops.
     void clearSoundEffects(int keepChannelId);
+    // The game's sounds; null (the default) leaves the manager on its own.
+    void setGameHooks(SoundGameHooks* hooks) { m_gameHooks = hooks; }
 
     std::vector<std::string> getAudioDevices() const;
     const std::string& getAudioDevice() const { return m_deviceName; }
@@ -48,6 +51,8 @@ public:
     std::string resolveSoundFile(const std::string& name);
 
     SoundChannelPtr getChannel(int id);
+    // The channel if one was made with that id; null otherwise (nothing is created).
+    SoundChannelPtr findChannel(int id) const;
     // A one-shot sound tagged with the channel but not tracked by it, so any number overlap.
     SoundSourcePtr playOnChannel(int channelId, const std::string& fileName, float fadeTime, float gain, float pitch);
 
@@ -69,6 +74,11 @@ private:
     void reopenDevice(const std::string& name);
     void waitForPendingLoads();
     void collectPendingLoads();
+    template<typename Call> void tellGame(Call call)
+    {
+        if(m_gameHooks)
+            call(*m_gameHooks);
+    }
 
     ALCdevice* m_device{nullptr};
     ALCcontext* m_context{nullptr};
@@ -81,6 +91,7 @@ private:
     bool m_debugMode{false};
     int64_t m_lastPollMillis{0};
     uint8_t m_finishedSources{0};
+    SoundGameHooks* m_gameHooks{nullptr};
 };
 
 extern SoundManager g_sounds;
