@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "foundation/dispatch/eventdispatcher.h"
@@ -100,4 +101,11 @@ TEST_F(GraphicsBindingsTest, AScreenshotWithoutANameIsScreenshotPng)
     const ImagePtr shot = Image::loadPNG(g_resources.readFileContents("/screenshot.png"));
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->getSize(), Size(Width, Height));
+
+    // A script's name stays inside the write directory.
+    const std::string outside = files.path().filename().string() + "-outside.png";
+    evalLua<bool>("g_app.doScreenshot('../" + outside + "') return true");
+    g_graphicsDispatcher.poll();
+    g_threadPool->wait();
+    EXPECT_FALSE(std::filesystem::exists(files.path().parent_path() / outside));
 }
