@@ -144,7 +144,7 @@ const std::vector<Table> singletonTables{
 };
 
 // The class tree in registration order: class, Lua base, and the functions bound on the class
-// itself (a create first, where there is one). The widget classes' own functions are not listed.
+// itself (a create first, where there is one). The widgets' own functions are not listed here.
 const std::vector<ClassEntry> classTree{
     {"LoginHttp", "LuaObject",
      {
@@ -164,12 +164,27 @@ const std::vector<ClassEntry> classTree{
      {
         "nextCycle", "ticks", "remainingTicks", "delay", "cyclesExecuted", "maxCycles"}},
     {"UIWidget", "LuaObject", {"create"}, WidgetClass},
-    {"UILayout", "LuaObject", {}, WidgetClass},
-    {"UIBoxLayout", "UILayout", {}, WidgetClass},
-    {"UIVerticalLayout", "UIBoxLayout", {"create"}, WidgetClass},
-    {"UIHorizontalLayout", "UIBoxLayout", {"create"}, WidgetClass},
-    {"UIGridLayout", "UILayout", {"create"}, WidgetClass},
-    {"UIAnchorLayout", "UILayout", {"create"}, WidgetClass},
+    {"UILayout", "LuaObject",
+     {
+        "update", "updateLater", "applyStyle", "addWidget", "removeWidget", "disableUpdates", "enableUpdates",
+        "setParent", "getParentWidget", "isUpdateDisabled", "isUpdating", "isUIAnchorLayout", "isUIBoxLayout",
+        "isUIHorizontalLayout", "isUIVerticalLayout", "isUIGridLayout"}},
+    {"UIBoxLayout", "UILayout",
+     {
+        "setSpacing", "setFitChildren"}},
+    {"UIVerticalLayout", "UIBoxLayout",
+     {
+        "create", "setAlignBottom", "isAlignBottom"}},
+    {"UIHorizontalLayout", "UIBoxLayout",
+     {
+        "create", "setAlignRight"}},
+    {"UIGridLayout", "UILayout",
+     {
+        "create", "setCellSize", "setCellWidth", "setCellHeight", "setCellSpacing", "setFlow", "setNumColumns",
+        "setNumLines", "getNumColumns", "getNumLines", "getCellSize", "getCellSpacing", "isUIGridLayout"}},
+    {"UIAnchorLayout", "UILayout",
+     {
+        "create", "removeAnchors", "centerIn", "fill"}},
     {"UITextEdit", "UIWidget", {"create"}, WidgetClass},
     {"UIQrCode", "UIWidget", {"create"}, WidgetClass},
     {"ShaderProgram", "LuaObject", {}},
@@ -324,6 +339,8 @@ TEST_F(FrameworkManifestTest, InheritanceReachesBaseFunctions)
 {
     EXPECT_TRUE(eval<bool>("return UIVerticalLayout.setSpacing == UIBoxLayout.setSpacing and UIVerticalLayout.update == UILayout.update"));
     EXPECT_TRUE(eval<bool>("return ScheduledEvent.isCanceled == Event.isCanceled"));
+    // A layout's own binding of a name stands beside the one it inherits, or a widget's.
+    EXPECT_TRUE(eval<bool>("return UIGridLayout.isUIGridLayout ~= UILayout.isUIGridLayout and UIAnchorLayout.centerIn ~= UIWidget.centerIn"));
     EXPECT_TRUE(eval<bool>("return StreamSoundSource.play == SoundSource.play and CombinedSoundSource.setGain == SoundSource.setGain"));
     EXPECT_TRUE(eval<bool>("return UIWidget.getClassName == LuaObject.getClassName"));
     // The painter's programs do not inherit from the plain program's table.
