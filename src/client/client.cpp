@@ -2,14 +2,10 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/lua/gamebindings.h"
-#include "client/lua/mapbindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
-#include "client/lua/thingsbindings.h"
-#include "client/lua/tilebindings.h"
 #include "client/things/thingtypemanager.h"
 #include "foundation/dispatch/eventdispatcher.h"
 
@@ -23,10 +19,7 @@ ScheduledEventPtr s_textureRelease;
 
 void Client::init(std::vector<std::string>&)
 {
-    registerThingsLuaInterface();
-    registerTileLuaInterface();
-    registerGameLuaInterface();
-    registerMapLuaInterface();
+    registerLuaFunctions();
     g_gameConfig.init();
     g_game.init();
     g_minimap.init();

@@ -22,6 +22,12 @@ public:
     uint8_t getBody() const { return m_body; }
     uint8_t getLegs() const { return m_legs; }
     uint8_t getFeet() const { return m_feet; }
+    uint16_t getMount() const { return m_mount; }
+    uint16_t getFamiliar() const { return m_familiar; }
+    uint16_t getWing() const { return m_wing; }
+    uint16_t getAura() const { return m_aura; }
+    uint16_t getEffect() const { return m_effect; }
+    const std::string& getShader() const { return m_shader; }
     const Color& getHeadColor() const { return m_headColor; }
     const Color& getBodyColor() const { return m_bodyColor; }
     const Color& getLegsColor() const { return m_legsColor; }
@@ -31,6 +37,12 @@ public:
     void setId(uint16_t id) { m_id = id; }
     void setAuxId(uint16_t id) { m_auxId = id; }
     void setAddons(uint8_t addons) { m_addons = addons; }
+    void setMount(uint16_t mount) { m_mount = mount; }
+    void setFamiliar(uint16_t familiar) { m_familiar = familiar; }
+    void setWing(uint16_t wing) { m_wing = wing; }
+    void setAura(uint16_t aura) { m_aura = aura; }
+    void setEffect(uint16_t effect) { m_effect = effect; }
+    void setShader(const std::string& shader) { m_shader = shader; }
     // Each stores the low 8 bits of the index and, when it changed, its colour.
     void setHead(int index) { setPart(m_head, m_headColor, index); }
     void setBody(int index) { setPart(m_body, m_bodyColor, index); }
@@ -45,6 +57,8 @@ private:
     Krv::ThingCategory m_category{Krv::ThingInvalidCategory};
     uint16_t m_id{0};
     uint16_t m_auxId{0};
+    uint16_t m_mount{0}, m_familiar{0}, m_wing{0}, m_aura{0}, m_effect{0};
+    std::string m_shader;
     uint8_t m_addons{0};
     uint8_t m_head{0}, m_body{0}, m_legs{0}, m_feet{0};
     Color m_headColor{Color::white}, m_bodyColor{Color::white}, m_legsColor{Color::white}, m_feetColor{Color::white};

@@ -1,24 +1,21 @@
 #include "client/lua/thingsluacasts.h"
 
-#include "lua/luainterface.h"
+#include "client/lua/records/recordfields.h"
 
 namespace {
 
-template<typename T>
-void setField(const char* key, const T& value)
-{
-    push_luavalue(value);
-    g_lua.setField(key);
-}
-
-// The integer field of the table at the index when it lies in [0, limit].
+// An integer field of the table at the index, which must lie in [0, limit] when it is a number;
+// a missing or non-numeric field reads 0.
 bool readField(int index, const char* key, long limit, long& out)
 {
     g_lua.getField(key, index);
-    const bool ok = g_lua.isNumber(-1) && g_lua.toInteger(-1) >= 0 && g_lua.toInteger(-1) <= limit;
-    out = ok ? g_lua.toInteger(-1) : 0;
+    double number = 0;
+    const bool numeric = g_lua.isNumber(-1) && luavalue_cast(-1, number);
     g_lua.pop();
-    return ok;
+    // Fractions truncate toward zero; NaN fails both comparisons.
+    const bool inRange = number > -1 && number < static_cast<double>(limit) + 1;
+    out = numeric && inRange ? static_cast<long>(number) : 0;
+    return !numeric || inRange;
 }
 
 } // namespace
@@ -26,32 +23,32 @@ bool readField(int index, const char* key, long limit, long& out)
 int push_luavalue(const MarketData& market)
 {
     g_lua.createTable(0, 6);
-    setField("name", market.name);
-    setField("category", market.category);
-    setField("requiredLevel", market.requiredLevel);
-    setField("restrictVocation", market.restrictVocation);
-    setField("showAs", market.showAs);
-    setField("tradeAs", market.tradeAs);
+    setRecordField("category", market.category);
+    setRecordField("name", market.name);
+    setRecordField("requiredLevel", market.requiredLevel);
+    setRecordField("restrictVocation", market.restrictVocation);
+    setRecordField("showAs", market.showAs);
+    setRecordField("tradeAs", market.tradeAs);
     return 1;
 }
 
 int push_luavalue(const NPCData& npc)
 {
     g_lua.createTable(0, 6);
-    setField("name", npc.name);
-    setField("location", npc.location);
-    setField("salePrice", npc.salePrice);
-    setField("buyPrice", npc.buyPrice);
-    setField("currencyObjectTypeId", npc.currencyObjectTypeId);
-    setField("currencyQuestFlagDisplayName", npc.currencyQuestFlagDisplayName);
+    setRecordField("name", npc.name);
+    setRecordField("location", npc.location);
+    setRecordField("salePrice", npc.salePrice);
+    setRecordField("buyPrice", npc.buyPrice);
+    setRecordField("currencyObjectTypeId", npc.currencyObjectTypeId);
+    setRecordField("currencyQuestFlagDisplayName", npc.currencyQuestFlagDisplayName);
     return 1;
 }
 
 int push_luavalue(const Light& light)
 {
     g_lua.createTable(0, 2);
-    setField("intensity", light.intensity);
-    setField("color", light.color);
+    setRecordField("color", light.color);
+    setRecordField("intensity", light.intensity);
     return 1;
 }
 
@@ -62,18 +59,14 @@ int push_luavalue(const Position& pos)
         return 1;
     }
     g_lua.createTable(0, 3);
-    setField("x", int(pos.x));
-    setField("y", int(pos.y));
-    setField("z", int(pos.z));
+    setRecordField("x", pos.x);
+    setRecordField("y", pos.y);
+    setRecordField("z", pos.z);
     return 1;
 }
 
 bool luavalue_cast(int index, Position& pos)
 {
-    if(g_lua.isNil(index)) {
-        pos = Position();
-        return true;
-    }
     if(!g_lua.isTable(index))
         return false;
     const int at = index < 0 ? g_lua.stackSize() + index + 1 : index;
@@ -87,10 +80,10 @@ bool luavalue_cast(int index, Position& pos)
 int push_luavalue(const AwareRange& range)
 {
     g_lua.createTable(0, 4);
-    setField("left", int(range.left));
-    setField("top", int(range.top));
-    setField("right", int(range.right));
-    setField("bottom", int(range.bottom));
+    setRecordField("left", range.left);
+    setRecordField("top", range.top);
+    setRecordField("right", range.right);
+    setRecordField("bottom", range.bottom);
     return 1;
 }
 

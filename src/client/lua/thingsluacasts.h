@@ -9,8 +9,10 @@
 int push_luavalue(const MarketData& market);
 int push_luavalue(const NPCData& npc);
 int push_luavalue(const Light& light);
+// nil for the invalid position, else a table {x, y, z}.
 int push_luavalue(const Position& pos);
-// A table {x, y, z}; nil is the invalid position. Coordinates out of their ranges are refused.
+// A table only; a missing field reads 0. Coordinates out of their ranges are refused rather
+// than wrapped onto another spot of the map.
 bool luavalue_cast(int index, Position& pos);
 int push_luavalue(const AwareRange& range);
 bool luavalue_cast(int index, AwareRange& range);

@@ -74,7 +74,9 @@ void registerThingClass()
     g_lua.bindClassMemberFunction<Item>("getMeanPrice", &Item::getMeanPrice);
     g_lua.bindClassMemberFunction<Item>("getRestrictVocation", &Item::getRestrictVocation);
     g_lua.registerClass<Creature, Thing>();
+    g_lua.bindClassStaticFunction<Creature>("create", [] { return std::make_shared<Creature>(); });
     g_lua.registerClass<Effect, Thing>();
+    g_lua.bindClassStaticFunction<Effect>("create", [] { return std::make_shared<Effect>(); });
 }
 
 void registerTileClass()
