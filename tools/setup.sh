@@ -12,7 +12,7 @@ packages=(
   libprotobuf-dev protobuf-compiler zlib1g-dev liblzma-dev libarchive-dev libphysfs-dev
   libpng-dev libfreetype-dev libglew-dev libopenal-dev libogg-dev libvorbis-dev
   libspdlog-dev libfmt-dev libutfcpp-dev libqrcodegencpp-dev libinih-dev libabsl-dev
-  uuid-dev libboost-dev
+  uuid-dev libboost-dev libpcre2-dev
   # window system
   libx11-dev libxcursor-dev libxtst-dev libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
   # tests and benchmarks

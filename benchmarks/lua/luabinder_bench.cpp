@@ -3,10 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/resources/resourcemanager.h"
+#include "foundation/stats/stats.h"
 #include "lua/luainterface.h"
 
 class Sprite : public LuaObject
@@ -138,19 +142,39 @@ BENCHMARK_CAPTURE(scriptLoop, boundObjectArgument, "r = s:distance(other)", "res
 BENCHMARK_CAPTURE(scriptLoop, fieldRead, "r = s.field", "result == 5");
 BENCHMARK_CAPTURE(scriptLoop, methodLookup, "r = s.add", "type(result) == 'function'");
 
-// Engine calls into Lua handlers; each handler counts its calls.
+// Engine calls into Lua handlers; each handler counts its calls. Each event benchmark runs with
+// the statistics paused (stats:0, as at start-up) and running (stats:1), which times every call.
 constexpr const char* TickHandler = "calls = 0 g_game = { onTick = function(n) calls = calls + 1 end }";
 
-void globalEventCall(benchmark::State& state)
+class StatisticsRunning
+{
+public:
+    explicit StatisticsRunning(const benchmark::State& state)
+    {
+        g_stats.clearAll();
+        if(state.range(0) != 0)
+            g_stats.resume();
+    }
+    ~StatisticsRunning()
+    {
+        g_stats.pause();
+        g_stats.clearAll();
+    }
+};
+
+void globalEventCall(benchmark::State& state, const char* global, const char* field, const char* check)
 {
     LuaState lua;
     LuaState::run(TickHandler);
+    const StatisticsRunning stats(state);
     for(auto _ : state)
-        repeatCalls([](int i) { g_lua.callGlobalField("g_game", "onTick", i); });
-    LuaState::expect(state, "calls == runs");
+        repeatCalls([=](int i) { g_lua.callGlobalField(global, field, i); });
+    LuaState::expect(state, check);
     state.SetItemsProcessed(state.iterations() * CallsPerIteration);
 }
-BENCHMARK(globalEventCall);
+BENCHMARK_CAPTURE(globalEventCall, handler, "g_game", "onTick", "calls == runs")->ArgName("stats")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(globalEventCall, missingField, "g_game", "onNone", "calls == 0")->ArgName("stats")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(globalEventCall, missingGlobal, "g_none", "onTick", "calls == 0")->ArgName("stats")->Arg(0)->Arg(1);
 
 void rawPcallEvent(benchmark::State& state)
 {
@@ -171,6 +195,65 @@ void rawPcallEvent(benchmark::State& state)
 }
 BENCHMARK(rawPcallEvent);
 
+// One event carrying 1000 records (tables of three fields); items/s is records/s.
+using Record = std::tuple<uint16_t, std::string, uint32_t>;
+constexpr int RecordCount = 1000;
+constexpr const char* RecordsHandler =
+    "calls = 0 g_game = { onRecords = function(list) calls = calls + 1 last = list[#list] end }";
+constexpr const char* RecordsCheck = "calls * 1000 == runs and last[1] == 999 and last[2] == 'name' and last[3] == 6993";
+
+std::vector<Record> makeRecords()
+{
+    std::vector<Record> records;
+    for(int i = 0; i < RecordCount; ++i)
+        records.emplace_back(static_cast<uint16_t>(i), "name", static_cast<uint32_t>(i * 7));
+    return records;
+}
+
+void globalEventCallRecords(benchmark::State& state)
+{
+    LuaState lua;
+    LuaState::run(RecordsHandler);
+    const auto records = makeRecords();
+    const StatisticsRunning stats(state);
+    for(auto _ : state)
+        g_lua.callGlobalField("g_game", "onRecords", records);
+    LuaState::expect(state, RecordsCheck);
+    state.SetItemsProcessed(state.iterations() * RecordCount);
+}
+BENCHMARK(globalEventCallRecords)->ArgName("stats")->Arg(0)->Arg(1);
+
+// Its floor: the same tables built by hand and one lua_pcall.
+void rawPcallRecords(benchmark::State& state)
+{
+    LuaState lua;
+    LuaState::run(RecordsHandler);
+    const auto records = makeRecords();
+    lua_State* L = g_lua.getLuaState();
+    for(auto _ : state) {
+        lua_getfield(L, LUA_GLOBALSINDEX, "g_game");
+        lua_getfield(L, -1, "onRecords");
+        lua_remove(L, -2);
+        lua_createtable(L, RecordCount, 0);
+        int index = 1;
+        for(const auto& [number, name, value] : records) {
+            lua_createtable(L, 3, 0);
+            lua_pushinteger(L, number);
+            lua_rawseti(L, -2, 1);
+            lua_pushlstring(L, name.data(), name.size());
+            lua_rawseti(L, -2, 2);
+            lua_pushnumber(L, value);
+            lua_rawseti(L, -2, 3);
+            lua_rawseti(L, -2, index++);
+        }
+        if(lua_pcall(L, 1, 0, 0) != 0)
+            lua_pop(L, 1);
+    }
+    LuaState::expect(state, RecordsCheck);
+    state.SetItemsProcessed(state.iterations() * RecordCount);
+}
+BENCHMARK(rawPcallRecords);
+
 // The global 'target', with an onMove handler that counts its calls in 'moves' when asked.
 std::shared_ptr<Sprite> makeTarget(bool withHandler)
 {
@@ -186,13 +269,47 @@ void objectEventCall(benchmark::State& state, bool withHandler)
 {
     LuaState lua;
     const auto sprite = makeTarget(withHandler);
+    const StatisticsRunning stats(state);
     for(auto _ : state)
         repeatCalls([&sprite](int i) { sprite->callLuaField("onMove", i); });
     LuaState::expect(state, withHandler ? "moves == runs" : "moves == nil");
     state.SetItemsProcessed(state.iterations() * CallsPerIteration);
 }
-BENCHMARK_CAPTURE(objectEventCall, withHandler, true);
-BENCHMARK_CAPTURE(objectEventCall, withoutHandler, false);
+BENCHMARK_CAPTURE(objectEventCall, withHandler, true)->ArgName("stats")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(objectEventCall, withoutHandler, false)->ArgName("stats")->Arg(0)->Arg(1);
+
+// Events of two to five arguments after the object.
+void objectEventCallArguments(benchmark::State& state)
+{
+    LuaState lua;
+    const auto sprite = makeTarget(true);
+    const auto count = state.range(0);
+    for(auto _ : state) {
+        switch(count) {
+        case 2: repeatCalls([&sprite](int i) { sprite->callLuaField("onMove", i, 2); }); break;
+        case 3: repeatCalls([&sprite](int i) { sprite->callLuaField("onMove", i, 2, 3.5); }); break;
+        case 4: repeatCalls([&sprite](int i) { sprite->callLuaField("onMove", i, 2, 3.5, true); }); break;
+        default: repeatCalls([&sprite](int i) { sprite->callLuaField("onMove", i, 2, 3.5, true, uint32_t(5)); }); break;
+        }
+    }
+    LuaState::expect(state, "moves == runs");
+    state.SetItemsProcessed(state.iterations() * CallsPerIteration);
+}
+BENCHMARK(objectEventCallArguments)->ArgName("args")->DenseRange(2, 5);
+
+// Events that look their handler up at every firing (a creature's position change), without
+// the per-object record of missing names.
+void objectEventCallUncached(benchmark::State& state, bool withHandler)
+{
+    LuaState lua;
+    const auto sprite = makeTarget(withHandler);
+    for(auto _ : state)
+        repeatCalls([&sprite](int i) { g_lua.pop(std::max(0, sprite->luaCallLuaField("onMove", i))); });
+    LuaState::expect(state, withHandler ? "moves == runs" : "moves == nil");
+    state.SetItemsProcessed(state.iterations() * CallsPerIteration);
+}
+BENCHMARK_CAPTURE(objectEventCallUncached, withHandler, true);
+BENCHMARK_CAPTURE(objectEventCallUncached, withoutHandler, false);
 
 // The floor of an object event: the handler read from the object's own field table, the object
 // pushed as its first argument and one lua_pcall, written by hand.

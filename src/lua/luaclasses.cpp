@@ -253,7 +253,7 @@ int LuaInterface::classMetatableRef(const std::type_info& type)
     const auto found = m_classMetatables.find(std::type_index(type));
     if(found != m_classMetatables.end())
         return found->second;
-    getGlobal(std::string(stdext::strip_class_keyword(demangleName(type.name()))) + "_mt");
+    getGlobal(std::string(demangledClassName(type)) + "_mt");
     const int metatable = ref(); // nil gives -1, and stays so for the run
     m_classMetatables.emplace(std::type_index(type), metatable);
     return metatable;

@@ -202,7 +202,7 @@ int LuaObject::luaCallLuaField(std::string_view field, const T&... args)
     }
     std::optional<AutoStat> timing;
     if(!g_stats.isPaused()) [[unlikely]]
-        luainterface_detail::startCallTiming(timing, getClassName(), field);
+        luainterface_detail::startCallTiming(timing, demangledClassName(typeid(*this)), field);
     const int base = g_lua.stackSize();
     if(g_lua.pushOwnField(*this, field)) {
         g_lua.pushObject(std::move(self));

@@ -87,7 +87,7 @@ void LuaObject::markEventField(std::string_view name, bool present)
 
 std::string LuaObject::getClassName()
 {
-    return std::string(stdext::strip_class_keyword(demangleName(typeid(*this).name())));
+    return std::string(demangledClassName(typeid(*this)));
 }
 
 void LuaObject::pushClassMetatable()

@@ -2,7 +2,8 @@
 
 // Conversions of engine values to and from Lua values; part of lua/luainterface.h, include that.
 //
-// push_luavalue(value) pushes exactly one value on the stack of g_lua and returns 1.
+// push_luavalue(value) pushes exactly one value on the stack of g_lua and returns 1 (a tuple or
+// a pair standing alone pushes one per member and returns their count).
 // luavalue_cast(index, out) reads the value at the index and returns false when it does not
 // convert; it never throws and leaves the stack height as it was.
 
@@ -19,6 +20,7 @@
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -116,8 +118,12 @@ template<typename K, typename V, typename... Rest>
 int push_luavalue(const std::unordered_map<K, V, Rest...>& map);
 template<typename K, typename V, typename... Rest>
 int push_luavalue(const absl::flat_hash_map<K, V, Rest...>& map);
+// Standing alone, a tuple or a pair pushes one value per member, so an event handler gets them
+// as separate arguments.
 template<typename... T>
 int push_luavalue(const std::tuple<T...>& values);
+template<typename A, typename B>
+int push_luavalue(const std::pair<A, B>& values);
 
 template<typename T, typename A>
 bool luavalue_cast(int index, std::vector<T, A>& out);
@@ -206,9 +212,12 @@ struct IsTuple : std::false_type
 template<typename... T>
 struct IsTuple<std::tuple<T...>> : std::true_type
 {};
+template<typename A, typename B>
+struct IsTuple<std::pair<A, B>> : std::true_type
+{};
 
-// One Lua value per element of a container: a tuple, which stands alone for several values,
-// becomes an array of them here.
+// One Lua value per element of a container: a tuple or a pair, which stands alone for several
+// values, becomes an array of them here.
 template<typename T>
 void pushElement(const T& value)
 {
@@ -304,6 +313,11 @@ template<typename... T>
 int push_luavalue(const std::tuple<T...>& values)
 {
     return std::apply([](const auto&... v) { return g_lua.pushConverted(v...); }, values);
+}
+template<typename A, typename B>
+int push_luavalue(const std::pair<A, B>& values)
+{
+    return g_lua.pushConverted(values.first, values.second);
 }
 
 template<typename T, typename A>

@@ -20,9 +20,12 @@ std::string demangle_type()
 
 } // namespace stdext
 
-// The name under which a class is registered for scripts.
+// The name under which a class is registered for scripts, demangled once per type and thread:
+// event calls name their timings by it.
+std::string_view demangledClassName(const std::type_info& type);
+
 template<typename T>
 std::string demangledClassName()
 {
-    return std::string(stdext::strip_class_keyword(stdext::demangle_type<T>()));
+    return std::string(demangledClassName(typeid(T)));
 }

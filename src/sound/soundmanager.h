@@ -53,6 +53,9 @@ public:
 
     SoundEffectPtr createSoundEffect();
     bool isEaxEnabled() const;
+    // A flag for the scripts' sound debugging views.
+    void toggleDebugMode() { m_debugMode = !m_debugMode; }
+    bool isDebugMode() const { return m_debugMode; }
 
     bool hasDeviceAndContext() const { return m_device && m_context; }
     const std::vector<SoundSourcePtr>& getSources() const { return m_sources; }
@@ -75,6 +78,7 @@ private:
     absl::flat_hash_map<int, SoundChannelPtr> m_channels;
     std::vector<SoundSourcePtr> m_sources;
     bool m_audioEnabled{true};
+    bool m_debugMode{false};
     int64_t m_lastPollMillis{0};
     uint8_t m_finishedSources{0};
 };

@@ -1,5 +1,3 @@
-#include "lua/bindings/appbindings.h"
-#include "lua/bindings/corebindings.h"
 #include "lua/bindings/frameworkbindings.h"
 #include "luatest.h"
 
@@ -12,8 +10,6 @@ protected:
     {
         LuaTest::SetUp();
         registerFrameworkLuaFunctions();
-        registerCoreLuaFunctions();
-        registerAppLuaFunctions();
     }
 };
 

@@ -7,7 +7,7 @@
 #include "graphics/support/fontfixture.h"
 #include "support/luaeval.h"
 #include "graphics/text/ttfloader.h"
-#include "lua/bindings/fontbindings.h"
+#include "lua/bindings/frameworkbindings.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         g_lua.init();
-        registerFontLuaFunctions();
+        registerFrameworkLuaFunctions();
         TTFLoader::init();
     }
     void TearDown() override

@@ -118,6 +118,57 @@ TEST_F(FrameworkBindingsTest, ConfigsFromScripts)
     EXPECT_TRUE(eval<bool>("return g_configs.unload('/settings.zrml')"));
 }
 
+TEST_F(FrameworkBindingsTest, ConfigEmptyValuesRemoveKeys)
+{
+    run("c = g_configs.create('/empty.zrml') c:setValue('k', 'v') c:setValue('k', '') c:setList('l', {})");
+    EXPECT_FALSE(eval<bool>("return c:exists('k') or c:exists('l')"));
+    EXPECT_EQ(eval<int>("return c:getNodeSize('missing')"), 0);
+    EXPECT_TRUE(eval<bool>("return g_configs.unload('/empty.zrml')"));
+}
+
+TEST_F(FrameworkBindingsTest, MessagePeeksAndBuffers)
+{
+    run("m = InputMessage.create() m:setBuffer('\\1\\0\\0\\0')");
+    EXPECT_EQ(eval<int>("return m:getReadSize()"), 0);
+    EXPECT_EQ(eval<std::string>("return m:peekU32() .. ' ' .. m:getUnreadSize()"), "1 4");
+    EXPECT_EQ(eval<int>("return #m:getBuffer()"), 4); // zero bytes kept
+    run("m:skipBytes(1)");
+    EXPECT_NE(eval<std::string>("local ok, e = pcall(m.peekU32, m) return e").find("InputMessage eof reached"), std::string::npos);
+    EXPECT_EQ(eval<int>("return m:getUnreadSize()"), 3);
+
+    // A message size past the buffer's end reads only what the buffer holds.
+    EXPECT_TRUE(eval<bool>("local o = OutputMessage.create() o:setMessageSize(65535) return #o:getBuffer() <= 65536 - 7"));
+}
+
+TEST_F(FrameworkBindingsTest, SingletonAccessors)
+{
+    EXPECT_EQ(eval<int>("return g_stats.types()"), 7);
+    EXPECT_EQ(eval<int>("g_app.setMaxFps(300) return g_app.getMaxFps()"), 300);
+    EXPECT_EQ(eval<std::string>("local a = g_sounds.isDebugMode() g_sounds.toggleDebugMode() local b = g_sounds.isDebugMode() "
+                                "g_sounds.toggleDebugMode() return tostring(a) .. tostring(b) .. tostring(g_sounds.isDebugMode())"),
+              "falsetruefalse");
+    EXPECT_EQ(eval<int>("local n = select('#', g_dispatcher.deferEvent(function() end)) "
+                        "return n * 10 + select('#', g_dispatcher.scheduleEvent(function() end, 10))"),
+              1);
+}
+
+// Texts with line breaks would add headers (or a body) of their own to every later request.
+TEST_F(FrameworkBindingsTest, HeaderTextsWithLineBreaksAreRefused)
+{
+    run("g_http.addCustomHeader('X-Ok', 'fine') g_http.addCustomHeader('X-Evil', 'a\\r\\nInjected: 1')"
+        " g_http.addCustomHeader('Bad\\nName', 'v') g_http.addCustomHeader('', 'v') g_http.setUserAgent('agent\\n\\nbody')");
+    EXPECT_EQ(logged("HTTP header refused"), 3);
+    EXPECT_EQ(logged("HTTP user agent refused"), 1);
+}
+
+TEST_F(FrameworkBindingsTest, CreateFunctions)
+{
+    EXPECT_TRUE(eval<bool>("local a, b = UIWidget:create(), UIWidget.create() return a ~= b and a:getParent() == nil"));
+    EXPECT_TRUE(eval<bool>("local w = UIWidget.create() local before = w:getLayout() local l = UIVerticalLayout.create(w) "
+                           "return l:getParentWidget() == w and w:getLayout() == before"));
+    EXPECT_TRUE(eval<bool>("return UIVerticalLayout.create():getParentWidget() == nil"));
+}
+
 TEST_F(FrameworkBindingsTest, InitScriptUsesTheBindings)
 {
     dir.write("init.lua", "g_logger.info('init ran') dofile('/modules/start')");

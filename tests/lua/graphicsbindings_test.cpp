@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/drawpool/drawpoolmanager.h"
-#include "lua/bindings/graphicsbindings.h"
+#include "lua/bindings/frameworkbindings.h"
 #include "graphics/shader/paintershaderprogram.h"
 #include "graphics/shader/shadermanager.h"
 #include "graphics/support/glcontext.h"
@@ -14,7 +17,7 @@
 
 namespace {
 
-class GraphicsBindingsTest : public GraphicsLuaTest<registerGraphicsLuaFunctions>
+class GraphicsBindingsTest : public GraphicsLuaTest<registerFrameworkLuaFunctions>
 {
 protected:
     void TearDown() override
@@ -48,6 +51,17 @@ TEST_F(GraphicsBindingsTest, ScriptsMakeAndFindShaders)
     EXPECT_TRUE(evalLua<bool>("g_shaders.getShader('green'):addMultiTexture('/mask') return true"));
     EXPECT_EQ(green->getMultiTextures().size(), 1u);
     EXPECT_TRUE(evalLua<bool>("g_shaders.clear() return g_shaders.getShader('green') == nil"));
+}
+
+// The programs are the main thread's: a clear asked elsewhere waits for its next graphics poll.
+TEST_F(GraphicsBindingsTest, AShaderClearOffTheMainThreadWaitsForTheGraphicsPoll)
+{
+    ASSERT_TRUE(evalLua<bool>("g_shaders.createFragmentShaderFromCode('red', "
+                              "'void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }') return g_shaders.getShader('red') ~= nil"));
+    std::thread([] { EXPECT_TRUE(evalLua<bool>("g_shaders.clear() return g_shaders.getShader('red') ~= nil")); }).join();
+    EXPECT_TRUE(g_shaders.getShader("red"));
+    g_graphicsDispatcher.poll();
+    EXPECT_FALSE(g_shaders.getShader("red"));
 }
 
 TEST_F(GraphicsBindingsTest, ScriptsPreloadAndClearTextures)

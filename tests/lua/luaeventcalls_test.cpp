@@ -5,6 +5,14 @@
 #include "foundation/dispatch/threadnumber.h"
 #include "luatest.h"
 
+// Fires an event from its own constructor, before any shared owner exists. Outside the anonymous
+// namespace, so that its class name is the plain one.
+class EagerWidget : public Widget
+{
+public:
+    EagerWidget() { callLuaField("onSetup"); }
+};
+
 namespace {
 
 class LuaEventCallsTest : public LuaTest
@@ -161,10 +169,148 @@ TEST_F(LuaEventCallsTest, TimingRecordsWhileStatisticsRun)
     g_stats.resume();
     g_lua.callGlobalField("g_game", "onTick");
     widget->callLuaField("onClick");
+    // Missing handlers are timed too; an object's second firing of a missing one never
+    // reaches Lua.
+    g_lua.callGlobalField("g_game", "onTextMessage");
+    g_lua.callGlobalField("g_none", "onTextMessage");
+    widget->callLuaField("onMissing");
+    widget->callLuaField("onMissing");
     g_stats.pause();
+    g_lua.callGlobalField("g_game", "onTick");
     const std::string report = g_stats.get(4, 10, false);
-    EXPECT_NE(report.find("g_game:onTick"), std::string::npos) << report;
-    EXPECT_NE(report.find("Widget:onClick"), std::string::npos) << report;
+    for(const char* line : {"\ng_game:onTick|1|", "\nWidget:onClick|1|", "\ng_game:onTextMessage|1|",
+                            "\ng_none:onTextMessage|1|", "\nWidget:onMissing|1|"})
+        EXPECT_NE(report.find(line), std::string::npos) << line << " in\n" << report;
+
+    // A subclass is timed under its own name.
+    const auto button = std::make_shared<Button>();
+    g_stats.resume();
+    button->callLuaField("onMissing");
+    g_stats.pause();
+    EXPECT_NE(g_stats.get(4, 10, false).find("\nButton:onMissing|1|"), std::string::npos);
+}
+
+TEST_F(LuaEventCallsTest, GlobalHandlerTablesRunUntilOneReturnsTrue)
+{
+    run("order = '' g_game = { onTextMessage = {"
+        " function(mode) order = order .. 'a' .. mode return false end,"
+        " function(mode) order = order .. 'b' .. mode return true end } }"
+        " function g_game.onThree() return 1, 2, 3 end");
+    g_lua.callGlobalField("g_game", "onTextMessage", 4);
+    EXPECT_EQ(eval<std::string>("return order"), "a4b4");
+    EXPECT_TRUE(g_lua.callGlobalField<bool>("g_game", "onTextMessage", 5));
+    g_lua.callGlobalField("g_game", "onThree");
+    EXPECT_EQ(g_lua.callGlobalField<int>("g_game", "onThree"), 3);
+    EXPECT_EQ(g_lua.stackSize(), 0);
+}
+
+// A broken handler is logged, and the next event arrives as usual.
+struct BrokenHandler
+{
+    std::string name;
+    std::string handler;
+    std::string logged;
+};
+
+void PrintTo(const BrokenHandler& c, std::ostream* out) { *out << c.name; }
+
+class BrokenHandlerTest : public LuaEventCallsTest, public ::testing::WithParamInterface<BrokenHandler>
+{};
+
+TEST_P(BrokenHandlerTest, IsLoggedEachTimeAndTheNextEventArrives)
+{
+    const BrokenHandler& c = GetParam();
+    run("g_game = { onNext = function() next_calls = (next_calls or 0) + 1 end } g_game.onBroken = " + c.handler +
+        " w.onBroken = g_game.onBroken");
+    for(int i = 0; i < 2; ++i) {
+        g_lua.callGlobalField("g_game", "onBroken", 1);
+        widget->callLuaField("onBroken", 1);
+        g_lua.callGlobalField("g_game", "onNext");
+    }
+    EXPECT_EQ(logged(c.logged), 4);
+    EXPECT_EQ(logged("Protected lua call failed: "), 4);
+    EXPECT_EQ(eval<int>("return next_calls"), 2);
+    EXPECT_EQ(g_lua.stackSize(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, BrokenHandlerTest,
+    ::testing::Values(BrokenHandler{"Raises", "function() error('handler broke') end", "Lua exception: test:1: handler broke"},
+                      BrokenHandler{"Number", "5", "attempt to call a non function value"},
+                      BrokenHandler{"Text", "'text'", "attempt to call a non function value"},
+                      BrokenHandler{"TableWithANumber", "{ 5 }", "attempt to call a non function"},
+                      BrokenHandler{"TableMemberWithTwoResults", "{ function() return false, 1 end }",
+                                    "function call didn't return the expected number of results"}),
+    [](const ::testing::TestParamInfo<BrokenHandler>& info) { return info.param.name; });
+
+TEST_F(LuaEventCallsTest, BeforeTheProcessingLoopEventsRunOnTheCallingThread)
+{
+    run("g_game = { onX = function(n) hit = n end } function w:onClick(n) clicked = n end");
+    ASSERT_EQ(g_luaThreadNumber.load(), -1);
+    std::thread([&] {
+        g_lua.callGlobalField("g_game", "onX", 3);
+        widget->callLuaField("onClick", 4);
+    }).join();
+    EXPECT_EQ(eval<int>("return hit"), 3);
+    EXPECT_EQ(eval<int>("return clicked"), 4);
+}
+
+TEST_F(LuaEventCallsTest, OnlyAssignmentsOnTheObjectRevisitAMissingName)
+{
+    widget->callLuaField("onLate");
+    run("function Widget:onLate() late = (late or 0) + 1 end");
+    widget->callLuaField("onLate");
+    EXPECT_TRUE(eval<bool>("return late == nil")); // the class method came after the miss
+    // Any assignment of the name on the object, nil included, makes the next firing look again.
+    run("w.onLate = nil");
+    widget->callLuaField("onLate");
+    EXPECT_EQ(eval<int>("return late"), 1);
+    // Another object finds the class method at once.
+    const auto other = std::make_shared<Widget>();
+    other->callLuaField("onLate");
+    EXPECT_EQ(eval<int>("return late"), 2);
+}
+
+TEST_F(LuaEventCallsTest, AHandlerRemovedAfterItRanIsLookedForAgainEachTime)
+{
+    run("function w:onGone() gone = (gone or 0) + 1 end");
+    widget->callLuaField("onGone");
+    run("w.onGone = nil");
+    widget->callLuaField("onGone");
+    EXPECT_EQ(eval<int>("return gone"), 1);
+    run("function Widget:onGone() gone = gone + 10 end");
+    widget->callLuaField("onGone");
+    EXPECT_EQ(eval<int>("return gone"), 11);
+}
+
+TEST_F(LuaEventCallsTest, AnEventRefusedDuringConstructionStaysSkippedUntilAssigned)
+{
+    g_lua.registerClass<EagerWidget, Widget>();
+    run("function Widget:onSetup() setups = (setups or 0) + 1 end");
+    const auto eager = std::make_shared<EagerWidget>();
+    EXPECT_EQ(logged("(EagerWidget):luaCallLuaField: Calling lua during object construction is not allowed."), 1);
+    eager->callLuaField("onSetup");
+    EXPECT_TRUE(eval<bool>("return setups == nil"));
+    g_lua.pushObject(eager);
+    g_lua.setGlobal("eager");
+    run("eager.onSetup = function(self) setups = self == eager end");
+    eager->callLuaField("onSetup");
+    EXPECT_TRUE(eval<bool>("return setups"));
+}
+
+TEST_F(LuaEventCallsTest, TheObjectOutlivesAHandlerThatDropsItsLastOwner)
+{
+    auto owned = std::make_shared<Widget>();
+    Widget* const target = owned.get();
+    const std::weak_ptr<Widget> watch = owned;
+    g_lua.pushObject(std::move(owned));
+    g_lua.setGlobal("only");
+    run("function only:onDrop(x) only = nil collectgarbage() collectgarbage() self:setX(x) end");
+    target->callLuaField("onDrop", 9);
+    EXPECT_EQ(g_lua.stackSize(), 0);
+    run("collectgarbage() collectgarbage()");
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(logged("Protected lua call failed"), 0);
 }
 
 TEST_F(LuaEventCallsTest, TheStackIsLeftAsFoundOverManyCalls)

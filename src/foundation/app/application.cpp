@@ -14,16 +14,7 @@
 #include "foundation/modules/modulemanager.h"
 #include "foundation/resources/resourcemanager.h"
 #include "foundation/dispatch/threadpool.h"
-#include "lua/bindings/graphicsbindings.h"
-#include "lua/bindings/appbindings.h"
-#include "lua/bindings/corebindings.h"
-#include "lua/bindings/fontbindings.h"
 #include "lua/bindings/frameworkbindings.h"
-#include "lua/bindings/netbindings.h"
-#include "lua/bindings/soundbindings.h"
-#include "lua/bindings/proxybindings.h"
-#include "lua/bindings/uimanagerbindings.h"
-#include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
 #include "net/connection.h"
 #include "net/proxymanager.h"
@@ -106,15 +97,6 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
 
     g_lua.init();
     registerFrameworkLuaFunctions();
-    registerCoreLuaFunctions();
-    registerProxyLuaFunctions();
-    registerAppLuaFunctions();
-    registerGraphicsLuaFunctions();
-    registerUIWidgetLuaFunctions();
-    registerUIManagerLuaFunctions();
-    registerFontLuaFunctions();
-    registerNetLuaFunctions();
-    registerSoundLuaFunctions();
 
     g_proxy.init();
 }

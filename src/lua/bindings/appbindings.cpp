@@ -1,13 +1,9 @@
 #include "lua/bindings/appbindings.h"
 
-#include "foundation/resources/resourcemanager.h"
 #include "graphics/app/graphicalapplication.h"
 #include "lua/luainterface.h"
 
-namespace {
-
-// The application's own functions, then the graphical application's, in one table.
-void registerApplication()
+void registerApplicationLuaFunctions()
 {
     g_lua.registerSingleton("g_app");
     g_lua.bindSingletonFunction("g_app", "setName", &Application::setName, &g_app);
@@ -30,7 +26,8 @@ void registerApplication()
     g_lua.bindSingletonFunction("g_app", "restart", [] { g_app.restart(); });
 }
 
-void registerGraphicalApplication()
+// Added to the application's own table, which stays as it is.
+void registerGraphicalApplicationLuaFunctions()
 {
     g_lua.bindSingletonFunction("g_app", "isOnInputEvent", &GraphicalApplication::isOnInputEvent, &g_app);
     g_lua.bindSingletonFunction("g_app", "optimize", &GraphicalApplication::optimize, &g_app);
@@ -55,21 +52,4 @@ void registerGraphicalApplication()
     g_lua.bindSingletonFunction("g_app", "setStaticTextScale", &GraphicalApplication::setStaticTextScale, &g_app);
     g_lua.bindSingletonFunction("g_app", "doScreenshot", &GraphicalApplication::doScreenshot, &g_app);
     g_lua.bindSingletonFunction("g_app", "doMapScreenshot", &GraphicalApplication::doMapScreenshot, &g_app);
-}
-
-// The user's write directory is named after the application, whose names scripts may change.
-void registerUserWriteDir()
-{
-    g_lua.bindSingletonFunction("g_resources", "setupUserWriteDir", [](const std::string& appWriteDirName) {
-        return g_resources.setupUserWriteDir(appWriteDirName, g_app.getOrganizationName(), g_app.getCompactName());
-    });
-}
-
-} // namespace
-
-void registerAppLuaFunctions()
-{
-    registerApplication();
-    registerGraphicalApplication();
-    registerUserWriteDir();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
-// The functions of `g_app` (the application's, then the graphical application's), and the
-// resource manager's functions that depend on the application's names.
-void registerAppLuaFunctions();
+// The functions of `g_app`: the application's own, which make the table, then the graphical
+// application's.
+void registerApplicationLuaFunctions();
+void registerGraphicalApplicationLuaFunctions();

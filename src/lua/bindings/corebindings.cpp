@@ -6,9 +6,7 @@
 #include "lua/luainterface.h"
 #include "platform/platform.h"
 
-namespace {
-
-void registerPlatform()
+void registerPlatformLuaFunctions()
 {
     g_lua.registerSingleton("g_platform");
     g_lua.bindSingletonFunction("g_platform", "spawnProcess", &Platform::spawnProcess, &g_platform);
@@ -35,7 +33,7 @@ void registerPlatform()
     g_lua.bindSingletonFunction("g_platform", "openDir", &Platform::openDir, &g_platform);
 }
 
-void registerCrypt()
+void registerCryptLuaFunctions()
 {
     g_lua.registerSingleton("g_crypt");
     g_lua.bindSingletonFunction("g_crypt", "genUUID", &Crypt::genUUID, &g_crypt);
@@ -50,7 +48,7 @@ void registerCrypt()
     g_lua.bindSingletonFunction("g_crypt", "sha256", &Crypt::sha256);
 }
 
-void registerClock()
+void registerClockLuaFunctions()
 {
     g_lua.registerSingleton("g_clock");
     g_lua.bindSingletonFunction("g_clock", "micros", &Clock::micros, &g_clock);
@@ -60,7 +58,7 @@ void registerClock()
     g_lua.bindSingletonFunction("g_clock", "realMicros", &Clock::realMicros, &g_clock);
 }
 
-void registerStats()
+void registerStatsLuaFunctions()
 {
     g_lua.registerSingleton("g_stats");
     g_lua.bindSingletonFunction("g_stats", "types", [] { return Stats::TypeCount; });
@@ -74,14 +72,4 @@ void registerStats()
     g_lua.bindSingletonFunction("g_stats", "getSleepTime", &Stats::getSleepTime, &g_stats);
     g_lua.bindSingletonFunction("g_stats", "resetSleepTime", &Stats::resetSleepTime, &g_stats);
     g_lua.bindSingletonFunction("g_stats", "getWidgetsInfo", &Stats::getWidgetsInfo, &g_stats);
-}
-
-} // namespace
-
-void registerCoreLuaFunctions()
-{
-    registerPlatform();
-    registerCrypt();
-    registerClock();
-    registerStats();
 }

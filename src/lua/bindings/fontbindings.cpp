@@ -5,9 +5,7 @@
 #include "graphics/particles/particlemanager.h"
 #include "lua/luainterface.h"
 
-namespace {
-
-void registerFonts()
+void registerFontLuaFunctions()
 {
     g_lua.registerSingleton("g_fonts");
     g_lua.bindSingletonFunction("g_fonts", "importFont", &FontManager::importFont, &g_fonts);
@@ -16,7 +14,7 @@ void registerFonts()
     g_lua.bindSingletonFunction("g_fonts", "clearFonts", &FontManager::clearFonts, &g_fonts);
 }
 
-void registerMouse()
+void registerMouseLuaFunctions()
 {
     g_lua.registerSingleton("g_mouse");
     g_lua.bindSingletonFunction("g_mouse", "loadCursors", &Mouse::loadCursors, &g_mouse);
@@ -30,24 +28,18 @@ void registerMouse()
     g_lua.bindSingletonFunction("g_mouse", "isPressed", [](int button) { return g_mouse.isPressed(uint8_t(button)); });
 }
 
-void registerParticles()
+void registerParticleLuaFunctions()
 {
     g_lua.registerSingleton("g_particles");
     g_lua.bindSingletonFunction("g_particles", "importParticle", &ParticleManager::importParticle, &g_particles);
     g_lua.bindSingletonFunction("g_particles", "terminate", &ParticleManager::terminate, &g_particles);
     g_lua.bindSingletonFunction("g_particles", "getEffectsTypes", [] { return g_particles.getEffectsTypes(); });
+}
 
+void registerParticleEffectTypeLuaFunctions()
+{
     g_lua.registerClass<ParticleEffectType>();
     g_lua.bindClassStaticFunction<ParticleEffectType>("create", [] { return std::make_shared<ParticleEffectType>(); });
     g_lua.bindClassMemberFunction<ParticleEffectType>("getName", &ParticleEffectType::getName);
     g_lua.bindClassMemberFunction<ParticleEffectType>("getDescription", &ParticleEffectType::getDescription);
-}
-
-} // namespace
-
-void registerFontLuaFunctions()
-{
-    registerFonts();
-    registerMouse();
-    registerParticles();
 }

@@ -1,5 +1,6 @@
 #include "lua/bindings/graphicsbindings.h"
 
+#include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/painter/graphics.h"
 #include "graphics/shader/paintershaderprogram.h"
@@ -34,7 +35,16 @@ void registerTextures()
     g_lua.bindSingletonFunction("g_textures", "liveReload", &TextureManager::liveReload, &g_textures);
 }
 
-void registerShaders()
+} // namespace
+
+void registerGraphicsLuaFunctions()
+{
+    registerGraphics();
+    registerAtlas();
+    registerTextures();
+}
+
+void registerShaderLuaFunctions()
 {
     g_lua.registerSingleton("g_shaders");
     g_lua.bindSingletonFunction("g_shaders", "createShader", &ShaderManager::createShader, &g_shaders);
@@ -47,18 +57,15 @@ void registerShaders()
     g_lua.bindSingletonFunction("g_shaders", "setupMountShader", &ShaderManager::setupMountShader, &g_shaders);
     g_lua.bindSingletonFunction("g_shaders", "addMultiTexture", &ShaderManager::addMultiTexture, &g_shaders);
     g_lua.bindSingletonFunction("g_shaders", "getShader", &ShaderManager::getShader, &g_shaders);
-    g_lua.bindSingletonFunction("g_shaders", "clear", &ShaderManager::clear, &g_shaders);
-
-    g_lua.registerClass<PainterShaderProgram>();
-    g_lua.bindClassMemberFunction<PainterShaderProgram>("addMultiTexture", &PainterShaderProgram::addMultiTexture);
+    // The programs belong to the main thread, which owns the GL context: there at once, from
+    // elsewhere at its next graphics poll, so the shaders stay found until then.
+    g_lua.bindSingletonFunction("g_shaders", "clear", [] { g_graphicsDispatcher.addEvent([] { g_shaders.clear(); }); });
 }
 
-} // namespace
-
-void registerGraphicsLuaFunctions()
+// The painter's programs reach none of the plain program's script functions.
+void registerShaderProgramLuaFunctions()
 {
-    registerGraphics();
-    registerAtlas();
-    registerTextures();
-    registerShaders();
+    g_lua.registerClass<ShaderProgram>();
+    g_lua.registerClass<PainterShaderProgram>();
+    g_lua.bindClassMemberFunction<PainterShaderProgram>("addMultiTexture", &PainterShaderProgram::addMultiTexture);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 // The scripting interface of the graphics device, the texture manager and the shader manager:
-// g_graphics, g_textures, g_shaders and the PainterShaderProgram class. Runs with the other
-// framework registrations, after g_lua.init() and before the first script.
+// g_graphics, g_atlas and g_textures; g_shaders; the ShaderProgram and PainterShaderProgram
+// classes.
 void registerGraphicsLuaFunctions();
+void registerShaderLuaFunctions();
+void registerShaderProgramLuaFunctions();

@@ -32,6 +32,6 @@ void registerLoginHttp()
 
 void registerHttpLuaFunctions()
 {
-    registerHttpClient();
     registerLoginHttp();
+    registerHttpClient();
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// The scripts' HTTP client g_http and the account login class LoginHttp.
+// The account login class LoginHttp and the scripts' HTTP client g_http.
 void registerHttpLuaFunctions();

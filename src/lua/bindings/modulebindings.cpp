@@ -3,7 +3,7 @@
 #include "foundation/modules/modulemanager.h"
 #include "lua/luainterface.h"
 
-void registerModuleLuaFunctions(ModuleManager& modules)
+void registerModuleManagerLuaFunctions(ModuleManager& modules)
 {
     g_lua.registerSingleton("g_modules");
     g_lua.bindSingletonFunction("g_modules", "discoverModules", &ModuleManager::discoverModules, &modules);
@@ -17,7 +17,10 @@ void registerModuleLuaFunctions(ModuleManager& modules)
     g_lua.bindSingletonFunction("g_modules", "getCurrentModule", &ModuleManager::getCurrentModule, &modules);
     g_lua.bindSingletonFunction("g_modules", "enableAutoReload", &ModuleManager::enableAutoReload, &modules);
     g_lua.bindSingletonFunction("g_modules", "isAutoReloadEnabled", &ModuleManager::isAutoReloadEnabled, &modules);
+}
 
+void registerModuleClassLuaFunctions()
+{
     g_lua.registerClass<Module>();
     g_lua.bindClassMemberFunction<Module>("load", &Module::load);
     g_lua.bindClassMemberFunction<Module>("unload", &Module::unload);

@@ -2,5 +2,6 @@
 
 class ModuleManager;
 
-// g_modules and the Module class for scripts; `modules` is the manager behind g_modules.
-void registerModuleLuaFunctions(ModuleManager& modules);
+// g_modules, whose functions reach `modules`, and the Module class for scripts.
+void registerModuleManagerLuaFunctions(ModuleManager& modules);
+void registerModuleClassLuaFunctions();

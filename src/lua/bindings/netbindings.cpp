@@ -97,9 +97,9 @@ void registerOutputMessage()
 
 void registerNetLuaFunctions()
 {
+    registerServerLuaFunctions();
     registerConnection();
     registerProtocol();
     registerInputMessage();
     registerOutputMessage();
-    registerServerLuaFunctions();
 }

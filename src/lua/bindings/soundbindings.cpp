@@ -25,6 +25,8 @@ void registerSoundManager()
     g_lua.bindSingletonFunction("g_sounds", "setPosition", &SoundManager::setPosition, &g_sounds);
     g_lua.bindSingletonFunction("g_sounds", "createSoundEffect", &SoundManager::createSoundEffect, &g_sounds);
     g_lua.bindSingletonFunction("g_sounds", "isEaxEnabled", &SoundManager::isEaxEnabled, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "toggleDebugMode", &SoundManager::toggleDebugMode, &g_sounds);
+    g_lua.bindSingletonFunction("g_sounds", "isDebugMode", &SoundManager::isDebugMode, &g_sounds);
 }
 
 void registerSoundChannel()
@@ -61,8 +63,8 @@ void registerSoundSources()
     g_lua.bindClassMemberFunction<SoundSource>("setEffect", &SoundSource::setEffect);
     g_lua.bindClassMemberFunction<SoundSource>("removeEffect", &SoundSource::removeEffect);
 
-    g_lua.registerClass<StreamSoundSource, SoundSource>();
     g_lua.registerClass<CombinedSoundSource, SoundSource>();
+    g_lua.registerClass<StreamSoundSource, SoundSource>();
 }
 
 void registerSoundEffect()
@@ -76,7 +78,7 @@ void registerSoundEffect()
 void registerSoundLuaFunctions()
 {
     registerSoundManager();
-    registerSoundChannel();
     registerSoundSources();
     registerSoundEffect();
+    registerSoundChannel();
 }

@@ -35,6 +35,16 @@ struct ProgressState
     std::size_t sampleBytes{0};
 };
 
+bool isHeaderValue(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool isHeaderName(std::string_view text)
+{
+    return !text.empty() && isHeaderValue(text) && text.find_first_of(" \t:") == std::string_view::npos;
+}
+
 int percentOf(std::size_t current, std::size_t total)
 {
     if(total == 0)
@@ -46,6 +56,24 @@ int percentOf(std::size_t current, std::size_t total)
 } // namespace
 
 Http::Http() = default;
+
+void Http::setUserAgent(const std::string& userAgent)
+{
+    if(!isHeaderValue(userAgent)) {
+        g_logger.error("HTTP user agent refused: it holds a line break or a zero byte");
+        return;
+    }
+    m_userAgent = userAgent;
+}
+
+void Http::addCustomHeader(const std::string& name, const std::string& value)
+{
+    if(!isHeaderName(name) || !isHeaderValue(value)) {
+        g_logger.error("HTTP header refused: a bad header name, or a line break or zero byte in it");
+        return;
+    }
+    m_customHeaders[name] = value;
+}
 Http::~Http() = default;
 
 void Http::init()

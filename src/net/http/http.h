@@ -33,9 +33,11 @@ public:
     void terminate();
     bool isRunning() const { return m_running.load(); }
 
-    void setUserAgent(const std::string& userAgent) { m_userAgent = userAgent; }
+    // Header texts holding a line break (or a zero byte, or a name with a colon or blank) are refused with
+    // a logged error: they would add headers, or a body, of their own to every request.
+    void setUserAgent(const std::string& userAgent);
     void setEnableTimeOutOnReadWrite(bool enable) { m_timeoutOnReadWrite = enable; }
-    void addCustomHeader(const std::string& name, const std::string& value) { m_customHeaders[name] = value; }
+    void addCustomHeader(const std::string& name, const std::string& value);
     // Responses longer than this fail; a limit for the program's memory, not a script setting.
     void setMaxResponseSize(std::size_t bytes) { m_maxResponseSize = bytes; }
 

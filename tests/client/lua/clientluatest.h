@@ -8,14 +8,10 @@
 #include "client/client.h"
 #include "client/game/game.h"
 #include "lua/bindings/frameworkbindings.h"
-#include "lua/bindings/netbindings.h"
-#include "lua/bindings/soundbindings.h"
-#include "lua/bindings/uilayoutbindings.h"
-#include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
 #include "support/logsince.h"
 
-// A fresh Lua state with the framework's bases and the client's whole scripting interface, and a Lua function `show` that
+// A fresh Lua state with the framework's and the client's whole scripting interface, and a Lua function `show` that
 // writes a value out: tables as {k=v, ...} with their keys sorted, nested tables alike.
 class ClientLuaTest : public ::testing::Test
 {
@@ -24,10 +20,6 @@ protected:
     {
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerNetLuaFunctions();
-        registerSoundLuaFunctions();
-        registerUIWidgetLuaFunctions();
-        registerUILayoutLuaFunctions();
         run(R"(
             function show(value)
                 if type(value) ~= "table" then return tostring(value) end

@@ -24,7 +24,8 @@ protected:
         ASSERT_TRUE(g_resources.addSearchPath(root.str()));
         g_lua.init();
         modules = std::make_unique<ModuleManager>();
-        registerModuleLuaFunctions(*modules);
+        registerModuleManagerLuaFunctions(*modules);
+        registerModuleClassLuaFunctions();
         run("order = {}");
         m_log.mark();
     }

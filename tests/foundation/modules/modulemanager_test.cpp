@@ -128,12 +128,24 @@ TEST_F(ModuleManagerTest, SandboxedModulesKeepTheirGlobals)
     EXPECT_EQ(eval<int>("package.loaded.outer.onLoadGlobal"), 3);
     EXPECT_EQ(eval<int>("package.loaded.inner.innerGlobal"), 1);
     EXPECT_TRUE(eval<bool>("package.loaded.outer == g_modules.getModule('outer'):getSandbox()"));
+    // One value, the sandbox, whatever a script passes beside the module.
+    EXPECT_EQ(eval<int>("select('#', Module.getSandbox(g_modules.getModule('outer'), 1, 2))"), 1);
 
     run("g_modules.getModule('outer'):reload()");
     EXPECT_TRUE(eval<bool>("package.loaded.outer == g_modules.getModule('outer'):getSandbox()"));
     EXPECT_EQ(eval<int>("package.loaded.outer.onLoadGlobal"), 3);
     run("g_modules.getModule('outer'):unload()");
     EXPECT_TRUE(eval<bool>("package.loaded.outer == nil and g_modules.getModule('outer'):getSandbox().outerFirst == nil"));
+}
+
+TEST_F(ModuleManagerTest, AModuleReloadsOnceNoLoadedModuleDependsOnIt)
+{
+    root.write("a/a.zrmod", "Module\n  name: a\n  dependencies: [b]\n");
+    root.write("b/b.zrmod", "Module\n  name: b\n");
+    run("g_modules.discoverModules() g_modules.ensureModuleLoaded('a')");
+    EXPECT_FALSE(eval<bool>("g_modules.getModule('b'):canReload()"));
+    run("g_modules.getModule('a'):unload()");
+    EXPECT_TRUE(eval<bool>("g_modules.getModule('b'):canReload()"));
 }
 
 TEST_F(ModuleManagerTest, ReloadUnloadsDependentsFirstAndLoadsThemLast)

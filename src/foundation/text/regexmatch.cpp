@@ -1,0 +1,97 @@
+#include "foundation/text/regexmatch.h"
+
+#include <cstdint>
+#include <memory>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+namespace stdext {
+
+namespace {
+
+// The matcher keeps its backtracking state on the heap; these bound the work and the memory of
+// one search, so a pathological pattern ends the list instead of the program.
+constexpr uint32_t MatchLimit = 10'000'000;
+constexpr uint32_t DepthLimit = 100'000;
+constexpr uint32_t HeapLimitKib = 64 * 1024;
+
+// The grammar of scripts' patterns: bytes, "." stopping at line ends, "$" only at the very end,
+// \u and \x escapes and back references to unset groups as the scripts' grammar reads them.
+constexpr uint32_t CompileOptions = PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY;
+
+struct CodeDeleter {
+    void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+};
+struct MatchDataDeleter {
+    void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+struct MatchContextDeleter {
+    void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
+};
+struct CompileContextDeleter {
+    void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
+};
+
+std::unique_ptr<pcre2_code, CodeDeleter> compile(std::string_view pattern)
+{
+    const std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(pcre2_compile_context_create(nullptr));
+    if(!context)
+        return nullptr;
+    pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    return std::unique_ptr<pcre2_code, CodeDeleter>(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                                                  CompileOptions, &error, &errorOffset, context.get()));
+}
+
+std::unique_ptr<pcre2_match_context, MatchContextDeleter> limitedContext()
+{
+    std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
+    if(context) {
+        pcre2_set_match_limit(context.get(), MatchLimit);
+        pcre2_set_depth_limit(context.get(), DepthLimit);
+        pcre2_set_heap_limit(context.get(), HeapLimitKib);
+    }
+    return context;
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>> regexMatch(std::string_view text, std::string_view pattern)
+{
+    std::vector<std::vector<std::string>> matches;
+    if(text.empty() || pattern.empty())
+        return matches;
+
+    const auto code = compile(pattern);
+    const auto context = limitedContext();
+    if(!code || !context)
+        return matches;
+    const std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create_from_pattern(code.get(), nullptr));
+    if(!data)
+        return matches;
+
+    std::string_view rest = text;
+    while(matches.size() < static_cast<std::size_t>(RegexMaxMatches)) {
+        const int found = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(rest.data()), rest.size(), 0, 0, data.get(), context.get());
+        if(found <= 0) // no match, a limit reached, or an error: the list ends here
+            break;
+        const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data.get());
+        const uint32_t pairs = pcre2_get_ovector_count(data.get());
+        std::vector<std::string>& entry = matches.emplace_back();
+        entry.reserve(pairs);
+        for(uint32_t i = 0; i < pairs; ++i) {
+            const PCRE2_SIZE start = offsets[2 * i];
+            if(start == PCRE2_UNSET || i >= static_cast<uint32_t>(found))
+                entry.emplace_back();
+            else
+                entry.emplace_back(rest.substr(start, offsets[2 * i + 1] - start));
+        }
+        // A new search in the text after the match: "^" holds at each remainder's start.
+        rest.remove_prefix(offsets[1]);
+    }
+    return matches;
+}
+
+} // namespace stdext

@@ -1,0 +1,4 @@
+#pragma once
+
+// The logger `g_logger`.
+void registerLoggerLuaFunctions();

@@ -1,0 +1,343 @@
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "lua/bindings/frameworkbindings.h"
+#include "luatest.h"
+
+// The framework's whole scripting interface, as scripts find it after the registration.
+namespace {
+
+struct Table
+{
+    std::string name;
+    std::vector<std::string> functions;
+};
+
+enum ClassKind { OtherClass, WidgetClass };
+
+struct ClassEntry
+{
+    std::string name;
+    std::string base;
+    std::vector<std::string> functions;
+    ClassKind kind{OtherClass};
+};
+
+const std::vector<std::string> globalFunctions{"torect",       "topoint",       "tocolor",       "tosize",
+                                               "recttostring", "pointtostring", "colortostring", "sizetostring",
+                                               "iptostring",   "stringtoip",    "listSubnetAddresses",
+                                               "ucwords",      "regexMatch"};
+
+// The singleton tables in registration order, each with its functions in registration order;
+// the graphical application's functions are a second block of g_app.
+const std::vector<Table> singletonTables{
+    {"g_platform",
+     {
+        "spawnProcess", "getProcessId", "isProcessRunning", "copyFile", "fileExists", "removeFile", "killProcess",
+        "getTempPath", "openUrl", "getCPUName", "getTotalSystemMemory", "getMemoryUsage", "getOSName",
+        "getFileModificationTime", "getDevice", "getDeviceShortName", "getOsShortName", "isDesktop", "isMobile",
+        "isBrowser", "isConsole", "openDir"}},
+    {"g_app",
+     {
+        "setName", "setCompactName", "setOrganizationName", "isRunning", "isStopping", "getName", "getCompactName",
+        "getVersion", "getBuildCompiler", "getBuildDate", "getBuildRevision", "getBuildCommit", "getBuildType",
+        "getBuildArch", "getOs", "getStartupOptions", "exit", "restart"}},
+    {"g_crypt",
+     {
+        "genUUID", "setMachineUUID", "getMachineUUID", "encrypt", "decrypt", "rsaSetPublicKey", "rsaSetPrivateKey",
+        "rsaGetSize", "crc32", "sha256"}},
+    {"g_clock",
+     {
+        "micros", "millis", "seconds", "realMillis", "realMicros"}},
+    {"g_configs",
+     {
+        "getSettings", "get", "loadSettings", "load", "unload", "create", "saveSettings"}},
+    {"g_logger",
+     {
+        "log", "fireOldMessages", "setLogFile", "setOnLog", "debug", "info", "warning", "error", "fatal", "setLevel",
+        "getLevel"}},
+    {"g_http",
+     {
+        "setUserAgent", "setEnableTimeOutOnReadWrite", "addCustomHeader", "get", "post", "download", "ws", "wsSend",
+        "wsClose", "cancel"}},
+    {"g_modules",
+     {
+        "discoverModules", "autoLoadModules", "discoverModule", "ensureModuleLoaded", "unloadModules",
+        "reloadModules", "getModule", "getModules", "getCurrentModule", "enableAutoReload", "isAutoReloadEnabled"}},
+    {"g_dispatcher",
+     {
+        "addEvent", "addEventEx", "scheduleEvent", "scheduleEventEx", "cycleEvent", "cycleEventEx", "deferEvent",
+        "deferEventEx"}},
+    {"g_resources",
+     {
+        "addSearchPath", "setupUserWriteDir", "setWriteDir", "searchAndAddPackages", "removeSearchPath",
+        "fileExists", "fileExistsInWorkDir", "directoryExists", "getRealDir", "getWorkDir", "getUserDir",
+        "getWriteDir", "getSearchPaths", "getRealPath", "listDirectoryFiles", "getDirectoryFiles",
+        "readFileContents", "readFileContentsFromWorkDir", "writeFileContents", "guessFilePath", "isFileType",
+        "getFileName", "getFileTime", "makeDir", "deleteFile", "resolvePath", "fileChecksum", "fileSha256",
+        "fileSha256InWorkDir", "writeDownloadedFile", "writeDownloadedFileToWorkDir", "extractDownloadedArchive",
+        "extractDownloadedArchiveToWorkDir", "extractDownloadedZip", "writeFileContentsToWorkDir", "filesChecksums",
+        "selfChecksum", "updateFiles", "updateExecutable", "createArchive", "decompressArchive"}},
+    {"g_stats",
+     {
+        "types", "get", "clear", "clearAll", "pause", "resume", "getSlow", "clearSlow", "getSleepTime",
+        "resetSleepTime", "getWidgetsInfo"}},
+    {"g_proxy",
+     {
+        "addProxy", "removeProxy", "clear", "setMaxActiveProxies", "getProxies", "getProxiesDebugInfo", "getPing"}},
+    {"g_app",
+     {
+        "isOnInputEvent", "optimize", "forceEffectOptimization", "setDrawEffectOnTop", "getFps", "getGraphicsFps",
+        "getProcessingFps", "getMaxFps", "setMaxFps", "getTargetFps", "setTargetFps", "resetTargetFps",
+        "isDrawingTexts", "setDrawTexts", "setLoadingAsyncTexture", "isEncrypted", "isScaled", "setHUDScale",
+        "setCreatureInformationScale", "setAnimatedTextScale", "setStaticTextScale", "doScreenshot",
+        "doMapScreenshot"}},
+    {"g_window",
+     {
+        "move", "resize", "show", "hide", "poll", "maximize", "restoreMouseCursor", "setSystemCursor", "showMouse",
+        "hideMouse", "setTitle", "setMouseCursor", "setMinimumSize", "setFullscreen", "setVerticalSync", "setIcon",
+        "setClipboardText", "getDisplaySize", "getClipboardText", "getPlatformType", "getDisplayWidth",
+        "getDisplayHeight", "getUnmaximizedSize", "getSize", "getWidth", "getHeight", "getUnmaximizedPos",
+        "getPosition", "getX", "getY", "getMousePosition", "getKeyboardModifiers", "isKeyPressed",
+        "isMouseButtonPressed", "isVisible", "isFullscreen", "isMaximized", "hasFocus", "getDisplayDensity",
+        "setKeyDelay"}},
+    {"g_mouse",
+     {
+        "loadCursors", "addCursor", "pushCursor", "popCursor", "isCursorChanged", "setUseNativeCursor",
+        "isUsingNativeCursor", "isPressed", "getCursorId"}},
+    {"g_graphics",
+     {
+        "getViewportSize", "getVendor", "getRenderer", "getVersion"}},
+    {"g_atlas",
+     {
+        "getStats"}},
+    {"g_textures",
+     {
+        "preload", "clearCache", "liveReload"}},
+    {"g_ui",
+     {
+        "clearStyles", "importStyle", "getStyle", "getStyleName", "getStyleClass", "loadUI", "loadUIFromString",
+        "displayUI", "createWidget", "createWidgetFromZRML", "getRootWidget", "getDraggingWidget",
+        "getPressedWidget", "setDebugBoxesDrawing", "isDrawingDebugBoxes", "isMouseGrabbed", "isKeyboardGrabbed"}},
+    {"g_html",
+     {
+        "load", "destroy", "addGlobalStyle", "getRootWidget", "createWidgetFromHTML"}},
+    {"g_fonts",
+     {
+        "clearFonts", "importFont", "importFontWithSize", "fontExists"}},
+    {"g_particles",
+     {
+        "importParticle", "getEffectsTypes", "terminate"}},
+    {"g_shaders",
+     {
+        "createShader", "createFragmentShader", "createFragmentShaderFromCode", "setupMapShader", "setupTextShader",
+        "setupItemShader", "setupOutfitShader", "setupMountShader", "addMultiTexture", "getShader", "clear"}},
+    {"g_sounds",
+     {
+        "preload", "play", "getChannel", "stopAll", "enableAudio", "disableAudio", "setAudioEnabled",
+        "isAudioEnabled", "getAudioDevices", "getAudioDevice", "setAudioDevice", "setPosition", "createSoundEffect",
+        "isEaxEnabled", "loadClientFiles", "getAudioFileNameById", "getRandomSoundIds", "getSoundEffectType",
+        "refreshProtocolSoundSettings", "toggleDebugMode", "isDebugMode"}},
+};
+
+// The class tree in registration order: class, Lua base, and the functions bound on the class
+// itself (a create first, where there is one). The widget classes' own functions are not listed.
+const std::vector<ClassEntry> classTree{
+    {"LoginHttp", "LuaObject",
+     {
+        "create", "httpLogin"}},
+    {"Config", "LuaObject",
+     {
+        "save", "setValue", "setList", "getValue", "getList", "exists", "remove", "setNode", "mergeNode", "getNode",
+        "getNodeSize", "getOrCreateNode", "getFileName", "clear"}},
+    {"Module", "LuaObject",
+     {
+        "load", "reload", "canReload", "canUnload", "isLoaded", "isReloadble", "isSandboxed", "isAutoLoad", "unload",
+        "getDescription", "getName", "getAuthor", "getWebsite", "getVersion", "getSandbox", "getAutoLoadPriority"}},
+    {"Event", "LuaObject",
+     {
+        "cancel", "execute", "isCanceled", "isExecuted"}},
+    {"ScheduledEvent", "Event",
+     {
+        "nextCycle", "ticks", "remainingTicks", "delay", "cyclesExecuted", "maxCycles"}},
+    {"UIWidget", "LuaObject", {"create"}, WidgetClass},
+    {"UILayout", "LuaObject", {}, WidgetClass},
+    {"UIBoxLayout", "UILayout", {}, WidgetClass},
+    {"UIVerticalLayout", "UIBoxLayout", {"create"}, WidgetClass},
+    {"UIHorizontalLayout", "UIBoxLayout", {"create"}, WidgetClass},
+    {"UIGridLayout", "UILayout", {"create"}, WidgetClass},
+    {"UIAnchorLayout", "UILayout", {"create"}, WidgetClass},
+    {"UITextEdit", "UIWidget", {"create"}, WidgetClass},
+    {"UIQrCode", "UIWidget", {"create"}, WidgetClass},
+    {"ShaderProgram", "LuaObject", {}},
+    {"PainterShaderProgram", "LuaObject",
+     {
+        "addMultiTexture"}},
+    {"ParticleEffectType", "LuaObject",
+     {
+        "create", "getName", "getDescription"}},
+    {"UIParticles", "UIWidget", {"create"}, WidgetClass},
+    {"Server", "LuaObject",
+     {
+        "create", "close", "acceptNext", "isOpen"}},
+    {"Connection", "LuaObject",
+     {
+        "getIp"}},
+    {"Protocol", "LuaObject",
+     {
+        "create", "connect", "disconnect", "recv", "generateXteaKey", "enableXteaEncryption",
+        "enabledSequencedPackets", "enableChecksum", "isConnected", "isConnecting", "getConnection", "setConnection",
+        "send", "setXteaKey", "getXteaKey"}},
+    {"InputMessage", "LuaObject",
+     {
+        "create", "setBuffer", "getBuffer", "getString", "skipBytes", "getU8", "peekU8", "getU16", "peekU16",
+        "getMessageSize", "getU32", "peekU32", "getU64", "peekU64", "decryptRsa", "getReadSize", "getUnreadSize",
+        "eof"}},
+    {"OutputMessage", "LuaObject",
+     {
+        "create", "setBuffer", "addString", "addBytes", "getBuffer", "reset", "encryptRsa", "addU8", "addU16",
+        "setMessageSize", "setWritePos", "addU32", "addU64", "addPaddingBytes", "getMessageSize", "getWritePos"}},
+    {"SoundSource", "LuaObject",
+     {
+        "create", "setName", "play", "stop", "removeEffect", "isPlaying", "setGain", "setReferenceDistance",
+        "setPosition", "setVelocity", "setFading", "setLooping", "setRelative", "setEffect"}},
+    {"CombinedSoundSource", "SoundSource", {}},
+    {"StreamSoundSource", "SoundSource", {}},
+    {"SoundEffect", "LuaObject",
+     {
+        "setPreset"}},
+    {"SoundChannel", "LuaObject",
+     {
+        "play", "stop", "setGain", "enqueue", "enable", "disable", "getGain", "setEnabled", "isEnabled", "getId"}},
+};
+
+// Names whose engine side is not built yet (the style and UI-file loaders, the HTML builder, the
+// game's sound catalogue, the text edit, QR-code and particle widgets). Binding one means moving
+// it out of this list.
+const std::set<std::string> notBuiltYet{
+    "g_ui.clearStyles",          "g_ui.importStyle",           "g_ui.getStyle",
+    "g_ui.getStyleName",         "g_ui.getStyleClass",         "g_ui.loadUI",
+    "g_ui.loadUIFromString",     "g_ui.displayUI",             "g_ui.createWidget",
+    "g_ui.createWidgetFromZRML", "g_html",                     "g_sounds.loadClientFiles",
+    "g_sounds.getAudioFileNameById", "g_sounds.getRandomSoundIds", "g_sounds.getSoundEffectType",
+    "g_sounds.refreshProtocolSoundSettings", "UITextEdit",     "UIQrCode",
+    "UIParticles"};
+
+// Functions beyond the interface's own: the port a server listens on, for scripts that ask for
+// any free port.
+const std::set<std::string> additions{"Server.getPort"};
+
+class FrameworkManifestTest : public LuaTest
+{
+protected:
+    void SetUp() override
+    {
+        LuaTest::SetUp();
+        registerFrameworkLuaFunctions();
+    }
+
+    bool isFunction(const std::string& table, const std::string& name)
+    {
+        return eval<bool>(fmt::format("local t = rawget(_G, '{}') return type(t) == 'table' and type(rawget(t, '{}')) == 'function'",
+                                      table, name));
+    }
+    int functionCount(const std::string& table)
+    {
+        return eval<int>(fmt::format("local n = 0 for _, v in pairs(rawget(_G, '{}') or {{}}) do "
+                                     "if type(v) == 'function' then n = n + 1 end end return n",
+                                     table));
+    }
+    bool exists(const std::string& global) { return eval<bool>(fmt::format("return rawget(_G, '{}') ~= nil", global)); }
+
+    // Checks that exactly the listed functions, less those not built yet, are bound.
+    void expectExactly(const std::string& table, const std::vector<std::string>& functions)
+    {
+        int expected = 0;
+        for(const std::string& name : functions) {
+            const bool pending = notBuiltYet.contains(table + "." + name);
+            EXPECT_EQ(isFunction(table, name), !pending) << table << "." << name;
+            expected += pending ? 0 : 1;
+        }
+        for(const std::string& extra : additions)
+            if(extra.starts_with(table + "."))
+                ++expected;
+        EXPECT_EQ(functionCount(table), expected) << table;
+    }
+};
+
+TEST_F(FrameworkManifestTest, GlobalHelpers)
+{
+    for(const std::string& name : globalFunctions)
+        EXPECT_TRUE(eval<bool>(fmt::format("return type(rawget(_G, '{}')) == 'function'", name))) << name;
+}
+
+TEST_F(FrameworkManifestTest, SingletonTablesHoldTheirFunctions)
+{
+    int listed = 0;
+    std::vector<std::string> application;
+    for(const Table& table : singletonTables) {
+        listed += static_cast<int>(table.functions.size());
+        if(table.name == "g_app") {
+            application.insert(application.end(), table.functions.begin(), table.functions.end());
+            continue;
+        }
+        if(notBuiltYet.contains(table.name)) {
+            EXPECT_FALSE(exists(table.name)) << table.name;
+            continue;
+        }
+        expectExactly(table.name, table.functions);
+    }
+    EXPECT_EQ(listed, 302);
+    // Both blocks in the one table: the second block did not make it again.
+    EXPECT_EQ(application.size(), 41u);
+    expectExactly("g_app", application);
+}
+
+TEST_F(FrameworkManifestTest, ClassTreeWithBasesAndFunctions)
+{
+    EXPECT_EQ(classTree.size(), 28u);
+    for(const ClassEntry& entry : classTree) {
+        if(notBuiltYet.contains(entry.name)) {
+            EXPECT_FALSE(exists(entry.name)) << entry.name;
+            continue;
+        }
+        for(const char* suffix : {"", "_fieldmethods", "_mt"})
+            EXPECT_TRUE(exists(entry.name + suffix)) << entry.name << suffix;
+        EXPECT_EQ(eval<std::string>(fmt::format("return {}.__name", entry.name)), entry.name);
+        EXPECT_EQ(eval<std::string>(fmt::format("return {}.__baseName", entry.name)), entry.base) << entry.name;
+        // The base was registered first, so the inheritance chain reached it.
+        EXPECT_TRUE(eval<bool>(fmt::format("return getmetatable({}).__index == {} and getmetatable({}_fieldmethods).__index == {}_fieldmethods",
+                                           entry.name, entry.base, entry.name, entry.base)))
+            << entry.name;
+        if(entry.kind == WidgetClass) {
+            for(const std::string& name : entry.functions)
+                EXPECT_TRUE(isFunction(entry.name, name)) << entry.name << "." << name;
+        } else {
+            expectExactly(entry.name, entry.functions);
+        }
+    }
+}
+
+TEST_F(FrameworkManifestTest, InheritanceReachesBaseFunctions)
+{
+    EXPECT_TRUE(eval<bool>("return UIVerticalLayout.setSpacing == UIBoxLayout.setSpacing and UIVerticalLayout.update == UILayout.update"));
+    EXPECT_TRUE(eval<bool>("return ScheduledEvent.isCanceled == Event.isCanceled"));
+    EXPECT_TRUE(eval<bool>("return StreamSoundSource.play == SoundSource.play and CombinedSoundSource.setGain == SoundSource.setGain"));
+    EXPECT_TRUE(eval<bool>("return UIWidget.getClassName == LuaObject.getClassName"));
+    // The painter's programs do not inherit from the plain program's table.
+    EXPECT_TRUE(eval<bool>("ShaderProgram.scriptOnly = function() end return PainterShaderProgram.scriptOnly == nil"));
+}
+
+TEST_F(FrameworkManifestTest, NamesAreCaseSensitiveAndSpelledAsScriptsKnowThem)
+{
+    EXPECT_TRUE(eval<bool>("return g_platform.getOsShortName ~= g_platform.getOSName"));
+    EXPECT_TRUE(isFunction("Module", "isReloadble"));
+    EXPECT_TRUE(isFunction("Protocol", "enabledSequencedPackets"));
+    EXPECT_FALSE(isFunction("Config", "create"));
+    EXPECT_TRUE(isFunction("g_configs", "create"));
+}
+
+} // namespace
