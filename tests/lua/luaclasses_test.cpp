@@ -64,7 +64,7 @@ TEST_F(LuaClassesTest, ObjectsSharingFieldsKeepThemWhenEitherGoes)
     g_lua.setGlobal("source");
     run("source.greet = function(self) return 'hi' end");
     auto copy = std::make_shared<Widget>();
-    copy->shareFieldsOf(*source);
+    copy->shareFieldsTableOf(*source);
     g_lua.pushObject(copy);
     g_lua.setGlobal("copy");
     run("source = nil");
@@ -75,7 +75,7 @@ TEST_F(LuaClassesTest, ObjectsSharingFieldsKeepThemWhenEitherGoes)
 
     auto fresh = std::make_shared<Widget>();
     auto second = std::make_shared<Widget>();
-    second->shareFieldsOf(*fresh);
+    second->shareFieldsTableOf(*fresh);
     g_lua.pushObject(fresh);
     g_lua.setGlobal("fresh");
     g_lua.pushObject(second);

@@ -19,7 +19,6 @@
 #include "graphics/geometry.h"
 #include "graphics/text/cachedtext.h"
 
-class AttachedEffectAccess;
 class StaticText;
 class UIWidget;
 struct MapPosInfo;
@@ -55,9 +54,9 @@ public:
     bool isCreature() const override { return true; }
 
     // Attached effects: walk-animation blockers, turning, and looks that replace the outfit.
-    void onAttachEffect(AttachedEffectAccess& effect);
-    void onAttachEffectDeferred(AttachedEffectAccess& effect);
-    void onDetachEffect(AttachedEffectAccess& effect);
+    void onAttachEffect(const AttachedEffectPtr& effect) override;
+    void onAttachEffectDeferred(const AttachedEffectPtr& effect) override;
+    void onDetachEffect(const AttachedEffectPtr& effect) override;
 
     // Called by the protocol once after it made the creature.
     void onCreate();
