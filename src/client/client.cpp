@@ -3,9 +3,11 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/lua/gamebindings.h"
+#include "client/lua/gamesoundbindings.h"
 #include "client/lua/mapbindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/sound/gamesounds.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/lua/thingsbindings.h"
@@ -27,10 +29,13 @@ void Client::init(std::vector<std::string>&)
     registerTileLuaInterface();
     registerGameLuaInterface();
     registerMapLuaInterface();
+    registerGameSoundLuaInterface();
     g_gameConfig.init();
     g_game.init();
     g_minimap.init();
     g_map.init();
+    g_gameSounds.setListener(localPlayerListener);
+    g_gameSounds.init();
 
     g_spriteAppearances.init();
     g_sprites.init();
@@ -47,6 +52,7 @@ void Client::terminate()
     g_things.unload();
     g_sprites.unload();
     g_spriteAppearances.unload();
+    g_gameSounds.terminate();
     g_map.terminate();
     g_minimap.terminate();
     g_game.terminate();

@@ -37,7 +37,8 @@ std::vector<std::string> splitDeviceList(const ALCchar* list)
 
 void SoundManager::init()
 {
-    openDevice("Unable to open audio device");
+    if(openDevice("Unable to open audio device"))
+        tellGame([](SoundGameHooks& game) { game.onDeviceOpened(true); });
 }
 
 bool SoundManager::openDevice(std::string_view noDeviceMessage)
@@ -79,6 +80,7 @@ void SoundManager::closeDevice()
 void SoundManager::terminate()
 {
     makeContextCurrent();
+    tellGame([](SoundGameHooks& game) { game.onTerminate(); });
     waitForPendingLoads();
     m_pendingLoads.clear();
     m_sources.clear();
@@ -140,6 +142,7 @@ bool SoundManager::setAudioDevice(std::string name)
 void SoundManager::reopenDevice(const std::string& name)
 {
     makeContextCurrent();
+    tellGame([](SoundGameHooks& game) { game.onSoundsCleared(); });
     waitForPendingLoads();
     m_pendingLoads.clear();
     for(const auto& source : m_sources)
@@ -153,6 +156,7 @@ void SoundManager::reopenDevice(const std::string& name)
 
     m_deviceName = name;
     openDevice("Unable to open fallback audio device");
+    tellGame([](SoundGameHooks& game) { game.onDeviceOpened(false); });
 }
 
 SoundSourcePtr SoundManager::play(const std::string& fileName, float fadeTime, float gain, float pitch)
@@ -234,6 +238,7 @@ void SoundManager::poll()
     m_lastPollMillis = now;
 
     makeContextCurrent();
+    tellGame([](SoundGameHooks& game) { game.onPoll(); });
     collectPendingLoads();
 
     for(auto it = m_sources.begin(); it != m_sources.end();) {
@@ -279,6 +284,7 @@ void SoundManager::collectPendingLoads()
 void SoundManager::stopAll()
 {
     makeContextCurrent();
+    tellGame([](SoundGameHooks& game) { game.onSoundsCleared(); });
     for(const auto& source : m_sources)
         source->stop();
     for(const auto& [id, channel] : m_channels)
@@ -290,16 +296,20 @@ void SoundManager::setAudioEnabled(bool enabled)
     if(enabled == m_audioEnabled)
         return;
     m_audioEnabled = enabled;
-    if(enabled)
+    if(enabled) {
+        tellGame([](SoundGameHooks& game) { game.onAudioEnabled(); });
         return;
+    }
     makeContextCurrent();
     for(const auto& source : m_sources)
         source->stop();
+    tellGame([](SoundGameHooks& game) { game.onSoundsCleared(); });
 }
 
 void SoundManager::clearSoundEffects(int keepChannelId)
 {
     makeContextCurrent();
+    tellGame([](SoundGameHooks& game) { game.onSoundsCleared(); });
     for(const auto& [id, channel] : m_channels)
         if(id != keepChannelId)
             channel->stop();
@@ -333,6 +343,12 @@ SoundChannelPtr SoundManager::getChannel(int id)
     if(!channel)
         channel = std::make_shared<SoundChannel>(id);
     return channel;
+}
+
+SoundChannelPtr SoundManager::findChannel(int id) const
+{
+    const auto it = m_channels.find(id);
+    return it == m_channels.end() ? nullptr : it->second;
 }
 
 SoundSourcePtr SoundManager::playOnChannel(int channelId, const std::string& fileName, float fadeTime, float gain, float pitch)

@@ -9,6 +9,7 @@
 
 #include "graphics/geometry.h"
 #include "sound/declarations.h"
+#include "sound/soundgamehooks.h"
 
 // The one sound service: the OpenAL device and context, every source started through it, the
 // cache of short decoded sounds, background loads of streamed ones, and the numbered channels.
@@ -48,6 +49,8 @@ public:
     std::string resolveSoundFile(const std::string& name);
 
     SoundChannelPtr getChannel(int id);
+    // The channel if one was made with that id; null otherwise (nothing is created).
+    SoundChannelPtr findChannel(int id) const;
     // A one-shot sound tagged with the channel but not tracked by it, so any number overlap.
     SoundSourcePtr playOnChannel(int channelId, const std::string& fileName, float fadeTime, float gain, float pitch);
 
@@ -56,6 +59,9 @@ public:
     // A flag for the scripts' sound debugging views.
     void toggleDebugMode() { m_debugMode = !m_debugMode; }
     bool isDebugMode() const { return m_debugMode; }
+
+    // The game's sounds; null (the default) leaves the manager on its own.
+    void setGameHooks(SoundGameHooks* hooks) { m_gameHooks = hooks; }
 
     bool hasDeviceAndContext() const { return m_device && m_context; }
     const std::vector<SoundSourcePtr>& getSources() const { return m_sources; }
@@ -69,6 +75,11 @@ private:
     void reopenDevice(const std::string& name);
     void waitForPendingLoads();
     void collectPendingLoads();
+    template<typename Call> void tellGame(Call call)
+    {
+        if(m_gameHooks)
+            call(*m_gameHooks);
+    }
 
     ALCdevice* m_device{nullptr};
     ALCcontext* m_context{nullptr};
@@ -81,6 +92,7 @@ private:
     bool m_debugMode{false};
     int64_t m_lastPollMillis{0};
     uint8_t m_finishedSources{0};
+    SoundGameHooks* m_gameHooks{nullptr};
 };
 
 extern SoundManager g_sounds;

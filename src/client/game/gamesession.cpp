@@ -17,10 +17,12 @@
 #include "net/gamelink.h"
 #include "net/packetplayer.h"
 #include "net/packetrecorder.h"
+#include "sound/soundmanager.h"
 
 namespace {
 
 constexpr uint16_t SessionEndTargetFps = 60;
+constexpr int MusicChannel = 1;
 
 void cancel(ScheduledEventPtr& event)
 {
@@ -241,6 +243,8 @@ void Game::processDisconnect()
         if(g_app.getTargetFps() != SessionEndTargetFps)
             g_app.setTargetFps(SessionEndTargetFps);
         m_online = false;
+        // The music plays on into the lobby.
+        g_sounds.clearSoundEffects(MusicChannel);
         callGameEvent("onGameEnd");
         if(m_connectionFailing) {
             m_connectionFailing = false;

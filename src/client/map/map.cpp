@@ -6,6 +6,7 @@
 #include "client/game/gameconfig.h"
 #include "client/map/minimap.h"
 #include "client/map/minimaptiles.h"
+#include "client/sound/gamesounds.h"
 #include "client/things/thingworld.h"
 #include "client/things/tile/tile.h"
 #include "graphics/painter/painter.h"
@@ -119,6 +120,7 @@ void Map::addThing(const ThingPtr& thing, const Position& pos, int16_t stackPos)
     if(thing->isEffect() && !m_floatingEffect && !tile->getGround())
         return;
     tile->addThing(thing, stackPos);
+    g_gameSounds.markSoundPosition(pos);
     notifyTileUpdate(pos, thing, 0);
 }
 
@@ -140,6 +142,7 @@ bool Map::removeThing(const ThingPtr& thing)
     const TilePtr tile = thing->getTile();
     if(!tile || !tile->removeThing(thing))
         return false;
+    g_gameSounds.markSoundPosition(tile->getPosition());
     notifyTileUpdate(thing->getPosition(), thing, 1);
     return true;
 }
@@ -170,6 +173,7 @@ void Map::cleanTile(const Position& pos)
         if(block && block->at(pos) == tile && tilereading::isEmpty(*tile))
             block->at(pos).reset();
     }
+    g_gameSounds.markSoundPosition(pos);
     if(findBlock(pos) && !getTile(pos))
         g_minimap.updateTile(pos, nullptr);
 }
@@ -184,6 +188,7 @@ void Map::notifyTileUpdate(const Position& pos, const ThingPtr& thing, int /*ope
 
 void Map::clean()
 {
+    g_gameSounds.resetPositionalSounds();
     cleanDynamicThings();
     for(Floor& floor : m_floors)
         floor.tileBlocks.clear();
@@ -203,6 +208,7 @@ void Map::cleanDynamicThings()
         floor.missiles.clear();
         floor.tileBlocks.clear();
     }
+    g_gameSounds.resetPositionalSounds();
     g_lua.collectGarbage();
 }
 

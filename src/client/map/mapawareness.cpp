@@ -7,6 +7,7 @@
 #include "client/game/gameconfig.h"
 #include "client/map/map.h"
 #include "client/map/minimaptiles.h"
+#include "client/sound/gamesounds.h"
 #include "client/things/tile/tile.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
@@ -101,6 +102,7 @@ void Map::removeUnawareThings()
     if(g_game.getFeature(WideTileRange))
         tileRange = {uint8_t(tileRange.left * 4), uint8_t(tileRange.top * 4), uint8_t(tileRange.right * 4),
                      uint8_t(tileRange.bottom * 4)};
+    bool removedTiles = false;
     for(Floor& floor : m_floors) {
         for(auto it = floor.tileBlocks.begin(); it != floor.tileBlocks.end();) {
             bool inUse = false;
@@ -114,16 +116,24 @@ void Map::removeUnawareThings()
                 if(!tile->getThings().empty())
                     tile->clean();
                 tile.reset();
+                removedTiles = true;
             }
             it = inUse ? std::next(it) : floor.tileBlocks.erase(it);
         }
     }
+    if(removedTiles)
+        g_gameSounds.requestAmbientRefresh();
 }
 
 void Map::setCentralPosition(const Position& pos)
 {
     if(pos == m_centralPosition)
         return;
+    // A jump (a floor change, a teleport) is heard afresh from the new place at the next poll.
+    const Position old = m_centralPosition;
+    if(!isMapPosition(old) || old.z != pos.z ||
+       soundDistance(old, pos) > AmbientSounds::IncrementalStep)
+        g_gameSounds.requestAmbientRefresh();
     m_centralPosition = pos;
     removeUnawareThings();
 }

@@ -39,6 +39,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0x43: parseFeatures(msg); return true;
         case 0xDF: parseCoinBalance(msg); return true;
         case 0xFE: parseCompleteStorePurchase(msg); return true;
+        case 0x83: parseMagicEffect(msg); return true;
         case 0x85:
             if(!g_game.getFeature(Krv::GameDistanceEffectKinds))
                 return false; // the missile message, read by its own handler

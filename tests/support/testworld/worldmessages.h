@@ -54,4 +54,19 @@ inline std::string coinBalance(std::initializer_list<uint32_t> balances)
     return writer.bytes;
 }
 
+// The magic-effect message of protocol versions from 1203: a position, then entries each led by
+// its kind byte (the test writes them), then the closing 0.
+inline std::string effectList(uint16_t x, uint16_t y, uint8_t z, const std::string& entries)
+{
+    return Writer{}.u8(0x83).u16(x).u16(y).u8(z).bytes + entries + std::string(1, '\0');
+}
+inline std::string positionalSound(uint8_t source, uint16_t effectId)
+{
+    return Writer{}.u8(6).u8(source).u16(effectId).bytes;
+}
+inline std::string secondarySound(uint8_t first, uint8_t source, uint16_t effectId)
+{
+    return Writer{}.u8(7).u8(first).u8(source).u16(effectId).bytes;
+}
+
 } // namespace testworld::messages
