@@ -2,6 +2,7 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/lua/effectbindings.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/gamesoundbindings.h"
 #include "client/lua/mapbindings.h"
@@ -30,6 +31,7 @@ void Client::init(std::vector<std::string>&)
     registerGameLuaInterface();
     registerMapLuaInterface();
     registerGameSoundLuaInterface();
+    registerEffectLuaInterface();
     g_gameConfig.init();
     g_game.init();
     g_minimap.init();

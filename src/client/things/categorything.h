@@ -16,6 +16,12 @@ public:
         m_clientId = uint16_t(id);
         m_thingType = g_things.getThingType(m_clientId, Category);
     }
+    // Id 0, without a type and without the log of a type lookup.
+    void clearId()
+    {
+        m_clientId = 0;
+        m_thingType = nullptr;
+    }
     const ThingTypePtr& getThingType() const override { return m_thingType; }
 
 protected:

@@ -298,3 +298,11 @@ std::istream& operator>>(std::istream& in, Color& color)
 {
     return color.parse(in);
 }
+
+Color Color::from8bit(int index, float brightness)
+{
+    if(index < 1 || index > 215)
+        return alpha;
+    const auto channel = [brightness](int step) { return static_cast<int>(static_cast<float>(step * 51) * brightness) / 255.0f; };
+    return Color(channel(index / 36 % 6), channel(index / 6 % 6), channel(index % 6), 1.0f);
+}

@@ -52,6 +52,10 @@ public:
 
     bool operator==(const Color& other) const { return m_rgba == other.m_rgba; }
 
+    // The 6 x 6 x 6 palette of the game: indexes 1 to 215, each channel scaled by brightness;
+    // other indexes give the transparent colour.
+    static Color from8bit(int index, float brightness = 1.0f);
+
     static const Color alpha, black, white, red, darkRed, green, darkGreen, blue, darkBlue, pink,
         darkPink, yellow, darkYellow, teal, darkTeal, gray, darkGray, lightGray, orange;
 
