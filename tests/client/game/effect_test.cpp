@@ -152,8 +152,8 @@ TEST_F(EffectTest, PatternsFollowTheOffsetFromTheCentre)
 
 TEST_F(EffectTest, OpacityBySourceKindAppliesInTheMapPoolOnly)
 {
-    g_client.setEffectAlpha(2, 0.5f);
-    g_client.setEffectAlpha(1, 0.25f);
+    runLua("g_client.setOtherPlayerSpellEffectAlpha(0.5) g_client.setEffectAlpha(0.75) g_client.setOwnSpellEffectAlpha(0.25)"
+           " g_client.setBossAreaCreatureEffectAlpha(0.125)");
     struct Case
     {
         uint8_t kind;
@@ -161,7 +161,8 @@ TEST_F(EffectTest, OpacityBySourceKindAppliesInTheMapPoolOnly)
         float opacity;
     };
     const Case cases[]{{2, DrawPoolType::MAP, 0.5f}, {1, DrawPoolType::MAP, 0.25f}, {0, DrawPoolType::MAP, 1.0f},
-                       {7, DrawPoolType::MAP, 1.0f}, {2, DrawPoolType::FOREGROUND, 1.0f}};
+                       {4, DrawPoolType::MAP, 0.125f}, {7, DrawPoolType::MAP, 1.0f},
+                       {2, DrawPoolType::FOREGROUND, 1.0f}};
     for(const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
         const EffectPtr effect = Effect::create(TwoColumns);

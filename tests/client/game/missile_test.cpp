@@ -113,8 +113,7 @@ TEST_F(MissileTest, ItIsDrawnAlongItsPathWithTheDirectionsSprite)
 
 TEST_F(MissileTest, OpacityBySourceKind)
 {
-    g_client.setMissileAlpha(0.5f);
-    g_client.setEffectAlpha(3, 0.25f);
+    runLua("g_client.setMissileAlpha(0.5) g_client.setCreatureSpellEffectAlpha(0.25)");
     for(const auto& [kind, opacity] : {std::pair{0, 0.5f}, {3, 0.25f}, {7, 1.0f}}) {
         SCOPED_TRACE(kind);
         const MissilePtr missile = launch({101, 100, 7});

@@ -367,6 +367,7 @@ TEST_F(TileTest, EffectsStayBesideTheStack)
     g_app.forceEffectOptimization(true);
     tile = std::make_shared<Tile>(Position(100, 200, 7));
     tile->addThing(plain, -1);
+    g_clock.setCachedMicros(g_clock.micros() + 100'000);
     tile->addThing(onTop, -1);
     const EffectPtr large = Effect::create(3);
     tile->addThing(large, -1);
