@@ -18,6 +18,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libyaml-cpp-dev xvfb xauth xdotool xclip
   x11-utils fonts-dejavu-core
+  # the QR-code tests read their pictures back with zbarimg
+  zbar-tools
   # run time: xdg-open, through which openUrl and openDir hand addresses and folders to the desktop
   xdg-utils
 )

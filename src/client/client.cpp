@@ -2,6 +2,8 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/game/paperdollmanager.h"
+#include "client/lua/creaturebindings.h"
 #include "client/lua/effectbindings.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/gamesoundbindings.h"
@@ -28,6 +30,7 @@ void Client::init(std::vector<std::string>&)
 {
     registerThingsLuaInterface();
     registerTileLuaInterface();
+    registerCreatureLuaInterface();
     registerGameLuaInterface();
     registerMapLuaInterface();
     registerGameSoundLuaInterface();
@@ -56,6 +59,7 @@ void Client::terminate()
     g_spriteAppearances.unload();
     g_gameSounds.terminate();
     g_map.terminate();
+    g_paperdolls.clear();
     g_minimap.terminate();
     g_game.terminate();
     g_gameConfig.terminate();

@@ -4,8 +4,10 @@
 //   game sounds, paperdolls, sprite appearances, sprites.
 
 #include "client/client.h"
+#include "client/game/attachedeffectmanager.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/game/paperdollmanager.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/sound/gamesounds.h"
@@ -14,6 +16,7 @@
 #include "client/things/thingtypemanager.h"
 #include "foundation/app/singletonorder.h"
 
+KORVO_CLIENT_SINGLETON AttachedEffectManager g_attachedEffects;
 KORVO_CLIENT_SINGLETON Client g_client;
 KORVO_CLIENT_SINGLETON Game g_game;
 KORVO_CLIENT_SINGLETON GameConfig g_gameConfig;
@@ -21,5 +24,6 @@ KORVO_CLIENT_SINGLETON ThingTypeManager g_things;
 KORVO_CLIENT_SINGLETON Minimap g_minimap;
 KORVO_CLIENT_SINGLETON Map g_map;
 KORVO_CLIENT_SINGLETON GameSounds g_gameSounds;
+KORVO_CLIENT_SINGLETON PaperdollManager g_paperdolls;
 KORVO_CLIENT_SINGLETON SpriteAppearances g_spriteAppearances;
 KORVO_CLIENT_SINGLETON SpriteManager g_sprites;

@@ -34,6 +34,37 @@ void LuaObject::releaseFieldsTable()
     fieldsTableRef = -1;
 }
 
+void LuaObject::shareFieldsTableOf(LuaObject& other)
+{
+    if(&other == this)
+        return;
+    releaseFieldsTable();
+    g_lua.getRef(other.ensureFieldsTable());
+    fieldsTableRef = g_lua.ref();
+    fieldsTableGeneration = g_lua.stateGeneration();
+    eventFields = other.eventFields;
+}
+
+void LuaObject::copyFieldsOf(LuaObject& other)
+{
+    if(&other == this || other.fieldsTableRef == -1)
+        return;
+    if(!other.pushFieldsTable()) {
+        g_lua.pop();
+        return;
+    }
+    g_lua.getRef(ensureFieldsTable());
+    g_lua.pushNil();
+    while(g_lua.next(-3)) {
+        // source, copy, key, value: the key stays for the next step.
+        g_lua.pushValue(-2);
+        g_lua.insert(-2);
+        g_lua.rawSet(-4);
+    }
+    g_lua.pop(2);
+    eventFields = other.eventFields;
+}
+
 int LuaObject::ensureFieldsTable()
 {
     if(fieldsTableRef == -1 || fieldsTableGeneration != g_lua.stateGeneration()) {
@@ -83,6 +114,17 @@ void LuaObject::clearField(std::string_view key)
 void LuaObject::markEventField(std::string_view name, bool present)
 {
     eventFields.insert_or_assign(name, present);
+}
+
+void LuaObject::shareFieldsOf(LuaObject& source)
+{
+    eventFields = source.eventFields;
+    if(!g_lua.getLuaState())
+        return;
+    releaseFieldsTable();
+    g_lua.getRef(source.ensureFieldsTable());
+    fieldsTableRef = g_lua.ref();
+    fieldsTableGeneration = g_lua.stateGeneration();
 }
 
 std::string LuaObject::getClassName()

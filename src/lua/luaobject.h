@@ -34,6 +34,11 @@ public:
     void storeField(std::string_view key);
     void clearField(std::string_view key);
     void releaseFieldsTable();
+    // Uses the other object's field table (made when missing) and its known event names; each
+    // holds its own reference, so the table lives while any of them does.
+    void shareFieldsTableOf(LuaObject& other);
+    // A table of its own holding the other object's fields (a shallow copy).
+    void copyFieldsOf(LuaObject& other);
     // Pushes the field table (nil when the object has none) and returns whether it exists.
     bool pushFieldsTable();
     int getFieldsTableRef() const { return fieldsTableRef; }
@@ -41,6 +46,9 @@ public:
     int ensureFieldsTable();
 
     void markEventField(std::string_view name, bool present);
+    // Uses the source's field table from now on (made when missing), as a reference of its own
+    // so that either object may go first, and takes over its event-field names.
+    void shareFieldsOf(LuaObject& source);
 
     std::string getClassName();
 

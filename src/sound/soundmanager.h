@@ -38,6 +38,8 @@ public:
     bool isAudioEnabled() const { return hasDeviceAndContext() && m_audioEnabled; }
     // At game end: everything but the kept channel (the music) stops.
     void clearSoundEffects(int keepChannelId);
+    // The game's sounds; null (the default) leaves the manager on its own.
+    void setGameHooks(SoundGameHooks* hooks) { m_gameHooks = hooks; }
 
     std::vector<std::string> getAudioDevices() const;
     const std::string& getAudioDevice() const { return m_deviceName; }
@@ -59,9 +61,6 @@ public:
     // A flag for the scripts' sound debugging views.
     void toggleDebugMode() { m_debugMode = !m_debugMode; }
     bool isDebugMode() const { return m_debugMode; }
-
-    // The game's sounds; null (the default) leaves the manager on its own.
-    void setGameHooks(SoundGameHooks* hooks) { m_gameHooks = hooks; }
 
     bool hasDeviceAndContext() const { return m_device && m_context; }
     const std::vector<SoundSourcePtr>& getSources() const { return m_sources; }

@@ -86,7 +86,20 @@ enum DisplayType : uint8_t
     DisplayInlineFlex = 5,
     DisplayGrid = 6,
     DisplayInlineGrid = 7,
-    DisplayTable = 8
+    DisplayTable = 8,
+    DisplayTableRowGroup = 9,
+    DisplayTableHeaderGroup = 10,
+    DisplayTableFooterGroup = 11,
+    DisplayTableRow = 12,
+    DisplayTableCell = 13,
+    DisplayTableColumnGroup = 14,
+    DisplayTableColumn = 15,
+    DisplayTableCaption = 16,
+    DisplayListItem = 17,
+    DisplayRunIn = 18,
+    DisplayContents = 19,
+    DisplayInitial = 20,
+    DisplayInherit = 21
 };
 
 // CSS-like overflow modes: whether a widget clips its children, and "scroll" adds a scroll bar.

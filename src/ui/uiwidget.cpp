@@ -8,7 +8,9 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
 #include "foundation/stats/stats.h"
+#include "graphics/painter/coordsbuffer.h"
 #include "graphics/shader/paintershaderprogram.h"
+#include "graphics/text/fontmanager.h"
 #include "graphics/shader/shadermanager.h"
 #include "lua/luainterface.h"
 #include "ui/layout/uilayout.h"
@@ -48,6 +50,14 @@ UIWidget::UIWidget()
     chooseSource();
     m_clickTimer.stop();
     m_id = fmt::format("widget{}", ++g_widgetCounter);
+    m_font = g_fonts.getDefaultWidgetFont();
+    m_imageCoordsBuffer = std::make_shared<CoordsBuffer>();
+    m_textCoordsBuffer = std::make_shared<CoordsBuffer>();
+    m_textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
+    m_textWrapOptions.overflowWrap = 1;
+    m_textWrapOptions.hyphens = 1;
+    m_textWrapOptions.noBreakSpace = m_textWrapOptions.softHyphen = true;
+    m_textWrapOptions.zeroWidthSpace = m_textWrapOptions.wordJoiner = true;
     g_stats.addWidget(this);
 }
 
@@ -195,6 +205,8 @@ void UIWidget::setEventListener(WidgetEvents events)
     if(hasEventListener(events))
         return;
     m_eventListeners |= events;
+    if((events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER) && m_textEventAreas.empty())
+        updateTextEventGlyphs();
 }
 
 void UIWidget::removeEventListener(WidgetEvents events)
@@ -202,6 +214,8 @@ void UIWidget::removeEventListener(WidgetEvents events)
     if(!hasEventListener(events))
         return;
     m_eventListeners &= static_cast<uint8_t>(~events);
-    if(events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER)
-        m_textEventAreas.clear();
+    if(events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER) {
+        m_textEventAreas = {};
+        m_textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
+    }
 }

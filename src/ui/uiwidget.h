@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,12 +11,15 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "foundation/dispatch/timer.h"
+#include "foundation/text/color.h"
 #include "foundation/zrml/zrmlnode.h"
 #include "graphics/alignment.h"
 #include "graphics/declarations.h"
 #include "graphics/drawpool/drawpooltype.h"
 #include "graphics/geometry.h"
+#include "graphics/text/bitmapfont.h"
 #include "lua/luaobject.h"
+#include "ui/layout/htmlbox.h"
 #include "ui/uideclarations.h"
 
 // The one class behind every element of the user interface. A widget is a node of the widget
@@ -31,6 +35,10 @@ public:
     // Bits of the property word; the rest of the word belongs to other parts of the widget.
     enum Flag : uint64_t
     {
+        FlagTextWrap = 1ull << 0,
+        FlagTextVerticalAutoResize = 1ull << 1,
+        FlagTextHorizontalAutoResize = 1ull << 2,
+        FlagTextOnlyUpperCase = 1ull << 3,
         FlagExplicitlyEnabled = 1ull << 4,
         FlagExplicitlyVisible = 1ull << 5,
         FlagFocusable = 1ull << 6,
@@ -43,9 +51,33 @@ public:
         FlagRectChangePending = 1ull << 13,
         FlagMovePending = 1ull << 14,
         FlagFirstOnStyle = 1ull << 17,
+        FlagImageBordered = 1ull << 18,
+        FlagImageFixedRatio = 1ull << 19,
+        FlagImageRepeated = 1ull << 20,
+        FlagImageSmooth = 1ull << 21,
+        FlagImageAutoResize = 1ull << 22,
+        FlagImageIndividualAnimation = 1ull << 23,
         FlagIndexStatesPending = 1ull << 24,
         FlagUpdatesDisabledTemporarily = 1ull << 25,
         DefaultFlags = FlagExplicitlyEnabled | FlagExplicitlyVisible | FlagFocusable | FlagFirstOnStyle
+    };
+
+    // The layers never go above the pool's last draw order.
+    static constexpr uint8_t MaxDrawOrder = 5;
+
+    // A clickable or hoverable span of the text: its text and its byte range in the shown text.
+    struct TextEvent
+    {
+        std::string text;
+        std::size_t start{0};
+        std::size_t end{0};
+        bool noUnderline{false};
+    };
+    // One hit area of a span per line it covers, in screen coordinates.
+    struct TextEventBox
+    {
+        Rect rect;
+        std::string text;
     };
 
     // Sound events of the sound map.
@@ -328,8 +360,156 @@ public:
     std::string getTextByPos(const Point& position) const;
 
     // Drawing: records the widget and its subtree into the pool being recorded.
+    virtual void drawSelf(DrawPoolType drawPane);
     virtual void draw(const Rect& visibleRect, DrawPoolType drawPane);
     virtual void drawChildren(const Rect& visibleRect, DrawPoolType drawPane);
+    void repaint();
+
+    // Background and border.
+    void setBackgroundColor(const Color& color);
+    void setBackgroundDrawOrder(int order) { m_backgroundDrawOrder = drawOrder(order); }
+    // Relative to the widget's top-left corner; an invalid rectangle only offsets the whole one.
+    void setBackgroundRect(const Rect& rect);
+    void setBackgroundOffset(const Point& offset);
+    void setBackgroundOffsetX(int x);
+    void setBackgroundOffsetY(int y);
+    void setBackgroundSize(const Size& size);
+    void setBackgroundWidth(int width);
+    void setBackgroundHeight(int height);
+    void setBorderColor(const Color& color);
+    void setBorderColorTop(const Color& color);
+    void setBorderColorRight(const Color& color);
+    void setBorderColorBottom(const Color& color);
+    void setBorderColorLeft(const Color& color);
+    void setBorderWidth(int width);
+    void setBorderWidthTop(int width);
+    void setBorderWidthRight(int width);
+    void setBorderWidthBottom(int width);
+    void setBorderWidthLeft(int width);
+    void setBorderDrawOrder(int order) { m_borderDrawOrder = drawOrder(order); }
+    const Color& getBackgroundColor() const { return m_backgroundColor; }
+    const Rect& getBackgroundRect() const { return m_backgroundRect; }
+    int getBorderTopWidth() const { return m_borderWidth.top; }
+    int getBorderRightWidth() const { return m_borderWidth.right; }
+    int getBorderBottomWidth() const { return m_borderWidth.bottom; }
+    int getBorderLeftWidth() const { return m_borderWidth.left; }
+    const Color& getBorderTopColor() const { return m_borderColor.top; }
+    const Color& getBorderRightColor() const { return m_borderColor.right; }
+    const Color& getBorderBottomColor() const { return m_borderColor.bottom; }
+    const Color& getBorderLeftColor() const { return m_borderColor.left; }
+
+    // Icon. The texture is looked up when the dispatcher next runs its events.
+    void setIcon(const std::string& path);
+    void setIconColor(const Color& color);
+    void setIconRect(const Rect& rect);
+    void setIconSize(const Size& size);
+    void setIconWidth(int width);
+    void setIconHeight(int height);
+    void setIconClip(const Rect& rect);
+    void setIconAlign(Fw::AlignmentFlag align);
+    void setIconOffset(const Point& offset);
+    void setIconOffsetX(int x);
+    void setIconOffsetY(int y);
+    void setIconDrawOrder(int order) { m_iconDrawOrder = drawOrder(order); }
+    const TexturePtr& getIcon() const { return m_icon; }
+    const Color& getIconColor() const { return m_iconColor; }
+    const Rect& getIconRect() const { return m_iconRect; }
+    const Rect& getIconClip() const { return m_iconClip; }
+    Fw::AlignmentFlag getIconAlign() const { return m_iconAlign; }
+    const Point& getIconOffset() const { return m_iconOffset; }
+
+    // Image: a texture path, or base64 PNG bytes when base64 is set.
+    void setImageSource(std::string_view source, bool base64 = false);
+    void setImageColor(const Color& color);
+    void setImageRect(const Rect& rect);
+    void setImageOffset(const Point& offset);
+    void setImageOffsetX(int x);
+    void setImageOffsetY(int y);
+    void setImageSize(const Size& size);
+    void setImageWidth(int width);
+    void setImageHeight(int height);
+    void setImageClip(const Rect& rect);
+    // Any border draws the image in nine slices.
+    void setImageBorder(int border);
+    void setImageBorderTop(int border);
+    void setImageBorderRight(int border);
+    void setImageBorderBottom(int border);
+    void setImageBorderLeft(int border);
+    void setImageFixedRatio(bool fixedRatio);
+    void setImageRepeated(bool repeated);
+    void setImageSmooth(bool smooth) { setFlag(FlagImageSmooth, smooth); }
+    void setImageAutoResize(bool autoResize) { setFlag(FlagImageAutoResize, autoResize); }
+    void setImageIndividualAnimation(bool individual) { setFlag(FlagImageIndividualAnimation, individual); }
+    void setImageDrawOrder(int order) { m_imageDrawOrder = drawOrder(order); }
+    const TexturePtr& getImageTexture() const { return m_imageTexture; }
+    const std::string& getImageSource() const { return m_imageSource; }
+    const Color& getImageColor() const { return m_imageColor; }
+    const Rect& getImageRect() const { return m_imageRect; }
+    const Rect& getImageClip() const { return m_imageClip; }
+    int getImageTextureWidth() const;
+    int getImageTextureHeight() const;
+    bool isImageBordered() const { return hasFlag(FlagImageBordered); }
+    bool isImageFixedRatio() const { return hasFlag(FlagImageFixedRatio); }
+    bool isImageRepeated() const { return hasFlag(FlagImageRepeated); }
+    bool isImageSmooth() const { return hasFlag(FlagImageSmooth); }
+    bool isImageAutoResize() const { return hasFlag(FlagImageAutoResize); }
+
+    // Colour, font and the whole widget's look.
+    void setColor(const Color& color);
+    void setFont(const std::string& name);
+    void setFontScale(float scale);
+    void setOpacity(float opacity);
+    void setRotation(float degrees);
+    const Color& getColor() const { return m_color; }
+    std::string getFont() const { return m_font ? m_font->getName() : std::string(); }
+    const BitmapFontPtr& getBitmapFont() const { return m_font; }
+    float getFontScale() const { return m_fontScale; }
+    float getOpacity() const { return m_opacity; }
+    float getRotation() const { return m_rotation; }
+
+    // Text. An unchanged text costs one comparison.
+    void setText(std::string_view text, bool dontFireLuaCall = false);
+    // "{text, colour}" runs; text outside them keeps the widget colour.
+    void setColoredText(std::string_view coloredText, bool dontFireLuaCall = false);
+    // Re-wraps and measures the text; the glyphs are rebuilt by the next draw.
+    virtual void updateText();
+    void resizeToText();
+    void setTextWrap(bool wrap);
+    void setTextHorizontalAutoResize(bool autoResize);
+    void setTextVerticalAutoResize(bool autoResize);
+    void setTextAutoResize(bool autoResize);
+    void setTextOnlyUpperCase(bool upperCase) { setFlag(FlagTextOnlyUpperCase, upperCase); }
+    void setTextOffset(const Point& offset);
+    void setTextOverflowCharacter(std::string_view character);
+    void setTextOverflowLength(uint16_t length);
+    void setTextDrawOrder(int order) { m_textDrawOrder = drawOrder(order); }
+    void setTextWrapOptions(const TextWrapOptions& options);
+    const std::string& getText() const { return m_text; }
+    const std::string& getDrawText() const { return m_drawText; }
+    const Size& getTextSize() const { return m_textSize; }
+    const Point& getTextOffset() const { return m_textOffset; }
+    const std::string& getTextOverflowCharacter() const { return m_textOverflowCharacter; }
+    uint16_t getTextOverflowLength() const { return m_textOverflowLength; }
+    const TextWrapOptions& getTextWrapOptions() const { return m_textWrapOptions; }
+    bool isTextWrap() const { return hasFlag(FlagTextWrap); }
+    bool isTextHorizontalAutoResize() const { return hasFlag(FlagTextHorizontalAutoResize); }
+    bool isTextVerticalAutoResize() const { return hasFlag(FlagTextVerticalAutoResize); }
+    bool isTextOnlyUpperCase() const { return hasFlag(FlagTextOnlyUpperCase); }
+    const TextColorRanges& getTextColorRuns() const { return m_textColorRuns; }
+    const std::vector<TextEvent>& getTextEvents() const { return m_textEvents; }
+    const std::vector<TextEventBox>& getTextEventBoxes() const { return m_textEventAreas; }
+    const CoordsBufferPtr& getTextEventCoordsBuffer() const { return m_textEventCoordsBuffer; }
+
+    // The CSS box of a widget built from HTML, and the passes that lay out its children by it.
+    HtmlBox& getHtmlBox() { return m_htmlBox; }
+    const HtmlBox& getHtmlBox() const { return m_htmlBox; }
+    void updateTableLayout();
+    void layoutFlex();
+    // Subtrees to measure again, coalesced per flex nesting level: a queued ancestor covers its
+    // descendants. The flush marks the auto and percentage sizes below each queued widget dirty.
+    static void queueSizeReset(const UIWidgetPtr& widget);
+    static void flushSizeResets();
+    void resetChildAutoSizes();
 
     // Layout.
     void setLayout(const UILayoutPtr& layout);
@@ -365,6 +545,7 @@ public:
 
 protected:
     bool hasFlag(Flag flag) const { return (m_flags & flag) != 0; }
+    static uint8_t drawOrder(int order) { return static_cast<uint8_t>(std::clamp(order, 0, int(MaxDrawOrder))); }
     void setFlag(Flag flag, bool on)
     {
         if(on)
@@ -383,6 +564,27 @@ private:
         int top{0}, right{0}, bottom{0}, left{0};
         void setAll(int v) { top = right = bottom = left = v; }
     };
+    struct EdgeColors
+    {
+        Color top{Color::black}, right{Color::black}, bottom{Color::black}, left{Color::black};
+    };
+
+    // Layers of drawSelf, each into the screen rectangle.
+    void drawBackground(const Rect& screenRect);
+    void drawBorder(const Rect& screenRect);
+    void drawIcon(const Rect& screenRect);
+    void drawImage(const Rect& screenRect);
+    void drawText(const Rect& screenRect);
+    void rebuildImageCoords(const Rect& screenRect, const AtlasRegion* region);
+    void resetImageCache();
+    // Glyph rectangles of the shown text for the text events, then their hit areas.
+    void updateTextEventGlyphs();
+    void updateTextEventBoxes(const std::vector<Rect>& glyphRects);
+    void parseTextEvents();
+    // The piece without event markup; its spans are recorded from the base index on.
+    std::string extractTextEvents(std::string_view piece, std::size_t base);
+    void clearTextMarkup();
+    void resizeToTextSize(const Size& textSize, bool onlyAutoSides);
 
     void internalDestroy(bool firstTime);
     void chooseSource();
@@ -426,6 +628,7 @@ private:
     EdgeGroup m_padding;
     Fw::AlignmentFlag m_textAlign{Fw::AlignCenter};
     DisplayType m_display{DisplayInline};
+    HtmlBox m_htmlBox;
     OverflowType m_overflow{OverflowHidden};
 
     // Layout, children and lifecycle bookkeeping.
@@ -444,6 +647,64 @@ private:
     uint16_t m_autoRepeatDelay{500};
     Point m_lastClickPosition;
     absl::flat_hash_map<int, int> m_sounds;
-    // Hit areas of the text events: a rectangle and the text clicked there.
-    std::vector<std::pair<Rect, std::string>> m_textEventAreas;
+
+    // Appearance.
+    float m_opacity{1.0f};
+    float m_rotation{0.0f};
+    Color m_color{Color::white};
+    Color m_backgroundColor{Color::alpha};
+    Rect m_backgroundRect;
+    EdgeColors m_borderColor;
+    EdgeGroup m_borderWidth;
+    uint8_t m_backgroundDrawOrder{0};
+    uint8_t m_imageDrawOrder{0};
+    uint8_t m_iconDrawOrder{0};
+    uint8_t m_borderDrawOrder{0};
+    uint8_t m_textDrawOrder{0};
+    TexturePtr m_icon;
+    Color m_iconColor{Color::white};
+    Rect m_iconRect;
+    Rect m_iconClip;
+    Fw::AlignmentFlag m_iconAlign{Fw::AlignNone};
+    Point m_iconOffset;
+
+    // Image and its cached vertices.
+    TexturePtr m_imageTexture;
+    std::string m_imageSource;
+    Color m_imageColor{Color::white};
+    Rect m_imageRect;
+    Rect m_imageClip;
+    EdgeGroup m_imageBorder;
+    CoordsBufferPtr m_imageCoordsBuffer;
+    Rect m_imageCachedScreenRect;
+    const AtlasRegion* m_imageAtlasRegion{nullptr};
+    uint32_t m_imageAnimationFrame{0};
+    Timer m_imageAnimationTimer;
+
+    // Text, its layout and its cached glyphs.
+    std::string m_text;
+    std::string m_drawText;
+    BitmapFontPtr m_font;
+    float m_fontScale{1.0f};
+    Point m_textOffset;
+    Size m_textSize;
+    uint16_t m_textOverflowLength{0};
+    std::string m_textOverflowCharacter{"..."};
+    TextWrapOptions m_textWrapOptions;
+    std::vector<Point> m_glyphsPositions;
+    std::vector<Rect> m_glyphsRects;
+    CoordsBufferPtr m_textCoordsBuffer;
+    Rect m_textCachedScreenRect;
+    const AtlasRegion* m_lastFontTexture{nullptr};
+
+    // Coloured runs (positions in the text, and in the shown text after wrapping).
+    TextColorRanges m_textColorRuns;
+    TextColorRanges m_wrappedTextColorRuns;
+    Color m_textSegmentColor{Color::white};
+    std::vector<std::pair<Color, CoordsBufferPtr>> m_colorCoordsBuffers;
+
+    // Text events, their hit areas and the underlines of those.
+    std::vector<TextEvent> m_textEvents;
+    std::vector<TextEventBox> m_textEventAreas;
+    CoordsBufferPtr m_textEventCoordsBuffer;
 };

@@ -144,7 +144,7 @@ const std::vector<Table> singletonTables{
 };
 
 // The class tree in registration order: class, Lua base, and the functions bound on the class
-// itself (a create first, where there is one). The widget classes' own functions are not listed.
+// itself (a create first, where there is one). The widgets' own functions are not listed here.
 const std::vector<ClassEntry> classTree{
     {"LoginHttp", "LuaObject",
      {
@@ -164,12 +164,27 @@ const std::vector<ClassEntry> classTree{
      {
         "nextCycle", "ticks", "remainingTicks", "delay", "cyclesExecuted", "maxCycles"}},
     {"UIWidget", "LuaObject", {"create"}, WidgetClass},
-    {"UILayout", "LuaObject", {}, WidgetClass},
-    {"UIBoxLayout", "UILayout", {}, WidgetClass},
-    {"UIVerticalLayout", "UIBoxLayout", {"create"}, WidgetClass},
-    {"UIHorizontalLayout", "UIBoxLayout", {"create"}, WidgetClass},
-    {"UIGridLayout", "UILayout", {"create"}, WidgetClass},
-    {"UIAnchorLayout", "UILayout", {"create"}, WidgetClass},
+    {"UILayout", "LuaObject",
+     {
+        "update", "updateLater", "applyStyle", "addWidget", "removeWidget", "disableUpdates", "enableUpdates",
+        "setParent", "getParentWidget", "isUpdateDisabled", "isUpdating", "isUIAnchorLayout", "isUIBoxLayout",
+        "isUIHorizontalLayout", "isUIVerticalLayout", "isUIGridLayout"}},
+    {"UIBoxLayout", "UILayout",
+     {
+        "setSpacing", "setFitChildren"}},
+    {"UIVerticalLayout", "UIBoxLayout",
+     {
+        "create", "setAlignBottom", "isAlignBottom"}},
+    {"UIHorizontalLayout", "UIBoxLayout",
+     {
+        "create", "setAlignRight"}},
+    {"UIGridLayout", "UILayout",
+     {
+        "create", "setCellSize", "setCellWidth", "setCellHeight", "setCellSpacing", "setFlow", "setNumColumns",
+        "setNumLines", "getNumColumns", "getNumLines", "getCellSize", "getCellSpacing", "isUIGridLayout"}},
+    {"UIAnchorLayout", "UILayout",
+     {
+        "create", "removeAnchors", "centerIn", "fill"}},
     {"UITextEdit", "UIWidget", {"create"}, WidgetClass},
     {"UIQrCode", "UIWidget", {"create"}, WidgetClass},
     {"ShaderProgram", "LuaObject", {}},
@@ -215,7 +230,7 @@ const std::vector<ClassEntry> classTree{
 };
 
 // Names whose engine side is not built yet (the style and UI-file loaders, the HTML builder, the
-// game's sound catalogue, the text edit, QR-code and particle widgets). Binding one means moving
+// game's sound catalogue, the text edit). Binding one means moving
 // it out of this list.
 const std::set<std::string> notBuiltYet{
     "g_ui.clearStyles",          "g_ui.importStyle",           "g_ui.getStyle",
@@ -223,8 +238,7 @@ const std::set<std::string> notBuiltYet{
     "g_ui.loadUIFromString",     "g_ui.displayUI",             "g_ui.createWidget",
     "g_ui.createWidgetFromZRML", "g_html",                     "g_sounds.loadClientFiles",
     "g_sounds.getAudioFileNameById", "g_sounds.getRandomSoundIds", "g_sounds.getSoundEffectType",
-    "g_sounds.refreshProtocolSoundSettings", "UITextEdit",     "UIQrCode",
-    "UIParticles"};
+    "g_sounds.refreshProtocolSoundSettings", "UITextEdit"};
 
 // Functions beyond the interface's own: the port a server listens on, for scripts that ask for
 // any free port.
@@ -325,6 +339,8 @@ TEST_F(FrameworkManifestTest, InheritanceReachesBaseFunctions)
 {
     EXPECT_TRUE(eval<bool>("return UIVerticalLayout.setSpacing == UIBoxLayout.setSpacing and UIVerticalLayout.update == UILayout.update"));
     EXPECT_TRUE(eval<bool>("return ScheduledEvent.isCanceled == Event.isCanceled"));
+    // A layout's own binding of a name stands beside the one it inherits, or a widget's.
+    EXPECT_TRUE(eval<bool>("return UIGridLayout.isUIGridLayout ~= UILayout.isUIGridLayout and UIAnchorLayout.centerIn ~= UIWidget.centerIn"));
     EXPECT_TRUE(eval<bool>("return StreamSoundSource.play == SoundSource.play and CombinedSoundSource.setGain == SoundSource.setGain"));
     EXPECT_TRUE(eval<bool>("return UIWidget.getClassName == LuaObject.getClassName"));
     // The painter's programs do not inherit from the plain program's table.

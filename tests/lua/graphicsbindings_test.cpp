@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/dispatch/threadpool.h"
+#include "foundation/resources/resourcemanager.h"
+#include "graphics/app/graphicalapplication.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "lua/bindings/frameworkbindings.h"
 #include "graphics/shader/paintershaderprogram.h"
@@ -13,6 +17,8 @@
 #include "graphics/support/pngbuilder.h"
 #include "graphics/support/resourcedir.h"
 #include "graphics/texture/texturemanager.h"
+#include "graphics/image/image.h"
+#include "platform/platformwindow.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -73,4 +79,33 @@ TEST_F(GraphicsBindingsTest, ScriptsPreloadAndClearTextures)
     evalLua<bool>("g_textures.clearCache() return true");
     EXPECT_EQ(g_textures.cachedCount(), 0u);
     g_textures.terminate();
+}
+
+TEST_F(GraphicsBindingsTest, ScriptsPaceAndScaleTheGraphicalApplication)
+{
+    EXPECT_EQ(evalLua<std::string>("g_app.setMaxFps(300) g_app.setTargetFps(45) local max, target = g_app.getMaxFps(), g_app.getTargetFps() "
+                                   "g_app.resetTargetFps() g_app.setMaxFps(0) return max .. ' ' .. target .. ' ' .. g_app.getTargetFps()"),
+              "300 45 0");
+    EXPECT_TRUE(evalLua<bool>("return g_app.getFps() == g_app.getGraphicsFps() and not g_app.isEncrypted()"));
+
+    EXPECT_EQ(evalLua<std::string>("g_app.setHUDScale(2) return tostring(g_app.isScaled()) .. ' ' .. g_window.getDisplayDensity()"), "true 2");
+    EXPECT_EQ(evalLua<std::string>("g_app.setHUDScale(1) return tostring(g_app.isScaled()) .. ' ' .. g_window.getDisplayDensity()"), "false 1");
+    EXPECT_EQ(g_graphics.getViewportSize(), Size(Width, Height));
+}
+
+TEST_F(GraphicsBindingsTest, AScreenshotWithoutANameIsScreenshotPng)
+{
+    evalLua<bool>("g_app.doScreenshot('') return true");
+    g_graphicsDispatcher.poll();
+    g_threadPool->wait();
+    const ImagePtr shot = Image::loadPNG(g_resources.readFileContents("/screenshot.png"));
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->getSize(), Size(Width, Height));
+
+    // A script's name stays inside the write directory.
+    const std::string outside = files.path().filename().string() + "-outside.png";
+    evalLua<bool>("g_app.doScreenshot('../" + outside + "') return true");
+    g_graphicsDispatcher.poll();
+    g_threadPool->wait();
+    EXPECT_FALSE(std::filesystem::exists(files.path().parent_path() / outside));
 }

@@ -57,6 +57,32 @@ TEST_F(LuaClassesTest, FieldsTableIsTheObjectsOwn)
     EXPECT_EQ(eval<int>("w.a = 1; local t = w:getFieldsTable(); t.a = 9; return w.a"), 9);
 }
 
+TEST_F(LuaClassesTest, ObjectsSharingFieldsKeepThemWhenEitherGoes)
+{
+    auto source = std::make_shared<Widget>();
+    g_lua.pushObject(source);
+    g_lua.setGlobal("source");
+    run("source.greet = function(self) return 'hi' end");
+    auto copy = std::make_shared<Widget>();
+    copy->shareFieldsOf(*source);
+    g_lua.pushObject(copy);
+    g_lua.setGlobal("copy");
+    run("source = nil");
+    source.reset();
+    run("collectgarbage()");
+    EXPECT_EQ(eval<std::string>("return copy:greet()"), "hi");
+    EXPECT_EQ(eval<int>("copy.n = 3; return copy.n"), 3);
+
+    auto fresh = std::make_shared<Widget>();
+    auto second = std::make_shared<Widget>();
+    second->shareFieldsOf(*fresh);
+    g_lua.pushObject(fresh);
+    g_lua.setGlobal("fresh");
+    g_lua.pushObject(second);
+    g_lua.setGlobal("second");
+    EXPECT_EQ(eval<int>("fresh.late = 4; return second.late"), 4) << "a source without fields yet shares later ones";
+}
+
 TEST_F(LuaClassesTest, PushesOfOneObjectCompareEqual)
 {
     auto widget = std::make_shared<Widget>();

@@ -3,6 +3,7 @@
 #include <asio/error.hpp>
 #include <string>
 
+#include "foundation/crypt/crypt.h"
 #include "framereader.h"
 #include "support/loopbackpeer.h"
 #include "lua/bindings/netbindings.h"
@@ -13,6 +14,7 @@
 #include "net/packetframing.h"
 #include "netsupport.h"
 #include "support/luaeval.h"
+#include "support/testworld/worldrsakey.h"
 
 using nettest::LogWatch;
 using nettest::LoopbackPeer;
@@ -220,11 +222,15 @@ TEST_F(NetBindings, InputMessageReadsAreCheckedAndLeaveThePositionOnFailure)
         {"message:setBuffer('ab') message:decryptRsa(-1)", "InputMessage eof reached"},
         {"message:setBuffer('ab') message:decryptRsa(100000)", "InputMessage eof reached"},
         {"message:setBuffer(string.rep('x', 65536))", "InputMessage max buffer size reached"},
+        // The header space comes first: one byte past what fits behind it is refused.
+        {"message:setBuffer(string.rep('x', 65529))", "InputMessage max buffer size reached"},
     };
     for(const Case& c : cases) {
         SCOPED_TRACE(c.script);
         EXPECT_NE(failure(c.script).find(c.error), std::string::npos);
     }
+    EXPECT_EQ(eval<int>("message:setBuffer(string.rep('x', 65528)) return message:getMessageSize()"), 65528);
+    EXPECT_EQ(eval<int>("pcall(message.setBuffer, message, string.rep('x', 65529)) return message:getMessageSize()"), 0);
     // The failed four-byte read left the two bytes to read.
     run("message:setBuffer('ab') pcall(message.getU32, message)");
     EXPECT_EQ(eval<int>("return message:getUnreadSize()"), 2);
@@ -254,9 +260,14 @@ TEST_F(NetBindings, OutputMessageSizesAndPositionsFromScriptsCannotPassTheBuffer
         SCOPED_TRACE(c.script);
         EXPECT_NE(failure(c.script).find(c.error), std::string::npos);
     }
-    // Too short with a key loaded, or no key at all: either way the script hears of it.
-    const std::string rsa = failure("message:reset() message:addU8(1) message:setWritePos(0) message:encryptRsa()");
-    EXPECT_TRUE(rsa.find("insufficient bytes in buffer to encrypt") != std::string::npos || rsa.find("rsa encryption failed") != std::string::npos) << rsa;
+    // Shorter than the key, or a key block reaching in front of the buffer.
+    const testworld::WorldRsaKey key;
+    ASSERT_TRUE(g_crypt.rsaSetPublicKey(key.modulus(), key.exponent()));
+    for(const char* script : {"message:reset() message:addU8(1) message:encryptRsa()",
+                              "message:reset() message:addBytes(string.rep('x', 200)) message:setWritePos(0) message:encryptRsa()"}) {
+        SCOPED_TRACE(script);
+        EXPECT_NE(failure(script).find("insufficient bytes in buffer to encrypt"), std::string::npos);
+    }
 
     // Bodies are bytes: zero bytes in a script's string are kept.
     EXPECT_EQ(eval<std::string>("message:setBuffer('\\0\\1') message:addBytes('a\\0b') message:addString('c\\0d') return message:getBuffer()"),
@@ -298,4 +309,46 @@ TEST_F(NetBindings, XteaKeysAndSwitchesReachTheProtocol)
         "function protocol.onConnect(self) connected = true local m = OutputMessage.create() m:addBytes('hi') self:send(m) end\n");
     connectScriptProtocol(peer);
     EXPECT_EQ(receivePolling(peer, 8), std::string("\x06\x00\x00\x00\x00\x00hi", 8));
+}
+
+// Both ends are scripts: a server's accepted connection carries a protocol of its own, which
+// echoes what the connecting protocol sends, framed with XTEA and the checksum both ways.
+TEST_F(NetBindings, AScriptServerEchoesAScriptProtocolOverLoopback)
+{
+    run(R"(
+        function secure(p)
+          p:setXteaKey(0x0BADF00D, 0x12345678, 0x9ABCDEF0, 0x0FEDCBA9)
+          p:enableXteaEncryption()
+          p:enableChecksum()
+        end
+        server = Server.create(0)
+        function server.onAccept(self, connection, text, value)
+          echo = Protocol.create()
+          secure(echo)
+          echo:setConnection(connection)
+          function echo.onRecv(self, message)
+            local reply = OutputMessage.create()
+            reply:addString(message:getString() .. ' back')
+            reply:addU32(message:getU32() + 1)
+            self:send(reply)
+          end
+          echo:recv()
+        end
+        server:acceptNext()
+
+        protocol = Protocol.create()
+        secure(protocol)
+        function protocol.onConnect(self)
+          local message = OutputMessage.create()
+          message:addString('ping')
+          message:addU32(41)
+          self:send(message)
+          self:recv()
+        end
+        function protocol.onRecv(self, message) echoed = message:getString() .. ' ' .. message:getU32() end
+        protocol:connect('127.0.0.1', server:getPort())
+    )");
+    ASSERT_TRUE(pollUntil([&] { return global("echoed"); }));
+    EXPECT_EQ(eval<std::string>("return echoed"), "ping back 42");
+    run("echo:disconnect() echo = nil server:close() server = nil");
 }

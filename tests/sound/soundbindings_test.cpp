@@ -3,6 +3,7 @@
 #include "lua/bindings/soundbindings.h"
 #include "lua/luainterface.h"
 #include "sound/support/openalfixture.h"
+#include "sound/soundsource.h"
 #include "sound/support/soundmanagerfixture.h"
 #include "support/luaeval.h"
 
@@ -84,6 +85,26 @@ TEST_F(SoundManagerBindingsTest, ScriptsPlayOnChannelsAndMakeEffects)
     EXPECT_TRUE(evalLua<bool>("g_sounds.disableAudio() return not g_sounds.isAudioEnabled() and g_sounds.play('/sounds/theme') == nil"));
     EXPECT_TRUE(evalLua<bool>("g_sounds.enableAudio() g_sounds.stopAll() return type(g_sounds.getAudioDevices()) == 'table'"));
     EXPECT_EQ(evalLua<std::string>("return g_sounds.getAudioDevice()"), "");
+}
+
+TEST_F(SoundManagerBindingsTest, ScriptsGetOneChannelPerIdFullGainByDefaultAndTheDefaultDevice)
+{
+    writeTone("sounds/click.ogg", Rate / 10);
+    EXPECT_TRUE(evalLua<bool>("return g_sounds.getChannel(1) == g_sounds.getChannel(1) and g_sounds.getChannel(2) ~= g_sounds.getChannel(1)"));
+
+    // Left-out gain and pitch, or zeros, mean full gain and normal pitch.
+    EXPECT_TRUE(evalLua<bool>("return g_sounds.play('/sounds/click', 0, 0, 0) ~= nil"));
+    ASSERT_FALSE(g_sounds.getSources().empty());
+    EXPECT_FLOAT_EQ(g_sounds.getSources().back()->getGain(), 1.0f);
+    EXPECT_FLOAT_EQ(g_sounds.getSources().back()->getPitch(), 1.0f);
+
+    EXPECT_TRUE(evalLua<bool>("return g_sounds.setAudioDevice('(auto-select)') and g_sounds.isAudioEnabled()"));
+
+    // With audio off a script's sound is simply not played: no source, nothing logged.
+    log.mark();
+    EXPECT_TRUE(evalLua<bool>("g_sounds.disableAudio() return g_sounds.play('/sounds/click') == nil and g_sounds.getChannel(1):play('/sounds/click', 0, 1, 1) == nil"));
+    EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+    evalLua<bool>("g_sounds.enableAudio() return true");
 }
 
 } // namespace

@@ -16,15 +16,6 @@
 
 namespace {
 
-// The window's own event composition, the part the X11 layer calls for each native event.
-struct WindowInput : PlatformWindow
-{
-    using PlatformWindow::fireMouseMove;
-    using PlatformWindow::fireMouseWheel;
-    using PlatformWindow::pressMouseButton;
-    using PlatformWindow::releaseMouseButton;
-};
-
 // Input made by g_window as the X11 layer makes it, delivered to g_ui as the application does.
 class UIManagerInputTest : public UITest
 {

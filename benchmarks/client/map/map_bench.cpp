@@ -5,11 +5,15 @@
 
 #include <unordered_map>
 
+#include "../../../tests/client/things/support/datwriter.h"
+#include "../things/benchenv.h"
 #include "client/game/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/game/item.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/things/assetversion.h"
+#include "client/things/thingtypemanager.h"
 #include "client/things/tile/tile.h"
 #include "foundation/log/logger.h"
 
@@ -30,7 +34,15 @@ void forVisibleArea(Visit visit)
 void ready()
 {
     static const bool done = [] {
-        g_logger.setLevel(Fw::LogFatal); // the items have no thing types, which is logged for each
+        // Three plain item types, 100 to 102: items of unknown types would be id 0, which the map drops.
+        std::array<std::vector<assetgen::DatThing>, 4> types;
+        types[0].resize(3);
+        BenchRoot::get().write("things.dat", assetgen::writeDat(1, types, assetgen::DatLayout{1100}));
+        AssetVersion version;
+        version.clientVersion = 1100;
+        g_things.init();
+        if(!g_things.loadDat("/things", version))
+            std::abort();
         g_gameConfig.reset();
         g_minimap.init();
         g_map.init();

@@ -1,11 +1,276 @@
 #include "client/game/creature.h"
 
-#include "client/things/thingtypemanager.h"
+#include <algorithm>
 
-void Creature::setOutfit(const Outfit& outfit)
+#include <fmt/format.h>
+
+#include "client/game/game.h"
+#include "client/game/gameconfig.h"
+#include "client/lua/thingsluacasts.h"
+#include "client/map/map.h"
+#include "client/things/text/statictext.h"
+#include "client/things/thingtypemanager.h"
+#include "client/things/tile/tile.h"
+#include "foundation/log/logger.h"
+#include "ui/uiwidget.h"
+
+namespace {
+
+constexpr int NameAlignment = 20;
+
+// The name and health bar colour by health percent, from the top row down.
+Color healthColor(uint8_t percent)
 {
-    m_outfit = outfit;
-    const bool item = outfit.getCategory() == Krv::ThingCategoryItem;
-    m_clientId = item ? outfit.getAuxId() : outfit.getId();
-    m_thingType = g_things.getThingType(m_clientId, item ? Krv::ThingCategoryItem : Krv::ThingCategoryCreature);
+    if(percent >= 93)
+        return Color(0, 188, 0);
+    if(percent >= 61)
+        return Color(80, 161, 80);
+    if(percent >= 31)
+        return Color(161, 161, 0);
+    if(percent >= 9)
+        return Color(191, 10, 10);
+    if(percent >= 4)
+        return Color(145, 15, 15);
+    return Color(133, 12, 12);
 }
+
+Krv::Direction patternDirectionOf(Krv::Direction direction)
+{
+    switch(direction) {
+        case Krv::NorthEast:
+        case Krv::SouthEast: return Krv::East;
+        case Krv::SouthWest:
+        case Krv::NorthWest: return Krv::West;
+        default: return direction;
+    }
+}
+
+} // namespace
+
+Creature::Creature()
+{
+    m_name.setFont(g_gameConfig.getCreatureNameFont());
+    m_name.setAlign(NameAlignment);
+}
+
+Creature::~Creature() = default;
+
+void Creature::onCreate() { fireEvent("onCreate"); }
+
+void Creature::setName(const std::string& name)
+{
+    if(name == m_name.getText())
+        return;
+    const std::string old = m_name.getText();
+    m_name.setText(name);
+    fireEvent("onChangeName", name, old);
+}
+
+void Creature::setHealthPercent(uint8_t percent)
+{
+    if(percent == m_healthPercent)
+        return;
+    const uint8_t old = m_healthPercent;
+    m_healthPercent = percent;
+    m_informationColor = healthColor(percent);
+    fireEvent("onHealthPercentChange", percent, old);
+    if(percent == 0)
+        fireEvent("onDeath");
+}
+
+void Creature::setSkull(uint8_t skull)
+{
+    if(skull != m_skull)
+        m_skull = skull, fireEvent("onSkullChange", skull);
+}
+
+void Creature::setShield(uint8_t shield)
+{
+    if(shield != m_shield)
+        m_shield = shield, fireEvent("onShieldChange", shield);
+}
+
+void Creature::setEmblem(uint8_t emblem)
+{
+    if(emblem != m_emblem)
+        m_emblem = emblem, fireEvent("onEmblemChange", emblem);
+}
+
+void Creature::setType(uint8_t type)
+{
+    if(type != m_type)
+        m_type = type, fireEvent("onTypeChange", type);
+}
+
+void Creature::setIcon(uint8_t icon)
+{
+    if(icon != m_icon)
+        m_icon = icon, fireEvent("onIconChange", icon);
+}
+
+void Creature::setBaseSpeed(uint16_t speed)
+{
+    if(speed == m_baseSpeed)
+        return;
+    const uint16_t old = m_baseSpeed;
+    m_baseSpeed = speed;
+    fireEvent("onBaseSpeedChange", speed, old);
+}
+
+void Creature::setSpeed(uint16_t speed)
+{
+    if(speed == m_speed)
+        return;
+    const uint16_t old = m_speed;
+    m_speed = speed;
+    const auto& coefficients = g_game.getSpeedLawCoefficients();
+    if(g_game.getFeature(Krv::GameNewSpeedLaw) && coefficients[0] != 0 && coefficients[1] != 0 && coefficients[2] != 0)
+        m_calculatedStepSpeed = stepSpeedByLaw(speed, coefficients);
+    if(m_walking)
+        updateWalk();
+    fireEvent("onSpeedChange", speed, old);
+}
+
+ThingTypePtr Creature::getMountType() const
+{
+    if(m_outfit.getMount() == 0)
+        return nullptr;
+    return g_things.getThingType(m_outfit.getMount(), Krv::ThingCategoryCreature);
+}
+
+void Creature::setOutfit(const Outfit& given, bool fireChange)
+{
+    if(given == m_outfit && given.isTemporary() == m_outfit.isTemporary())
+        return;
+    Outfit outfit = given;
+    if(outfit.getCategory() == Krv::ThingInvalidCategory)
+        outfit.setCategory(outfit.getAuxId() == 0 ? Krv::ThingCategoryCreature : Krv::ThingCategoryItem);
+
+    const Outfit old = m_outfit;
+    const uint16_t typeId = outfit.getCategory() == Krv::ThingCategoryCreature ? outfit.getId() : outfit.getAuxId();
+    const ThingTypePtr& type = g_things.getThingType(typeId, outfit.getCategory());
+    if(!type || type->isNull()) {
+        g_logger.error(fmt::format("Creature::setOutfit - Invalid thing type for creature {}.", m_id));
+        return;
+    }
+    m_outfit = outfit;
+    m_exactSize = 0;
+    m_mountPattern = 0;
+    if(m_staticWalkDuration == 0)
+        m_walkAnimationPhase = 0;
+    m_thingType = type;
+    m_clientId = type->getId();
+    if(m_outfit.getMount() != 0)
+        m_mountPattern = uint8_t(std::clamp(type->getNumPatternZ() - 1, 0, 1));
+    if(g_game.getFeature(Krv::GameWingsAurasEffectsShader)) {
+        m_outfit.setWings(0);
+        m_outfit.setAura(0);
+        m_outfit.setEffects(0);
+        m_outfit.setShader("Outfit - Default");
+    }
+    if(const TilePtr tile = getTile())
+        tile->updateFlags(self());
+    if(fireChange)
+        fireEvent("onOutfitChange", m_outfit, old);
+}
+
+void Creature::setDirection(Krv::Direction direction)
+{
+    if(direction >= Krv::InvalidDirection)
+        return;
+    m_direction = direction;
+    m_patternDirection = patternDirectionOf(direction);
+    turnPaperdolls();
+}
+
+void Creature::turnTo(Krv::Direction direction)
+{
+    if(m_walking)
+        m_walkTurnDirection = direction;
+    else
+        setDirection(direction);
+}
+
+bool Creature::canShoot(int distance) const
+{
+    const TilePtr tile = getTile();
+    return tile && tile->canShoot(distance);
+}
+
+void Creature::setText(const std::string& text, const Color& color)
+{
+    if(!m_text)
+        m_text = StaticText::create();
+    m_text->setText(text);
+    m_text->setColor(color);
+}
+
+std::string Creature::getText() const { return m_text ? m_text->getText() : std::string(); }
+
+void Creature::setWidgetInformation(const UIWidgetPtr& widget)
+{
+    if(widget == m_widgetInformation)
+        return;
+    m_widgetInformation = widget;
+    if(widget)
+        widget->setDraggable(false);
+}
+
+Point Creature::getDisplacement() const
+{
+    if(m_outfit.getCategory() == Krv::ThingCategoryEffect)
+        return {8, 8};
+    if(m_outfit.getCategory() == Krv::ThingCategoryItem)
+        return {0, 0};
+    return Thing::getDisplacement();
+}
+
+int Creature::getDisplacementX() const
+{
+    if(m_outfit.getCategory() == Krv::ThingCategoryEffect)
+        return 8;
+    if(m_outfit.getCategory() == Krv::ThingCategoryItem)
+        return 0;
+    if(const ThingTypePtr mount = getMountType())
+        return mount->getDisplacementX();
+    return Thing::getDisplacementX();
+}
+
+int Creature::getDisplacementY() const
+{
+    if(m_outfit.getCategory() == Krv::ThingCategoryEffect)
+        return 8;
+    if(m_outfit.getCategory() == Krv::ThingCategoryItem)
+        return 0;
+    if(const ThingTypePtr mount = getMountType())
+        return mount->getDisplacementY();
+    return Thing::getDisplacementY();
+}
+
+int Creature::getExactSize(int, int, int, int, int)
+{
+    if(m_exactSize != 0 || !m_thingType)
+        return std::max<int>(m_exactSize, g_gameConfig.getSpriteSize());
+    int size = 0;
+    if(m_outfit.getCategory() == Krv::ThingCategoryCreature) {
+        const int layers = m_thingType->getLayers();
+        for(int pattern = 0; pattern < m_thingType->getNumPatternY(); ++pattern) {
+            if(pattern > 0 && !(m_outfit.getAddons() & (1 << (pattern - 1))))
+                continue;
+            for(int layer = 0; layer < layers; ++layer)
+                size = std::max(size, m_thingType->getExactSize(layer, 0, pattern, m_mountPattern, 0));
+        }
+    } else {
+        size = m_thingType->getExactSize();
+    }
+    m_exactSize = std::max<int>(size, g_gameConfig.getSpriteSize());
+    return m_exactSize;
+}
+
+Light Creature::getLight() const
+{
+    const Light typeLight = Thing::getLight();
+    return m_light.color != 0 && m_light.intensity >= typeLight.intensity ? m_light : typeLight;
+}
+
+bool Creature::hasLight() const { return Thing::hasLight() || getLight().intensity > 0; }

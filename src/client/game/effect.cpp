@@ -112,7 +112,7 @@ int Effect::currentPhase()
 
 void Effect::draw(const Point& dest, bool drawSprite, LightView* lightView)
 {
-    if(!canDraw() || m_animationTimer.ticksElapsed() < m_startDelay)
+    if(!canDraw() || isOwnerHidden() || m_animationTimer.ticksElapsed() < m_startDelay)
         return;
     const ThingTypePtr& type = getThingType();
     const int nx = getNumPatternX(), ny = getNumPatternY();

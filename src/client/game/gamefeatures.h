@@ -14,6 +14,7 @@ enum GameFeature : uint8_t
     GameAccountNames = 2,         // the login message names the account instead of numbering it
     GameChallengeOnLogin = 3,     // the login message waits for the server's challenge
     GamePenalityOnDeath = 4,      // the death message carries the penalty
+    GamePlayerMounts = 12,        // outfits carry a mount
     GameSpriteIds32Bit = 18,      // sprite ids and the sprite count are 32-bit in the asset files
     GameFormatCreatureName = 22,  // creature names are capitalised word by word
     GameClientPing = 24,          // the client pings; 0x1D and 0x1E swap their meaning
@@ -21,7 +22,10 @@ enum GameFeature : uint8_t
     GameChangeMapAwareRange = 30, // the client may ask for a larger map range
     GameAttackSeq = 32,           // attack and follow carry the game's attack sequence
     GameLoginPending = 35,        // the server holds the login until the client enters the game
+    GameNewSpeedLaw = 36,         // step speeds follow the server's logarithmic speed law
     GameContainerPagination = 40, // containers are paged; the client seeks in them
+    GamePlayerAddons = 44,        // outfits carry addons
+    GameNewFluids = 47,           // fluid subtypes use the newer numbering
     GamePVPMode = 50,             // the PvP mode can be changed and is sent with the fight modes
     GameSpriteAlpha = 56,         // sprite-file pixels carry an alpha byte
     GameBrowseField = 58,         // the client may browse the items of a field
@@ -40,7 +44,10 @@ enum GameFeature : uint8_t
     GameSpritesFromFile = 100,    // newer protocols still read the sprite file, not sprite sheets
     GameCountU16 = 104,           // counts in item messages are two bytes wide
     GameContainerFilter = 113,    // seeking in a container carries a filter byte
+    GameElevationWalk = 115,      // a walker's elevation slides from the old tile's to the new one's
     GameSignedDisplacement = 116, // thing-type displacements are signed
+    GameWingsAurasEffectsShader = 118, // outfits carry wings, auras, effects and a shader
+    GamePlayerFamiliars = 123,    // outfits carry a familiar
     GameWeaponProficiency = 135,
     GameFightModesWithoutFightMode = 136,
     LastGameFeature = 138

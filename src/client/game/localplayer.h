@@ -6,17 +6,13 @@
 
 #include <absl/container/flat_hash_map.h>
 
-#include "lua/luaobject.h"
+#include "client/game/creature.h"
 
-// The player of the session. So far it carries its name, its creature id and its resource
-// balances; the creature model grows it into a creature that walks and is drawn.
-class LocalPlayer : public LuaObject
+// The player of the session: the player's own creature, with its resource balances.
+class LocalPlayer : public Player
 {
 public:
-    void setName(const std::string& name) { m_name = name; }
-    const std::string& getName() const { return m_name; }
-    void setId(uint32_t id) { m_id = id; }
-    uint32_t getId() const { return m_id; }
+    bool isLocalPlayer() const override { return true; }
 
     // Fires g_game "onResourcesBalanceChange" (amount, old amount, type) when the amount changes.
     void setResourceBalance(uint8_t type, uint64_t amount);
@@ -29,8 +25,6 @@ public:
     void openMultiOfflineTrainingDialog();
 
 private:
-    std::string m_name;
-    uint32_t m_id{0};
     absl::flat_hash_map<uint8_t, uint64_t> m_resourceBalances;
 };
 

@@ -93,7 +93,7 @@ void Missile::setPath(const Position& from, const Position& to)
 void Missile::draw(const Point& dest, bool drawThings, LightView* lightView)
 {
     const ThingTypePtr& type = getThingType();
-    if(!canDraw() || !type || type->isNull() || type->getAnimationPhases() == 0)
+    if(!canDraw() || isOwnerHidden() || !type || type->isNull() || type->getAnimationPhases() == 0)
         return;
     const float fraction = m_duration > 0 ? float(m_animationTimer.ticksElapsed()) / m_duration : 1.0f;
 

@@ -58,3 +58,11 @@ void Outfit::setPart(uint8_t& stored, Color& color, int index)
     stored = part;
     color = getOutfitColor(part);
 }
+
+bool Outfit::operator==(const Outfit& other) const
+{
+    return m_category == other.m_category && m_id == other.m_id && m_auxId == other.m_auxId && m_mount == other.m_mount &&
+           m_familiar == other.m_familiar && m_wings == other.m_wings && m_aura == other.m_aura &&
+           m_effects == other.m_effects && m_head == other.m_head && m_body == other.m_body && m_legs == other.m_legs &&
+           m_feet == other.m_feet && m_addons == other.m_addons && m_shader == other.m_shader;
+}

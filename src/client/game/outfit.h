@@ -18,6 +18,16 @@ public:
     uint16_t getId() const { return m_id; }
     uint16_t getAuxId() const { return m_auxId; }
     uint8_t getAddons() const { return m_addons; }
+    uint16_t getMount() const { return m_mount; }
+    uint16_t getFamiliar() const { return m_familiar; }
+    uint16_t getWings() const { return m_wings; }
+    uint16_t getAura() const { return m_aura; }
+    uint16_t getEffects() const { return m_effects; }
+    const std::string& getShader() const { return m_shader; }
+    // A look lent by an attached effect, not the creature's own.
+    bool isTemporary() const { return m_temporary; }
+    // The effect look of an invisible creature.
+    bool isInvisible() const { return m_category == Krv::ThingCategoryEffect && m_auxId == InvisibleEffect; }
     uint8_t getHead() const { return m_head; }
     uint8_t getBody() const { return m_body; }
     uint8_t getLegs() const { return m_legs; }
@@ -31,21 +41,34 @@ public:
     void setId(uint16_t id) { m_id = id; }
     void setAuxId(uint16_t id) { m_auxId = id; }
     void setAddons(uint8_t addons) { m_addons = addons; }
+    void setMount(uint16_t mount) { m_mount = mount; }
+    void setFamiliar(uint16_t familiar) { m_familiar = familiar; }
+    void setWings(uint16_t wings) { m_wings = wings; }
+    void setAura(uint16_t aura) { m_aura = aura; }
+    void setEffects(uint16_t effects) { m_effects = effects; }
+    void setShader(const std::string& shader) { m_shader = shader; }
+    void setTemporary(bool temporary) { m_temporary = temporary; }
     // Each stores the low 8 bits of the index and, when it changed, its colour.
     void setHead(int index) { setPart(m_head, m_headColor, index); }
     void setBody(int index) { setPart(m_body, m_bodyColor, index); }
     void setLegs(int index) { setPart(m_legs, m_legsColor, index); }
     void setFeet(int index) { setPart(m_feet, m_feetColor, index); }
 
-    bool operator==(const Outfit&) const = default;
+    // The same look: every id, colour index, addon and the shader (not the lent flag).
+    bool operator==(const Outfit& other) const;
 
 private:
+    static constexpr uint16_t InvisibleEffect = 13;
+
     static void setPart(uint8_t& stored, Color& color, int index);
 
     Krv::ThingCategory m_category{Krv::ThingInvalidCategory};
     uint16_t m_id{0};
     uint16_t m_auxId{0};
     uint8_t m_addons{0};
+    uint16_t m_mount{0}, m_familiar{0}, m_wings{0}, m_aura{0}, m_effects{0};
+    std::string m_shader;
+    bool m_temporary{false};
     uint8_t m_head{0}, m_body{0}, m_legs{0}, m_feet{0};
     Color m_headColor{Color::white}, m_bodyColor{Color::white}, m_legsColor{Color::white}, m_feetColor{Color::white};
 };

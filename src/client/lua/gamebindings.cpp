@@ -98,9 +98,7 @@ void registerGameConfig()
 
 void registerClasses()
 {
-    g_lua.registerClass<LocalPlayer>();
-    g_lua.bindClassMemberFunction<LocalPlayer>("getName", &LocalPlayer::getName);
-    g_lua.bindClassMemberFunction<LocalPlayer>("getId", &LocalPlayer::getId);
+    g_lua.registerClass<LocalPlayer, Player>();
     g_lua.bindClassMemberFunction<LocalPlayer>("getResourceBalance", &LocalPlayer::getResourceBalance);
     g_lua.bindClassMemberFunction<LocalPlayer>("getTotalMoney", &LocalPlayer::getTotalMoney);
 

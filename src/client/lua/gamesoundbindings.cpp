@@ -98,7 +98,5 @@ void registerGameSoundLuaInterface()
     g_lua.bindSingletonFunction("g_sounds", "getSoundEffectType",
                                 [](uint32_t id) { return int(g_gameSounds.catalogue().getSoundEffectType(id)); });
     g_lua.bindSingletonFunction("g_sounds", "refreshProtocolSoundSettings", &GameSounds::refreshProtocolSoundSettings, sounds);
-    g_lua.bindSingletonFunction("g_sounds", "toggleDebugMode", &GameSounds::toggleDebugMode, sounds);
-    g_lua.bindSingletonFunction("g_sounds", "isDebugMode", &GameSounds::isDebugMode, sounds);
     g_lua.bindSingletonFunction("g_sounds", "getDebugSnapshot", [] { return g_gameSounds.getDebugSnapshot(); });
 }

@@ -1,5 +1,7 @@
 #include "client/lua/thingsbindings.h"
 
+#include "client/game/attachedeffectmanager.h"
+#include "client/game/outfit.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/lua/thingsluacasts.h"
@@ -135,6 +137,60 @@ void registerSprites()
                                 &SpriteAppearances::saveSheetToFileBySprite, &g_spriteAppearances);
 }
 
+void registerAttachedEffects()
+{
+    g_lua.registerClass<AttachedEffect>();
+    g_lua.bindClassStaticFunction<AttachedEffect>("create", &AttachedEffect::create);
+    g_lua.bindClassMemberFunction<AttachedEffect>("clone", &AttachedEffect::clone);
+    g_lua.bindClassMemberFunction<AttachedEffect>("getId", &AttachedEffect::getId);
+    g_lua.bindClassMemberFunction<AttachedEffect>("getSpeed", &AttachedEffect::getSpeed);
+    g_lua.bindClassMemberFunction<AttachedEffect>("getDuration", &AttachedEffect::getDuration);
+    g_lua.bindClassMemberFunction<AttachedEffect>("isPermanent", &AttachedEffect::isPermanent);
+    g_lua.bindClassMemberFunction<AttachedEffect>("canDrawOnUI", &AttachedEffect::canDrawOnUI);
+    g_lua.bindClassMemberFunction<AttachedEffect>("isFollowingOwner", &AttachedEffect::isFollowingOwner);
+    g_lua.bindClassMemberFunction<AttachedEffect>("getDirection", &AttachedEffect::getDirection);
+    g_lua.bindClassMemberFunction<AttachedEffect>("hasDirTextures", &AttachedEffect::hasDirTextures);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setOnTop", &AttachedEffect::setOnTop);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setSpeed", &AttachedEffect::setSpeed);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setOpacity", &AttachedEffect::setOpacity);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setDisableWalkAnimation", &AttachedEffect::setDisableWalkAnimation);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setHideOwner", &AttachedEffect::setHideOwner);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setLoop", &AttachedEffect::setLoop);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setPermanent", &AttachedEffect::setPermanent);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setTransform", &AttachedEffect::setTransform);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setCanDrawOnUI", &AttachedEffect::setCanDrawOnUI);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setDrawOrder", &AttachedEffect::setDrawOrder);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setFollowOwner", &AttachedEffect::setFollowOwner);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setDrawOverWalls", &AttachedEffect::setDrawOverWalls);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setDuration", &AttachedEffect::setDuration);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setOffset", &AttachedEffect::setOffset);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setDirOffset", &AttachedEffect::setDirOffset);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setOnTopByDir", &AttachedEffect::setOnTopByDir);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setShader", &AttachedEffect::setShader);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setSize", &AttachedEffect::setSize);
+    g_lua.bindClassMemberFunction<AttachedEffect>("attachEffect", &AttachedEffect::attachEffect);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setLight", &AttachedEffect::setLight);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setBounce", &AttachedEffect::setBounce);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setPulse", &AttachedEffect::setPulse);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setFade", &AttachedEffect::setFade);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setOwnerFly", &AttachedEffect::setOwnerFly);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setDirection", &AttachedEffect::setDirection);
+    g_lua.bindClassMemberFunction<AttachedEffect>("move", &AttachedEffect::move);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setDirTexture", &AttachedEffect::setDirTexture);
+    g_lua.bindClassMemberFunction<AttachedEffect>("setMountDirOffset", &AttachedEffect::setMountDirOffset);
+
+    g_lua.registerSingleton("g_attachedEffects");
+    g_lua.bindSingletonFunction("g_attachedEffects", "registerByThing", &AttachedEffectManager::registerByThing,
+                                &g_attachedEffects);
+    g_lua.bindSingletonFunction("g_attachedEffects", "registerByImage", &AttachedEffectManager::registerByImage,
+                                &g_attachedEffects);
+    g_lua.bindSingletonFunction("g_attachedEffects", "getById", &AttachedEffectManager::getById, &g_attachedEffects);
+    g_lua.bindSingletonFunction("g_attachedEffects", "remove", &AttachedEffectManager::remove, &g_attachedEffects);
+    g_lua.bindSingletonFunction("g_attachedEffects", "clear", &AttachedEffectManager::clear, &g_attachedEffects);
+
+    g_lua.bindGlobalFunction("getOutfitColor", [](int index) { return getOutfitColor(index); });
+}
+
 } // namespace
 
 void registerThingsLuaInterface()
@@ -142,4 +198,5 @@ void registerThingsLuaInterface()
     registerThingTypeClass();
     registerThingTypeManager();
     registerSprites();
+    registerAttachedEffects();
 }

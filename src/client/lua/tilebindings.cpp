@@ -1,5 +1,7 @@
 #include "client/lua/tilebindings.h"
 
+#include "client/game/attachedeffect.h"
+#include "client/game/container.h"
 #include "client/game/creature.h"
 #include "client/game/effect.h"
 #include "client/game/item.h"
@@ -7,12 +9,33 @@
 #include "client/things/text/statictext.h"
 #include "client/things/tile/tile.h"
 #include "lua/luainterface.h"
+#include "ui/uiwidget.h"
 
 namespace {
 
-void registerThingClass()
+void registerAttachableClass()
 {
     g_lua.registerClass<AttachableObject>();
+    g_lua.bindClassMemberFunction<AttachableObject>("getAttachedEffects", &AttachableObject::getAttachedEffects);
+    g_lua.bindClassMemberFunction<AttachableObject>("attachEffect", &AttachableObject::attachEffect);
+    g_lua.bindClassMemberFunction<AttachableObject>("detachEffect", &AttachableObject::detachEffect);
+    g_lua.bindClassMemberFunction<AttachableObject>("detachEffectById", &AttachableObject::detachEffectById);
+    g_lua.bindClassMemberFunction<AttachableObject>("getAttachedEffectById", &AttachableObject::getAttachedEffectById);
+    g_lua.bindClassMemberFunction<AttachableObject>("clearAttachedEffects", &AttachableObject::clearAttachedEffects);
+    g_lua.bindClassMemberFunction<AttachableObject>("attachParticleEffect", &AttachableObject::attachParticleEffect);
+    g_lua.bindClassMemberFunction<AttachableObject>("detachParticleEffectByName",
+                                                    &AttachableObject::detachParticleEffectByName);
+    g_lua.bindClassMemberFunction<AttachableObject>("clearAttachedParticlesEffect",
+                                                    &AttachableObject::clearAttachedParticlesEffect);
+    g_lua.bindClassMemberFunction<AttachableObject>("getAttachedWidgets", &AttachableObject::getAttachedWidgets);
+    g_lua.bindClassMemberFunction<AttachableObject>("attachWidget", &AttachableObject::attachWidget);
+    g_lua.bindClassMemberFunction<AttachableObject>("detachWidget", &AttachableObject::detachWidget);
+    g_lua.bindClassMemberFunction<AttachableObject>("detachWidgetById", &AttachableObject::detachWidgetById);
+    g_lua.bindClassMemberFunction<AttachableObject>("getAttachedWidgetById", &AttachableObject::getAttachedWidgetById);
+}
+
+void registerThingClass()
+{
     g_lua.registerClass<Thing, AttachableObject>();
     g_lua.bindClassMemberFunction<Thing>("setId", &Thing::setId);
     g_lua.bindClassMemberFunction<Thing>("getId", &Thing::getId);
@@ -69,11 +92,36 @@ void registerThingClass()
 
     g_lua.registerClass<Item, Thing>();
     g_lua.bindClassStaticFunction<Item>("create", &Item::create);
+    g_lua.bindClassMemberFunction<Item>("clone", &Item::clone);
+    g_lua.bindClassMemberFunction<Item>("setCount", &Item::setCount);
+    g_lua.bindClassMemberFunction<Item>("setTooltip", &Item::setTooltip);
+    g_lua.bindClassMemberFunction<Item>("setTier", &Item::setTier);
+    g_lua.bindClassMemberFunction<Item>("getCount", &Item::getCount);
+    g_lua.bindClassMemberFunction<Item>("getSubType", &Item::getSubType);
+    g_lua.bindClassMemberFunction<Item>("getCountOrSubType", &Item::getCountOrSubType);
+    g_lua.bindClassMemberFunction<Item>("getId", &Item::getId);
+    g_lua.bindClassMemberFunction<Item>("getTooltip", &Item::getTooltip);
+    g_lua.bindClassMemberFunction<Item>("getTier", &Item::getTier);
+    g_lua.bindClassMemberFunction<Item>("getCharges", &Item::getCharges);
+    g_lua.bindClassMemberFunction<Item>("getDurationTime", &Item::getDurationTime);
+    g_lua.bindClassMemberFunction<Item>("isStackable", &Item::isStackable);
+    g_lua.bindClassMemberFunction<Item>("isMarketable", &Item::isMarketable);
+    g_lua.bindClassMemberFunction<Item>("isFluidContainer", &Item::isFluidContainer);
     g_lua.bindClassMemberFunction<Item>("getMarketData", &Item::getMarketData);
     g_lua.bindClassMemberFunction<Item>("getNpcSaleData", &Item::getNpcSaleData);
     g_lua.bindClassMemberFunction<Item>("getMeanPrice", &Item::getMeanPrice);
+    g_lua.bindClassMemberFunction<Item>("getClothSlot", &Item::getClothSlot);
+    g_lua.bindClassMemberFunction<Item>("hasWearOut", &Item::hasWearOut);
+    g_lua.bindClassMemberFunction<Item>("hasClockExpire", &Item::hasClockExpire);
+    g_lua.bindClassMemberFunction<Item>("hasExpire", &Item::hasExpire);
+    g_lua.bindClassMemberFunction<Item>("hasExpireStop", &Item::hasExpireStop);
+    g_lua.bindClassMemberFunction<Item>("getCyclopediaType", &Item::getCyclopediaType);
+    g_lua.bindClassMemberFunction<Item>("getProficiencyId", &Item::getProficiencyId);
+    g_lua.bindClassMemberFunction<Item>("getWeaponType", &Item::getWeaponType);
+    g_lua.bindClassMemberFunction<Item>("getMinimumLevel", &Item::getMinimumLevel);
+    g_lua.bindClassMemberFunction<Item>("getImbueSlots", &Item::getImbueSlots);
     g_lua.bindClassMemberFunction<Item>("getRestrictVocation", &Item::getRestrictVocation);
-    g_lua.registerClass<Creature, Thing>();
+    g_lua.bindClassMemberFunction<Item>("isDualWield", &Item::isDualWield);
     g_lua.registerClass<Effect, Thing>();
 }
 
@@ -120,6 +168,25 @@ void registerTileClass()
     g_lua.bindClassMemberFunction<Tile>("setFill", &Tile::setFill);
 }
 
+void registerContainerClass()
+{
+    g_lua.registerClass<Container>();
+    g_lua.bindClassMemberFunction<Container>("getItem", &Container::getItem);
+    g_lua.bindClassMemberFunction<Container>("getItems", &Container::getItems);
+    g_lua.bindClassMemberFunction<Container>("getItemsCount", &Container::getItemsCount);
+    g_lua.bindClassMemberFunction<Container>("getSlotPosition", &Container::getSlotPosition);
+    g_lua.bindClassMemberFunction<Container>("getName", &Container::getName);
+    g_lua.bindClassMemberFunction<Container>("getId", &Container::getId);
+    g_lua.bindClassMemberFunction<Container>("getCapacity", &Container::getCapacity);
+    g_lua.bindClassMemberFunction<Container>("getContainerItem", &Container::getContainerItem);
+    g_lua.bindClassMemberFunction<Container>("hasParent", &Container::hasParent);
+    g_lua.bindClassMemberFunction<Container>("isClosed", &Container::isClosed);
+    g_lua.bindClassMemberFunction<Container>("isUnlocked", &Container::isUnlocked);
+    g_lua.bindClassMemberFunction<Container>("hasPages", &Container::hasPages);
+    g_lua.bindClassMemberFunction<Container>("getSize", &Container::getSize);
+    g_lua.bindClassMemberFunction<Container>("getFirstIndex", &Container::getFirstIndex);
+}
+
 void registerStaticTextClass()
 {
     g_lua.registerClass<StaticText>();
@@ -135,7 +202,9 @@ void registerStaticTextClass()
 
 void registerTileLuaInterface()
 {
+    registerAttachableClass();
     registerThingClass();
     registerTileClass();
+    registerContainerClass();
     registerStaticTextClass();
 }

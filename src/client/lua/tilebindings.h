@@ -1,5 +1,5 @@
 #pragma once
 
-// Things and tiles for scripts: the classes AttachableObject, Thing (with Item, Creature and
-// Effect) and Tile.
+// Things and tiles for scripts: the classes AttachableObject, Thing (with Item and Effect) and
+// Tile.
 void registerTileLuaInterface();

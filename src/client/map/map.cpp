@@ -11,6 +11,7 @@
 #include "client/things/tile/tile.h"
 #include "graphics/painter/painter.h"
 #include "lua/luainterface.h"
+#include "ui/uiwidget.h"
 
 namespace {
 
@@ -205,12 +206,41 @@ void Map::cleanDynamicThings()
     for(const CreaturePtr& creature : creatures)
         removeThing(creature);
     m_knownCreatures.clear();
+    // Destroying a widget may detach it through its handlers, so the table is not walked.
+    std::vector<UIWidgetPtr> widgets;
+    widgets.reserve(m_attachedWidgets.size());
+    for(const auto& [widget, owner] : m_attachedWidgets)
+        widgets.push_back(widget);
+    for(const UIWidgetPtr& widget : widgets) {
+        if(!widget->isDestroyed())
+            widget->destroy();
+    }
+    m_attachedWidgets.clear();
     for(Floor& floor : m_floors) {
         floor.missiles.clear();
         floor.tileBlocks.clear();
     }
     g_gameSounds.resetPositionalSounds();
     g_lua.collectGarbage();
+}
+
+void Map::addAttachedWidget(const UIWidgetPtr& widget, const std::shared_ptr<AttachableObject>& object)
+{
+    if(widget)
+        m_attachedWidgets.try_emplace(widget, object);
+}
+
+bool Map::removeAttachedWidget(const UIWidgetPtr& widget)
+{
+    const auto it = m_attachedWidgets.find(widget);
+    if(it == m_attachedWidgets.end())
+        return false;
+    // Erased first: destroying runs the widget's handlers, which may come back here.
+    const auto entry = *it;
+    m_attachedWidgets.erase(it);
+    if(!widget->isDestroyed())
+        widget->destroy();
+    return true;
 }
 
 void Map::addCreature(const CreaturePtr& creature)

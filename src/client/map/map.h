@@ -14,11 +14,14 @@
 #include "graphics/geometry.h"
 
 class AnimatedText;
+class AttachableObject;
 class Creature;
 class Tile;
+class UIWidget;
 using AnimatedTextPtr = std::shared_ptr<AnimatedText>;
 using CreaturePtr = std::shared_ptr<Creature>;
 using TilePtr = std::shared_ptr<Tile>;
+using UIWidgetPtr = std::shared_ptr<UIWidget>;
 
 // The tiles the client knows to the left of, above, to the right of and below the centre.
 struct AwareRange
@@ -85,6 +88,12 @@ public:
     bool removeAnimatedText(const AnimatedTextPtr& text);
     const std::vector<AnimatedTextPtr>& getAnimatedTexts() const { return m_animatedTexts; }
 
+    // Widgets kept over the map object they belong to; a widget belongs to one object at most.
+    void addAttachedWidget(const UIWidgetPtr& widget, const std::shared_ptr<AttachableObject>& object);
+    // Destroys the widget unless it is destroyed already; false when it was not attached.
+    bool removeAttachedWidget(const UIWidgetPtr& widget);
+    bool isWidgetAttached(const UIWidgetPtr& widget) const { return m_attachedWidgets.contains(widget); }
+
     void notifyTileUpdate(const Position& pos, const ThingPtr& thing, int operation);
 
     void setLight(const Light& light) { m_light = light; }
@@ -130,6 +139,8 @@ private:
     void appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const;
     void placeAnimatedText(const AnimatedTextPtr& text, const Position& pos);
 
+    // Before the floors: tiles that die with them still find the table.
+    std::unordered_map<UIWidgetPtr, std::shared_ptr<AttachableObject>> m_attachedWidgets;
     std::vector<Floor> m_floors;
     std::unordered_map<uint32_t, CreaturePtr> m_knownCreatures;
     std::vector<AnimatedTextPtr> m_animatedTexts;

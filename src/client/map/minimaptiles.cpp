@@ -24,7 +24,8 @@ bool hasCreatures(const Tile& tile) { return tile.hasFlag(TileFlagHasCreature) |
 
 bool isEmpty(const Tile& tile)
 {
-    return tile.getThings().empty() && tile.getWalkingCreatures().empty() && tile.getEffects().empty();
+    return tile.getThings().empty() && tile.getWalkingCreatures().empty() && tile.getEffects().empty() &&
+           !tile.hasAttachedEffects() && !tile.hasAttachedWidgets();
 }
 
 } // namespace tilereading

@@ -177,7 +177,7 @@ void GameSounds::playProtocolEffect(uint8_t source, uint16_t effectId, const Pos
         playback.fileName = m_catalogue.getAudioFileNameById(int(*soundId));
         m_playbackLog.record(std::move(playback), g_clock.millis());
     }
-    if(m_debugMode)
+    if(g_sounds.isDebugMode())
         printDebugPlayback(source, effectId, *soundId, pos, channel, placement.gain);
 }
 
@@ -185,7 +185,7 @@ void GameSounds::printDebugPlayback(uint8_t source, uint16_t effectId, uint32_t 
                                     float gain) const
 {
     const Position listener = m_listener ? m_listener() : Position();
-    if(!m_debugMode || !listener.isValid())
+    if(!g_sounds.isDebugMode() || !listener.isValid())
         return;
     g_logger.warning("============================");
     g_logger.warning("=== Debug Sound Playback ===");

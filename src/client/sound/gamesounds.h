@@ -52,8 +52,6 @@ public:
     // A widget's sound: a sound id, or else an effect id; no filter, setting or throttle applies.
     void playEffectById(int id);
 
-    void toggleDebugMode() { m_debugMode = !m_debugMode; }
-    bool isDebugMode() const { return m_debugMode; }
     const SoundPlaybackLog& playbackLog() const { return m_playbackLog; }
 
     // What the map and the player's moves report.
@@ -84,7 +82,6 @@ private:
     absl::flat_hash_map<uint16_t, int64_t> m_effectThrottle;
     int64_t m_lastThrottlePurge{0};
     SoundPlaybackLog m_playbackLog;
-    bool m_debugMode{false};
     std::mt19937 m_random;
 };
 

@@ -89,7 +89,7 @@ SoundDebugSnapshot GameSounds::getDebugSnapshot()
 
     SoundDebugSnapshot snapshot;
     snapshot.audioEnabled = g_sounds.isAudioEnabled();
-    snapshot.debugMode = m_debugMode;
+    snapshot.debugMode = g_sounds.isDebugMode();
     snapshot.masterVolume = std::clamp(readIntSetting("soundMaster", 100), 0, 100);
     snapshot.channels = namedChannels();
 

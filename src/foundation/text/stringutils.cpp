@@ -1,5 +1,7 @@
 #include "foundation/text/stringutils.h"
 
+#include <limits>
+
 namespace stdext {
 
 namespace {
@@ -124,6 +126,8 @@ uint32_t hex_to_int(std::string_view text)
 
 int64_t string_to_rounded_int(std::string_view text)
 {
+    // one below the largest value, so that rounding up still fits
+    constexpr int64_t SaturatedRoundedInt = std::numeric_limits<int64_t>::max() - 1;
     int64_t value = 0;
     bool negative = false;
     bool sawDigit = false;
@@ -136,7 +140,8 @@ int64_t string_to_rounded_int(std::string_view text)
         else if(c == '.')
             inFraction = true;
         else if(digit && !inFraction) {
-            value = value * 10 + (c - '0');
+            // saturates instead of overflowing on a long run of digits
+            value = value < SaturatedRoundedInt / 10 ? value * 10 + (c - '0') : SaturatedRoundedInt;
             sawDigit = true;
         } else if(digit && !roundingDecided) {
             if(c >= '5')

@@ -20,9 +20,9 @@ std::istringstream classicStream(std::string_view text)
     return in;
 }
 
-// Formatted input of whole integers; the text must hold exactly the numbers, nothing after them.
+// Formatted input of numbers; the text must hold exactly the numbers, nothing after them.
 template<typename... Ints>
-bool readIntegers(std::string_view text, Ints&... values)
+bool readNumbers(std::string_view text, Ints&... values)
 {
     auto in = classicStream(text);
     if(!(in >> ... >> values))
@@ -119,18 +119,20 @@ bool castValue(std::string_view text, bool& out)
 bool castValue(std::string_view text, float& out) { return castFloat(text, out); }
 bool castValue(std::string_view text, double& out) { return castFloat(text, out); }
 
-bool castValue(std::string_view text, Point& out) { return readIntegers(text, out.x, out.y); }
+bool castValue(std::string_view text, Point& out) { return readNumbers(text, out.x, out.y); }
+
+bool castValue(std::string_view text, PointF& out) { return readNumbers(text, out.x, out.y); }
 
 bool castValue(std::string_view text, Size& out)
 {
     out = Size();
-    return readIntegers(text, out.wd, out.ht);
+    return readNumbers(text, out.wd, out.ht);
 }
 
 bool castValue(std::string_view text, Rect& out)
 {
     int x = 0, y = 0, width = 0, height = 0;
-    if(!readIntegers(text, x, y, width, height))
+    if(!readNumbers(text, x, y, width, height))
         return false;
     out = Rect(x, y, width, height);
     return true;

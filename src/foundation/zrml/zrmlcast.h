@@ -23,6 +23,7 @@ bool castValue(std::string_view text, bool& out);
 bool castValue(std::string_view text, float& out);
 bool castValue(std::string_view text, double& out);
 bool castValue(std::string_view text, Point& out);
+bool castValue(std::string_view text, PointF& out);
 bool castValue(std::string_view text, Size& out);
 bool castValue(std::string_view text, Rect& out);
 bool castValue(std::string_view text, Color& out);

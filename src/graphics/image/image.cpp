@@ -72,6 +72,7 @@ ImagePtr Image::fromQRCode(const std::string& text, int border)
 {
     try {
         const auto code = qrcodegen::QrCode::encodeText(text.c_str(), qrcodegen::QrCode::Ecc::MEDIUM);
+        border = std::clamp(border, 0, MaxQRCodeBorder);
         const int side = code.getSize() + 2 * border;
         auto image = std::make_shared<Image>(Size(side, side), 4);
         uint8_t* p = image->m_pixels.data();
@@ -84,7 +85,8 @@ ImagePtr Image::fromQRCode(const std::string& text, int border)
         }
         return image;
     } catch(const std::exception& e) {
-        g_logger.errorFormatted("Failed to encode qr-code: '{}': {}", text, e.what());
+        // QR texts are often links that carry a login token: only the length goes to the log.
+        g_logger.errorFormatted("Failed to encode qr-code of {} bytes: {}", text.size(), e.what());
         return nullptr;
     }
 }

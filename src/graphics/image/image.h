@@ -23,8 +23,10 @@ public:
     static ImagePtr load(const std::string& fileName);
     // Decodes PNG or APNG bytes; null when they do not decode.
     static ImagePtr loadPNG(std::string_view bytes);
-    // A black-on-white QR code with a light border of 'border' pixels; null when it cannot encode.
+    // A black-on-white QR code with a light border of 'border' pixels, clamped to
+    // [0, MaxQRCodeBorder]; null when it cannot encode.
     static ImagePtr fromQRCode(const std::string& text, int border);
+    static constexpr int MaxQRCodeBorder = 64;
 
     // The PNG encoding of the pixels, one channel per byte of a pixel; throws stdext::exception on failure.
     std::string encodePNG() const;

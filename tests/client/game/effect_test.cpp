@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "client/game/attachedeffect.h"
 #include "client/game/effect.h"
 #include "client/things/tile/tile.h"
 #include "support/effectscene.h"
@@ -171,6 +172,17 @@ TEST_F(EffectTest, OpacityBySourceKindAppliesInTheMapPoolOnly)
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_FLOAT_EQ(frames[0].opacity, c.opacity);
     }
+}
+
+TEST_F(EffectTest, AnAttachedEffectThatHidesItsOwnerHidesTheEffect)
+{
+    const EffectPtr effect = Effect::create(TwoColumns);
+    const AttachedEffectPtr cover = AttachedEffect::create(TwoColumns, Krv::ThingCategoryEffect);
+    cover->setHideOwner(true);
+    effect->attachEffect(cover);
+    EXPECT_TRUE(record([&] { effect->draw(Point(0, 0), true, nullptr); }).empty());
+    effect->detachEffect(cover);
+    EXPECT_EQ(record([&] { effect->draw(Point(0, 0), true, nullptr); }).size(), 1u);
 }
 
 TEST_F(EffectTest, IdsOutsideTheEffectTypesAreIgnored)

@@ -3,6 +3,7 @@
 #include "client/things/assetversion.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/thingsbindings.h"
+#include "client/lua/creaturebindings.h"
 #include "client/lua/tilebindings.h"
 #include "client/things/thingtypemanager.h"
 #include "client/things/support/assettestenv.h"
@@ -20,6 +21,7 @@ protected:
         AssetTest::SetUp();
         registerThingsLuaInterface();
         registerTileLuaInterface();
+        registerCreatureLuaInterface();
         registerGameLuaInterface();
         g_things.init();
     }

@@ -3,6 +3,7 @@
 #include "client/game/effect.h"
 #include "client/game/gameconfig.h"
 #include "client/lua/mapbindings.h"
+#include "client/lua/creaturebindings.h"
 #include "client/lua/tilebindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
@@ -35,6 +36,7 @@ protected:
         thingRules().version.clientVersion = 1100;
         g_gameConfig.reset();
         registerTileLuaInterface();
+        registerCreatureLuaInterface();
         registerMapLuaInterface();
         g_minimap.init();
         g_map.init();

@@ -28,10 +28,17 @@ std::string hex(const std::string& bytes)
     return text;
 }
 
+// An item whose type the session has not loaded: the messages carry its id as given.
+class WireItem : public Item
+{
+public:
+    explicit WireItem(uint16_t id) { m_clientId = id; }
+};
+
 // An item on a tile: (0x0102, 0x0304, 7), type 0x0BCD, stack position 2.
 ThingPtr groundItem()
 {
-    auto item = Item::create(0x0BCD);
+    auto item = std::make_shared<WireItem>(0x0BCD);
     item->setPosition({0x0102, 0x0304, 7});
     item->setStackPos(2);
     return item;
@@ -50,7 +57,7 @@ ThingPtr creature()
 // An item in slot 3 of container 0x40: the contained position answers the slot.
 ThingPtr containedItem()
 {
-    auto item = Item::create(0x0064);
+    auto item = std::make_shared<WireItem>(0x0064);
     item->setPosition({0xFFFF, 0x40, 3});
     return item;
 }

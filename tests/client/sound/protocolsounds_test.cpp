@@ -124,13 +124,13 @@ TEST_F(ProtocolSoundsTest, NothingPlaysWithoutAListenerAudioOrAKnownEffect)
 
 TEST_F(ProtocolSoundsTest, ThePlaybackLogKeepsTheLastMomentsAndTheDebugModeTellsOfEach)
 {
-    g_gameSounds.toggleDebugMode();
+    g_sounds.toggleDebugMode();
     g_gameSounds.playProtocolSecondarySound(0, 2, Healing, east(3));
     EXPECT_EQ(log.count("=== Debug Sound Playback ==="), 1);
     EXPECT_EQ(log.count("soundSource=2, soundEffectId=10, audioFileId=1, channelId=12"), 1);
     EXPECT_EQ(log.count("soundPos=(103, 100, 7), playerPos=(100, 100, 7)"), 1);
     EXPECT_EQ(log.count("distance=3, gain=0.625"), 1);
-    g_gameSounds.toggleDebugMode();
+    g_sounds.toggleDebugMode();
 
     const auto& records = g_gameSounds.playbackLog().records();
     ASSERT_EQ(records.size(), 1u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "client/lua/creaturebindings.h"
+#include "client/lua/tilebindings.h"
 #include "client/things/thingrules.h"
 #include "client/things/thingworld.h"
 #include "graphics/support/recordingpool.h"
@@ -17,6 +19,8 @@ protected:
     void SetUp() override
     {
         ThingTextureTest::SetUp();
+        registerTileLuaInterface();
+        registerCreatureLuaInterface();
         // items 100 ground, 101 plain, 102 splash, 103 two patterns; creature 1 carries the ground flag
         DatThing patterns = thing(group(1, 1, {1, 2}, 2));
         DatThing creature = attr1100::ground();

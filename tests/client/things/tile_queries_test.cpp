@@ -2,7 +2,6 @@
 
 #include <thread>
 
-#include "client/lua/tilebindings.h"
 
 #include "client/things/text/statictext.h"
 #include "client/things/thingrules.h"
@@ -141,7 +140,12 @@ TEST_F(TileQueryTest, CreaturesBlockWalkingWhenSeenAndNotPassable)
         const TilePtr tile = stack("G");
         auto someone = creature(7);
         someone->setPassable(c.passable);
-        someone->setInvisible(c.invisible);
+        if(c.invisible) {
+            Outfit invisible;
+            invisible.setCategory(Krv::ThingCategoryEffect);
+            invisible.setAuxId(13);
+            someone->setOutfit(invisible);
+        }
         someone->player = c.player;
         tile->addThing(someone, -1);
         EXPECT_EQ(tile->isWalkable(c.ignoreCreatures), c.walkable);
@@ -372,9 +376,6 @@ TEST_F(TileQueryTest, ParallelAsksForOneTileKeepEveryCachedFloor)
 
 TEST_F(TileQueryTest, ScriptsQueryAndMarkTiles)
 {
-    registerTileLuaInterface();
-    g_lua.registerClass<Drawn<Item>, Item>(); // scripts are handed the scene's things
-    g_lua.registerClass<SceneCreature, Creature>();
     const TilePtr tile = stack("GCA");
     g_lua.pushObject(tile);
     g_lua.setGlobal("tile");

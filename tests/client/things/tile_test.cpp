@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "client/lua/creaturebindings.h"
 #include "client/lua/tilebindings.h"
 #include "client/things/thingrules.h"
 #include "client/things/tile/tile.h"
@@ -37,6 +38,7 @@ protected:
                {DatThing{}, attr1100::topEffect(), largeEffect}}},
              {patterned(1)});
         registerTileLuaInterface();
+        registerCreatureLuaInterface();
         thingRules().version.clientVersion = 1100;
         tile = std::make_shared<Tile>(Position(100, 200, 7));
     }

@@ -169,3 +169,17 @@ TEST(Color, PackedValueHoldsRedInTheLowestByte)
     EXPECT_EQ(color.rgba(), 0x44332211u);
     EXPECT_FLOAT_EQ(Color(0x000000ffu).rF(), 1.0f);
 }
+
+TEST(Color, ThePaletteIsASixCubeWithBrightness)
+{
+    const struct
+    {
+        int index;
+        float brightness;
+        Color expected;
+    } cases[]{{1, 1.0f, Color(0, 0, 51)},      {215, 1.0f, Color(255, 255, 255)}, {43, 1.0f, Color(51, 51, 51)},
+              {215, 0.5f, Color(127, 127, 127)}, {0, 1.0f, Color::alpha},         {216, 1.0f, Color::alpha},
+              {-3, 1.0f, Color::alpha}};
+    for(const auto& c : cases)
+        EXPECT_EQ(Color::from8bit(c.index, c.brightness), c.expected) << c.index << " " << c.brightness;
+}

@@ -76,6 +76,8 @@ TEST(StringUtils, StringToRoundedInt)
     } cases[] = {
         {"12.5", 13}, {"-12.5", -13}, {"12.49", 12}, {"1.05", 1}, {"3px", 3},
         {"none", 0},  {"", 0},        {"0.5", 1},    {"-0.4", 0}, {"1,234", 1234},
+        // far too many digits saturate instead of overflowing
+        {"99999999999999999999999.9", INT64_MAX}, {"-99999999999999999999999", -INT64_MAX + 1},
     };
     for(const auto& c : cases)
         EXPECT_EQ(stdext::string_to_rounded_int(c.text), c.expected) << c.text;

@@ -3,6 +3,7 @@
 #include "foundation/text/exception.h"
 #include "graphics/image/image.h"
 #include "graphics/support/pngbuilder.h"
+#include "support/logsince.h"
 
 using namespace pngtest;
 
@@ -204,7 +205,19 @@ TEST(Image, QrCodeHasAWhiteBorder)
         }
     }
     EXPECT_EQ(pixelAt(image, 2, 2), (std::vector<uint8_t>{0, 0, 0, 255})); // finder pattern corner
-    EXPECT_FALSE(Image::fromQRCode(std::string(3000, '\x01'), 2)); // too long to encode
+}
+
+TEST(Image, QrCodeBorderIsClampedAndAFailureLogsOnlyTheLength)
+{
+    EXPECT_EQ(Image::fromQRCode("hello", -30)->getSize(), Size(21, 21));
+    EXPECT_EQ(Image::fromQRCode("hello", 100000)->getSize(), Size(21 + 2 * Image::MaxQRCodeBorder, 21 + 2 * Image::MaxQRCodeBorder));
+
+    LogSince log;
+    log.mark();
+    const std::string secret = "token=" + std::string(3000, 'x');
+    EXPECT_FALSE(Image::fromQRCode(secret, 2)); // too long to encode
+    EXPECT_EQ(log.count("Failed to encode qr-code of 3006 bytes"), 1);
+    EXPECT_EQ(log.count("token="), 0);
 }
 
 TEST(Image, LoadPngSetsTransparencyFromFourZeroBytes)

@@ -10,6 +10,7 @@
 #include "client/game/gameconfig.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/thingsbindings.h"
+#include "client/lua/creaturebindings.h"
 #include "client/lua/tilebindings.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/resources/resourcemanager.h"
@@ -49,6 +50,7 @@ protected:
         registerNetLuaFunctions();
         registerThingsLuaInterface();
         registerTileLuaInterface();
+        registerCreatureLuaInterface();
         registerGameLuaInterface();
         g_gameConfig.reset();
         g_gameConfig.setLastSupportedVersion(1600);

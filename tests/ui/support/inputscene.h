@@ -4,6 +4,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platformwindow.h"
+
+// The window's own event composition, the part the X11 layer calls for each native event.
+struct WindowInput : PlatformWindow
+{
+    using PlatformWindow::fireMouseMove;
+    using PlatformWindow::fireMouseWheel;
+    using PlatformWindow::pressMouseButton;
+    using PlatformWindow::releaseMouseButton;
+};
+
 // Script helpers for the input tests: box(id, parent, x, y, w, h) makes a widget under the parent
 // (the root when nil) whose handlers note what they hear; answers['id event'] = true makes that
 // handler report the event handled; take() gives the notes so far, joined by "; ".

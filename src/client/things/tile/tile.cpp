@@ -157,6 +157,7 @@ void Tile::clean()
             },
             thingRules().serverBeat);
     }
+    clearAttachedWidgets();
     m_selectedIndex = -1;
     while(!m_things.empty()) {
         const ThingPtr front = m_things.front(); // a copy: the stack's own element moves on erase

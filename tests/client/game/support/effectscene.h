@@ -10,8 +10,10 @@
 #include "client/client.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/lua/creaturebindings.h"
 #include "client/lua/effectbindings.h"
 #include "client/lua/mapbindings.h"
+#include "client/lua/thingsbindings.h"
 #include "client/lua/tilebindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
@@ -61,7 +63,9 @@ protected:
         g_gameConfig.reset();
         g_app.optimize(false);
         g_app.forceEffectOptimization(false);
+        registerThingsLuaInterface();
         registerTileLuaInterface();
+        registerCreatureLuaInterface();
         registerEffectLuaInterface();
         registerMapLuaInterface();
         g_minimap.init();

@@ -43,8 +43,8 @@ protected:
     }
     void TearDown() override
     {
-        if(g_gameSounds.isDebugMode())
-            g_gameSounds.toggleDebugMode();
+        if(g_sounds.isDebugMode())
+            g_sounds.toggleDebugMode();
         g_gameSounds.terminate();
         g_sounds.terminate();
         g_configs.terminate();

@@ -15,6 +15,8 @@
 #include "client/game/creature.h"
 #include "client/game/effect.h"
 #include "client/game/item.h"
+#include "client/lua/creaturebindings.h"
+#include "client/lua/tilebindings.h"
 #include "client/map/lightview.h"
 #include "client/map/mapposinfo.h"
 #include "client/things/thingworld.h"
@@ -136,8 +138,14 @@ protected:
             sprites.push_back(spriteOf(id));
         DatThing creature = Fixture::thing(Fixture::group(1, 1, {spriteId(LastSceneItem)}));
         DatThing effect = Fixture::thing(Fixture::group(1, 1, {spriteId(LastSceneItem + 1)}));
-        this->load({{items, {creature}, {effect}}}, sprites);
+        // effect 13 is the look of invisible creatures
+        this->load({{items, {creature}, std::vector<DatThing>(13, effect)}}, sprites);
         thingRules().version.clientVersion = 1100;
+        // creatures tell scripts of their moves, and scripts are handed the scene's things
+        registerTileLuaInterface();
+        registerCreatureLuaInterface();
+        g_lua.registerClass<Drawn<Item>, Item>();
+        g_lua.registerClass<SceneCreature, Creature>();
         thingWorld().getTile = [this](const Position& position) -> TilePtr {
             const auto found = tiles.find(key(position));
             return found == tiles.end() ? nullptr : found->second;

@@ -1,0 +1,392 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "client/game/creature.h"
+#include "client/game/game.h"
+#include "client/game/gameconfig.h"
+#include "client/lua/thingsluacasts.h"
+#include "client/map/map.h"
+#include "client/things/tile/tile.h"
+#include "foundation/dispatch/eventdispatcher.h"
+
+namespace {
+
+constexpr uint16_t DefaultGroundSpeed = 150;
+constexpr uint16_t BeatRoundingVersion = 860;
+constexpr uint16_t OldDiagonalVersion = 810;
+constexpr int TileChangeWalker = 2;
+
+bool isDiagonal(Krv::Direction direction) { return direction >= Krv::NorthEast && direction <= Krv::NorthWest; }
+
+int spriteSize() { return std::max<int>(g_gameConfig.getSpriteSize(), 1); }
+
+template<typename EventPtrType>
+void cancel(EventPtrType& event)
+{
+    if(event) {
+        event->cancel();
+        event.reset();
+    }
+}
+
+StepRules stepRules(bool player)
+{
+    const bool forceNew = g_gameConfig.isForcingNewWalkingFormula();
+    const uint16_t version = g_game.getClientVersion();
+    StepRules rules;
+    rules.serverBeat = g_game.getServerBeat();
+    rules.roundToBeat = forceNew || version >= BeatRoundingVersion;
+    if(version <= OldDiagonalVersion && !forceNew)
+        rules.diagonalFactor = 2.0;
+    else
+        rules.diagonalFactor = player ? g_gameConfig.getPlayerDiagonalWalkSpeed() : g_gameConfig.getCreatureDiagonalWalkSpeed();
+    rules.spriteSize = uint8_t(spriteSize());
+    return rules;
+}
+
+bool usesSpeedLaw()
+{
+    const auto& k = g_game.getSpeedLawCoefficients();
+    return g_game.getFeature(Krv::GameNewSpeedLaw) && k[0] != 0 && k[1] != 0 && k[2] != 0;
+}
+
+} // namespace
+
+Position translatedToDirection(const Position& pos, Krv::Direction direction)
+{
+    static constexpr int dx[]{0, 1, 0, -1, 1, 1, -1, -1};
+    static constexpr int dy[]{-1, 0, 1, 0, -1, 1, 1, -1};
+    if(direction >= Krv::InvalidDirection)
+        return {};
+    return Position(uint16_t(pos.x + dx[direction]), uint16_t(pos.y + dy[direction]), pos.z);
+}
+
+float getAngleFromPos(const Position& from, const Position& to)
+{
+    const int dx = int(to.x) - int(from.x);
+    const int dy = int(from.y) - int(to.y);
+    if(dx == 0 && dy == 0)
+        return -1.0f;
+    float angle = std::atan2(float(dy), float(dx));
+    if(angle < 0)
+        angle += 6.2831854820251465f;
+    return angle;
+}
+
+Krv::Direction getDirectionFromPos(const Position& from, const Position& to)
+{
+    const float angle = getAngleFromPos(from, to) * 180.0f / std::acos(-1.0f);
+    if((angle >= 337.5f && angle < 360.0f) || (angle >= 0.0f && angle < 22.5f))
+        return Krv::East;
+    static constexpr Krv::Direction byOctant[]{Krv::NorthEast, Krv::North, Krv::NorthWest, Krv::West,
+                                               Krv::SouthWest, Krv::South, Krv::SouthEast};
+    for(int i = 0; i < 7; ++i)
+        if(angle >= 22.5f + 45.0f * float(i) && angle < 67.5f + 45.0f * float(i))
+            return byOctant[i];
+    return Krv::InvalidDirection;
+}
+
+const StepTiming& Creature::stepTiming(Krv::Direction direction)
+{
+    Position target = direction == Krv::InvalidDirection ? m_lastStepToPosition : translatedToDirection(getPosition(), direction);
+    if(!target.isValid())
+        target = m_position;
+    const TilePtr& tile = g_map.getTile(target);
+    const int tileSpeed = tile ? tile->getGroundSpeed() : 0;
+    const auto groundSpeed = uint16_t(tileSpeed > 0 ? std::min(tileSpeed, 0xFFFF) : DefaultGroundSpeed);
+    const uint16_t speed = usesSpeedLaw() ? m_calculatedStepSpeed : m_speed;
+    if(groundSpeed != m_stepCache.groundSpeed || speed != m_stepCache.speed) {
+        m_stepCache.groundSpeed = groundSpeed;
+        m_stepCache.speed = speed;
+        m_stepCache.timing = computeStepTiming(groundSpeed, speed, stepRules(isPlayer()));
+    }
+    return m_stepCache.timing;
+}
+
+uint16_t Creature::getStepDuration(bool ignoreDiagonal, Krv::Direction direction)
+{
+    if(m_speed < 1)
+        return 0;
+    const StepTiming& timing = stepTiming(direction);
+    return !ignoreDiagonal && isDiagonal(m_lastStepDirection) ? timing.diagonalDuration : timing.duration;
+}
+
+uint16_t Creature::lastStepKindDuration() const
+{
+    const StepTiming& timing = m_stepCache.timing;
+    return isDiagonal(m_lastStepDirection) ? timing.diagonalDuration : timing.duration;
+}
+
+float Creature::getStepProgress() const
+{
+    const uint16_t duration = m_stepCache.timing.duration;
+    return duration ? float(m_walkTimer.ticksElapsed()) / float(duration) : 0.0f;
+}
+
+float Creature::getStepTicksLeft() const { return float(lastStepKindDuration()) - float(m_walkTimer.ticksElapsed()); }
+
+void Creature::walk(const Position& oldPos, const Position& newPos)
+{
+    if(oldPos == newPos)
+        return;
+    m_lastStepDirection = getDirectionFromPos(oldPos, newPos);
+    m_lastStepFromPosition = oldPos;
+    m_lastStepToPosition = newPos;
+    setDirection(m_lastStepDirection);
+    m_walking = true;
+    m_walkTimer.restart();
+    m_walkedPixels = 0;
+    m_walkTurnDirection = Krv::InvalidDirection;
+    cancel(m_walkFinishEvent);
+    updateWalk();
+}
+
+void Creature::stopWalk()
+{
+    if(m_walking)
+        terminateWalk();
+}
+
+void Creature::updateWalk(bool scheduleNext)
+{
+    if(scheduleNext)
+        cancel(m_walkUpdateEvent);
+    const int size = spriteSize();
+    const uint16_t duration = getStepDuration(true);
+    if(duration == 0) {
+        // Without a speed the step cannot advance: it ends at once instead of never.
+        m_walkedPixels = uint8_t(size);
+    } else {
+        const float msPerPixel = float(duration) / float(size);
+        const float covered = std::min(float(size), float(m_walkTimer.ticksElapsed()) / msPerPixel);
+        m_walkedPixels = uint8_t(std::max<int>(m_walkedPixels, int(covered)));
+    }
+    updateWalkAnimation();
+    updateWalkOffset();
+    updateWalkingTile();
+    if(m_walkedPixels == size)
+        terminateWalk();
+    if(!scheduleNext)
+        return;
+    checkWalkCollision();
+    if(!m_walking)
+        return;
+    auto self = this->self();
+    auto next = [self] {
+        self->m_walkUpdateEvent.reset();
+        self->updateWalk();
+    };
+    if(m_cameraFollowing)
+        m_walkUpdateEvent = g_dispatcher.addEvent(std::move(next));
+    else
+        m_walkUpdateEvent = g_dispatcher.scheduleEvent(std::move(next), m_stepCache.timing.updateInterval);
+}
+
+void Creature::updateWalkAnimation()
+{
+    if(m_outfit.getCategory() != Krv::ThingCategoryCreature)
+        return;
+    const ThingTypePtr mount = getMountType();
+    const ThingTypePtr& type = mount && !mount->isNull() ? mount : m_thingType;
+    int phases = type ? type->getAnimationPhases() : 0;
+    const bool records = g_game.getFeature(Krv::GameAnimationRecords);
+    const bool standingPhase = !records && phases > 2;
+    if(standingPhase)
+        --phases;
+    if(phases <= 0)
+        return;
+    if(m_walkTimer.ticksElapsed() < getStepDuration() && m_walkedPixels == spriteSize()) {
+        m_walkAnimationPhase = 0;
+        return;
+    }
+    int minInterval = 20;
+    const int maxInterval = phases <= 2 ? 205 : 80;
+    int divisor = phases;
+    if(records && phases > 2) {
+        minInterval = 30;
+        divisor = int(phases / 1.5);
+    }
+    const int duration = m_staticWalkDuration ? m_staticWalkDuration : lastStepKindDuration();
+    const int interval = std::clamp(duration / std::max(divisor, 1), minInterval, maxInterval);
+    if(m_walkAnimationTimer.ticksElapsed() >= interval) {
+        const int lastPhase = standingPhase ? phases : phases - 1;
+        const int next = m_walkAnimationPhase + 1;
+        m_walkAnimationPhase = uint8_t(next > lastPhase ? std::min(1, lastPhase) : next);
+        m_walkAnimationTimer.restart();
+    }
+}
+
+void Creature::updateWalkOffset()
+{
+    const int size = spriteSize();
+    const int towards = m_walkedPixels - size;
+    m_walkOffset = {0, 0};
+    switch(m_direction) {
+        case Krv::North: m_walkOffset.y = -towards; break;
+        case Krv::South: m_walkOffset.y = towards; break;
+        case Krv::East: m_walkOffset.x = towards; break;
+        case Krv::West: m_walkOffset.x = -towards; break;
+        case Krv::NorthEast: m_walkOffset = {towards, -towards}; break;
+        case Krv::SouthEast: m_walkOffset = {towards, towards}; break;
+        case Krv::SouthWest: m_walkOffset = {-towards, towards}; break;
+        case Krv::NorthWest: m_walkOffset = {-towards, -towards}; break;
+        default: break;
+    }
+}
+
+void Creature::updateWalkingTile()
+{
+    const bool ignoreDisplacement = g_game.getFeature(Krv::GameSignedDisplacement);
+    const int dx = ignoreDisplacement ? 0 : getDisplacementX();
+    const int dy = ignoreDisplacement ? 0 : getDisplacementY();
+    const int size = spriteSize();
+    const int px = 2 * size - 1 + m_walkOffset.x - dx;
+    const int py = 2 * size - 1 + m_walkOffset.y - dy;
+    const Position pos = getPosition();
+
+    TilePtr tile;
+    if(px >= 0 && py >= 0 && px < 3 * size && py < 3 * size) {
+        const int column = px / size, row = py / size;
+        tile = g_map.getOrCreateTile(Position(uint16_t(pos.x + column - 1), uint16_t(pos.y + row - 1), pos.z));
+    }
+    if(m_walkedPixels < size / 2) {
+        if(m_direction == Krv::NorthWest)
+            tile = m_walkingTile ? m_walkingTile : getTile();
+        else if(m_direction == Krv::SouthEast)
+            tile = g_map.getTile(Position(uint16_t(pos.x - 1), uint16_t(pos.y - 1), pos.z));
+    }
+    if(tile == m_walkingTile)
+        return;
+    const CreaturePtr self = this->self();
+    if(m_walkingTile)
+        m_walkingTile->removeWalkingCreature(self);
+    if(tile) {
+        tile->addWalkingCreature(self);
+        if(m_cameraFollowing)
+            g_map.notifyTileUpdate(tile->getPosition(), self, TileChangeWalker);
+    }
+    m_walkingTile = tile;
+}
+
+void Creature::terminateWalk()
+{
+    cancel(m_walkUpdateEvent);
+    if(m_walkTurnDirection != Krv::InvalidDirection) {
+        setDirection(m_walkTurnDirection);
+        m_walkTurnDirection = Krv::InvalidDirection;
+    }
+    if(m_walkingTile) {
+        m_walkingTile->removeWalkingCreature(self());
+        m_walkingTile.reset();
+    }
+    m_walkedPixels = 0;
+    m_walkOffset = {0, 0};
+    m_walking = false;
+    cancel(m_walkFinishEvent);
+    auto self = this->self();
+    m_walkFinishEvent = g_dispatcher.scheduleEvent(
+        [self] {
+            self->m_walkAnimationPhase = 0;
+            self->m_walkFinishEvent.reset();
+        },
+        g_game.getServerBeat());
+}
+
+void Creature::setStaticWalking(uint16_t duration)
+{
+    if(!canDraw())
+        return;
+    cancel(m_walkUpdateEvent);
+    m_staticWalkDuration = duration;
+    if(duration == 0) {
+        m_walkAnimationPhase = 0;
+        return;
+    }
+    // The animation repeats at least every millisecond, never in a loop without pause.
+    const int delay = std::clamp(duration / spriteSize(), 1, 16);
+    auto self = this->self();
+    m_walkUpdateEvent = g_dispatcher.cycleEvent(
+        [self] {
+            if(self.use_count() == 1) {
+                cancel(self->m_walkUpdateEvent);
+                return;
+            }
+            self->updateWalkAnimation();
+        },
+        delay);
+}
+
+void Creature::setDisableWalkAnimation(bool disable)
+{
+    if(disable && m_walkAnimationBlockers < 0xFF)
+        ++m_walkAnimationBlockers;
+    else if(!disable && m_walkAnimationBlockers > 0)
+        --m_walkAnimationBlockers;
+}
+
+void Creature::onAppear()
+{
+    cancel(m_disappearEvent);
+    if(m_removed) {
+        stopWalk();
+        m_removed = false;
+        fireEvent("onAppear");
+        return;
+    }
+    if(m_oldPosition == m_position)
+        return;
+    const bool adjacent = m_oldPosition.z == m_position.z && std::abs(int(m_oldPosition.x) - int(m_position.x)) <= 1 &&
+                          std::abs(int(m_oldPosition.y) - int(m_position.y)) <= 1;
+    if(adjacent && m_allowAppearWalk) {
+        m_allowAppearWalk = false;
+        walk(m_oldPosition, m_position);
+        fireEvent("onWalk", m_oldPosition, m_position);
+        return;
+    }
+    stopWalk();
+    fireEvent("onDisappear");
+    fireEvent("onAppear");
+}
+
+void Creature::onDisappear()
+{
+    cancel(m_disappearEvent);
+    m_oldPosition = m_position;
+    auto self = this->self();
+    m_disappearEvent = g_dispatcher.addEvent([self] {
+        self->m_removed = true;
+        self->stopWalk();
+        self->fireEvent("onDisappear");
+        if(!self->isLocalPlayer())
+            self->setPosition(Position());
+        self->m_oldPosition = Position();
+        self->m_disappearEvent.reset();
+    });
+}
+
+void Creature::onPositionChange(const Position& newPos, const Position& oldPos)
+{
+    fireEvent("onPositionChange", newPos, oldPos);
+}
+
+int Creature::getDrawElevation() const
+{
+    if(!m_walkingTile) {
+        const TilePtr& tile = g_map.getTile(m_position);
+        return tile ? tile->getDrawElevation() : 0;
+    }
+    int elevation = m_walkingTile->getDrawElevation();
+    if(g_game.getFeature(Krv::GameElevationWalk)) {
+        const TilePtr& from = g_map.getTile(m_lastStepFromPosition);
+        const TilePtr& to = g_map.getTile(m_lastStepToPosition);
+        if(from && to && from->getDrawElevation() != to->getDrawElevation()) {
+            const uint16_t duration = lastStepKindDuration();
+            const float progress =
+                duration ? std::clamp(float(m_walkTimer.ticksElapsed()) / float(duration), 0.0f, 1.0f) : 1.0f;
+            const int e1 = from->getDrawElevation(), e2 = to->getDrawElevation();
+            elevation = int(float(e1) + float(e2 - e1) * progress);
+        }
+    }
+    return elevation;
+}

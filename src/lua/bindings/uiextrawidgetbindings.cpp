@@ -1,0 +1,23 @@
+#include "lua/bindings/uiextrawidgetbindings.h"
+
+#include <memory>
+
+#include "lua/luainterface.h"
+#include "ui/widgets/uiparticles.h"
+#include "ui/widgets/uiqrcode.h"
+
+void registerUIExtraWidgetLuaFunctions()
+{
+    g_lua.registerClass<UIQrCode, UIWidget>();
+    g_lua.bindClassStaticFunction<UIQrCode>("create", [] { return std::make_shared<UIQrCode>(); });
+    g_lua.bindClassMemberFunction<UIQrCode>("getCode", &UIQrCode::getCode);
+    g_lua.bindClassMemberFunction<UIQrCode>("getCodeBorder", &UIQrCode::getCodeBorder);
+    g_lua.bindClassMemberFunction<UIQrCode>("setCode", &UIQrCode::setCode);
+    g_lua.bindClassMemberFunction<UIQrCode>("setCodeBorder", &UIQrCode::setCodeBorder);
+
+    g_lua.registerClass<UIParticles, UIWidget>();
+    g_lua.bindClassStaticFunction<UIParticles>("create", [] { return std::make_shared<UIParticles>(); });
+    g_lua.bindClassMemberFunction<UIParticles>("addEffect", &UIParticles::addEffect);
+    g_lua.bindClassMemberFunction<UIParticles>("setEffect", &UIParticles::setEffect);
+    g_lua.bindClassMemberFunction<UIParticles>("clearEffects", &UIParticles::clearEffects);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class HtmlNode;
+
+// The CSS box state of a widget built from HTML: its size rules, position kind and flexbox
+// properties. The style parser fills it; the size, flex and table passes read and write it.
+
+enum class SizeUnit : uint8_t { Auto = 0, FitContent = 1, Px = 2, Em = 3, Percent = 4 };
+
+struct SizeRule
+{
+    SizeUnit unit{SizeUnit::Auto};
+    int32_t value{0};
+    int32_t computed{-1}; // the last size a pass resolved, -1 for none
+    int32_t generation{-1}; // the HTML update generation it was resolved in
+    bool dirty{false}; // to be measured again
+
+    bool isAutoLike() const { return unit == SizeUnit::Auto || unit == SizeUnit::FitContent; }
+    // Auto, fit-content or a percentage: sizes a table pass may set.
+    bool followsTable() const { return isAutoLike() || unit == SizeUnit::Percent; }
+};
+
+enum class PositionType : uint8_t { Static = 0, Absolute = 1, Relative = 2 };
+
+enum class FlexDirection : uint8_t { Row = 0, RowReverse = 1, Column = 2, ColumnReverse = 3 };
+enum class FlexWrap : uint8_t { NoWrap = 0, Wrap = 1, WrapReverse = 2 };
+enum class JustifyContent : uint8_t { FlexStart, FlexEnd, Center, SpaceBetween, SpaceAround, SpaceEvenly };
+enum class AlignItems : uint8_t { Stretch, FlexStart, FlexEnd, Center, Baseline };
+enum class AlignContent : uint8_t { Stretch, FlexStart, FlexEnd, Center, SpaceBetween, SpaceAround, SpaceEvenly };
+enum class AlignSelf : uint8_t { Auto, Stretch, FlexStart, FlexEnd, Center, Baseline };
+enum class FlexBasisKind : uint8_t { Auto, Px, Percent, Content };
+
+struct FlexContainerStyle
+{
+    FlexDirection direction{FlexDirection::Row};
+    FlexWrap wrap{FlexWrap::NoWrap};
+    JustifyContent justify{JustifyContent::FlexStart};
+    AlignItems alignItems{AlignItems::Stretch};
+    AlignContent alignContent{AlignContent::Stretch};
+    int32_t rowGap{0};
+    int32_t columnGap{0};
+};
+
+struct FlexItemStyle
+{
+    int32_t order{0};
+    float grow{0};
+    float shrink{1};
+    FlexBasisKind basisKind{FlexBasisKind::Auto};
+    float basis{0};
+    AlignSelf alignSelf{AlignSelf::Auto};
+};
+
+struct HtmlBox
+{
+    SizeRule width;
+    SizeRule height;
+    PositionType position{PositionType::Static};
+    FlexContainerStyle flex;
+    FlexItemStyle flexItem;
+    bool flexLayoutRunning{false};
+    // The element the widget was built from, for its attributes; none for plain widgets.
+    std::shared_ptr<HtmlNode> node;
+};
+
+// Counts the HTML update flushes; a size resolved in the current one is not resolved again.
+namespace html {
+int32_t updateGeneration();
+void advanceUpdateGeneration();
+} // namespace html

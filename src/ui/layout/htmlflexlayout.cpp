@@ -1,0 +1,629 @@
+// The flexible-box layout of widgets built from HTML: items are ordered, broken into lines,
+// grown or shrunk along the main axis, aligned on both axes, and the container may size itself
+// to its content. Sizes are doubles until the rectangles are set.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/log/logger.h"
+#include "ui/uiwidget.h"
+
+namespace {
+
+constexpr int MaxFlexDepth = 32;
+// Free space at or below this is spent.
+constexpr double Epsilon = 0.1;
+constexpr double Unlimited = std::numeric_limits<double>::infinity();
+
+thread_local int t_flexDepth = 0;
+
+// The widgets queued for a size reset at one nesting level, in queueing order.
+struct SizeResetLevel
+{
+    std::vector<UIWidgetPtr> widgets;
+    std::unordered_set<const UIWidget*> queued;
+};
+thread_local std::array<SizeResetLevel, MaxFlexDepth + 1> t_sizeResets;
+
+SizeResetLevel& currentSizeResets()
+{
+    return t_sizeResets[size_t(std::clamp(t_flexDepth, 0, MaxFlexDepth))];
+}
+
+UIWidgetPtr owned(UIWidget* widget)
+{
+    return std::static_pointer_cast<UIWidget>(widget->shared_from_this());
+}
+
+bool isAncestorOf(const UIWidget* ancestor, const UIWidget& widget)
+{
+    for(UIWidgetPtr parent = widget.getParent(); parent; parent = parent->getParent())
+        if(parent.get() == ancestor)
+            return true;
+    return false;
+}
+
+struct FlexItem
+{
+    UIWidget* widget;
+    int index;
+    int order;
+    float grow;
+    float shrink;
+    AlignSelf align;
+    double basis;
+    double main;
+    double minMain, maxMain;
+    double minCross, maxCross;
+    double marginMainStart, marginMainEnd, marginCrossStart, marginCrossEnd;
+    double contentMain;
+    double mainPos{0};
+    double crossPos{0};
+    double cross; // the final cross size
+    bool crossAuto;
+    bool frozen{false};
+
+    double outerMain() const { return marginMainStart + main + marginMainEnd; }
+    double outerCross() const { return marginCrossStart + cross + marginCrossEnd; }
+};
+
+struct FlexLine
+{
+    std::vector<size_t> items;
+    double cross{0};
+    double used{0};
+};
+
+bool isFlexContainer(const UIWidget* widget)
+{
+    return widget && (widget->getDisplay() == DisplayFlex || widget->getDisplay() == DisplayInlineFlex);
+}
+
+bool isRow(FlexDirection direction)
+{
+    return direction == FlexDirection::Row || direction == FlexDirection::RowReverse;
+}
+
+double resolve(const SizeRule& rule, double inner, double current)
+{
+    if(rule.unit == SizeUnit::Px)
+        return rule.value;
+    if(rule.unit == SizeUnit::Percent)
+        return inner > 0 ? rule.value * inner / 100.0 : 0;
+    return current;
+}
+
+double minOf(int limit) { return limit > 0 ? limit : 0; }
+double maxOf(int limit) { return limit > 0 ? limit : Unlimited; }
+
+AlignSelf effectiveAlign(AlignSelf self, AlignItems items)
+{
+    if(self != AlignSelf::Auto)
+        return self == AlignSelf::Baseline ? AlignSelf::FlexStart : self;
+    switch(items) {
+        case AlignItems::FlexStart:
+        case AlignItems::Baseline: return AlignSelf::FlexStart;
+        case AlignItems::FlexEnd: return AlignSelf::FlexEnd;
+        case AlignItems::Center: return AlignSelf::Center;
+        default: return AlignSelf::Stretch;
+    }
+}
+
+// The smallest positive inner width met walking up, stopping after the first ancestor sized
+// in pixels or a percentage.
+double ancestorsAvailableWidth(const UIWidget& container)
+{
+    double available = 0;
+    for(UIWidgetPtr ancestor = container.getParent(); ancestor; ancestor = ancestor->getParent()) {
+        const double inner = ancestor->getWidth() - ancestor->getPaddingLeft() - ancestor->getPaddingRight();
+        if(inner > 0 && (available <= 0 || inner < available))
+            available = inner;
+        const SizeUnit unit = ancestor->getHtmlBox().width.unit;
+        if(unit == SizeUnit::Px || unit == SizeUnit::Percent)
+            break;
+    }
+    return available;
+}
+
+// Start offset and spacing of the items or lines of a flex distribution.
+struct Spread
+{
+    double offset;
+    double spacing;
+};
+
+Spread justify(JustifyContent mode, double free, size_t count, double gap)
+{
+    const double positive = std::max(free, 0.0);
+    const double n = double(count);
+    switch(mode) {
+        case JustifyContent::FlexEnd: return {free, gap};
+        case JustifyContent::Center: return {free * 0.5, gap};
+        case JustifyContent::SpaceBetween: return {0, count > 1 ? positive / (n - 1) + gap : gap};
+        case JustifyContent::SpaceAround: return {(positive / n + gap) * 0.5, positive / n + gap};
+        case JustifyContent::SpaceEvenly: return {positive / (n + 1) + gap, positive / (n + 1) + gap};
+        default: return {0, gap};
+    }
+}
+
+class FlexPass
+{
+public:
+    explicit FlexPass(UIWidget& container) : m_box(container), m_style(container.getHtmlBox().flex) {}
+
+    void run()
+    {
+        setUpAxes();
+        collectItems();
+        if(m_items.empty())
+            return;
+        std::stable_sort(m_order.begin(), m_order.end(), [this](size_t a, size_t b) {
+            return m_items[a].order < m_items[b].order;
+        });
+        breakLines();
+        for(FlexLine& line : m_lines)
+            flexLine(line);
+        measureCrossSizes();
+        placeLines();
+        setRects();
+        sizeContainer();
+        relayoutChangedItems();
+    }
+
+private:
+    double mainOf(const UIWidget& w) const { return m_row ? w.getWidth() : w.getHeight(); }
+    double crossOf(const UIWidget& w) const { return m_row ? w.getHeight() : w.getWidth(); }
+    double mainPadStart() const { return m_row ? m_box.getPaddingLeft() : m_box.getPaddingTop(); }
+    double mainPadEnd() const { return m_row ? m_box.getPaddingRight() : m_box.getPaddingBottom(); }
+    double crossPadStart() const { return m_row ? m_box.getPaddingTop() : m_box.getPaddingLeft(); }
+    double crossPadEnd() const { return m_row ? m_box.getPaddingBottom() : m_box.getPaddingRight(); }
+    const SizeRule& mainRule(const UIWidget& w) const { return m_row ? w.getHtmlBox().width : w.getHtmlBox().height; }
+    const SizeRule& crossRule(const UIWidget& w) const { return m_row ? w.getHtmlBox().height : w.getHtmlBox().width; }
+
+    void setUpAxes()
+    {
+        m_row = isRow(m_style.direction);
+        m_reversed = m_style.direction == FlexDirection::RowReverse || m_style.direction == FlexDirection::ColumnReverse;
+        m_mainGap = m_row ? m_style.columnGap : m_style.rowGap;
+        m_crossGap = m_row ? m_style.rowGap : m_style.columnGap;
+        m_innerMain = std::max(0.0, mainOf(m_box) - mainPadStart() - mainPadEnd());
+        m_innerCross = std::max(0.0, crossOf(m_box) - crossPadStart() - crossPadEnd());
+        const double padsMain = mainPadStart() + mainPadEnd();
+        m_minMain = std::max(0.0, minOf(m_row ? m_box.getMinWidth() : m_box.getMinHeight()) - padsMain);
+        const double maxMain = maxOf(m_row ? m_box.getMaxWidth() : m_box.getMaxHeight());
+        m_maxMain = maxMain == Unlimited ? Unlimited : std::max(0.0, maxMain - padsMain);
+
+        const UIWidgetPtr parent = m_box.getParent();
+        const bool parentSizedIt = isFlexContainer(parent.get()) && isRow(parent->getHtmlBox().flex.direction) == m_row
+            && mainOf(m_box) > 0;
+        m_mainFollowsContent = mainRule(m_box).unit == SizeUnit::Auto && !parentSizedIt;
+        const bool blockRow = m_box.getDisplay() == DisplayFlex && m_row;
+        if((blockRow && !isFlexContainer(parent.get()) && m_box.getHtmlBox().width.unit == SizeUnit::Auto)
+           || (m_row && m_style.wrap != FlexWrap::NoWrap && m_innerMain <= 0)) {
+            const double available = ancestorsAvailableWidth(m_box) - std::max(0, m_box.getMarginLeft())
+                - std::max(0, m_box.getMarginRight()) - m_box.getPaddingLeft() - m_box.getPaddingRight();
+            if(available > 0)
+                m_innerMain = available;
+            m_mainFollowsContent = false;
+        }
+        m_crossFollowsContent = crossRule(m_box).unit == SizeUnit::Auto
+            && (!isFlexContainer(parent.get()) || crossOf(m_box) <= 0);
+    }
+
+    void collectItems()
+    {
+        int index = 0;
+        for(const UIWidgetPtr& child : m_box.getChildren()) {
+            const int childIndex = index++;
+            const HtmlBox& box = child->getHtmlBox();
+            if(child->getDisplay() == DisplayNone || box.position == PositionType::Absolute)
+                continue;
+            const FlexItemStyle& style = box.flexItem;
+            FlexItem item{};
+            item.widget = child.get();
+            item.index = childIndex;
+            item.order = style.order;
+            item.grow = std::max(0.0f, style.grow);
+            item.shrink = std::max(0.0f, style.shrink);
+            item.align = effectiveAlign(style.alignSelf, m_style.alignItems);
+            const double main = resolve(mainRule(*child), m_innerMain, mainOf(*child));
+            const double cross = resolve(crossRule(*child), m_innerCross, crossOf(*child));
+            if(style.basisKind == FlexBasisKind::Px)
+                item.basis = style.basis;
+            else if(style.basisKind == FlexBasisKind::Percent)
+                item.basis = m_innerMain > 0 ? style.basis * m_innerMain / 100.0 : 0;
+            else
+                item.basis = main;
+            item.minMain = minOf(m_row ? child->getMinWidth() : child->getMinHeight());
+            item.maxMain = maxOf(m_row ? child->getMaxWidth() : child->getMaxHeight());
+            item.minCross = minOf(m_row ? child->getMinHeight() : child->getMinWidth());
+            item.maxCross = maxOf(m_row ? child->getMaxHeight() : child->getMaxWidth());
+            item.main = std::clamp(item.basis, item.minMain, std::max(item.minMain, item.maxMain));
+            item.cross = std::clamp(cross, item.minCross, std::max(item.minCross, item.maxCross));
+            item.contentMain = main;
+            item.crossAuto = crossRule(*child).unit == SizeUnit::Auto;
+            item.marginMainStart = m_row ? child->getMarginLeft() : child->getMarginTop();
+            item.marginMainEnd = m_row ? child->getMarginRight() : child->getMarginBottom();
+            item.marginCrossStart = m_row ? child->getMarginTop() : child->getMarginLeft();
+            item.marginCrossEnd = m_row ? child->getMarginBottom() : child->getMarginRight();
+            if(m_reversed)
+                std::swap(item.marginMainStart, item.marginMainEnd);
+            m_order.push_back(m_items.size());
+            m_items.push_back(item);
+        }
+    }
+
+    void breakLines()
+    {
+        m_lines.emplace_back();
+        double used = 0;
+        for(const size_t i : m_order) {
+            FlexLine& line = m_lines.back();
+            const double outer = m_items[i].outerMain();
+            const bool fits = line.items.empty() || m_innerMain <= 0 || used + m_mainGap + outer - 0.5 <= m_innerMain;
+            if(m_style.wrap != FlexWrap::NoWrap && !fits) {
+                m_lines.emplace_back();
+                used = 0;
+            }
+            FlexLine& current = m_lines.back();
+            used += (current.items.empty() ? 0 : m_mainGap) + outer;
+            current.items.push_back(i);
+        }
+        for(FlexLine& line : m_lines)
+            computeLineCross(line);
+    }
+
+    void computeLineCross(FlexLine& line) const
+    {
+        line.cross = 0;
+        for(const size_t i : line.items)
+            line.cross = std::max(line.cross, m_items[i].outerCross());
+    }
+
+    double outerSum(const FlexLine& line) const
+    {
+        double sum = 0;
+        for(const size_t i : line.items)
+            sum += m_items[i].outerMain();
+        return sum + m_mainGap * double(line.items.size() - 1);
+    }
+
+    void flexLine(FlexLine& line)
+    {
+        if(m_mainFollowsContent) {
+            for(const size_t i : line.items) {
+                FlexItem& item = m_items[i];
+                item.main = std::max(item.main, std::clamp(item.contentMain, item.minMain, std::max(item.minMain, item.maxMain)));
+            }
+            line.used = std::clamp(outerSum(line), m_minMain, std::max(m_minMain, m_maxMain));
+        } else {
+            line.used = m_innerMain;
+        }
+        const double free = line.used - outerSum(line);
+        if(free > Epsilon)
+            grow(line, free);
+        else if(free < 0)
+            shrink(line, -free);
+        const double remaining = line.used - outerSum(line);
+        const Spread spread = justify(m_style.justify, remaining, line.items.size(), m_mainGap);
+        double pen = m_reversed ? line.used - spread.offset : spread.offset;
+        for(const size_t i : line.items) {
+            FlexItem& item = m_items[i];
+            if(m_reversed) {
+                item.mainPos = pen - item.marginMainStart - item.main;
+                pen -= item.outerMain() + spread.spacing;
+            } else {
+                item.mainPos = pen + item.marginMainStart;
+                pen += item.outerMain() + spread.spacing;
+            }
+        }
+    }
+
+    void grow(const FlexLine& line, double free)
+    {
+        bool froze = true;
+        while(froze && free > Epsilon) {
+            froze = false;
+            double sum = 0;
+            for(const size_t i : line.items)
+                sum += m_items[i].frozen ? 0 : m_items[i].grow;
+            if(sum <= 0)
+                break;
+            const double start = free;
+            for(const size_t i : line.items) {
+                FlexItem& item = m_items[i];
+                if(item.frozen)
+                    continue;
+                double added = item.grow * (start / sum);
+                if(item.main + added > item.maxMain) {
+                    added = item.maxMain - item.main;
+                    item.frozen = froze = true;
+                }
+                item.main += added;
+                free -= added;
+                if(free <= Epsilon)
+                    break;
+            }
+        }
+    }
+
+    void shrink(const FlexLine& line, double amount)
+    {
+        bool froze = true;
+        while(froze && amount > Epsilon) {
+            froze = false;
+            double sum = 0;
+            for(const size_t i : line.items)
+                sum += m_items[i].frozen ? 0 : m_items[i].shrink * m_items[i].basis;
+            if(sum <= 0)
+                break;
+            const double start = amount;
+            for(const size_t i : line.items) {
+                FlexItem& item = m_items[i];
+                if(item.frozen)
+                    continue;
+                double removed = item.shrink * item.basis * (start / sum);
+                if(item.main - removed < item.minMain) {
+                    removed = item.main - item.minMain;
+                    item.frozen = froze = true;
+                }
+                item.main -= removed;
+                amount -= removed;
+                if(amount <= Epsilon)
+                    break;
+            }
+        }
+    }
+
+    // In rows an item of auto height takes the height its new width gives it: a nested flex
+    // container lays itself out at that width.
+    void measureCrossSizes()
+    {
+        if(!m_row)
+            return;
+        std::vector<FlexItem*> measured;
+        for(FlexItem& item : m_items) {
+            if(!item.crossAuto)
+                continue;
+            item.widget->resizeWidth(int(std::lround(item.main)));
+            UIWidget::queueSizeReset(owned(item.widget));
+            if(isFlexContainer(item.widget))
+                measured.push_back(&item);
+        }
+        UIWidget::flushSizeResets();
+        for(FlexItem* flexItem : measured) {
+            FlexItem& item = *flexItem;
+            item.widget->layoutFlex();
+            item.cross = std::clamp(double(item.widget->getHeight()), item.minCross, std::max(item.minCross, item.maxCross));
+        }
+        for(FlexLine& line : m_lines)
+            computeLineCross(line);
+    }
+
+    void placeLines()
+    {
+        double total = 0;
+        for(const FlexLine& line : m_lines)
+            total += line.cross;
+        total += m_crossGap * double(m_lines.size() - 1);
+        double space = m_innerCross;
+        if(m_crossFollowsContent) {
+            const double pads = crossPadStart() + crossPadEnd();
+            const double minCross = std::max(0.0, minOf(m_row ? m_box.getMinHeight() : m_box.getMinWidth()) - pads);
+            const double maxCross = maxOf(m_row ? m_box.getMaxHeight() : m_box.getMaxWidth());
+            space = std::max(total, minCross);
+            if(maxCross != Unlimited)
+                space = std::min(space, std::max(0.0, maxCross - pads));
+        } else if(m_lines.size() == 1) {
+            m_lines.front().cross = m_innerCross;
+            total = m_innerCross;
+        }
+        m_linesCross = space;
+        const double free = space - total;
+        const double positive = std::max(free, 0.0);
+        const double n = double(m_lines.size());
+        Spread spread{0, double(m_crossGap)};
+        switch(m_style.alignContent) {
+            case AlignContent::Stretch:
+                for(FlexLine& line : m_lines)
+                    line.cross += positive / n;
+                break;
+            case AlignContent::FlexEnd: spread = {free, double(m_crossGap)}; break;
+            case AlignContent::Center: spread = {free * 0.5, double(m_crossGap)}; break;
+            case AlignContent::SpaceBetween:
+                spread = {0, m_lines.size() > 1 ? m_crossGap + positive / (n - 1) : m_crossGap};
+                break;
+            case AlignContent::SpaceAround: spread = {(positive / n + m_crossGap) * 0.5, positive / n + m_crossGap}; break;
+            case AlignContent::SpaceEvenly: spread = {positive / (n + 1) + m_crossGap, positive / (n + 1) + m_crossGap}; break;
+            default: break;
+        }
+        double pen = spread.offset;
+        const auto place = [&](const FlexLine& line) {
+            for(const size_t i : line.items)
+                alignItem(m_items[i], pen, line.cross);
+            pen += line.cross + spread.spacing;
+        };
+        if(m_style.wrap == FlexWrap::WrapReverse)
+            std::for_each(m_lines.rbegin(), m_lines.rend(), place);
+        else
+            std::for_each(m_lines.begin(), m_lines.end(), place);
+    }
+
+    static void alignItem(FlexItem& item, double linePos, double lineCross)
+    {
+        const double available = std::max(0.0, lineCross - item.marginCrossStart - item.marginCrossEnd);
+        if(item.align == AlignSelf::Stretch && item.crossAuto)
+            item.cross = std::clamp(available, item.minCross, std::max(item.minCross, item.maxCross));
+        else
+            item.cross = std::min(item.cross, available);
+        double offset = item.marginCrossStart;
+        if(item.align == AlignSelf::FlexEnd)
+            offset = lineCross - item.marginCrossEnd - item.cross;
+        else if(item.align == AlignSelf::Center)
+            offset = (lineCross - item.cross - item.marginCrossStart - item.marginCrossEnd) * 0.5 + item.marginCrossStart;
+        item.crossPos = linePos + offset;
+    }
+
+    void setRects()
+    {
+        const Point origin(m_box.getRect().x1 + m_box.getPaddingLeft(), m_box.getRect().y1 + m_box.getPaddingTop());
+        for(FlexItem& item : m_items) {
+            const int mainPos = int(std::lround(item.mainPos));
+            const int crossPos = int(std::lround(item.crossPos));
+            const int main = std::max(0, int(std::lround(item.main)));
+            const int cross = std::max(0, int(std::lround(item.cross)));
+            const Rect rect = m_row ? Rect(origin.x + mainPos, origin.y + crossPos, main, cross)
+                                    : Rect(origin.x + crossPos, origin.y + mainPos, cross, main);
+            m_changed.push_back(item.widget->setRect(rect) ? item.widget : nullptr);
+        }
+    }
+
+    void sizeContainer()
+    {
+        bool changed = false;
+        if(m_mainFollowsContent) {
+            double used = 0;
+            for(const FlexLine& line : m_lines)
+                used = std::max(used, line.used);
+            changed |= setContainerSize(true, mainPadStart() + used + mainPadEnd());
+        }
+        if(m_crossFollowsContent)
+            changed |= setContainerSize(false, crossPadStart() + m_linesCross + crossPadEnd());
+        const UIWidgetPtr parent = m_box.getParent();
+        if(changed && parent && m_box.getHtmlBox().position != PositionType::Absolute) {
+            for(SizeRule* rule : {&parent->getHtmlBox().width, &parent->getHtmlBox().height})
+                if(rule->unit == SizeUnit::Auto)
+                    rule->dirty = true;
+        }
+    }
+
+    bool setContainerSize(bool mainAxis, double size)
+    {
+        const bool horizontal = mainAxis == m_row;
+        int value = std::max(0, int(std::lround(size)));
+        const int minimum = horizontal ? m_box.getMinWidth() : m_box.getMinHeight();
+        const int maximum = horizontal ? m_box.getMaxWidth() : m_box.getMaxHeight();
+        if(minimum >= 0)
+            value = std::max(value, minimum);
+        if(maximum > 0)
+            value = std::min(value, maximum);
+        const Rect old = m_box.getRect();
+        if(horizontal)
+            m_box.resizeWidth(value);
+        else
+            m_box.resizeHeight(value);
+        return m_box.getRect() != old;
+    }
+
+    // Nested containers whose rectangle changed lay out again at their new size.
+    void relayoutChangedItems()
+    {
+        for(UIWidget* widget : m_changed)
+            if(widget && widget->hasChildren())
+                UIWidget::queueSizeReset(owned(widget));
+        UIWidget::flushSizeResets();
+        for(UIWidget* widget : m_changed) {
+            if(!widget || !widget->hasChildren() || !isFlexContainer(widget))
+                continue;
+            HtmlBox& box = widget->getHtmlBox();
+            const SizeRule width = box.width, height = box.height;
+            box.width = {SizeUnit::Px, widget->getWidth()};
+            box.height = {SizeUnit::Px, widget->getHeight()};
+            widget->layoutFlex();
+            box.width = width;
+            box.height = height;
+        }
+    }
+
+    UIWidget& m_box;
+    const FlexContainerStyle& m_style;
+    bool m_row{true};
+    bool m_reversed{false};
+    double m_mainGap{0}, m_crossGap{0};
+    double m_innerMain{0}, m_innerCross{0};
+    double m_minMain{0}, m_maxMain{Unlimited};
+    double m_linesCross{0};
+    bool m_mainFollowsContent{false};
+    bool m_crossFollowsContent{false};
+    std::vector<FlexItem> m_items;
+    std::vector<size_t> m_order;
+    std::vector<FlexLine> m_lines;
+    std::vector<UIWidget*> m_changed;
+};
+
+} // namespace
+
+void UIWidget::layoutFlex()
+{
+    if(m_htmlBox.flexLayoutRunning)
+        return;
+    if(t_flexDepth >= MaxFlexDepth) {
+        g_logger.warning(fmt::format("LayoutFlex: maximum nesting depth ({}) exceeded, skipping layout", MaxFlexDepth));
+        return;
+    }
+    struct Running
+    {
+        HtmlBox& box;
+        explicit Running(HtmlBox& b) : box(b)
+        {
+            box.flexLayoutRunning = true;
+            ++t_flexDepth;
+        }
+        ~Running()
+        {
+            --t_flexDepth;
+            box.flexLayoutRunning = false;
+        }
+    } running(m_htmlBox);
+    FlexPass(*this).run();
+    flushSizeResets();
+}
+
+void UIWidget::queueSizeReset(const UIWidgetPtr& widget)
+{
+    SizeResetLevel& level = currentSizeResets();
+    if(!widget || widget->isDestroyed() || level.queued.contains(widget.get()))
+        return;
+    for(const UIWidget* queued : level.queued)
+        if(isAncestorOf(queued, *widget))
+            return;
+    std::erase_if(level.widgets, [&](const UIWidgetPtr& queued) {
+        if(!isAncestorOf(widget.get(), *queued))
+            return false;
+        level.queued.erase(queued.get());
+        return true;
+    });
+    level.widgets.push_back(widget);
+    level.queued.insert(widget.get());
+}
+
+void UIWidget::flushSizeResets()
+{
+    SizeResetLevel& level = currentSizeResets();
+    const std::vector<UIWidgetPtr> widgets = std::exchange(level.widgets, {});
+    level.queued.clear();
+    for(const UIWidgetPtr& widget : widgets)
+        if(!widget->isDestroyed())
+            widget->resetChildAutoSizes();
+}
+
+void UIWidget::resetChildAutoSizes()
+{
+    std::vector<UIWidget*> pending{this};
+    while(!pending.empty()) {
+        UIWidget* widget = pending.back();
+        pending.pop_back();
+        for(const UIWidgetPtr& child : widget->m_children) {
+            if(child->isDestroyed() || child->m_display == DisplayNone)
+                continue;
+            for(SizeRule* rule : {&child->m_htmlBox.width, &child->m_htmlBox.height})
+                if(rule->unit == SizeUnit::Auto || rule->unit == SizeUnit::Percent)
+                    rule->dirty = true;
+            pending.push_back(child.get());
+        }
+    }
+}

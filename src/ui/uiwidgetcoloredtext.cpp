@@ -1,0 +1,226 @@
+// Inline markup of the text: coloured runs, clickable and hoverable spans, and the spans' hit
+// areas with their dotted underlines.
+
+#include <absl/container/flat_hash_map.h>
+
+#include "foundation/text/stringutils.h"
+#include "graphics/painter/coordsbuffer.h"
+#include "ui/uitextmarkup.h"
+#include "ui/uiwidget.h"
+
+namespace {
+
+// Where each byte of the text went in the wrapped text, and one entry for the end.
+std::vector<std::size_t> textToDrawTextIndex(std::string_view text, std::string_view drawText)
+{
+    std::vector<std::size_t> map(text.size() + 1);
+    std::size_t t = 0, d = 0;
+    while(t < text.size()) {
+        map[t] = d;
+        if(d >= drawText.size() || text[t] == drawText[d]) {
+            ++t;
+            d += d < drawText.size() ? 1 : 0;
+        } else if(drawText[d] == '\n' || drawText[d] == '-') {
+            ++d; // inserted by the wrap
+        } else if(text[t] == ' ') {
+            ++t; // dropped by the wrap
+        } else {
+            ++t;
+            ++d;
+        }
+    }
+    map[text.size()] = drawText.size(); // the rest of the wrapped text follows the end
+    return map;
+}
+
+void addDottedUnderline(CoordsBuffer& buffer, const Rect& box)
+{
+    for(int x = box.x1; x <= box.x2; x += 4)
+        buffer.addRect(Rect(Point(x, box.y2 - 1), Point(x + 1, box.y2)));
+}
+
+} // namespace
+
+void UIWidget::clearTextMarkup()
+{
+    m_textColorRuns.clear();
+    m_wrappedTextColorRuns.clear();
+    m_colorCoordsBuffers.clear();
+    if(m_textCoordsBuffer)
+        m_textCoordsBuffer->clear();
+    m_textEvents.clear();
+}
+
+void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall)
+{
+    clearTextMarkup();
+    std::string text;
+    text.reserve(coloredText.size());
+    m_textColorRuns.reserve(coloredText.size() / 20 + 5);
+    m_textSegmentColor = m_color;
+
+    const auto append = [&](std::string_view piece, const Color& color) {
+        const std::string plain = extractTextEvents(piece, text.size());
+        m_textColorRuns.emplace_back(int(text.size()), color);
+        text += plain;
+    };
+    // Long server texts repeat a few colours, and reading one from text is slow.
+    absl::flat_hash_map<std::string_view, Color> colors;
+    std::size_t rest = 0;
+    while(const auto run = textmarkup::findColoredRun(coloredText, rest)) {
+        if(run->begin > rest)
+            append(coloredText.substr(rest, run->begin - rest), m_textSegmentColor);
+        auto known = colors.find(run->color);
+        if(known == colors.end())
+            known = colors.emplace(run->color, Color(run->color)).first;
+        append(run->text, known->second);
+        rest = run->end;
+    }
+    if(rest < coloredText.size())
+        append(coloredText.substr(rest), m_textSegmentColor);
+
+    if(isTextOnlyUpperCase())
+        stdext::toupper(text);
+    std::string oldText = std::exchange(m_text, std::move(text));
+    updateText();
+    if(!dontFireLuaCall)
+        onTextChange(m_text, oldText);
+}
+
+std::string UIWidget::extractTextEvents(std::string_view piece, std::size_t base)
+{
+    using namespace textmarkup;
+    if(piece.size() < EventOpen.size() || piece.find(EventOpen) == std::string_view::npos)
+        return std::string(piece);
+    std::string out;
+    out.reserve(piece.size());
+    std::size_t pos = 0;
+    for(std::size_t open = piece.find(EventOpen); open != std::string_view::npos; open = piece.find(EventOpen, pos)) {
+        const std::size_t close = piece.find(EventClose, open + EventOpen.size());
+        if(close == std::string_view::npos)
+            break; // an unclosed tag stays as written
+        std::string_view content = piece.substr(open + EventOpen.size(), close - open - EventOpen.size());
+        out.append(piece.substr(pos, open - pos));
+        const bool noUnderline = content.starts_with(NoUnderlineMarker);
+        if(noUnderline)
+            content.remove_prefix(1);
+        // A span over a line break loses its tags but is no span.
+        if(content.find_first_of("\r\n") == std::string_view::npos)
+            m_textEvents.push_back({std::string(content), base + out.size(), base + out.size() + content.size(), noUnderline});
+        out.append(content);
+        pos = close + EventClose.size();
+    }
+    out.append(piece.substr(pos));
+    return out;
+}
+
+void UIWidget::parseTextEvents()
+{
+    const std::string marked = std::exchange(m_text, std::string());
+    m_textEvents.clear();
+    std::size_t pos = 0;
+    while(const auto span = textmarkup::findTextEvent(marked, pos)) {
+        m_text.append(marked, pos, span->begin - pos);
+        std::string_view content = span->text;
+        const bool noUnderline = content.starts_with(textmarkup::NoUnderlineMarker);
+        if(noUnderline)
+            content.remove_prefix(1);
+        m_textEvents.push_back({std::string(content), m_text.size(), m_text.size() + content.size(), noUnderline});
+        m_text.append(content);
+        pos = span->end;
+    }
+    m_text.append(marked, pos);
+}
+
+void UIWidget::updateTextEventBoxes(const std::vector<Rect>& glyphRects)
+{
+    m_textEventAreas.clear();
+    if(m_textEventCoordsBuffer)
+        m_textEventCoordsBuffer->clear();
+    if(glyphRects.empty() || m_textEvents.empty())
+        return;
+    if(!m_textEventCoordsBuffer)
+        m_textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
+
+    const bool wrapped = isTextWrap() && m_rect.isValid() && m_drawText != m_text;
+    std::vector<std::size_t> index;
+    if(wrapped)
+        index = textToDrawTextIndex(m_text, m_drawText);
+
+    const auto close = [&](const Rect& box, const TextEvent& event) {
+        if(!box.isValid())
+            return;
+        m_textEventAreas.push_back({box, event.text});
+        if(!event.noUnderline)
+            addDottedUnderline(*m_textEventCoordsBuffer, box);
+    };
+    for(const TextEvent& event : m_textEvents) {
+        std::size_t start = event.start, end = event.end;
+        if(wrapped) {
+            start = std::min(start, m_text.size());
+            end = std::min(end, m_text.size());
+            if(start >= end)
+                start = end = 0;
+            else {
+                start = std::min(index[start], m_drawText.size());
+                end = std::min(index[end], m_drawText.size());
+            }
+        }
+        end = std::min(end, glyphRects.size());
+        Rect box;
+        bool open = false;
+        for(std::size_t i = start; i < end; ++i) {
+            if(i < m_drawText.size() && m_drawText[i] == '\n') {
+                close(box, event);
+                open = false;
+            } else if(!open) {
+                box = glyphRects[i];
+                open = true;
+            } else {
+                box.x2 += glyphRects[i].x2 - glyphRects[i].x1 + 1;
+            }
+        }
+        if(open)
+            close(box, event);
+    }
+}
+
+void UIWidget::updateTextEventGlyphs()
+{
+    if(!m_rect.isValid() || !m_font)
+        return;
+    Size size(-1, -1);
+    m_font->calculateGlyphsPositions(m_drawText, m_textAlign, m_glyphsPositions, &size);
+    m_glyphsRects.resize(m_drawText.size());
+
+    if(isTextHorizontalAutoResize() || isTextVerticalAutoResize()) {
+        // Unlike updateText, no font scale here.
+        size.setWidth(size.width() + m_textOffset.x + m_padding.left + m_padding.right);
+        size.setHeight(size.height() + m_textOffset.y + m_padding.bottom + m_padding.top);
+        const int width = m_rect.width() <= 0 || (isTextHorizontalAutoResize() && !isTextWrap()) ? size.width() : m_rect.width();
+        const int height = m_rect.height() <= 0 || isTextVerticalAutoResize() ? size.height() : m_rect.height();
+        setRect(Rect(m_rect.topLeft(), Size(width, height)));
+    }
+
+    const Rect padded = getPaddingRect();
+    const int dy = m_textAlign & Fw::AlignBottom ? padded.height() - size.height()
+                 : m_textAlign & Fw::AlignVerticalCenter ? (padded.height() - size.height()) / 2 : 0;
+    const int dx = m_textAlign & Fw::AlignRight ? padded.width() - size.width()
+                 : m_textAlign & Fw::AlignHorizontalCenter ? (padded.width() - size.width()) / 2 : 0;
+    for(std::size_t i = 0; i < m_drawText.size(); ++i) {
+        Rect& glyph = m_glyphsRects[i];
+        glyph = Rect();
+        const auto c = static_cast<uint8_t>(m_drawText[i]);
+        if(c < 32 || i >= m_glyphsPositions.size())
+            continue;
+        const Point& at = m_glyphsPositions[i];
+        const Size& glyphSize = m_font->getGlyphSize(c);
+        const int left = padded.x1 + at.x + dx;
+        const int top = padded.y1 + at.y + dy;
+        const int right = left + glyphSize.width() - 1;
+        const int bottom = top + glyphSize.height() - 1;
+        if(right >= padded.x1 && left <= padded.x2 && bottom >= padded.y1 && top <= padded.y2)
+            glyph = Rect(Point(left, top), Point(std::min(right, padded.x2), std::min(bottom, padded.y2)));
+    }
+    updateTextEventBoxes(m_glyphsRects);
+}

@@ -1,0 +1,255 @@
+// The image layer: its source, its setters, and its vertices (nine slices, tiles or a crop
+// fitted to the widget's aspect ratio), rebuilt only when the screen rectangle or the texture's
+// atlas placement changes.
+
+#include "foundation/crypt/crypt.h"
+#include "graphics/drawpool/drawpoolmanager.h"
+#include "graphics/painter/coordsbuffer.h"
+#include "graphics/texture/animatedtexture.h"
+#include "graphics/texture/atlaspacker.h"
+#include "graphics/texture/texturemanager.h"
+#include "ui/uiwidget.h"
+
+namespace {
+
+// The largest centred part of a texture of the given size with dest's aspect ratio.
+Rect fittedCrop(const Size& texture, const Rect& dest)
+{
+    const int tw = texture.width(), th = texture.height();
+    const int dw = dest.width(), dh = dest.height();
+    if(dw <= 0 || dh <= 0)
+        return Rect(0, 0, tw, th);
+    const int gw = int(int64_t(dw) * th / dh);
+    if(gw <= tw)
+        return Rect((tw - gw) / 2, 0, gw, th);
+    const int hh = int(int64_t(dh) * tw / dw);
+    return Rect(0, (th - hh) / 2, tw, hh);
+}
+
+} // namespace
+
+int UIWidget::getImageTextureWidth() const
+{
+    return m_imageTexture ? m_imageTexture->getWidth() : 0;
+}
+
+int UIWidget::getImageTextureHeight() const
+{
+    return m_imageTexture ? m_imageTexture->getHeight() : 0;
+}
+
+void UIWidget::resetImageCache()
+{
+    if(!m_imageCachedScreenRect.isNull())
+        m_imageCachedScreenRect = Rect();
+}
+
+void UIWidget::setImageSource(std::string_view source, bool base64)
+{
+    resetImageCache();
+    if(source.empty()) {
+        m_imageTexture = nullptr;
+        m_imageSource.clear();
+        return;
+    }
+    if(base64) {
+        m_imageTexture = g_textures.loadTexture(Crypt::base64Decode(source));
+    } else {
+        m_imageSource = source;
+        m_imageTexture = g_textures.getTexture(m_imageSource, isImageSmooth());
+    }
+    if(!m_imageTexture)
+        return;
+
+    if(m_imageTexture->isAnimatedTexture()) {
+        if(hasFlag(FlagImageIndividualAnimation)) {
+            m_imageAnimationTimer.restart();
+            m_imageAnimationFrame = 0;
+        } else {
+            std::static_pointer_cast<AnimatedTexture>(m_imageTexture)->restart();
+        }
+    }
+
+    if(m_rect.isValid() && !isImageAutoResize())
+        return;
+    const int width = m_rect.width() <= 0 || isImageAutoResize() ? m_imageTexture->getWidth() : m_rect.width();
+    const int height = m_rect.height() <= 0 || isImageAutoResize() ? m_imageTexture->getHeight() : m_rect.height();
+    setRect(Rect(m_rect.topLeft(), Size(width, height)));
+}
+
+void UIWidget::setImageColor(const Color& color)
+{
+    m_imageColor = color;
+    resetImageCache();
+}
+
+void UIWidget::setImageRect(const Rect& rect)
+{
+    m_imageRect = rect;
+    resetImageCache();
+}
+
+void UIWidget::setImageOffset(const Point& offset)
+{
+    m_imageRect.moveTo(offset);
+    resetImageCache();
+}
+
+void UIWidget::setImageOffsetX(int x)
+{
+    m_imageRect.setLeft(x);
+    resetImageCache();
+}
+
+void UIWidget::setImageOffsetY(int y)
+{
+    m_imageRect.setTop(y);
+    resetImageCache();
+}
+
+void UIWidget::setImageSize(const Size& size)
+{
+    m_imageRect.setSize(size);
+    resetImageCache();
+}
+
+void UIWidget::setImageWidth(int width)
+{
+    m_imageRect.setWidth(width);
+    resetImageCache();
+}
+
+void UIWidget::setImageHeight(int height)
+{
+    m_imageRect.setHeight(height);
+    resetImageCache();
+}
+
+void UIWidget::setImageClip(const Rect& rect)
+{
+    m_imageClip = rect;
+    resetImageCache();
+}
+
+void UIWidget::setImageBorder(int border)
+{
+    m_imageBorder.setAll(border);
+    setFlag(FlagImageBordered, true);
+    resetImageCache();
+}
+
+void UIWidget::setImageBorderTop(int border)
+{
+    m_imageBorder.top = border;
+    setFlag(FlagImageBordered, true);
+    resetImageCache();
+}
+
+void UIWidget::setImageBorderRight(int border)
+{
+    m_imageBorder.right = border;
+    setFlag(FlagImageBordered, true);
+    resetImageCache();
+}
+
+void UIWidget::setImageBorderBottom(int border)
+{
+    m_imageBorder.bottom = border;
+    setFlag(FlagImageBordered, true);
+    resetImageCache();
+}
+
+void UIWidget::setImageBorderLeft(int border)
+{
+    m_imageBorder.left = border;
+    setFlag(FlagImageBordered, true);
+    resetImageCache();
+}
+
+void UIWidget::setImageFixedRatio(bool fixedRatio)
+{
+    setFlag(FlagImageFixedRatio, fixedRatio);
+    resetImageCache();
+}
+
+void UIWidget::setImageRepeated(bool repeated)
+{
+    setFlag(FlagImageRepeated, repeated);
+    resetImageCache();
+}
+
+void UIWidget::drawImage(const Rect& screenRect)
+{
+    if(!m_imageTexture || !screenRect.isValid())
+        return;
+    const DrawPool* pool = g_drawPool.getCurrentPool();
+    const AtlasRegion* region = nullptr;
+    if(pool && pool->getAtlas()) {
+        region = m_imageTexture->getAtlasRegion(pool->getAtlas()->getSlot());
+        if(region && !region->enabled.load(std::memory_order_acquire))
+            region = nullptr;
+    }
+    if(region != m_imageAtlasRegion) {
+        m_imageAtlasRegion = region;
+        m_imageCachedScreenRect = Rect();
+    }
+    if(screenRect != m_imageCachedScreenRect)
+        rebuildImageCoords(screenRect, region);
+
+    TexturePtr texture = m_imageTexture;
+    if(texture->isAnimatedTexture() && hasFlag(FlagImageIndividualAnimation)) {
+        texture = std::static_pointer_cast<AnimatedTexture>(texture)->get(m_imageAnimationFrame, m_imageAnimationTimer);
+        if(!texture)
+            return;
+    }
+    g_drawPool.addTexturedCoordsBuffer(texture, m_imageCoordsBuffer, m_imageColor);
+}
+
+void UIWidget::rebuildImageCoords(const Rect& screenRect, const AtlasRegion* region)
+{
+    m_imageCachedScreenRect = screenRect;
+    CoordsBuffer& coords = *m_imageCoordsBuffer;
+    coords.clear();
+
+    Rect dest = screenRect;
+    dest.translate(m_imageRect.x1, m_imageRect.y1);
+    if(m_imageRect.isValid()) {
+        dest.x2 = screenRect.x1 + m_imageRect.x2;
+        dest.y2 = screenRect.y1 + m_imageRect.y2;
+    }
+    const Rect clip = m_imageClip.isValid() ? m_imageClip : Rect(Point(0, 0), m_imageTexture->getSize());
+    // An atlas placement moves every source into the atlas layer.
+    const auto source = [region](Rect src) {
+        if(region)
+            src.translate(region->x, region->y);
+        return src;
+    };
+
+    if(isImageBordered()) {
+        const Rect& d = dest;
+        const Rect& k = clip;
+        const int t = m_imageBorder.top, r = m_imageBorder.right, b = m_imageBorder.bottom, l = m_imageBorder.left;
+        const int cw = d.width() - l - r;
+        const int ch = d.height() - t - b;
+        const auto piece = [&](int x1, int y1, int x2, int y2, int sx1, int sy1, int sx2, int sy2) {
+            coords.addRepeatedRects(Rect(Point(x1, y1), Point(x2, y2)), source(Rect(Point(sx1, sy1), Point(sx2, sy2))));
+        };
+        // Edges, corners and centre are tiled, never stretched.
+        if(cw * ch > 0)
+            piece(d.x1 + l, d.y1 + t, d.x2 - r, d.y2 - b, k.x1 + l, k.y1 + t, k.x2 - r, k.y2 - b);
+        piece(d.x1, d.y1, d.x1 + l - 1, d.y1 + t - 1, k.x1, k.y1, k.x1 + l - 1, k.y1 + t - 1);
+        piece(d.x1 + l, d.y1, d.x1 + l + cw - 1, d.y1 + t - 1, k.x1 + l, k.y1, k.x2 - r, k.y1 + t - 1);
+        piece(d.x1 + l + cw, d.y1, d.x2, d.y1 + t - 1, k.x2 - r + 1, k.y1, k.x2, k.y1 + t - 1);
+        piece(d.x1, d.y1 + t, d.x1 + l - 1, d.y1 + t + ch - 1, k.x1, k.y1 + t, k.x1 + l - 1, k.y2 - b);
+        piece(d.x1 + l + cw, d.y1 + t, d.x2, d.y1 + t + ch - 1, k.x2 - r + 1, k.y1 + t, k.x2, k.y2 - b);
+        piece(d.x1, d.y1 + t + ch, d.x1 + l - 1, d.y2, k.x1, k.y2 - b + 1, k.x1 + l - 1, k.y2);
+        piece(d.x1 + l, d.y1 + t + ch, d.x1 + l + cw - 1, d.y2, k.x1 + l, k.y2 - b + 1, k.x2 - r, k.y2);
+        piece(d.x1 + l + cw, d.y1 + t + ch, d.x2, d.y2, k.x2 - r + 1, k.y2 - b + 1, k.x2, k.y2);
+        return;
+    }
+    const Rect src = source(isImageFixedRatio() ? fittedCrop(m_imageTexture->getSize(), dest) : clip);
+    if(isImageRepeated())
+        coords.addRepeatedRects(dest, src);
+    else
+        coords.addRect(dest, src);
+}

@@ -1,0 +1,132 @@
+// The widget's text: storing it, deriving the shown text (overflow cut, wrapping), measuring it
+// and sizing the widget to it.
+
+#include <utility>
+
+#include "foundation/text/stringutils.h"
+#include "ui/uiwidget.h"
+
+void UIWidget::setText(std::string_view text, bool dontFireLuaCall)
+{
+    std::string newText(text);
+    if(isTextOnlyUpperCase())
+        stdext::toupper(newText); // byte-wise ASCII, so UTF-8 sequences stay intact
+    if(newText == m_text && m_textColorRuns.empty())
+        return;
+    clearTextMarkup();
+    std::string oldText = std::exchange(m_text, std::move(newText));
+    updateText();
+    if(!dontFireLuaCall)
+        onTextChange(m_text, oldText);
+}
+
+void UIWidget::updateText()
+{
+    if((hasEventListener(EVENT_TEXT_CLICK) || hasEventListener(EVENT_TEXT_HOVER)) && m_textEvents.empty())
+        parseTextEvents();
+
+    std::string source;
+    const std::size_t cut = m_textOverflowLength;
+    if(cut != 0 && cut < m_text.size()) {
+        // A character longer than the cut leaves only the character.
+        const std::size_t kept = cut > m_textOverflowCharacter.size() ? cut - m_textOverflowCharacter.size() : 0;
+        source = m_text.substr(0, kept) + m_textOverflowCharacter;
+    } else {
+        source = m_text;
+    }
+
+    m_wrappedTextColorRuns = m_textColorRuns;
+    if(isTextWrap() && m_rect.isValid() && m_font)
+        m_drawText = m_font->wrapText(source, m_rect.width() - m_textOffset.x, m_textWrapOptions, &m_wrappedTextColorRuns);
+    else
+        m_drawText = std::move(source);
+
+    if(m_font)
+        m_font->calculateGlyphsPositions(m_drawText, m_textAlign, m_glyphsPositions, &m_textSize);
+
+    if(m_rect.width() <= 0 || m_rect.height() <= 0 || isTextHorizontalAutoResize() || isTextVerticalAutoResize())
+        resizeToTextSize(m_textSize, true);
+
+    m_textCachedScreenRect = Rect();
+    repaint();
+}
+
+void UIWidget::resizeToTextSize(const Size& textSize, bool onlyAutoSides)
+{
+    const float scale = std::max(1.0f, m_fontScale);
+    const int textWidth = int(float(m_padding.left + m_padding.right + m_textOffset.x + textSize.width()) * scale);
+    const int textHeight = int(float(textSize.height() + m_padding.bottom + m_padding.top + m_textOffset.y) * scale);
+    int width = textWidth;
+    int height = textHeight;
+    if(onlyAutoSides) {
+        if(m_rect.width() > 0 && !(isTextHorizontalAutoResize() && !isTextWrap()))
+            width = m_rect.width();
+        if(m_rect.height() > 0 && !isTextVerticalAutoResize())
+            height = m_rect.height();
+    }
+    setRect(Rect(m_rect.topLeft(), Size(width, height)));
+}
+
+void UIWidget::resizeToText()
+{
+    resizeToTextSize(m_textSize, false);
+}
+
+void UIWidget::setTextWrap(bool wrap)
+{
+    if(wrap == isTextWrap())
+        return;
+    setFlag(FlagTextWrap, wrap);
+    updateText();
+}
+
+void UIWidget::setTextHorizontalAutoResize(bool autoResize)
+{
+    if(autoResize == isTextHorizontalAutoResize())
+        return;
+    setFlag(FlagTextHorizontalAutoResize, autoResize);
+    updateText();
+}
+
+void UIWidget::setTextVerticalAutoResize(bool autoResize)
+{
+    if(autoResize == isTextVerticalAutoResize())
+        return;
+    setFlag(FlagTextVerticalAutoResize, autoResize);
+    updateText();
+}
+
+void UIWidget::setTextAutoResize(bool autoResize)
+{
+    if(autoResize == isTextHorizontalAutoResize() && autoResize == isTextVerticalAutoResize())
+        return;
+    setFlag(FlagTextHorizontalAutoResize, autoResize);
+    setFlag(FlagTextVerticalAutoResize, autoResize);
+    updateText();
+}
+
+void UIWidget::setTextOffset(const Point& offset)
+{
+    if(offset == m_textOffset)
+        return;
+    m_textOffset = offset;
+    updateText();
+}
+
+void UIWidget::setTextOverflowCharacter(std::string_view character)
+{
+    m_textOverflowCharacter = character;
+    updateText();
+}
+
+void UIWidget::setTextOverflowLength(uint16_t length)
+{
+    m_textOverflowLength = length;
+    updateText();
+}
+
+void UIWidget::setTextWrapOptions(const TextWrapOptions& options)
+{
+    m_textWrapOptions = options;
+    updateText();
+}

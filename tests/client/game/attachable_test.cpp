@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "client/game/attachedeffect.h"
+#include "client/game/item.h"
+#include "client/lua/thingsbindings.h"
+#include "client/lua/tilebindings.h"
+#include "client/game/gameconfig.h"
+#include "client/map/map.h"
+#include "client/map/minimap.h"
+#include "client/things/tile/tile.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "client/things/support/thingtexturetest.h"
+#include "support/luaeval.h"
+#include "lua/bindings/uiwidgetbindings.h"
+#include "ui/uiwidget.h"
+
+using namespace assetgen;
+
+namespace {
+
+// An item that records the attach hooks it receives.
+class HookedItem : public Item
+{
+public:
+    std::vector<std::string> hooks;
+
+    void onAttachEffect(const AttachedEffectPtr& e) override { hooks.push_back("attach " + std::to_string(e->getId())); }
+    void onAttachEffectDeferred(const AttachedEffectPtr& e) override
+    {
+        hooks.push_back("deferred " + std::to_string(e->getId()));
+    }
+    void onDetachEffect(const AttachedEffectPtr& e) override { hooks.push_back("detach " + std::to_string(e->getId())); }
+};
+
+class AttachableTest : public ThingTextureTest
+{
+protected:
+    void SetUp() override
+    {
+        ThingTextureTest::SetUp();
+        load({{{DatThing{}}}}, {patterned(1)});
+        registerTileLuaInterface();
+        registerThingsLuaInterface();
+        registerUIWidgetLuaFunctions();
+        g_lua.registerClass<HookedItem, Item>();
+        g_gameConfig.reset();
+        g_minimap.init();
+        g_map.init();
+        g_dispatcher.init();
+        setMillis(1000);
+        owner = std::make_shared<HookedItem>();
+        owner->setId(100);
+        g_lua.pushObject(owner);
+        g_lua.setGlobal("owner");
+        evalLua<bool>("events = {} return true");
+    }
+    void TearDown() override
+    {
+        owner.reset();
+        g_dispatcher.poll();
+        g_map.terminate();
+        g_minimap.terminate();
+        g_clock.setCachedMicros(g_clock.realMicros());
+        ThingTextureTest::TearDown();
+    }
+
+    static void setMillis(int64_t millis) { g_clock.setCachedMicros(millis * 1000); }
+
+    // An effect whose attach and detach events are logged by name.
+    static AttachedEffectPtr effect(uint16_t id)
+    {
+        auto e = std::make_shared<AttachedEffect>();
+        e->setId(id);
+        g_lua.pushObject(e);
+        g_lua.setGlobal("e");
+        evalLua<bool>(R"(
+            e.onAttach = function(self, to) events[#events + 1] = 'onAttach ' .. self:getId() .. ' ' .. to:getId() end
+            e.onDetach = function(self, from) events[#events + 1] = 'onDetach ' .. self:getId() .. ' ' .. from:getId() end
+            return true
+        )");
+        return e;
+    }
+    static UIWidgetPtr widget(const std::string& id)
+    {
+        auto w = std::make_shared<UIWidget>();
+        w->setId(id);
+        g_lua.pushObject(w);
+        g_lua.setGlobal("w");
+        evalLua<bool>(R"(
+            w.onAttached = function(self, to) events[#events + 1] = 'onAttached ' .. self:getId() end
+            w.onDetached = function(self, from) events[#events + 1] = 'onDetached ' .. self:getId() end
+            return true
+        )");
+        return w;
+    }
+    static std::string events() { return evalLua<std::string>("return table.concat(events, ', ')"); }
+
+    std::shared_ptr<HookedItem> owner;
+};
+
+} // namespace
+
+TEST_F(AttachableTest, AttachRunsTheHooksAndFiresOnAttachFromTheDispatcher)
+{
+    owner->attachEffect(effect(7));
+    EXPECT_EQ(owner->hooks, std::vector<std::string>{"attach 7"});
+    EXPECT_EQ(events(), "");
+    g_dispatcher.poll();
+    EXPECT_EQ(owner->hooks, (std::vector<std::string>{"attach 7", "deferred 7"}));
+    EXPECT_EQ(events(), "onAttach 7 100");
+    EXPECT_TRUE(owner->detachEffectById(7));
+    EXPECT_FALSE(owner->detachEffectById(7));
+    EXPECT_EQ(owner->hooks.back(), "detach 7");
+    EXPECT_EQ(events(), "onAttach 7 100, onDetach 7 100");
+}
+
+TEST_F(AttachableTest, AnEffectWithADurationDetachesItself)
+{
+    const AttachedEffectPtr timed = effect(3);
+    timed->setDuration(1000);
+    owner->attachEffect(timed);
+    setMillis(1999);
+    g_dispatcher.poll();
+    EXPECT_EQ(owner->getAttachedEffectById(3), timed);
+    setMillis(2000);
+    g_dispatcher.poll();
+    EXPECT_EQ(owner->getAttachedEffectById(3), nullptr);
+    EXPECT_EQ(events(), "onAttach 3 100, onDetach 3 100");
+}
+
+TEST_F(AttachableTest, TheOwnerStaysHiddenUntilEveryHidingEffectIsGone)
+{
+    const AttachedEffectPtr first = effect(1), second = effect(2);
+    first->setHideOwner(true);
+    second->setHideOwner(true);
+    owner->attachEffect(first);
+    owner->attachEffect(second);
+    owner->detachEffect(first);
+    EXPECT_TRUE(owner->isOwnerHidden());
+    owner->detachEffect(second);
+    EXPECT_FALSE(owner->isOwnerHidden());
+}
+
+TEST_F(AttachableTest, ClearingFiresOnDetachUnlessAskedNotTo)
+{
+    for(const bool ignore : {true, false}) {
+        evalLua<bool>("events = {} return true");
+        owner->attachEffect(effect(1));
+        owner->attachEffect(effect(2));
+        owner->clearAttachedEffects(ignore);
+        EXPECT_TRUE(owner->getAttachedEffects().empty());
+        EXPECT_EQ(events(), ignore ? "" : "onDetach 1 100, onDetach 2 100");
+    }
+}
+
+TEST_F(AttachableTest, TemporaryEffectsGoAndPermanentOnesKeepTheirOrder)
+{
+    const AttachedEffectPtr a = effect(1), b = effect(2), c = effect(3), d = effect(4);
+    a->setPermanent(true);
+    c->setPermanent(true);
+    for(const auto& e : {a, b, c, d})
+        owner->attachEffect(e);
+    owner->clearTemporaryAttachedEffects();
+    EXPECT_EQ(owner->getAttachedEffects(), (std::vector<AttachedEffectPtr>{a, c}));
+    EXPECT_EQ(events(), "onDetach 2 100, onDetach 4 100");
+}
+
+TEST_F(AttachableTest, ScriptsAttachAndQueryEffects)
+{
+    EXPECT_EQ(evalLua<std::string>(R"(
+        local before = #owner:getAttachedEffects()
+        owner:attachEffect(nil)
+        local glow = AttachedEffect.create(0, 0)
+        return tostring(before) .. ' ' .. tostring(glow) .. ' ' .. tostring(owner:getAttachedEffectById(5)) .. ' ' ..
+               tostring(owner:detachEffect(nil))
+    )"),
+              "0 nil nil false");
+    EXPECT_EQ(errors(), std::vector<std::string>{
+                            "AttachedEffectManager::getInstance(0, 0): invalid thing with id or category."});
+    EXPECT_EQ(evalLua<std::string>(R"(
+        local glow = AttachedEffect.create(100, 0)
+        glow:setLight({intensity = 3, color = 40})
+        glow:setSpeed(2.5)
+        owner:attachEffect(glow)
+        owner:attachParticleEffect('no such particles')
+        return string.format('%d %.2f %s %s', #owner:getAttachedEffects(), owner:getAttachedEffects()[1]:getSpeed(),
+                             tostring(owner:detachParticleEffectByName('no such particles')),
+                             tostring(pcall(glow.setLight, glow, {intensity = 300})))
+    )"),
+              "1 2.50 false false");
+    EXPECT_FALSE(owner->hasAttachedParticles());
+}
+
+TEST_F(AttachableTest, AWidgetBelongsToOneObject)
+{
+    const UIWidgetPtr tag = widget("tag");
+    auto other = Item::create(100);
+    owner->attachWidget(tag);
+    other->attachWidget(tag);
+    EXPECT_EQ(owner->getAttachedWidgetById("tag"), tag);
+    EXPECT_TRUE(other->getAttachedWidgets().empty());
+    EXPECT_EQ(errors(), std::vector<std::string>{"Failed to attach widget tag, this widget is already attached to map."});
+    EXPECT_TRUE(g_map.isWidgetAttached(tag));
+    EXPECT_FALSE(tag->isDraggable());
+
+    EXPECT_TRUE(owner->detachWidget(tag));
+    EXPECT_FALSE(owner->detachWidget(tag));
+    EXPECT_TRUE(tag->isDestroyed());
+    EXPECT_FALSE(g_map.isWidgetAttached(tag));
+    EXPECT_EQ(events(), "onAttached tag, onDetached tag");
+}
+
+TEST_F(AttachableTest, ADestroyedWidgetLeavesItsOwner)
+{
+    const UIWidgetPtr tag = widget("tag");
+    owner->attachWidget(tag);
+    tag->destroy();
+    EXPECT_TRUE(owner->getAttachedWidgets().empty());
+    EXPECT_FALSE(g_map.isWidgetAttached(tag));
+    EXPECT_EQ(events(), "onAttached tag, onDetached tag");
+}
+
+TEST_F(AttachableTest, ACleanedTileDetachesItsWidgetsAndIsKeptOnlyWhileItHasSome)
+{
+    const Position pos(100, 100, 7);
+    const TilePtr tile = g_map.createTile(pos);
+    const UIWidgetPtr a = widget("a"), b = widget("b");
+    tile->attachWidget(a);
+    tile->attachWidget(b);
+    EXPECT_TRUE(tile->detachWidgetById("b"));
+    EXPECT_TRUE(b->isDestroyed());
+    g_map.cleanTile(pos);
+    EXPECT_EQ(events(), "onAttached a, onAttached b, onDetached b, onDetached a");
+    EXPECT_TRUE(a->isDestroyed());
+    EXPECT_EQ(g_map.getTile(pos), nullptr);
+}

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "client/game/attachedeffectaccess.h"
+#include "support/creaturetest.h"
+
+using namespace creaturetest;
+
+namespace {
+
+class CreatureMarksTest : public CreatureTest
+{};
+
+// An attached effect as the creature hooks see it.
+class FakeEffect : public AttachedEffectAccess
+{
+public:
+    bool isDisableWalkAnimation() const override { return disableWalkAnimation; }
+    bool isTransform() const override { return transform; }
+    const ThingTypePtr& getThingType() const override { return type; }
+    bool hasDirTextures() const override { return dirTextures; }
+    void setDirection(Krv::Direction d) override { direction = d; }
+    void setOwnerMounted(bool m) override { mounted = m; }
+    Outfit& savedOutfit() override { return saved; }
+
+    bool disableWalkAnimation{false}, transform{false}, dirTextures{false}, mounted{true};
+    ThingTypePtr type;
+    Krv::Direction direction{Krv::InvalidDirection};
+    Outfit saved;
+};
+
+} // namespace
+
+TEST_F(CreatureMarksTest, ATimedSquareShowsItsPaletteColourForItsDuration)
+{
+    auto c = creature(7);
+    c->addTimedSquare(0);
+    EXPECT_TRUE(c->isTimedSquareVisible());
+    EXPECT_EQ(c->getTimedSquareColor(), Color(0, 0, 51)) << "index 0 shows index 1";
+    c->addTimedSquare(216);
+    EXPECT_EQ(c->getTimedSquareColor(), Color::alpha);
+    advance(999);
+    EXPECT_TRUE(c->isTimedSquareVisible());
+    advance(1);
+    EXPECT_FALSE(c->isTimedSquareVisible());
+
+    c->showStaticSquare(Color::red);
+    EXPECT_TRUE(c->isStaticSquareVisible());
+    EXPECT_EQ(c->getStaticSquareColor(), Color::red);
+    c->hideStaticSquare();
+    EXPECT_FALSE(c->isStaticSquareVisible());
+}
+
+TEST_F(CreatureMarksTest, AJumpRisesToItsHeightHalfWayAndLandsAtItsEnd)
+{
+    auto c = creature(7);
+    c->jump(10, 400);
+    EXPECT_EQ(c->getJumpOffset(), PointF(0, 0));
+    for(int t = 0; t < 200; ++t)
+        advance(1);
+    EXPECT_FLOAT_EQ(c->getJumpOffset().y, 10.0f);
+    c->jump(50, 1000);
+    advance(100);
+    EXPECT_NEAR(c->getJumpOffset().y, 7.5f, 0.5f) << "a second jump while jumping is ignored";
+    for(int t = 0; t < 100; ++t)
+        advance(1);
+    EXPECT_EQ(c->getJumpOffset(), PointF(0, 0));
+}
+
+TEST_F(CreatureMarksTest, AJumpWithoutHeightOrTimeEndsAtOnce)
+{
+    auto c = creature(7);
+    for(const auto& [height, duration] : {std::pair{0, 400}, std::pair{10, 0}, std::pair{10, -5}}) {
+        c->jump(height, duration);
+        EXPECT_EQ(c->getJumpOffset(), PointF(0, 0)) << height << " " << duration;
+    }
+    advance(1000);
+    EXPECT_EQ(c->getJumpOffset(), PointF(0, 0));
+}
+
+TEST_F(CreatureMarksTest, ABlinkingShieldStartsOneChainAndStopsBlinkingWithoutAShield)
+{
+    auto c = creature(7);
+    c->setShield(2);
+    c->setShieldTexture("/missing", true);
+    c->setShieldTexture("/missing", true);
+    EXPECT_TRUE(c->isShowingShield());
+    advance(500);
+    EXPECT_FALSE(c->isShowingShield()) << "two chains would have turned it back";
+    advance(500);
+    EXPECT_TRUE(c->isShowingShield());
+    c->setShieldTexture("/missing", false);
+    advance(500);
+    EXPECT_TRUE(c->isShowingShield());
+    advance(1000);
+    EXPECT_TRUE(c->isShowingShield());
+}
+
+TEST_F(CreatureMarksTest, IconsFireOneEventPerEntryInTheirOrder)
+{
+    auto c = creature(7);
+    EXPECT_EQ(evalLua<int>("return #Creature.create():getIcons()"), 0);
+    recordEvents(c, "'onIconsChange'");
+    c->setIcons({{1, 2, 3}, {4, 5, 600}});
+    EXPECT_EQ(events(), "onIconsChange 1 2 3;onIconsChange 4 5 600;");
+    EXPECT_EQ(evalLua<int>("return subject:getIcons()[2][3]"), 600);
+}
+
+TEST_F(CreatureMarksTest, WalkBlockingAndTransformingEffectsAreCountedAndUndone)
+{
+    auto c = creature(7);
+    FakeEffect blocker;
+    blocker.disableWalkAnimation = true;
+    blocker.dirTextures = true;
+    c->setDirection(Krv::NorthEast);
+    c->onAttachEffect(blocker);
+    c->onAttachEffect(blocker);
+    EXPECT_TRUE(c->isDisabledWalkAnimation());
+    EXPECT_EQ(blocker.direction, Krv::East) << "turned to the drawn direction";
+    EXPECT_FALSE(blocker.mounted);
+    c->onDetachEffect(blocker);
+    c->onDetachEffect(blocker);
+    c->onDetachEffect(blocker);
+    EXPECT_FALSE(c->isDisabledWalkAnimation());
+    c->setDisableWalkAnimation(true);
+    EXPECT_TRUE(c->isDisabledWalkAnimation());
+
+    recordEvents(c, "'onOutfitChange'");
+    FakeEffect transform;
+    transform.transform = true;
+    transform.type = g_things.getThingType(AnimatedLook, Krv::ThingCategoryCreature);
+    c->onAttachEffectDeferred(transform);
+    EXPECT_EQ(c->getOutfit().getId(), AnimatedLook);
+    EXPECT_TRUE(c->getOutfit().isTemporary());
+    c->onAttachEffectDeferred(transform);
+    EXPECT_EQ(transform.saved.getId(), StillLook) << "a lent look is not saved over the own one";
+    c->onDetachEffect(transform);
+    EXPECT_EQ(c->getOutfit().getId(), StillLook);
+    EXPECT_FALSE(c->getOutfit().isTemporary());
+    EXPECT_EQ(events(), "onOutfitChange type2 type1;onOutfitChange type1 type2;");
+}
+
+TEST_F(CreatureMarksTest, ANamedMountShaderThatDoesNotExistGivesNone)
+{
+    auto c = creature(7);
+    c->setMountShader("no such shader");
+    EXPECT_EQ(c->getMountShaderId(), 0);
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "client/game/paperdollmanager.h"
+#include "support/creaturetest.h"
+
+using namespace creaturetest;
+
+namespace {
+
+class PaperdollsTest : public CreatureTest
+{
+protected:
+    void TearDown() override
+    {
+        g_paperdolls.clear();
+        CreatureTest::TearDown();
+    }
+    static PaperdollPtr doll(uint16_t id, uint8_t priority)
+    {
+        auto made = std::make_shared<Paperdoll>(id, StillLook);
+        made->setPriority(priority);
+        return made;
+    }
+};
+
+} // namespace
+
+TEST_F(PaperdollsTest, ASecondRegistrationIsRefusedAndTheFirstTemplateStays)
+{
+    EXPECT_TRUE(evalLua<bool>("return g_paperdolls.register(5, 1) ~= nil"));
+    EXPECT_TRUE(evalLua<bool>("return g_paperdolls.register(5, 2) == nil"));
+    ASSERT_FALSE(errors().empty());
+    EXPECT_EQ(errors().back(), "PaperdollManager::register(5, 2): has already been registered.");
+    ASSERT_TRUE(g_paperdolls.getById(5));
+    EXPECT_EQ(g_paperdolls.getById(5)->getThingType(), g_things.getThingType(1, Krv::ThingCategoryCreature));
+    EXPECT_EQ(g_paperdolls.getById(5), g_paperdolls.getById(5)) << "the template itself";
+
+    g_paperdolls.registerPaperdoll(6, 900);
+    EXPECT_FALSE(g_paperdolls.getById(6));
+    EXPECT_EQ(errors().back(), "PaperdollManager::getById(6): invalid thing with id 900.");
+    EXPECT_FALSE(g_paperdolls.getById(7));
+    EXPECT_EQ(errors().back(), "PaperdollManager::getById(7): not found.");
+    EXPECT_EQ(evalLua<int>("return g_paperdolls.remove(5)"), 1);
+    EXPECT_EQ(evalLua<int>("return g_paperdolls.remove(5)"), 0);
+}
+
+TEST_F(PaperdollsTest, PaperdollsKeepPriorityOrderAndEqualOnesTheirOrderOfAttachment)
+{
+    auto c = creature(7);
+    const PaperdollPtr first = doll(1, 2), low = doll(2, 1), second = doll(3, 2);
+    for(const PaperdollPtr& p : {first, low, second})
+        c->attachPaperdoll(p);
+    EXPECT_EQ(c->getPaperdolls(), (std::vector<PaperdollPtr>{low, first, second}));
+    EXPECT_TRUE(c->hasPaperdoll(3));
+    EXPECT_TRUE(c->detachPaperdoll(2));
+    EXPECT_EQ(c->getPaperdolls(), (std::vector<PaperdollPtr>{low}));
+    EXPECT_FALSE(c->detachPaperdollById(9));
+    EXPECT_TRUE(c->detachPaperdollById(2));
+    EXPECT_TRUE(c->getPaperdolls().empty());
+}
+
+TEST_F(PaperdollsTest, ACopyAnswersTheHandlersOfItsTemplate)
+{
+    auto c = creature(7);
+    runLua(R"(
+        attached = ''
+        local template = g_paperdolls.register(5, 1)
+        template.onAttach = function(doll, creature) attached = attached .. 'attach ' .. creature:getId() .. ';' end
+        template.onDetach = function(doll, creature) attached = attached .. 'detach ' .. doll:getId() .. ';' end
+    )");
+    PaperdollPtr copy = g_paperdolls.getById(5)->clone();
+    g_paperdolls.clear();
+    runLua("collectgarbage()");
+    c->attachPaperdoll(copy);
+    EXPECT_EQ(evalLua<std::string>("return attached"), "") << "fired by the dispatcher";
+    advance(0);
+    c->clearPaperdolls();
+    EXPECT_EQ(evalLua<std::string>("return attached"), "attach 7;detach 5;");
+}
+
+TEST_F(PaperdollsTest, SpeedsAndOpacitiesAreWholePercentsAndAddonsAreBits)
+{
+    Paperdoll p;
+    p.setSpeed(0.5f);
+    EXPECT_FLOAT_EQ(p.getSpeed(), 0.5f);
+    for(const auto& [given, stored] : {std::pair{-1.0f, 0.0f}, std::pair{9.0f, 2.55f}, std::pair{0.019f, 0.01f}}) {
+        p.setOpacity(given);
+        EXPECT_FLOAT_EQ(p.getOpacity(), stored) << given;
+    }
+    EXPECT_TRUE(p.hasAddon(0));
+    p.setAddon(2);
+    p.removeAddon(4);
+    EXPECT_EQ(p.getAddons(), 2u);
+    EXPECT_FALSE(p.hasAddon(3));
+    p.setDirOffset(1, -3, 4, false);
+    p.setDirOffset(9, 1, 1, true);
+    p.setDirection(1);
+    EXPECT_EQ(p.getOffset(false).x, -3);
+    EXPECT_FALSE(p.getOffset(false).onTop);
+    p.reset();
+    EXPECT_TRUE(p.getOffset(false).onTop);
+    EXPECT_EQ(p.getAddons(), 0u);
+}

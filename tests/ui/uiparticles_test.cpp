@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "foundation/dispatch/clock.h"
+#include "foundation/zrml/zrmlexception.h"
+#include "graphics/particles/particlemanager.h"
+#include "graphics/support/poolrecorder.h"
+#include "graphics/support/resourcedir.h"
+#include "ui/support/stylenode.h"
+#include "ui/support/uitest.h"
+#include "ui/uimanager.h"
+#include "ui/widgets/uiparticles.h"
+
+namespace {
+
+// A UI with a particle descriptor of one endless emitter loaded.
+class ParticlesTest : public UITest
+{
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        m_dir.write("fx.zrps", "Particle\n  name: dot\n  duration: 50\n  size: 4 4\n"
+                               "Effect\n  name: spray\n  System\n    Emitter\n      particle-type: dot\n"
+                               "      burst-rate: 100\n      burst-count: 2\n");
+        ASSERT_TRUE(g_particles.importParticle("/fx"));
+    }
+    void TearDown() override
+    {
+        g_particles.terminate();
+        UITest::TearDown();
+    }
+
+private:
+    ResourceDir m_dir;
+};
+
+TEST_F(ParticlesTest, TheOriginIsTheCentreOrTheReferenceFraction)
+{
+    const auto widget = std::make_shared<UIParticles>();
+    widget->setRect(Rect(100, 50, 40, 20));
+    EXPECT_EQ(widget->getEffectsOrigin(), PointF(119, 59)); // (100 + 139) / 2, (50 + 69) / 2
+    widget->setReferencePos(PointF(0, 1));
+    EXPECT_EQ(widget->getEffectsOrigin(), PointF(100, 70)); // one pixel below the bottom-left corner
+    widget->setReferencePos(PointF(0.5f, -1));
+    EXPECT_EQ(widget->getEffectsOrigin(), PointF(120, 30));
+}
+
+TEST_F(ParticlesTest, StyleEffectsAddUpAndSetEffectLeavesOne)
+{
+    const auto widget = std::make_shared<UIParticles>();
+    widget->onStyleApply("Particles", styleNode({{"effect", "spray"}, {"effect", "spray"}, {"reference-pos", "0.25 0.75"}}));
+    EXPECT_EQ(widget->getEffects().size(), 2u);
+    EXPECT_EQ(widget->getReferencePos(), PointF(0.25f, 0.75f));
+    EXPECT_EQ(g_particles.getEffects().size(), 2u);
+
+    widget->setEffect("spray");
+    EXPECT_EQ(widget->getEffects().size(), 1u);
+    EXPECT_EQ(g_particles.getEffects().size(), 1u);
+
+    widget->setEffect("unknown");
+    EXPECT_TRUE(widget->getEffects().empty());
+    EXPECT_TRUE(g_particles.getEffects().empty());
+
+    for(const char* bad : {"1", "1 2 3", "a b", ""}) {
+        EXPECT_THROW(widget->onStyleApply("Particles", styleNode({{"effect", "spray"}, {"reference-pos", bad}})), ZRMLException) << bad;
+        EXPECT_EQ(widget->getReferencePos(), PointF(0.25f, 0.75f)) << bad;
+    }
+    EXPECT_EQ(widget->getEffects().size(), 4u); // the keys before the bad one were applied
+}
+
+TEST_F(ParticlesTest, DestroyingTheWidgetStopsItsEffectsInTheManager)
+{
+    run("p = UIParticles.create() p:addEffect('spray') p:addEffect('spray') g_ui.getRootWidget():addChild(p)");
+    const auto widget = std::dynamic_pointer_cast<UIParticles>(this->widget("p"));
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(g_particles.getEffects().size(), 2u);
+    run("p:destroy() p = nil");
+    EXPECT_TRUE(widget->getEffects().empty());
+    EXPECT_TRUE(g_particles.getEffects().empty());
+
+    run("q = UIParticles.create() q:setEffect('spray') g_ui.getRootWidget():addChild(q)");
+    g_ui.getRootWidget()->destroyChildren(); // children destroyed with their parent let go too
+    EXPECT_TRUE(g_particles.getEffects().empty());
+    run("q = nil");
+}
+
+TEST_F(ParticlesTest, EffectsDrawClippedToThePaddingRectAroundTheOrigin)
+{
+    PoolRecorder recorder;
+    const auto widget = std::make_shared<UIParticles>();
+    widget->setRect(Rect(100, 50, 40, 20));
+    widget->setPadding(2);
+    g_clock.setCachedMicros(1'000'000);
+    widget->addEffect("spray");
+    g_clock.setCachedMicros(1'020'000);
+    g_particles.poll();
+
+    const auto objects = recorder.record([&] { widget->draw(widget->getRect(), DrawPoolType::FOREGROUND); });
+    ASSERT_FALSE(objects.empty());
+    for(const DrawObject& object : objects) {
+        EXPECT_EQ(object.state.clipRect, widget->getPaddingRect());
+        EXPECT_NE(object.state.transform, Matrix3()); // moved to the origin
+    }
+    EXPECT_TRUE(recorder.record([&] { widget->draw(widget->getRect(), DrawPoolType::MAP); }).empty());
+    widget->destroy();
+    g_clock.update();
+}
+
+} // namespace

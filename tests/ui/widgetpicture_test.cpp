@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "graphics/drawpool/drawpoolmanager.h"
+#include "graphics/image/image.h"
+#include "graphics/support/drawpooltest.h"
+#include "lua/bindings/uiwidgetbindings.h"
+#include "lua/luainterface.h"
+#include "support/goldenimage.h"
+#include "ui/support/texttest.h"
+#include "ui/uiwidget.h"
+
+using gltest::Rgba;
+
+namespace {
+
+// A whole widget tree recorded into the foreground pool and replayed on the screen.
+class WidgetPictureTest : public gltest::DrawPoolTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawPoolTest::SetUp();
+        if(IsSkipped())
+            return;
+        ensureDispatcher();
+        g_lua.init(); // widgets tell their scripts about layout updates
+        registerUIWidgetLuaFunctions();
+        ASSERT_TRUE(installBlockFont(m_dir));
+        // corners red, edges green, centre blue, borders 4 pixels
+        write("frame", 12, 12, [](int x, int y) {
+            const bool edgeX = x < 4 || x >= 8, edgeY = y < 4 || y >= 8;
+            return edgeX && edgeY ? Rgba{255, 0, 0, 255} : edgeX || edgeY ? Rgba{0, 200, 0, 255} : Rgba{0, 0, 255, 255};
+        });
+        write("checker", 8, 8, [](int x, int y) {
+            return (x < 4) == (y < 4) ? Rgba{255, 255, 255, 255} : Rgba{90, 0, 90, 255};
+        });
+        write("icon", 16, 16, [](int x, int y) { return Rgba{x * 16, y * 16, 128, 255}; });
+    }
+    void TearDown() override
+    {
+        if(m_root)
+            m_root->destroy();
+        g_fonts.clearFonts();
+        g_textures.clearCache();
+        g_dispatcher.poll();
+        g_lua.terminate();
+        DrawPoolTest::TearDown();
+    }
+
+    void write(const std::string& name, int width, int height, const std::function<Rgba(int, int)>& pixel)
+    {
+        std::vector<uint8_t> pixels;
+        for(int y = 0; y < height; ++y)
+            for(int x = 0; x < width; ++x) {
+                const Rgba c = pixel(x, y);
+                pixels.insert(pixels.end(), {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(c.a)});
+            }
+        m_dir.write("images/" + name + ".png", Image(Size(width, height), 4, pixels.data()).encodePNG());
+    }
+
+    UIWidgetPtr add(const UIWidgetPtr& parent, const Rect& rect, const Color& background)
+    {
+        auto w = std::make_shared<UIWidget>();
+        parent->addChild(w);
+        w->setRect(rect);
+        w->setBackgroundColor(background);
+        return w;
+    }
+
+    void show()
+    {
+        DrawPool* pool = g_drawPool.get(DrawPoolType::FOREGROUND);
+        pool->repaint();
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { m_root->draw(m_root->getRect(), DrawPoolType::FOREGROUND); });
+        g_drawPool.draw();
+    }
+
+    // Background, border, nine slices, tiles, an icon, a rotated and a translucent widget, and
+    // text clipped by its parent.
+    void buildScene()
+    {
+        m_root = std::make_shared<UIWidget>();
+        m_root->setRect(Rect(0, 0, Width, Height));
+        m_root->setBackgroundColor(Color(20, 20, 40));
+
+        const auto box = add(m_root, Rect(5, 5, 60, 40), Color(60, 60, 120));
+        box->setBorderWidth(2);
+        box->setBorderColor(Color::yellow);
+        box->setBorderColorTop(Color::red);
+
+        const auto frame = add(m_root, Rect(70, 5, 60, 40), Color::alpha);
+        frame->setImageSource("/images/frame");
+        frame->setImageBorder(4);
+
+        const auto tiles = add(m_root, Rect(135, 5, 60, 40), Color::alpha);
+        tiles->setImageSource("/images/checker");
+        tiles->setImageRepeated(true);
+
+        const auto iconBox = add(m_root, Rect(5, 50, 40, 40), Color(100, 100, 100));
+        iconBox->setIcon("/images/icon");
+
+        const auto turned = add(m_root, Rect(50, 55, 30, 10), Color(255, 128, 0));
+        turned->setRotation(90.0f);
+
+        const auto under = add(m_root, Rect(90, 50, 40, 40), Color::red);
+        const auto over = add(under, Rect(100, 60, 20, 20), Color::white);
+        over->setOpacity(0.5f);
+
+        const auto clip = add(m_root, Rect(135, 50, 60, 20), Color(0, 60, 0));
+        clip->setClipping(true);
+        const auto label = add(clip, Rect(135, 53, 120, 14), Color::alpha);
+        label->setTextAlign(Fw::AlignTopLeft);
+        label->setColoredText("{Hello, #ff8080}clipped world");
+
+        g_dispatcher.poll(); // the icon arrives
+    }
+
+    UIWidgetPtr m_root;
+
+private:
+    ResourceDir m_dir;
+};
+
+} // namespace
+
+TEST_F(WidgetPictureTest, AWidgetTreeDrawsAsThePictureShows)
+{
+    buildScene();
+    // the first frame draws the textures themselves, the next from their atlas places
+    for(int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        show();
+        EXPECT_TRUE(golden::matches(screen(), "tests/ui/golden/widgets.png", 2));
+
+        const Rgba blended = pixel(110, 70);
+        EXPECT_NEAR(blended.r, 255, 2);
+        EXPECT_NEAR(blended.g, 128, 2) << "white at opacity 0.5 over red";
+        EXPECT_EQ(pixel(64, 47), (Rgba{255, 128, 0, 255})) << "turned upright about its centre";
+        EXPECT_EQ(pixel(52, 59), (Rgba{20, 20, 40, 255})) << "nothing left where it lay";
+        EXPECT_EQ(pixel(196, 58), (Rgba{20, 20, 40, 255})) << "the text is cut at its parent's edge";
+        EXPECT_EQ(pixel(194, 58), (Rgba{255, 255, 255, 255}));
+        EXPECT_EQ(pixel(136, 58), (Rgba{255, 128, 128, 255})) << "the coloured run";
+    }
+}

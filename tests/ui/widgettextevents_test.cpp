@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/painter/coordsbuffer.h"
+#include "graphics/support/poolrecorder.h"
+#include "ui/support/inputscene.h"
+#include "ui/uimanager.h"
+#include "ui/support/texttest.h"
+#include "ui/uiwidget.h"
+
+namespace {
+
+// Widgets with the 8-pixel block font, text at the top left, hit areas built by one drawn frame.
+class WidgetTextEventsTest : public UITextTest
+{
+protected:
+    UIWidgetPtr make(const Rect& rect, WidgetEvents listen)
+    {
+        auto w = std::make_shared<UIWidget>();
+        w->setRect(rect);
+        w->setTextAlign(Fw::AlignTopLeft);
+        if(listen != EVENT_NONE)
+            w->setEventListener(listen);
+        return w;
+    }
+    void drawOnce(const UIWidgetPtr& w)
+    {
+        m_recorder.record([&] { w->draw(w->getRect(), DrawPoolType::FOREGROUND); });
+    }
+    static std::string events(const UIWidgetPtr& w)
+    {
+        std::string out;
+        for(const auto& e : w->getTextEvents())
+            out += (out.empty() ? "" : " ") + e.text + ":" + std::to_string(e.start) + "-" + std::to_string(e.end)
+                   + (e.noUnderline ? "!" : "");
+        return out;
+    }
+    static std::string boxes(const UIWidgetPtr& w)
+    {
+        std::string out;
+        for(const auto& [r, text] : w->getTextEventBoxes())
+            out += (out.empty() ? "" : " ") + text + "@" + std::to_string(r.x1) + "," + std::to_string(r.y1) + "-"
+                   + std::to_string(r.x2) + "," + std::to_string(r.y2);
+        return out;
+    }
+
+    PoolRecorder m_recorder;
+};
+
+} // namespace
+
+TEST_F(WidgetTextEventsTest, AClickOnASpanRaisesItsText)
+{
+    const auto w = make(Rect(0, 0, 200, 20), EVENT_TEXT_CLICK);
+    g_lua.pushObject(w);
+    g_lua.setGlobal("w");
+    run(R"(
+        w.onTextClick = function(self, text, pos) record('text', text, pos.x) end
+        w.onClick = function(self) record('click') end
+        w:setText('Walk [text-event]north[/text-event] now')
+    )");
+    EXPECT_EQ(w->getText(), "Walk north now");
+    EXPECT_EQ(events(w), "north:5-10");
+    drawOnce(w);
+    EXPECT_EQ(boxes(w), "north@40,0-79,13");
+    EXPECT_EQ(w->getTextEventCoordsBuffer()->getVertexCount(), 10 * 6) << "a dash every 4 pixels over 40";
+    EXPECT_EQ(text("w:getTextByPos({x = 79, y = 13})"), "north");
+    EXPECT_EQ(text("w:getTextByPos({x = 80, y = 5})"), "");
+    w->onClick(Point(45, 5));
+    w->onClick(Point(5, 5));
+    EXPECT_EQ(text("take()"), "text north 45; click; click");
+}
+
+TEST_F(WidgetTextEventsTest, AMarkedSpanIsReportedButNotUnderlined)
+{
+    const auto w = make(Rect(0, 0, 200, 20), EVENT_TEXT_CLICK);
+    w->setText("abc[text-event]\x01word[/text-event]de");
+    EXPECT_EQ(w->getText(), "abcwordde");
+    EXPECT_EQ(events(w), "word:3-7!");
+    drawOnce(w);
+    EXPECT_EQ(boxes(w), "word@24,0-55,13");
+    EXPECT_EQ(w->getTextEventCoordsBuffer()->getVertexCount(), 0);
+}
+
+TEST_F(WidgetTextEventsTest, WithoutAListenerTheMarkupShows)
+{
+    const auto w = make(Rect(0, 0, 200, 20), EVENT_NONE);
+    w->setText("abc[text-event]word[/text-event]de");
+    EXPECT_EQ(w->getText(), "abc[text-event]word[/text-event]de");
+    EXPECT_TRUE(w->getTextEvents().empty());
+    w->setText("[text-event]open only");
+    EXPECT_EQ(w->getText(), "[text-event]open only") << "unbalanced markup stays as written";
+}
+
+TEST_F(WidgetTextEventsTest, ScriptsStripMarkupFromUntrustedText)
+{
+    run(R"(
+        w = UIWidget.create() w:setEventListener(1)
+        w:setColoredText('{Tell, red} ' .. UIWidget.stripTextMarkup('{fake, blue}[text-event]link[/text-event]'))
+    )");
+    EXPECT_EQ(text("w:getText()"), "Tell fake, bluelink");
+    EXPECT_TRUE(widget("w")->getTextEvents().empty());
+    EXPECT_EQ(widget("w")->getTextColorRuns().size(), 2u);
+}
+
+TEST_F(WidgetTextEventsTest, ColouredRunsCarryTheirSpans)
+{
+    const struct
+    {
+        const char* input;
+        const char* text;
+        const char* events;
+    } cases[] = {
+        {"{Hello, red}world!", "Helloworld!", ""},
+        {"x {[text-event]a[/text-event] and [text-event]b[/text-event], red}!", "x a and b!", "a:2-3 b:8-9"},
+        {"[text-event]go[/text-event] {to, red}[text-event]\x01" "it[/text-event]", "go toit", "go:0-2 it:5-7!"},
+        {"{a\n[text-event]b\n[/text-event], red}", "a\nb\n", ""}, // tags over a line break go, no span
+        {"", "", ""},
+    };
+    for(const auto& c : cases) {
+        const auto w = make(Rect(0, 0, 200, 20), EVENT_NONE);
+        w->setColoredText(c.input);
+        EXPECT_EQ(w->getText(), c.text) << c.input;
+        EXPECT_EQ(events(w), c.events) << c.input;
+    }
+}
+
+TEST_F(WidgetTextEventsTest, ColouredRunsStartWhereTheirTextDoes)
+{
+    const auto w = make(Rect(0, 0, 200, 20), EVENT_NONE);
+    w->setColor(Color::green);
+    w->setColoredText("{Hello, red}world!{a, b, #0000ff}");
+    const TextColorRanges& runs = w->getTextColorRuns();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0], std::make_pair(0, Color::red)) << "no base run before a leading coloured one";
+    EXPECT_EQ(runs[1], std::make_pair(5, Color::green));
+    EXPECT_EQ(runs[2], std::make_pair(11, Color::blue));
+    EXPECT_EQ(w->getText(), "Helloworld!a, b");
+
+    w->setColor(Color::yellow);
+    EXPECT_EQ(w->getTextColorRuns()[1].second, Color::yellow) << "runs in the widget colour follow it";
+    EXPECT_EQ(w->getTextColorRuns()[0].second, Color::red);
+    w->setColoredText("{x, nocolour}");
+    EXPECT_EQ(w->getTextColorRuns()[0].second, Color::white) << "an unknown colour gives white";
+    w->setColoredText("");
+    EXPECT_TRUE(w->getTextColorRuns().empty());
+}
+
+TEST_F(WidgetTextEventsTest, AWrappedSpanGetsOneBoxPerLine)
+{
+    const auto w = make(Rect(0, 0, 48, 40), EVENT_TEXT_HOVER);
+    w->setTextWrap(true);
+    w->setText("aa [text-event]bb cc[/text-event]");
+    EXPECT_EQ(w->getDrawText(), "aa bb \ncc") << "the blank stays at the end of the line";
+    drawOnce(w);
+    EXPECT_EQ(boxes(w), "bb cc@24,0-47,13 bb cc@0,14-15,27");
+    EXPECT_EQ(w->getTextEventCoordsBuffer()->getVertexCount(), (6 + 4) * 6);
+}
+
+TEST_F(WidgetTextEventsTest, DashesStartEveryFourPixelsAndTheLastMayReachPastTheBox)
+{
+    // the second glyph is cut at the widget's right edge: the span covers 10 to 20
+    const auto w = make(Rect(10, 0, 11, 20), EVENT_TEXT_CLICK);
+    w->setText("[text-event]ab[/text-event]");
+    drawOnce(w);
+    EXPECT_EQ(boxes(w), "ab@10,0-20,13");
+    const CoordsBufferPtr& dashes = w->getTextEventCoordsBuffer();
+    ASSERT_EQ(dashes->getVertexCount(), 3 * 6);
+    const std::vector<float>& v = dashes->vertices();
+    for(int dash = 0; dash < 3; ++dash) {
+        EXPECT_EQ(v[dash * 12 + 0], 10.0f + 4 * dash);
+        EXPECT_EQ(v[dash * 12 + 2], 12.0f + 4 * dash);
+        EXPECT_EQ(v[dash * 12 + 1], 12.0f);
+        EXPECT_EQ(v[dash * 12 + 5], 14.0f);
+    }
+}
+
+TEST_F(WidgetTextEventsTest, RemovingTheListenerDropsTheAreas)
+{
+    const auto w = make(Rect(0, 0, 200, 20), EVENT_TEXT_CLICK);
+    w->setText("[text-event]ab[/text-event]");
+    drawOnce(w);
+    ASSERT_FALSE(w->getTextEventBoxes().empty());
+    w->removeEventListener(EVENT_TEXT_CLICK);
+    EXPECT_TRUE(w->getTextEventBoxes().empty());
+    EXPECT_EQ(w->getTextEventCoordsBuffer()->getVertexCount(), 0);
+    w->setEventListener(EVENT_TEXT_CLICK);
+    EXPECT_EQ(boxes(w), "ab@0,0-15,13") << "listening again builds the areas at once";
+}
+
+TEST_F(WidgetTextEventsTest, HoveringFromSpanToSpanLeavesOneBeforeEnteringTheNext)
+{
+    g_window.setInputEventCallback([](const InputEvent& event) { g_ui.inputEvent(event); });
+    g_ui.resize(Size(800, 600));
+    const auto w = make(Rect(0, 0, 200, 20), EVENT_TEXT_HOVER);
+    g_ui.getRootWidget()->addChild(w);
+    g_lua.pushObject(w);
+    g_lua.setGlobal("w");
+    run("w.onTextHoverChange = function(self, text, hovered) record(text, tostring(hovered)) end");
+    w->setText("[text-event]ab[/text-event] [text-event]cd[/text-event]");
+    drawOnce(w);
+    const auto moveTo = [this](int x, int y) {
+        (g_window.*(&WindowInput::fireMouseMove))(Point(x, y));
+        poll();
+    };
+    moveTo(5, 5);
+    moveTo(10, 5);
+    moveTo(30, 5);
+    moveTo(20, 5);
+    moveTo(300, 300);
+    EXPECT_EQ(text("take()"), "ab true; ab false; cd true; cd false");
+    g_window.setInputEventCallback(nullptr);
+    w->destroy();
+}
