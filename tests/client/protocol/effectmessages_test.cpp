@@ -6,6 +6,7 @@
 #include "client/game/missile.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/protocol/protocolgame.h"
 #include "client/schemas/sounds.pb.h"
 #include "client/sound/gamesounds.h"
 #include "client/things/support/datwriter.h"
@@ -13,6 +14,7 @@
 #include "client/things/tile/tile.h"
 #include "foundation/dispatch/clock.h"
 #include "foundation/zrml/configmanager.h"
+#include "net/inputmessage.h"
 #include "sound/soundmanager.h"
 #include "support/logsince.h"
 #include "support/testworld/sessiontest.h"
@@ -264,6 +266,21 @@ TEST_F(EffectMessagesTest, BeforeTheListAMessageHoldsOneEffect)
     // Read as the old form too, the second message's id is its first entry byte.
     EXPECT_EQ(log.count("invalid effect id 0"), 1);
     EXPECT_TRUE(played().empty());
+}
+
+TEST_F(EffectMessagesTest, UpToVersion750TheWireCountsEffectIdsFromZero)
+{
+    uint16_t x = 100;
+    for(const auto& [version, id] : {std::pair{740, 2u}, {750, 1u}, {760, 1u}}) {
+        SCOPED_TRACE(version);
+        g_game.processDisconnect(); // a parsed message starts the game
+        useVersion(uint16_t(version));
+        const auto msg = InputMessage::create();
+        msg->setBuffer(Writer{}.u8(0x83).u16(x).u16(100).u8(7).u8(version == 750 ? 0 : 1).bytes);
+        std::make_shared<ProtocolGame>()->parseMessage(msg);
+        ASSERT_EQ(effectsAt({x, 100, 7}).size(), 1u);
+        EXPECT_EQ(effectsAt({x++, 100, 7})[0]->getId(), id);
+    }
 }
 
 } // namespace
