@@ -4,12 +4,14 @@
 
 #include "client/game/animatedtext.h"
 #include "client/game/game.h"
+#include "client/lua/effectbindings.h"
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/app/graphicalapplication.h"
 #include "graphics/support/fontfixture.h"
 #include "graphics/support/recordingpool.h"
 #include "graphics/text/fontmanager.h"
+#include "lua/luainterface.h"
 #include "mapfixture.h"
 
 namespace {
@@ -209,6 +211,19 @@ TEST_F(AnimatedTextsTest, ThePaletteGivesTheColour)
     EXPECT_EQ(AnimatedText("1", 215).getColor(), Color::white);
     EXPECT_EQ(AnimatedText("1", 180).getColor(), Color(255, 0, 0, 255));
     EXPECT_EQ(AnimatedText("1", 0).getColor().rgba(), 0u);
+}
+
+TEST_F(AnimatedTextsTest, ScriptsReadTextOffsetAndColour)
+{
+    registerEffectLuaInterface();
+    show("20");
+    g_lua.pushObject(show("15", Red));
+    g_lua.setGlobal("text");
+    g_lua.loadBuffer("result = text:getText() .. ' ' .. text:getOffset().y .. ' ' .. text:getColor().r .. ','"
+                     " .. text:getColor().g", "=test");
+    g_lua.protectedCall(0, 0);
+    g_lua.getGlobal("result");
+    EXPECT_EQ(g_lua.popString(), "15 12 255,0");
 }
 
 } // namespace
