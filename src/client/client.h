@@ -14,6 +14,9 @@
 class Client : public ApplicationDrawEvents
 {
 public:
+    // Everything of the game client that scripts may call; once, before "init.lua" runs.
+    static void registerLuaFunctions();
+
     void init(std::vector<std::string>& args);
     void terminate();
 

@@ -7,6 +7,7 @@
 
 #include "client/game/outfit.h"
 #include "client/game/paperdoll.h"
+#include "client/game/positionangles.h"
 #include "client/game/stepduration.h"
 #include "client/things/light.h"
 #include "client/things/thing.h"
@@ -341,9 +342,5 @@ using PlayerPtr = std::shared_ptr<Player>;
 using NpcPtr = std::shared_ptr<Npc>;
 using MonsterPtr = std::shared_ptr<Monster>;
 
-// The direction of a move from one position to another (InvalidDirection when x and y are
-// equal), and its angle in radians (-1 then).
-Krv::Direction getDirectionFromPos(const Position& from, const Position& to);
-float getAngleFromPos(const Position& from, const Position& to);
 // The position one tile on in the direction; invalid for InvalidDirection.
 Position translatedToDirection(const Position& pos, Krv::Direction direction);

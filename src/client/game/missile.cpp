@@ -1,10 +1,10 @@
 #include "client/game/missile.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "client/client.h"
 #include "client/game/gameconfig.h"
+#include "client/game/positionangles.h"
 #include "client/map/map.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/drawpool/drawpoolmanager.h"
@@ -33,19 +33,6 @@ Pattern patternOf(Krv::Direction direction)
         case Krv::NorthWest: return {0, 0};
         default: return {1, 1};
     }
-}
-
-// The 45-degree sector around each axis and diagonal, counter-clockwise from East (y grows south).
-Krv::Direction directionOf(int dx, int dy)
-{
-    double angle = std::atan2(double(-dy), double(dx));
-    if(angle < 0)
-        angle += 2 * std::numbers::pi;
-    const double degrees = angle * 180 / std::numbers::pi;
-    static constexpr Krv::Direction BySector[] = {Krv::East,      Krv::NorthEast, Krv::North,     Krv::NorthWest,
-                                                  Krv::West,      Krv::SouthWest, Krv::South,     Krv::SouthEast};
-    const int sector = int((degrees + 22.5) / 45.0) % 8;
-    return BySector[sector];
 }
 
 } // namespace
@@ -81,7 +68,7 @@ void Missile::setPath(const Position& from, const Position& to)
         g_dispatcher.addEvent(remove);
         return;
     }
-    setDirection(directionOf(dx, dy));
+    setDirection(getDirectionFromPos(from, to));
     m_duration = float(g_gameConfig.getMissileTicksPerFrame() * 2) * std::sqrt(distance);
     const auto spriteSize = float(g_gameConfig.getSpriteSize());
     m_delta = Point(int(float(dx) * spriteSize), int(float(dy) * spriteSize));

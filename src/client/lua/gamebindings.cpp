@@ -103,8 +103,8 @@ void registerClasses()
     g_lua.bindClassMemberFunction<LocalPlayer>("getTotalMoney", &LocalPlayer::getTotalMoney);
 
     g_lua.registerClass<ProtocolGame, Protocol>();
+    g_lua.bindClassStaticFunction<ProtocolGame>("create", [] { return std::make_shared<ProtocolGame>(); });
     g_lua.bindClassMemberFunction<ProtocolGame>("sendExtendedOpcode", &ProtocolGame::sendExtendedOpcode);
-    g_lua.bindClassMemberFunction<ProtocolGame>("isGameStartProcessed", &ProtocolGame::isGameStartProcessed);
 }
 
 // The loaders read the versions and features as they are at the call.
