@@ -3,6 +3,7 @@
 #include "client/game/outfit.h"
 #include "client/game/positionangles.h"
 #include "client/lua/creaturebindings.h"
+#include "client/lua/effectbindings.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/gamesoundbindings.h"
 #include "client/lua/mapbindings.h"
@@ -30,6 +31,7 @@ void Client::registerLuaFunctions()
     registerThingsLuaInterface();
     registerTileLuaInterface();
     registerCreatureLuaInterface();
+    registerEffectLuaInterface();
     registerMapLuaInterface();
     registerGameLuaInterface();
     registerGameSoundLuaInterface();

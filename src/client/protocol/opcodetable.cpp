@@ -42,8 +42,9 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0x83: parseMagicEffect(msg); return true;
         case 0x85:
             if(!g_game.getFeature(Krv::GameDistanceEffectKinds))
-                return false; // the missile message, read by its own handler
-            skipDroppedMessage(opcode, msg);
+                parseDistanceMissile(msg);
+            else
+                skipDroppedMessage(opcode, msg);
             return true;
         case 0x8A:
             return g_game.getClientVersion() < ForgeVersion; // nothing to read before the forge existed

@@ -114,6 +114,7 @@ private:
     void parseCompleteStorePurchase(const InputMessagePtr& msg);
     // Effects, missiles and positional sounds (protocolgameeffects.cpp).
     void parseMagicEffect(const InputMessagePtr& msg);
+    void parseDistanceMissile(const InputMessagePtr& msg);
     // Messages this client reads only to stay aligned.
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.

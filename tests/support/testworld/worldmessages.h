@@ -64,6 +64,11 @@ inline std::string positionalSound(uint8_t source, uint16_t effectId)
 {
     return Writer{}.u8(6).u8(source).u16(effectId).bytes;
 }
+// A missile entry of the list (kind 4 from the position, 5 to it) with a one-byte id.
+inline std::string missile(uint8_t kind, uint8_t id, int8_t dx, int8_t dy)
+{
+    return Writer{}.u8(kind).u8(id).u8(uint8_t(dx)).u8(uint8_t(dy)).bytes;
+}
 inline std::string secondarySound(uint8_t first, uint8_t source, uint16_t effectId)
 {
     return Writer{}.u8(7).u8(first).u8(source).u16(effectId).bytes;
