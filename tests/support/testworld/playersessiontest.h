@@ -1,0 +1,99 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "client/things/thingtypemanager.h"
+#include "support/logsince.h"
+#include "support/testworld/sessiontest.h"
+#include "support/testworld/worldmessages.h"
+#include "support/testworld/worlditems.h"
+
+namespace testworld {
+
+// A session test whose world knows the test world's items, and whose event line also holds the
+// local player's change events (items shown by id: "onInventoryChange 1 101 nil").
+class PlayerSessionTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        g_things.init();
+        ASSERT_TRUE(loadWorldItems(userDir));
+        log.mark();
+    }
+    void TearDown() override
+    {
+        SessionTest::TearDown();
+        g_things.unload();
+    }
+
+    // Writes the change events of the player that the Lua expression names into the event line.
+    void recordPlayerEvents(const std::string& player)
+    {
+        ASSERT_EQ(runLua(R"(
+            local names = {"onHealthChange", "onManaChange", "onManaShieldChange", "onLevelChange", "onMagicLevelChange",
+                "onBaseMagicLevelChange", "onSkillChange", "onBaseSkillChange", "onExperienceChange",
+                "onFreeCapacityChange", "onTotalCapacityChange", "onBaseCapacityChange", "onSoulChange",
+                "onStaminaChange", "onRegenerationChange", "onOfflineTrainingChange", "onStatesChange",
+                "onBlessingsChange", "onPremiumChange", "onVocationChange", "onHarmonyChange", "onSereneChange",
+                "onSpellsChange", "onAttackInfoChange", "onConvertedDamageChange", "onDefenseInfoChange",
+                "onFlatDamageHealingChange", "onImbuementsChange", "onForgeBonusesChange",
+                "onCombatAbsorbValuesChange", "onExperienceRateChange", "onTakeScreenshot", "onBaseSpeedChange"}
+            recordEvents(names)
+            local player = )" + player + R"(
+            for _, name in ipairs(names) do
+                player[name] = function(self, ...)
+                    assert(self == player)
+                    g_game[name](...)
+                end
+            end
+            local function id(item) return item and item:getId() or "nil" end
+            player.onInventoryChange = function(self, slot, item, old)
+                eventLog[#eventLog + 1] = "onInventoryChange " .. slot .. " " .. id(item) .. " " .. id(old)
+            end
+        )"),
+                  "");
+    }
+
+    // A fresh login at version 1100 (its frames kept for the session), then the game's versions and
+    // features for the case, the server's bytes, and the events they raised.
+    std::string exchange(uint16_t version, const std::vector<int>& features, const std::string& bytes,
+                         uint16_t protocolVersion = 0)
+    {
+        g_game.processDisconnect();
+        world.close();
+        useVersionWith(1100, {});
+        loginAndTakeLoginMessage();
+        // The first message is behind us: what the versions say of it no longer matters.
+        world.send(messages::opcodeOnly(0x1E));
+        EXPECT_EQ(world.receive(), messages::opcodeOnly(0x1E));
+        g_game.setClientVersion(version);
+        g_game.setProtocolVersion(protocolVersion ? protocolVersion : version);
+        for(const int feature : features)
+            g_game.enableFeature(static_cast<Krv::GameFeature>(feature));
+        recordPlayerEvents("g_game.getLocalPlayer()");
+        events();
+        return send(bytes);
+    }
+
+    // The events that the bytes raise in the running session.
+    std::string send(const std::string& bytes)
+    {
+        world.send(bytes + messages::opcodeOnly(0x1E));
+        EXPECT_EQ(world.receive(), messages::opcodeOnly(0x1E));
+        std::string seen = events();
+        const std::string ping = "onPing";
+        EXPECT_TRUE(seen.ends_with(ping)) << seen;
+        seen.erase(seen.size() - std::min(seen.size(), ping.size()));
+        if(seen.ends_with("; "))
+            seen.erase(seen.size() - 2);
+        return seen;
+    }
+
+    LogSince log;
+};
+
+} // namespace testworld
