@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/protocol/protocolgame.h"
 #include "client/things/thingtypemanager.h"
 #include "support/logsince.h"
 #include "support/testworld/sessiontest.h"
@@ -58,10 +59,18 @@ protected:
                   "");
     }
 
-    // A fresh login at version 1100 (its frames kept for the session), then the game's versions and
-    // features for the case, the server's bytes, and the events they raised.
+    // A fresh login at version 1100, then the game's versions and features for the case, the game
+    // entered, the server's bytes, and the events they raised. The frames stay those of 1100, so
+    // the version must be below the block frames of 1405 (see startBlockFrameSession()).
     std::string exchange(uint16_t version, const std::vector<int>& features, const std::string& bytes,
                          uint16_t protocolVersion = 0)
+    {
+        startSession(version, features, protocolVersion);
+        return send(bytes);
+    }
+
+    // The session of exchange(), without bytes yet.
+    void startSession(uint16_t version, const std::vector<int>& features, uint16_t protocolVersion = 0)
     {
         g_game.processDisconnect();
         world.close();
@@ -74,9 +83,32 @@ protected:
         g_game.setProtocolVersion(protocolVersion ? protocolVersion : version);
         for(const int feature : features)
             g_game.enableFeature(static_cast<Krv::GameFeature>(feature));
+        // Versions are set before the game starts; the client answers with its fight modes.
+        world.send(messages::enterGame());
+        EXPECT_TRUE(world.receive().has_value());
         recordPlayerEvents("g_game.getLocalPlayer()");
         events();
-        return send(bytes);
+    }
+
+    // A session of version 1405 or later in its own frames: numbered, encrypted, in blocks.
+    void startBlockFrameSession(uint16_t version)
+    {
+        g_game.processDisconnect();
+        world.close();
+        useVersionWith(version, {});
+        world.enableSequencedPackets();
+        login();
+        EXPECT_EQ(world.receiveLine(), "Test");
+        EXPECT_TRUE(world.receive().has_value());
+        const Xtea::Key key{1, 2, 3, 4};
+        world.enableXtea(key);
+        g_game.getProtocolGame()->setXteaKey(key[0], key[1], key[2], key[3]);
+        g_game.getProtocolGame()->enableXteaEncryption();
+        // The first message starts with a byte of its own.
+        world.send(std::string(1, '\0') + messages::enterGame());
+        EXPECT_TRUE(world.receive().has_value());
+        recordPlayerEvents("g_game.getLocalPlayer()");
+        events();
     }
 
     // The events that the bytes raise in the running session.
