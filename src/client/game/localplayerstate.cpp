@@ -1,6 +1,8 @@
 // The local player's statistics, skills, inventory and states, as the server sends them, with
 // the change events the interface modules listen to.
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
@@ -26,6 +28,15 @@ bool store(T& stored, const T& value)
     return true;
 }
 
+// Stores both values; the pair stored before when either changed.
+template<typename A, typename B>
+std::optional<std::pair<A, B>> storePair(A& first, B& second, A newFirst, B newSecond)
+{
+    if(first == newFirst && second == newSecond)
+        return std::nullopt;
+    return std::pair<A, B>{std::exchange(first, newFirst), std::exchange(second, newSecond)};
+}
+
 // Whether a worn item's duration runs: only in its own slot, and only for types that expire.
 void updateDurationClock(uint8_t slot, Item& item)
 {
@@ -41,57 +52,32 @@ void updateDurationClock(uint8_t slot, Item& item)
 
 void LocalPlayer::setHealth(uint32_t health, uint32_t maxHealth)
 {
-    const uint32_t oldHealth = m_health;
-    const uint32_t oldMaxHealth = m_maxHealth;
-    if(oldHealth == health && oldMaxHealth == maxHealth)
-        return;
-    m_health = health;
-    m_maxHealth = maxHealth;
-    fireEvent("onHealthChange", health, maxHealth, oldHealth, oldMaxHealth);
+    if(const auto old = storePair(m_health, m_maxHealth, health, maxHealth))
+        fireEvent("onHealthChange", health, maxHealth, old->first, old->second);
 }
 
 void LocalPlayer::setMana(uint32_t mana, uint32_t maxMana)
 {
-    const uint32_t oldMana = m_mana;
-    const uint32_t oldMaxMana = m_maxMana;
-    if(oldMana == mana && oldMaxMana == maxMana)
-        return;
-    m_mana = mana;
-    m_maxMana = maxMana;
-    fireEvent("onManaChange", mana, maxMana, oldMana, oldMaxMana);
+    if(const auto old = storePair(m_mana, m_maxMana, mana, maxMana))
+        fireEvent("onManaChange", mana, maxMana, old->first, old->second);
 }
 
 void LocalPlayer::setManaShield(uint32_t manaShield, uint32_t maxManaShield)
 {
-    const uint32_t oldManaShield = m_manaShield;
-    const uint32_t oldMaxManaShield = m_maxManaShield;
-    if(oldManaShield == manaShield && oldMaxManaShield == maxManaShield)
-        return;
-    m_manaShield = manaShield;
-    m_maxManaShield = maxManaShield;
-    fireEvent("onManaShieldChange", manaShield, maxManaShield, oldManaShield, oldMaxManaShield);
+    if(const auto old = storePair(m_manaShield, m_maxManaShield, manaShield, maxManaShield))
+        fireEvent("onManaShieldChange", manaShield, maxManaShield, old->first, old->second);
 }
 
 void LocalPlayer::setLevel(uint16_t level, uint16_t levelPercent)
 {
-    const uint16_t oldLevel = m_level;
-    const uint16_t oldLevelPercent = m_levelPercent;
-    if(oldLevel == level && oldLevelPercent == levelPercent)
-        return;
-    m_level = level;
-    m_levelPercent = levelPercent;
-    fireEvent("onLevelChange", level, levelPercent, oldLevel, oldLevelPercent);
+    if(const auto old = storePair(m_level, m_levelPercent, level, levelPercent))
+        fireEvent("onLevelChange", level, levelPercent, old->first, old->second);
 }
 
 void LocalPlayer::setMagicLevel(uint16_t magicLevel, uint16_t magicLevelPercent)
 {
-    const uint16_t oldMagicLevel = m_magicLevel;
-    const uint16_t oldMagicLevelPercent = m_magicLevelPercent;
-    if(oldMagicLevel == magicLevel && oldMagicLevelPercent == magicLevelPercent)
-        return;
-    m_magicLevel = magicLevel;
-    m_magicLevelPercent = magicLevelPercent;
-    fireEvent("onMagicLevelChange", magicLevel, magicLevelPercent, oldMagicLevel, oldMagicLevelPercent);
+    if(const auto old = storePair(m_magicLevel, m_magicLevelPercent, magicLevel, magicLevelPercent))
+        fireEvent("onMagicLevelChange", magicLevel, magicLevelPercent, old->first, old->second);
 }
 
 void LocalPlayer::setBaseMagicLevel(uint16_t baseMagicLevel)
@@ -108,13 +94,8 @@ void LocalPlayer::setSkill(uint8_t skill, uint16_t level, uint16_t levelPercent)
         return;
     }
     SkillValues& values = m_skills[skill];
-    const uint16_t oldLevel = values.level;
-    const uint16_t oldLevelPercent = values.levelPercent;
-    if(oldLevel == level && oldLevelPercent == levelPercent)
-        return;
-    values.level = level;
-    values.levelPercent = levelPercent;
-    fireEvent("onSkillChange", skill, level, levelPercent, oldLevel, oldLevelPercent);
+    if(const auto old = storePair(values.level, values.levelPercent, level, levelPercent))
+        fireEvent("onSkillChange", skill, level, levelPercent, old->first, old->second);
 }
 
 void LocalPlayer::setBaseSkill(uint8_t skill, uint16_t baseLevel)
@@ -194,12 +175,8 @@ void LocalPlayer::setStates(uint64_t states)
 
 void LocalPlayer::setBlessings(uint16_t blessings, uint8_t value)
 {
-    const uint16_t old = m_blessings;
-    if(old == blessings && m_blessingsValue == value)
-        return;
-    m_blessings = blessings;
-    m_blessingsValue = value;
-    fireEvent("onBlessingsChange", blessings, old, value);
+    if(const auto old = storePair(m_blessings, m_blessingsValue, blessings, value))
+        fireEvent("onBlessingsChange", blessings, old->first, value);
 }
 
 void LocalPlayer::setPremium(bool premium)

@@ -59,7 +59,10 @@ void ProtocolGame::parseInspectionState(const InputMessagePtr& msg)
     g_game.processInspectionState(playerId, state);
 }
 
-void ProtocolGame::parseRemoveInventoryItem(const InputMessagePtr& msg) { g_game.processInventoryChange(msg->getU8(), nullptr); }
+void ProtocolGame::parseRemoveInventoryItem(const InputMessagePtr& msg)
+{
+    g_game.processInventoryChange(msg->getU8(), nullptr);
+}
 
 void ProtocolGame::parsePlayerBlessings(const InputMessagePtr& msg)
 {

@@ -45,7 +45,10 @@ constexpr uint16_t CompactCountProtocolVersion = 1500;
 constexpr uint16_t MaxInventoryEntries = 10000;
 constexpr uint8_t ClassicSkills = 7;
 
-uint32_t readU16OrU32(InputMessage& msg, Krv::GameFeature wide) { return g_game.getFeature(wide) ? msg.getU32() : msg.getU16(); }
+uint32_t readU16OrU32(InputMessage& msg, Krv::GameFeature wide)
+{
+    return g_game.getFeature(wide) ? msg.getU32() : msg.getU16();
+}
 
 void readExperienceRates(InputMessage& msg, LocalPlayer& player)
 {

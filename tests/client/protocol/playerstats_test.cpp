@@ -56,9 +56,9 @@ TEST_F(PlayerStatsTest, StatisticsOfOldServersComeInNarrowFields)
     const std::string stats =
         Writer{}.u8(0xA0).u16(100).u16(150).u16(300).u32(5000).u8(8).u8(40).u16(30).u16(40).u8(3).u8(50).bytes;
     // Below 773 the capacity is whole; the magic level is applied while reading.
-    EXPECT_EQ(exchange(760, {}, stats), "onMagicLevelChange 3 50 0 0; onBaseMagicLevelChange 3 0; onHealthChange 100 150 0 0; "
-                                        "onFreeCapacityChange 300 0; onExperienceChange 5000 0; onLevelChange 8 40 0 0; "
-                                        "onManaChange 30 40 0 0");
+    EXPECT_EQ(exchange(760, {}, stats),
+              "onMagicLevelChange 3 50 0 0; onBaseMagicLevelChange 3 0; onHealthChange 100 150 0 0; "
+              "onFreeCapacityChange 300 0; onExperienceChange 5000 0; onLevelChange 8 40 0 0; onManaChange 30 40 0 0");
     expectClean();
 }
 
@@ -106,7 +106,8 @@ TEST_F(PlayerStatsTest, StatisticsOfVersion1100CarryRatesAndTimes)
 
 TEST_F(PlayerStatsTest, TheRateOf1096IsADoubleInPercent)
 {
-    const std::string stats = Writer{}.u8(0xA0).u16(0).u16(0).u16(0).u32(0).u8(0).u8(0).raw(scaled(1, 5)).u16(0).u16(0).u8(0).u8(0).bytes;
+    const std::string stats =
+        Writer{}.u8(0xA0).u16(0).u16(0).u16(0).u32(0).u8(0).u8(0).raw(scaled(1, 5)).u16(0).u16(0).u8(0).u8(0).bytes;
     EXPECT_EQ(exchange(1096, {66}, stats), "onExperienceRateChange 0 50");
     expectClean();
 }

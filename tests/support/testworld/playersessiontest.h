@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,13 +115,7 @@ protected:
     {
         world.send(bytes + messages::opcodeOnly(0x1E));
         EXPECT_EQ(world.receive(), messages::opcodeOnly(0x1E));
-        std::string seen = events();
-        const std::string ping = "onPing";
-        EXPECT_TRUE(seen.ends_with(ping)) << seen;
-        seen.erase(seen.size() - std::min(seen.size(), ping.size()));
-        if(seen.ends_with("; "))
-            seen.erase(seen.size() - 2);
-        return seen;
+        return eventsBeforePing();
     }
 
     LogSince log;

@@ -40,7 +40,8 @@ inline bool loadWorldItems(const TempDir& dir)
     add(Amulet).mutable_clothes()->set_slot(2);
     add(Sword).mutable_upgradeclassification()->set_upgrade_classification(2);
     add(Apple);
-    dir.write("world-items/catalog-content.json", assetgen::CatalogueWriter{}.entry("appearances", "appearances.dat").text());
+    dir.write("world-items/catalog-content.json",
+              assetgen::CatalogueWriter{}.entry("appearances", "appearances.dat").text());
     dir.write("world-items/appearances.dat", appearances.SerializeAsString());
     return g_things.loadAppearances("/world-items/", AssetVersion{1300, 1300, {}});
 }
