@@ -5,6 +5,7 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/lua/gameluacasts.h"
+#include "client/lua/localplayerbindings.h"
 #include "client/protocol/protocolgame.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
@@ -137,5 +138,6 @@ void registerGameLuaInterface()
     registerVersions();
     registerGameConfig();
     registerClasses();
+    registerLocalPlayerLuaInterface();
     registerAssetLoaders();
 }

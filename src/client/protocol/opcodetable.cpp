@@ -40,6 +40,26 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xDF: parseCoinBalance(msg); return true;
         case 0xFE: parseCompleteStorePurchase(msg); return true;
         case 0x83: parseMagicEffect(msg); return true;
+        case 0x2A: parseSupplyStashAvailable(msg); return true;
+        case 0x6F: parseCloseContainer(msg); return true;
+        case 0x77: parseInspectionState(msg); return true;
+        case 0x79: parseRemoveInventoryItem(msg); return true;
+        case 0x7C: g_game.processCloseNpcTrade(); return true;
+        case 0x7F: g_game.processCloseTrade(); return true;
+        case 0x9C: parsePlayerBlessings(msg); return true;
+        case 0x9F: parsePlayerBasicData(msg); return true;
+        case 0xA0: parsePlayerStats(msg); return true;
+        case 0xA1: parsePlayerSkills(msg); return true;
+        case 0xA2: parsePlayerStates(msg); return true;
+        case 0xA4: parseSpellCooldown(msg); return true;
+        case 0xA5: parseSpellGroupCooldown(msg); return true;
+        case 0xA6: parseMultiUseCooldown(msg); return true;
+        case 0xA7: parsePlayerModes(msg); return true;
+        case 0xB7: parseUnjustifiedStats(msg); return true;
+        case 0xB8: parsePvpSituations(msg); return true;
+        case 0xC1: parseHarmonyData(msg); return true;
+        case 0xEE: parseResourceBalance(msg); return true;
+        case 0xF5: parsePlayerInventory(msg); return true;
         case 0x85:
             if(!g_game.getFeature(Krv::GameDistanceEffectKinds))
                 parseDistanceMissile(msg);
@@ -54,6 +74,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0x98:
         case 0x9A:
         case 0x9D:
+        case 0x9E:
         case 0xA8:
         case 0xBB:
         case 0xC3:

@@ -115,6 +115,26 @@ private:
     // Effects, missiles and positional sounds (protocolgameeffects.cpp).
     void parseMagicEffect(const InputMessagePtr& msg);
     void parseDistanceMissile(const InputMessagePtr& msg);
+    // The player's state, containers and inventory (protocolgameplayer.cpp).
+    void parseSupplyStashAvailable(const InputMessagePtr& msg);
+    void parseCloseContainer(const InputMessagePtr& msg);
+    void parseInspectionState(const InputMessagePtr& msg);
+    void parseRemoveInventoryItem(const InputMessagePtr& msg);
+    void parsePlayerBlessings(const InputMessagePtr& msg);
+    void parsePlayerBasicData(const InputMessagePtr& msg);
+    void parsePlayerStates(const InputMessagePtr& msg);
+    void parseSpellCooldown(const InputMessagePtr& msg);
+    void parseSpellGroupCooldown(const InputMessagePtr& msg);
+    void parseMultiUseCooldown(const InputMessagePtr& msg);
+    void parsePlayerModes(const InputMessagePtr& msg);
+    void parseUnjustifiedStats(const InputMessagePtr& msg);
+    void parsePvpSituations(const InputMessagePtr& msg);
+    void parseHarmonyData(const InputMessagePtr& msg);
+    void parseResourceBalance(const InputMessagePtr& msg);
+    // The player's statistics, skills and inventory counts (protocolgamestats.cpp).
+    void parsePlayerStats(const InputMessagePtr& msg);
+    void parsePlayerSkills(const InputMessagePtr& msg);
+    void parsePlayerInventory(const InputMessagePtr& msg);
     // Messages this client reads only to stay aligned.
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,18 @@ protected:
         runLua(R"(eventText = table.concat(eventLog, "; "); eventLog = {})");
         g_lua.getGlobal("eventText");
         return g_lua.popString();
+    }
+
+    // The events since the last call, without the closing "onPing" that showed they were all read.
+    std::string eventsBeforePing()
+    {
+        std::string seen = events();
+        const std::string ping = "onPing";
+        EXPECT_TRUE(seen.ends_with(ping)) << seen;
+        seen.erase(seen.size() - std::min(seen.size(), ping.size()));
+        if(seen.ends_with("; "))
+            seen.erase(seen.size() - 2);
+        return seen;
     }
 
     // Runs a chunk; its error text, or empty.
