@@ -106,6 +106,18 @@ TEST_F(TextEditFrameTest, ThePlaceholderShowsOnlyWhileNothingIsDisplayed)
     EXPECT_TRUE(texturedWith(frame, Color::white)) << "the text's own glyphs";
 }
 
+TEST_F(TextEditFrameTest, ColouredRunsShareOneBufferPerColour)
+{
+    m_edit->setColoredText("{ab, #ff0000}{cd, #00ff00}{ef, #ff0000}");
+    EXPECT_EQ(m_edit->getText(), "abcdef");
+    std::vector<std::pair<Color, int>> glyphs;
+    for(const DrawObject& object : frameAt(0))
+        if(object.state.texture)
+            glyphs.emplace_back(object.state.color, object.coords->getVertexCount() / 6);
+    // ordered by the packed colour, red's 0xff0000ff before green's 0xff00ff00
+    EXPECT_EQ(glyphs, (std::vector<std::pair<Color, int>>{{Color::red, 4}, {Color::green, 2}}));
+}
+
 TEST_F(TextEditFrameTest, TheSelectionIsCachedUntilItChanges)
 {
     m_edit->setSelectionBackgroundColor(Color::red);

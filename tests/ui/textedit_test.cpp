@@ -190,6 +190,12 @@ TEST_F(TextEditTest, LinesKeepTheColumnOfTheFirstVerticalMove)
         {"local e = edit('abc\\nabc', 200, 60) e:setMultiline(true) e:setCursorPos(1) press(K.Down, Shift) return show(e)",
          "a[bc\na]|bc"},
         {"local e = edit('ab\\ncd', 200, 60) return tostring(press(K.Down, 0))", "false"},
+        // a wrapped line ends before the space the wrap broke after
+        {"local e = edit('hello world foo', 50, 60) e:setTextWrap(true) e:setCursorPos(6) press(K.End, 0) "
+         "return e:getDisplayedText():gsub('\\n', '/') .. ' ' .. e:getCursorPos()", "hello /world /foo 11"},
+        {"local e = edit('hello world foo', 50, 60) e:setMultiline(true) e:setTextWrap(true) e:setCursorPos(8) press(K.Down, 0) "
+         "return e:getCursorPos()",
+         "14"},
     };
     checkAll(cases);
 }
