@@ -3,9 +3,12 @@
 #include <string>
 
 #include "foundation/zrml/zrmlexception.h"
+#include "graphics/app/mouse.h"
+#include "graphics/image/image.h"
 #include "lua/luainterface.h"
 #include "platform/input.h"
 #include "platform/platformwindow.h"
+#include "support/nullwindow.h"
 #include "ui/support/inputscene.h"
 #include "ui/support/stylenode.h"
 #include "ui/support/texttest.h"
@@ -292,4 +295,40 @@ TEST_F(TextEditTest, WithoutAutoScrollOnlyTheCursorInViewChanges)
     EXPECT_FALSE(edit->hasProp(UITextEdit::PropCursorInView));
     edit->setCursorPos(0, true);
     EXPECT_TRUE(edit->hasProp(UITextEdit::PropCursorInView));
+}
+
+namespace {
+
+// Hands out cursor numbers, so that cursors load.
+struct CursorWindow : NullWindow
+{
+    int createMouseCursor(const ImagePtr&, const Point&) override { return next++; }
+    int next{1};
+};
+
+} // namespace
+
+TEST_F(TextEditTest, LeavingTheEditPopsOnlyTheCursorItPushed)
+{
+    CursorWindow window;
+    g_mouse.setWindow(&window);
+    dir().write("cursors/busy.png", Image(Size(4, 4), 4).encodePNG());
+    g_mouse.addCursor("busy", "/cursors/busy", Point(0, 0));
+    const auto edit = std::make_shared<UITextEdit>();
+
+    // Without a "text" cursor nothing is pushed, and a cursor pushed meanwhile stays.
+    edit->onHoverChange(true);
+    EXPECT_FALSE(g_mouse.isCursorChanged());
+    ASSERT_TRUE(g_mouse.pushCursor("busy"));
+    edit->onHoverChange(false);
+    EXPECT_TRUE(g_mouse.isCursorChanged());
+    g_mouse.popCursor("busy");
+
+    g_mouse.addCursor("text", "/cursors/busy", Point(0, 0));
+    edit->onHoverChange(true);
+    EXPECT_TRUE(g_mouse.isCursorChanged());
+    edit->onHoverChange(false);
+    EXPECT_FALSE(g_mouse.isCursorChanged());
+    g_mouse.clearCursors();
+    g_mouse.setWindow(nullptr);
 }

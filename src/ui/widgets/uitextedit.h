@@ -120,13 +120,12 @@ private:
         Rect texture;
     };
     // A displayed line: its byte range (end is its line break or the text end) and, in layout
-    // coordinates, the box of its printable glyphs.
+    // coordinates, its top and the horizontal extent of its printable glyphs.
     struct Line
     {
         int start{0};
         int end{0};
         int top{0};
-        int bottom{0};
         int left{0};
         int right{0};
         bool hasGlyphs{false};

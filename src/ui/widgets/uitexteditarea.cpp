@@ -95,20 +95,17 @@ void UITextEdit::layoutLines(std::vector<Line>& lines) const
             if(!line.hasGlyphs) {
                 line.top = at.y;
                 line.left = at.x;
-                line.bottom = at.y + size.height() - 1;
                 line.right = at.x + size.width() - 1;
                 line.hasGlyphs = true;
             } else {
                 line.top = std::min(line.top, at.y);
                 line.left = std::min(line.left, at.x);
-                line.bottom = std::max(line.bottom, at.y + size.height() - 1);
                 line.right = std::max(line.right, at.x + size.width() - 1);
             }
         }
         if(!line.hasGlyphs) {
             // Where the layout put the line: every line break steps one glyph height and spacing.
             line.top = int(lines.size()) * (height + spacing);
-            line.bottom = line.top + height - 1;
             line.left = line.right = 0;
         }
         lines.push_back(line);
