@@ -29,7 +29,7 @@ void UITextEdit::drawSelf(DrawPoolType drawPane)
     if(glyphCount == 0 && !m_placeholder.empty() && m_placeholderColor.rgba() != 0 && m_placeholderFont)
         m_placeholderFont->drawText(m_placeholder, m_textArea, m_placeholderColor, m_placeholderAlign);
 
-    if(m_color.rgba() != 0 && glyphCount > 0) {
+    if(m_color.aF() > 0.0f && glyphCount > 0) {
         if(m_wrappedTextColorRuns.empty())
             g_drawPool.addTexturedCoordsBuffer(m_font->getTexture(), m_textCoordsBuffer, m_color);
         else
