@@ -246,4 +246,53 @@ TEST_F(CreatureMessagesTest, UpdatesChangeOnePropertyOfAKnownCreature)
     EXPECT_EQ(deliver(messages::creatureUpdate(0x94, 5, Writer{}.u16(4).bytes)), "onPlayerHelpersUpdate 4");
 }
 
+// Records of the newer versions, read without a session.
+class CreatureRecordVersionsTest : public MapSessionTest
+{
+protected:
+    bool logsIn() const override { return false; }
+    void SetUp() override
+    {
+        MapSessionTest::SetUp();
+        useVersionWith(1281, {12, 14, 41, 54, 102});
+        g_map.setCentralPosition(Here);
+    }
+};
+
+TEST_F(CreatureRecordVersionsTest, EveryVersionFieldIsReadAndASummonOfAnotherPlayerIsTypeFour)
+{
+    const std::string icons = Writer{}.u8(1).u8(3).u8(1).u16(20).bytes;
+    // Type 3 with a master that is not the local player, in the head and in the body.
+    const std::string summon = Writer{}.u16(0x61).u32(0).u32(5).u8(3).u32(999).str("rat").bytes +
+                               Writer{}.u8(90).u8(1).u8(1).u8(1).u8(2).u8(3).u8(4).u16(7).u8(9).u8(9).u8(9).u8(9).bytes +
+                               Writer{}.u8(0).u8(215).u16(220).bytes + icons +
+                               Writer{}.u8(0).u8(0).u8(2).u8(3).u32(999).u8(5).u8(255).u8(0).u8(1).str("").bytes;
+    // A player: no master, a vocation.
+    const std::string player = Writer{}.u16(0x61).u32(0).u32(6).u8(0).str("knight").bytes +
+                               Writer{}.u8(100).u8(2).u8(1).u8(0).u8(0).u8(0).u8(0).u16(0).bytes +
+                               Writer{}.u8(0).u8(215).u16(220).u8(0).bytes +
+                               Writer{}.u8(0).u8(0).u8(0).u8(0).u8(7).u8(0).u8(4).u8(0).u8(0).str("").bytes;
+    EXPECT_EQ(parse(messages::tileAddThing(100, 100, 7, summon) + messages::tileAddThing(101, 100, 7, player) +
+                    messages::tileAddThing(101, 100, 7, messages::item(Plain))),
+              0);
+    const CreaturePtr rat = g_map.getCreatureById(5);
+    ASSERT_TRUE(rat);
+    EXPECT_EQ(rat->getType(), 4);
+    EXPECT_EQ(rat->getMasterId(), 999u);
+    EXPECT_EQ(rat->getEmblem(), 2);
+    EXPECT_EQ(rat->getIcon(), 5);
+    EXPECT_EQ(rat->getOutfit().getMount(), 7);
+    ASSERT_EQ(rat->getIcons().size(), 1u);
+    EXPECT_EQ(rat->getIcons()[0].count, 20);
+    EXPECT_FALSE(rat->isStaticSquareVisible());
+    EXPECT_FALSE(rat->isPassable());
+    const CreaturePtr knight = g_map.getCreatureById(6);
+    ASSERT_TRUE(knight);
+    EXPECT_EQ(knight->getVocation(), 7);
+    EXPECT_TRUE(knight->isStaticSquareVisible());
+    EXPECT_EQ(knight->getStaticSquareColor(), Color::from8bit(4));
+    EXPECT_TRUE(knight->isPassable());
+    EXPECT_EQ(things({101, 100, 7}), "6 102");
+}
+
 } // namespace

@@ -10,10 +10,12 @@
 #include "client/lua/mapbindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/protocol/protocolgame.h"
 #include "client/things/assetversion.h"
 #include "client/things/thingtypemanager.h"
 #include "client/things/tile/tile.h"
 #include "client/things/support/datwriter.h"
+#include "net/inputmessage.h"
 #include "support/logsince.h"
 #include "support/testworld/sessiontest.h"
 #include "support/testworld/worldmessages.h"
@@ -26,8 +28,8 @@ enum ItemId : uint16_t
     Ground = 100, Stackable, Plain, Box
 };
 
-// A session of version 1100 over generated thing types, logged in, with the map and the
-// minimap running and the map's events recorded.
+// A session of version 1100 over generated thing types, logged in (unless the test reads the
+// messages itself), with the map and the minimap running and the map's events recorded.
 class MapSessionTest : public testworld::SessionTest
 {
 protected:
@@ -51,8 +53,6 @@ protected:
         registerMapLuaInterface();
         g_minimap.init();
         g_map.init();
-        useVersion(1100);
-        loginAndTakeLoginMessage();
         recordEvents(MapEvents);
         runLua(R"(
             markers = 0
@@ -68,8 +68,12 @@ protected:
                 end
             end
         )");
-        // The first game message starts the game.
-        deliver("");
+        if(logsIn()) {
+            useVersion(1100);
+            loginAndTakeLoginMessage();
+            // The first game message starts the game.
+            deliver("");
+        }
         log.mark();
     }
     void TearDown() override
@@ -81,6 +85,19 @@ protected:
         g_minimap.terminate();
         g_things.unload();
         SessionTest::TearDown();
+    }
+
+    // Without a login the test reads messages itself, in any version (see parse).
+    virtual bool logsIn() const { return true; }
+
+    // Reads the game messages with a protocol of no session; what was left unread.
+    int parse(const std::string& bytes)
+    {
+        const auto protocol = std::make_shared<ProtocolGame>();
+        const auto msg = InputMessage::create();
+        msg->setBuffer(bytes);
+        protocol->parseMessage(msg);
+        return msg->getUnreadSize();
     }
 
     // Sends one server message and waits until the client has read it (a world-time message
