@@ -3,64 +3,21 @@
 // a bare loop that puts the same items on the same tiles through the map.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "../../../tests/client/things/support/datwriter.h"
-#include "../things/benchenv.h"
-#include "client/game/game.h"
-#include "client/game/gameconfig.h"
 #include "client/game/item.h"
-#include "client/lua/creaturebindings.h"
-#include "client/lua/gamebindings.h"
-#include "client/lua/thingsbindings.h"
-#include "client/lua/tilebindings.h"
 #include "client/map/map.h"
-#include "client/map/minimap.h"
 #include "client/protocol/protocolgame.h"
-#include "client/things/assetversion.h"
-#include "client/things/thingtypemanager.h"
 #include "client/things/tile/tile.h"
-#include "lua/bindings/netbindings.h"
 #include "net/inputmessage.h"
+#include "protocolbenchenv.h"
 
 namespace {
 
 constexpr int Width = 18, Height = 14, Floors = 8;
 constexpr std::size_t Things = std::size_t(Width) * Height * Floors * 3;
 const Position Center(1000, 1000, 7);
-
-void ready()
-{
-    static const bool done = [] {
-        std::array<std::vector<assetgen::DatThing>, 4> types;
-        types[0] = {assetgen::DatThing{}.attr(0, assetgen::u16Data(150)), assetgen::DatThing{}, assetgen::DatThing{}};
-        BenchRoot::get().write("things.dat", assetgen::writeDat(1, types, assetgen::DatLayout{1100}));
-        AssetVersion version;
-        version.clientVersion = 1100;
-        g_things.init();
-        if(!g_things.loadDat("/things", version))
-            std::abort();
-        g_gameConfig.reset();
-        g_gameConfig.setLastSupportedVersion(1600);
-        g_game.setClientVersion(1100);
-        g_game.setProtocolVersion(1100);
-        // No implicit game start: the message stays in the dispatcher.
-        g_game.enableFeature(static_cast<Krv::GameFeature>(35));
-        // The dispatcher offers each message to the scripts first: the classes must be known.
-        registerNetLuaFunctions();
-        registerThingsLuaInterface();
-        registerTileLuaInterface();
-        registerCreatureLuaInterface();
-        registerGameLuaInterface();
-        g_minimap.init();
-        g_map.init();
-        return true;
-    }();
-    (void)done;
-}
 
 std::string u16(uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
 
@@ -85,7 +42,7 @@ std::size_t countThings()
 
 void BM_MapDescription(benchmark::State& state)
 {
-    ready();
+    readyProtocolBench();
     const auto protocol = std::make_shared<ProtocolGame>();
     const auto msg = InputMessage::create();
     for(auto _ : state) {
@@ -105,7 +62,7 @@ BENCHMARK(BM_MapDescription)->Unit(benchmark::kMicrosecond);
 
 void BM_MapDescriptionFloor(benchmark::State& state)
 {
-    ready();
+    readyProtocolBench();
     const auto msg = InputMessage::create();
     for(auto _ : state) {
         msg->setBuffer(description());
