@@ -12,19 +12,15 @@
 #include <string>
 
 #include "../tests/client/things/support/datwriter.h"
+#include "../tests/support/clientluaclasses.h"
 #include "assetfuzzenv.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/lua/creaturebindings.h"
-#include "client/lua/gamebindings.h"
-#include "client/lua/thingsbindings.h"
-#include "client/lua/tilebindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/protocol/protocolgame.h"
 #include "client/things/assetversion.h"
 #include "client/things/thingtypemanager.h"
-#include "lua/bindings/netbindings.h"
 #include "net/inputmessage.h"
 
 namespace {
@@ -48,11 +44,7 @@ void loadThings()
         g_gameConfig.reset();
         g_gameConfig.setLastSupportedVersion(1600);
         // The dispatcher offers each message to the scripts first: the classes must be known.
-        registerNetLuaFunctions();
-        registerThingsLuaInterface();
-        registerTileLuaInterface();
-        registerCreatureLuaInterface();
-        registerGameLuaInterface();
+        registerSessionLuaClasses();
         g_minimap.init();
         g_map.init();
         return g_things.loadDat("/things", version);

@@ -7,20 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../../../tests/client/things/support/datwriter.h"
-#include "../things/benchenv.h"
+#include "../../../tests/support/clientluaclasses.h"
+#include "../things/benchthings.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/lua/creaturebindings.h"
-#include "client/lua/gamebindings.h"
-#include "client/lua/thingsbindings.h"
-#include "client/lua/tilebindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
-#include "client/things/assetversion.h"
-#include "client/things/thingtypemanager.h"
 #include "foundation/dispatch/eventdispatcher.h"
-#include "lua/bindings/netbindings.h"
 
 inline void readyProtocolBench()
 {
@@ -29,18 +22,9 @@ inline void readyProtocolBench()
         std::array<std::vector<DatThing>, 4> types;
         types[0] = {DatThing{}.attr(0, assetgen::u16Data(150)), DatThing{}, DatThing{}};
         types[1].resize(2);
-        BenchRoot::get().write("things.dat", assetgen::writeDat(1, types, assetgen::DatLayout{1100}));
-        AssetVersion version;
-        version.clientVersion = 1100;
-        g_things.init();
-        if(!g_things.loadDat("/things", version))
-            std::abort();
+        loadBenchThings(types);
         g_dispatcher.init();
-        registerNetLuaFunctions();
-        registerThingsLuaInterface();
-        registerTileLuaInterface();
-        registerCreatureLuaInterface();
-        registerGameLuaInterface();
+        registerSessionLuaClasses();
         g_gameConfig.reset();
         g_gameConfig.setLastSupportedVersion(1600);
         g_game.setClientVersion(1100);
