@@ -132,14 +132,30 @@ TEST_F(CreatureMessagesTest, AOneTileMoveIsAWalkAndALongerOneAReappearance)
     EXPECT_EQ(things(Here), "100");
 }
 
+TEST_F(CreatureMessagesTest, TheLocalPlayerMovesLikeAnyCreature)
+{
+    deliver(messages::tileAddThing(100, 100, 7, messages::newCreature(0, 0x10000001, 0, "Knight")));
+    const LocalPlayerPtr player = g_game.getLocalPlayer();
+    ASSERT_EQ(g_map.getCreatureById(0x10000001), player);
+    deliver(messages::creatureMove(messages::mappedCreature(0x10000001), 101, 100, 7));
+    EXPECT_EQ(player->getPosition(), Position(101, 100, 7));
+    EXPECT_TRUE(player->isWalking());
+    EXPECT_EQ(things({101, 100, 7}), "100 268435457");
+}
+
 TEST_F(CreatureMessagesTest, CreatureDataReadsItsKindsAlsoForUnknownCreatures)
 {
     const CreaturePtr rat = placeMonster(5, Here);
+    const std::string icons = Writer{}.u8(2).u8(1).u8(0).u16(3).u8(4).u8(1).u16(0).bytes;
     deliver(Writer{}.u8(0x8B).u32(5).u8(12).u8(4).bytes + Writer{}.u8(0x8B).u32(66).u8(11).u8(3).bytes +
             Writer{}.u8(0x8B).u32(5).u8(0).bytes + messages::knownCreature(5, 40) + Writer{}.u8(0x8B).u32(5).u8(20).bytes +
+            Writer{}.u8(0x8B).u32(5).u8(14).bytes + icons + Writer{}.u8(0x8B).u32(66).u8(14).bytes + icons +
             messages::tileAddThing(101, 100, 7, messages::item(Plain)));
     EXPECT_EQ(rat->getVocation(), 4);
     EXPECT_EQ(rat->getHealthPercent(), 40);
+    ASSERT_EQ(rat->getIcons().size(), 2u);
+    EXPECT_EQ(rat->getIcons()[0].count, 3);
+    EXPECT_EQ(rat->getIcons()[1].icon, 4);
     EXPECT_EQ(things({101, 100, 7}), "100 102");
 }
 
