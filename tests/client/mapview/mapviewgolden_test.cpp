@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "graphics/app/graphicalapplication.h"
+#include "graphics/support/drawpooltest.h"
+#include "client/things/support/thingkinds.h"
+#include "mapviewscene.h"
+#include "support/goldenimage.h"
+
+using namespace assetgen;
+
+namespace {
+
+// Map views drawn through OpenGL into the 200 x 100 target and compared with golden pictures.
+class MapViewGoldenTest : public mapviewtest::MapViewScene<gltest::DrawPoolTest>
+{
+protected:
+    void SetUp() override
+    {
+        MapViewScene::SetUp();
+        if(IsSkipped())
+            return;
+        g_app.optimize(false);
+        // floor 7: grounds, a border and things; a creature and an effect; floor 6 over three tiles
+        // of row 99 (one floor up is drawn one tile up and left)
+        groundAround(6, 4);
+        put(Position(99, 100, 7), {item(Border), item(Common)});
+        put(Position(101, 99, 7), {item(Elevated16), item(Common2)});
+        put(Position(100, 100, 7), {creature(7)});
+        put(Position(102, 101, 7), {makeItem(Lit)}); // a real item: it adds its light
+        g_map.getTile(Position(98, 101, 7))->addThing(effect(), -1);
+        for(int dx = 0; dx < 3; ++dx)
+            put(Position(uint16_t(101 + dx), 100, 6), {item(Ground), item(Top)});
+        for(const TilePtr& tile : g_map.getTiles())
+            for(const ThingPtr& thing : tile->getThings())
+                if(thing->getThingType())
+                    thing->getThingType()->getTexture(0);
+        effect()->getThingType()->getTexture(0);
+    }
+
+    // One frame recorded on a thread of its own, as the processing thread does, and replayed here.
+    Image drawFrame(const Rect& rect)
+    {
+        g_graphicsDispatcher.poll(); // the frame buffer's size
+        std::thread([&] {
+            view->updateRect(rect);
+            view->preDraw();
+            view->recordMap();
+            view->recordLight();
+        }).join();
+        g_painter->clear(Color(0, 0, 64));
+        g_drawPool.draw();
+        return screen();
+    }
+};
+
+TEST_F(MapViewGoldenTest, TheViewDrawsItsFloorsZoomLevelsShadowAndLight)
+{
+    const struct
+    {
+        const char* name;
+        Size visible;
+        Position camera;
+        Krv::FloorViewMode mode;
+        float shadow;
+        uint8_t ambient; // 255: daylight, no light pass
+    } cases[] = {
+        {"floor7", {5, 3}, {100, 100, 7}, Krv::Normal, 0, 255},
+        {"zoomedout", {11, 5}, {100, 100, 7}, Krv::Normal, 0, 255},
+        {"upperfloor", {5, 3}, {101, 100, 7}, Krv::ShowAll, 0, 255}, // floor 6 over the top row
+        {"shadow", {5, 3}, {101, 99, 6}, Krv::Normal, 0.5f, 255},
+        {"light", {5, 3}, {100, 100, 7}, Krv::Normal, 0, 60},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setVisibleDimension(c.visible);
+        view->setCameraPosition(c.camera);
+        view->setFloorViewMode(c.mode);
+        view->setShadowFloorIntensity(c.shadow);
+        g_map.setLight(Light{c.ambient, 215});
+        view->setDrawLights(c.ambient < LightView::DarkLimit);
+        const Image shown = drawFrame(Rect(20, 2, 160, 96));
+        // nearest sampling at whole scales is exact; the light map is smooth, so a little room
+        EXPECT_TRUE(golden::matches(shown, std::string("tests/client/mapview/golden/") + c.name + ".png", 3));
+    }
+}
+
+} // namespace
