@@ -136,7 +136,8 @@ TEST_F(MapStorageTest, ItemChangesReachTheMinimap)
         MinimapTile want;
     } cases[] = {
         {{100, 100, 7}, {MinimapFlagSeen, 30, 15}},
-        {{101, 100, 7}, {MinimapFlagSeen | MinimapFlagNotPathable | MinimapFlagNotWalkable, 86, 10}},
+        // the wall is a common thing: as in the tile's own colour rule, it gives no colour
+        {{101, 100, 7}, {MinimapFlagSeen | MinimapFlagNotPathable | MinimapFlagNotWalkable, 255, 10}},
         {{102, 100, 7}, {0, 255, 10}},
     };
     for(const auto& c : cases) {
