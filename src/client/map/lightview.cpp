@@ -31,10 +31,10 @@ void LightView::resize(const Size& mapSize, uint16_t tileSize)
         return;
     m_mapSize = mapSize;
     m_tileSize = tileSize;
-    if(DrawPool* light = pool()) {
-        const int spriteSize = std::max<int>(1, thingRules().spriteSize);
-        light->setScaleFactor(float(tileSize / spriteSize));
-    }
+    // the light pass places lights as the map pass places things: an integer quotient would give
+    // zoomed-out views (tiles smaller than sprites) a scale of 0
+    if(DrawPool* light = pool())
+        light->setScaleFactor(float(tileSize) / float(std::max<int>(1, thingRules().spriteSize)));
     const std::size_t count = mapSize.isValid() ? std::size_t(mapSize.area()) : 0;
     m_tiles.assign(count, 0);
     m_lights.clear();

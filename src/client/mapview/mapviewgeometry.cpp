@@ -75,7 +75,8 @@ void MapView::updateGeometry(const Size& dimension)
     const int width = int(float(tile) * float(dimension.width() + 3));
     const int height = int(float(tile) * float(dimension.height() + 3));
     const int maxTexture = g_graphics.getMaxTextureSize();
-    if(maxTexture > 0 && (width > maxTexture || height > maxTexture)) {
+    // tiles scaled below one pixel would leave an empty frame buffer, as far out as a view goes
+    if(tile == 0 || (maxTexture > 0 && (width > maxTexture || height > maxTexture))) {
         g_logger.traceError("reached max zoom out");
         return;
     }

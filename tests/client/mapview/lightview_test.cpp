@@ -108,3 +108,16 @@ TEST_F(MapViewLightTest, TheAmbientLightDecidesWhetherTheLightPassRuns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LightViewTest, ZoomedOutViewsPlaceTheirLightsAtTheirOwnScale)
+{
+    // 16-pixel tiles of 32-pixel sprites: the light pass offsets lights by half the sprite pixels
+    light.resize(Size(9, 9), 16);
+    EXPECT_FLOAT_EQ(g_drawPool.get(DrawPoolType::LIGHT)->getScaleFactor(), 0.5f);
+    light.resize(Size(9, 9), 64);
+    EXPECT_FLOAT_EQ(g_drawPool.get(DrawPoolType::LIGHT)->getScaleFactor(), 2.0f);
+}
+
+} // namespace

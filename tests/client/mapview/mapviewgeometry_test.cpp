@@ -75,6 +75,12 @@ TEST_F(MapViewGeometryTest, LargeViewsHalveTheTileSize)
         EXPECT_FLOAT_EQ(g_drawPool.get(DrawPoolType::MAP)->getScaleFactor(), c.tileSize / 32.0f);
         EXPECT_EQ(view->isMultithreadedCollect(), c.multithreaded);
     }
+    const std::size_t before = errors().size();
+    view->setVisibleDimension(Size(6401, 6401)); // tiles of half a pixel
+    EXPECT_EQ(view->getVisibleDimension(), Size(405, 405));
+    ASSERT_EQ(errors().size(), before + 1);
+    EXPECT_NE(errors().back().find("reached max zoom out"), std::string::npos);
+
     view->setAntiAliasingMode(Krv::AntialiasingSupersampled);
     EXPECT_EQ(view->getTileSize(), 4 * 2);
     view->setVisibleDimension(Size(15, 11));

@@ -87,3 +87,22 @@ TEST_F(MapViewGoldenTest, TheViewDrawsItsFloorsZoomLevelsShadowAndLight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MapViewGoldenTest, AFrameBufferBeyondTheDriversTextureLimitIsRefused)
+{
+    // the limit is the driver's own (Mesa's differs from others): a view is refused only past it
+    const int limit = g_graphics.getMaxTextureSize();
+    ASSERT_GT(limit, 0);
+    view->setLimitVisibleDimension(false);
+    view->setVisibleDimension(Size(99, 99));
+    const bool fits = (99 + 3) * 32 <= limit;
+    EXPECT_EQ(view->getVisibleDimension() == Size(99, 99), fits);
+    if(fits) {
+        g_graphicsDispatcher.poll();
+        EXPECT_EQ(g_drawPool.get(DrawPoolType::MAP)->getFrameBuffer()->getSize(), Size(102 * 32, 102 * 32));
+    }
+}
+
+} // namespace
