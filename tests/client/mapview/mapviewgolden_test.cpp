@@ -3,7 +3,9 @@
 #include <thread>
 
 #include "graphics/app/graphicalapplication.h"
+#include "graphics/shader/shadermanager.h"
 #include "graphics/support/drawpooltest.h"
+#include "foundation/dispatch/clock.h"
 #include "client/things/support/thingkinds.h"
 #include "mapviewscene.h"
 #include "support/goldenimage.h"
@@ -103,6 +105,43 @@ TEST_F(MapViewGoldenTest, AFrameBufferBeyondTheDriversTextureLimitIsRefused)
         g_graphicsDispatcher.poll();
         EXPECT_EQ(g_drawPool.get(DrawPoolType::MAP)->getFrameBuffer()->getSize(), Size(102 * 32, 102 * 32));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapViewGoldenTest, AMapShaderSwitchesAtOnceOrFadesOutFirst)
+{
+    g_shaders.createFragmentShaderFromCode("red", "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }", true);
+    g_shaders.createFragmentShaderFromCode("green", "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }", true);
+    g_shaders.setupMapShader("red");
+    g_shaders.setupMapShader("green");
+    const auto red = g_shaders.getShader("red"), green = g_shaders.getShader("green");
+    ASSERT_TRUE(red && green);
+    view->setVisibleDimension(Size(5, 3));
+    g_map.setLight(Light{255, 215});
+    view->setDrawLights(false);
+    const Rect rect(20, 2, 160, 96);
+
+    view->setShader("red", 0.0f, 0.0f);
+    g_graphicsDispatcher.poll();
+    EXPECT_EQ(view->getShader(), red) << "no fade-out: at once";
+    const Image shownRed = drawFrame(rect);
+    const uint8_t* middle = &shownRed.getPixels()[std::size_t(50 * gltest::GraphicsTest::Width + 100) * 4];
+    EXPECT_EQ(int(middle[0]), 255) << "drawn through the shader";
+    EXPECT_EQ(int(middle[1]), 0);
+
+    view->setShader("green", 0.0f, 1.0f);
+    g_graphicsDispatcher.poll();
+    drawFrame(rect);
+    EXPECT_EQ(view->getShader(), red) << "the old shader fades out first";
+    EXPECT_EQ(view->getNextShader(), green);
+    g_clock.setCachedMicros(g_clock.micros() + 1100 * 1000);
+    drawFrame(rect);
+    EXPECT_EQ(view->getShader(), green);
+    EXPECT_FALSE(view->getNextShader());
+    g_shaders.clear();
 }
 
 } // namespace
