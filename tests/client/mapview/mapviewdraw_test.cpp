@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/support/recordingpool.h"
 #include "mapviewscene.h"
 
@@ -74,6 +75,24 @@ TEST_F(MapViewDrawTest, TheShadowDarkensTheFloorBelowTheCamera)
         shadowed = shadowed || (!object->state.texture && object->state.textureId == 0 &&
                                 object->state.color == Color::black && object->state.opacity == 0.5f);
     EXPECT_TRUE(shadowed);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapViewDrawTest, TilesWithTextsJoinTheViewsForegroundListOnce)
+{
+    g_dispatcher.init();
+    const TilePtr tile = put(Position(100, 100, 7), {item(Ground)});
+    tile->setText("hi", Color::green);
+    tile->setTimer(5000, Color::red);
+    drawtest::RecordingPools::advanceMillis(100); // listed one server beat later
+    g_dispatcher.poll();
+    ASSERT_EQ(view->getForegroundTiles().size(), 1u);
+    EXPECT_EQ(view->getForegroundTiles()[0], tile);
+    view->removeForegroundTile(tile);
+    EXPECT_TRUE(view->getForegroundTiles().empty());
 }
 
 } // namespace
