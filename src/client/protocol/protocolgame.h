@@ -121,6 +121,9 @@ private:
     // The player's state, containers and inventory (protocolgameplayer.cpp).
     void parseSupplyStashAvailable(const InputMessagePtr& msg);
     void parseCloseContainer(const InputMessagePtr& msg);
+    void parseContainerAddItem(const InputMessagePtr& msg);
+    void parseContainerUpdateItem(const InputMessagePtr& msg);
+    void parseAddInventoryItem(const InputMessagePtr& msg);
     void parseInspectionState(const InputMessagePtr& msg);
     void parseRemoveInventoryItem(const InputMessagePtr& msg);
     void parsePlayerBlessings(const InputMessagePtr& msg);
