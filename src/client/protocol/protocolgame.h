@@ -154,6 +154,7 @@ private:
     void parseTileTransformThing(const InputMessagePtr& msg);
     void parseTileRemoveThing(const InputMessagePtr& msg);
     void parseWorldLight(const InputMessagePtr& msg);
+    void parseAnimatedText(const InputMessagePtr& msg);
     void parseWorldTime(const InputMessagePtr& msg);
     // The player's new place after a full description or the floor it stands on (0x64, 0x4B).
     void takeCentralPosition(const Position& pos);
