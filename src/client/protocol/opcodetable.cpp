@@ -10,6 +10,8 @@ namespace {
 constexpr uint16_t ForgeVersion = 1281;
 // From this version 0x86 carries item classes, not a creature's mark.
 constexpr uint16_t ItemClassesVersion = 1281;
+// From this version 0x84 removes a magic effect instead of showing a floating text.
+constexpr uint16_t RemoveMagicEffectVersion = 1320;
 
 } // namespace
 
@@ -44,6 +46,9 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0x83: parseMagicEffect(msg); return true;
         case 0x2A: parseSupplyStashAvailable(msg); return true;
         case 0x6F: parseCloseContainer(msg); return true;
+        case 0x70: parseContainerAddItem(msg); return true;
+        case 0x71: parseContainerUpdateItem(msg); return true;
+        case 0x78: parseAddInventoryItem(msg); return true;
         case 0x77: parseInspectionState(msg); return true;
         case 0x79: parseRemoveInventoryItem(msg); return true;
         case 0x7C: g_game.processCloseNpcTrade(); return true;
@@ -81,6 +86,11 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0x6C: parseTileRemoveThing(msg); return true;
         case 0x6D: parseCreatureMove(msg); return true;
         case 0x82: parseWorldLight(msg); return true;
+        case 0x84:
+            if(g_game.getClientVersion() >= RemoveMagicEffectVersion)
+                return false; // the effect removal, read by its own handler
+            parseAnimatedText(msg);
+            return true;
         case 0x86:
             if(g_game.getClientVersion() >= ItemClassesVersion)
                 return false; // item classes, read by their own handler

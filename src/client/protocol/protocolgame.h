@@ -121,6 +121,9 @@ private:
     // The player's state, containers and inventory (protocolgameplayer.cpp).
     void parseSupplyStashAvailable(const InputMessagePtr& msg);
     void parseCloseContainer(const InputMessagePtr& msg);
+    void parseContainerAddItem(const InputMessagePtr& msg);
+    void parseContainerUpdateItem(const InputMessagePtr& msg);
+    void parseAddInventoryItem(const InputMessagePtr& msg);
     void parseInspectionState(const InputMessagePtr& msg);
     void parseRemoveInventoryItem(const InputMessagePtr& msg);
     void parsePlayerBlessings(const InputMessagePtr& msg);
@@ -151,6 +154,7 @@ private:
     void parseTileTransformThing(const InputMessagePtr& msg);
     void parseTileRemoveThing(const InputMessagePtr& msg);
     void parseWorldLight(const InputMessagePtr& msg);
+    void parseAnimatedText(const InputMessagePtr& msg);
     void parseWorldTime(const InputMessagePtr& msg);
     // The player's new place after a full description or the floor it stands on (0x64, 0x4B).
     void takeCentralPosition(const Position& pos);

@@ -247,4 +247,7 @@ void ProtocolGame::readCreatureBody(const InputMessagePtr& msg, const CreaturePt
         creature->setType(type);
     if(icon != 0)
         creature->setIcon(icon);
+    // The player's own record has reached the client: from now on it is on the map.
+    if(creature == m_localPlayer)
+        m_localPlayer->setKnown(true);
 }

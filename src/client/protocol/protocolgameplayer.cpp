@@ -1,6 +1,6 @@
 // Server messages of the player's state: flags, blessings, basic data, condition states,
-// cooldowns, fight modes, unjustified kills, harmony and resource balances; container closes and
-// emptied inventory slots.
+// cooldowns, fight modes, unjustified kills, harmony and resource balances; the items of open
+// containers and of the inventory slots.
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -52,11 +52,35 @@ void ProtocolGame::parseSupplyStashAvailable(const InputMessagePtr& msg)
 
 void ProtocolGame::parseCloseContainer(const InputMessagePtr& msg) { g_game.processCloseContainer(msg->getU8()); }
 
+void ProtocolGame::parseContainerAddItem(const InputMessagePtr& msg)
+{
+    const uint8_t containerId = msg->getU8();
+    // Without pages a new item always goes to the front.
+    const uint16_t slot = g_game.getFeature(Krv::GameContainerPagination) ? msg->getU16() : 0;
+    const ItemPtr item = getItem(msg);
+    g_game.processContainerAddItem(containerId, item, slot);
+}
+
+void ProtocolGame::parseContainerUpdateItem(const InputMessagePtr& msg)
+{
+    const uint8_t containerId = msg->getU8();
+    const uint16_t slot = g_game.getFeature(Krv::GameContainerPagination) ? msg->getU16() : msg->getU8();
+    const ItemPtr item = getItem(msg);
+    g_game.processContainerUpdateItem(containerId, slot, item);
+}
+
 void ProtocolGame::parseInspectionState(const InputMessagePtr& msg)
 {
     const uint32_t playerId = msg->getU32();
     const uint8_t state = msg->getU8();
     g_game.processInspectionState(playerId, state);
+}
+
+void ProtocolGame::parseAddInventoryItem(const InputMessagePtr& msg)
+{
+    const uint8_t slot = msg->getU8();
+    const ItemPtr item = getItem(msg);
+    g_game.processInventoryChange(slot, item);
 }
 
 void ProtocolGame::parseRemoveInventoryItem(const InputMessagePtr& msg)

@@ -1,4 +1,8 @@
-// Messages that change single tiles, and the world's light and clock.
+// Messages that change single tiles, the world's light and clock, and floating texts on the map.
+#include <memory>
+#include <string>
+
+#include "client/game/animatedtext.h"
 #include "client/lua/gameevents.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/map/map.h"
@@ -57,6 +61,14 @@ void ProtocolGame::parseWorldLight(const InputMessagePtr& msg)
     g_map.setLight(light);
     if(light.intensity != oldLight.intensity || light.color != oldLight.color)
         callGameEvent("onWorldLightChange", light, oldLight);
+}
+
+void ProtocolGame::parseAnimatedText(const InputMessagePtr& msg)
+{
+    const Position pos = getPosition(msg);
+    const uint8_t color = msg->getU8();
+    const std::string text = msg->getString();
+    g_map.addAnimatedText(std::make_shared<AnimatedText>(text, color), pos);
 }
 
 void ProtocolGame::parseWorldTime(const InputMessagePtr& msg)

@@ -90,6 +90,15 @@ TEST_F(CreatureMessagesTest, APlayerNamedLikeTheLocalPlayerBeforeItHasAnIdBecome
     EXPECT_TRUE(g_map.getCreatureById(0x10000002)->isPlayer());
 }
 
+TEST_F(CreatureMessagesTest, TheLocalPlayerIsKnownOnceItsOwnRecordHasBeenRead)
+{
+    placeMonster(5, Here);
+    EXPECT_FALSE(g_game.getLocalPlayer()->isKnown());
+    deliver(messages::tileAddThing(101, 100, 7, messages::newCreature(0, 0x10000001, 0, "Knight")));
+    EXPECT_TRUE(g_game.getLocalPlayer()->isKnown());
+    EXPECT_EQ(runLua("assert(g_game.getLocalPlayer():isKnown())"), "");
+}
+
 TEST_F(CreatureMessagesTest, RecordsOfUnknownCreaturesAreReadToTheirEnd)
 {
     // Known-creature and turn records for an id the map does not know, and an invalid type: each

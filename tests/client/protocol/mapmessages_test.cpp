@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "client/game/animatedtext.h"
+#include "foundation/dispatch/eventdispatcher.h"
 #include "support/mapsessiontest.h"
 
 using namespace testworld;
@@ -235,6 +237,41 @@ TEST_F(MapMessagesTest, AnUnknownItemEndsTheMessageAndKeepsTheTilesAlreadyRead)
     deliver(messages::mapDescription(100, 100, 7, area));
     EXPECT_EQ(things({92, 94, 7}), "100");
     EXPECT_EQ(log.count("ProtocolGame::getItem: unable to create item with invalid id 900"), 1);
+}
+
+// Floating texts, read without a session so that each case can take its own version.
+class AnimatedTextMessageTest : public MapSessionTest
+{
+protected:
+    bool logsIn() const override { return false; }
+    void SetUp() override
+    {
+        MapSessionTest::SetUp();
+        g_mapDispatcher.init();
+    }
+};
+
+TEST_F(AnimatedTextMessageTest, BeforeVersion1320ATextInAPaletteColourFloatsAtItsPosition)
+{
+    const std::string text = Writer{}.u8(0x84).u16(100).u16(101).u8(7).u8(180).str("25").bytes;
+    g_game.setClientVersion(1100);
+    EXPECT_EQ(parse(text), 0);
+    g_mapDispatcher.poll();
+    ASSERT_EQ(g_map.getAnimatedTexts().size(), 1u);
+    const AnimatedTextPtr& shown = g_map.getAnimatedTexts().front();
+    EXPECT_EQ(shown->getText(), "25");
+    EXPECT_EQ(shown->getPosition(), Position(100, 101, 7));
+    EXPECT_EQ(shown->getColor(), Color::from8bit(180));
+
+    // From 1320 the opcode removes a magic effect instead; this client does not read that yet.
+    // The first message read started the game; a version changes only offline.
+    g_game.processDisconnect();
+    g_map.clean();
+    g_game.setClientVersion(1320);
+    parse(text);
+    g_mapDispatcher.poll();
+    EXPECT_TRUE(g_map.getAnimatedTexts().empty());
+    EXPECT_EQ(log.count("Unhandled opcode 0x84"), 1);
 }
 
 } // namespace

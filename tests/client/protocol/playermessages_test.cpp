@@ -144,3 +144,64 @@ TEST_F(PlayerMessagesTest, ASpellListLongerThanTheMessageChangesNothing)
     EXPECT_EQ(log.count("parse message exception"), 1);
     EXPECT_FALSE(g_game.getLocalPlayer()->isPremium());
 }
+
+TEST_F(PlayerMessagesTest, ItemsAddedAndUpdatedInContainersReadTheSlotOfTheirVersion)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> features;
+        std::string bytes;
+        std::string events;
+        std::vector<uint16_t> items; // the container's items afterwards, by id
+    };
+    const std::string coins = messages::item(Coins) + Writer{}.u8(5).bytes;
+    const Case cases[]{
+        // Without pages a new item goes to the front and an updated slot takes one byte.
+        {"front and byte slot", {}, Writer{}.u8(0x70).u8(2).bytes + coins + Writer{}.u8(0x71).u8(2).u8(1).bytes +
+             messages::item(Helmet),
+         "add 0 100x5; update 1 101 105", {Coins, Helmet}},
+        {"wide slots with pages", {40}, Writer{}.u8(0x70).u8(2).u16(1).bytes + coins +
+             Writer{}.u8(0x71).u8(2).u16(0).bytes + messages::item(Helmet),
+         "add 1 100x5; update 0 101 105", {Helmet, Coins}},
+        // A container the client does not have open: the records are read past.
+        {"closed container", {}, Writer{}.u8(0x70).u8(7).bytes + coins + Writer{}.u8(0x71).u8(7).u8(0).bytes +
+             messages::item(Helmet),
+         "", {Apple}},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startSession(1100, c.features);
+        ASSERT_EQ(runLua(R"(
+            function Container:onAddItem(slot, item) eventLog[#eventLog + 1] = 'add ' .. slot .. ' ' .. item:getId() .. 'x' .. item:getCount() end
+            function Container:onUpdateItem(slot, item, old)
+                eventLog[#eventLog + 1] = 'update ' .. slot .. ' ' .. item:getId() .. ' ' .. old:getId()
+            end
+        )"),
+                  "");
+        g_game.processOpenContainer(2, Item::create(Coins), "bag", 8, false, {Item::create(Apple)}, true, false, 1, 0);
+        EXPECT_EQ(send(c.bytes), c.events);
+        std::vector<uint16_t> ids;
+        for(const ItemPtr& item : g_game.getContainer(2)->getItems())
+            ids.push_back(item->getId());
+        EXPECT_EQ(ids, c.items);
+        EXPECT_EQ(log.count("parse message exception"), 0);
+    }
+}
+
+TEST_F(PlayerMessagesTest, AnItemPutInAnInventorySlotReachesThePlayerAtThatSlot)
+{
+    startSession(1100, {});
+    EXPECT_EQ(send(Writer{}.u8(0x78).u8(1).bytes + messages::item(Helmet) + Writer{}.u8(0x78).u8(10).bytes +
+                   messages::item(Coins) + Writer{}.u8(3).bytes),
+              "onInventoryChange 1 101 nil; onInventoryChange 10 100 nil");
+    const ItemPtr coins = g_game.getLocalPlayer()->getInventoryItem(10);
+    ASSERT_TRUE(coins);
+    EXPECT_EQ(coins->getCountOrSubType(), 3);
+    EXPECT_EQ(coins->getPosition(), Position(65535, 10, 0));
+    // An item of no known type ends that message only; the session reads on with the next one.
+    world.send(Writer{}.u8(0x78).u8(2).u16(999).bytes);
+    EXPECT_EQ(send(Writer{}.u8(0x79).u8(1).bytes), "onInventoryChange 1 nil 101");
+    EXPECT_EQ(log.count("unable to create item with invalid id 999"), 1);
+    EXPECT_FALSE(g_game.getLocalPlayer()->getInventoryItem(2));
+}
