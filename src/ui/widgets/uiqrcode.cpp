@@ -47,9 +47,9 @@ void UIQrCode::parseCustomStyle(const ZRMLNodePtr& styleNode)
     }
 }
 
-void UIQrCode::draw(const Rect& visibleRect, DrawPoolType drawPane)
+void UIQrCode::drawSelf(DrawPoolType drawPane)
 {
     if(m_imageTexture && drawPane == DrawPoolType::FOREGROUND && getRect().isValid())
         g_drawPool.addTexturedRect(getRect(), m_imageTexture);
-    UIWidget::draw(visibleRect, drawPane);
+    UIWidget::drawSelf(drawPane);
 }

@@ -22,9 +22,10 @@ public:
     const TexturePtr& getImageTexture() const { return m_imageTexture; }
 
     // The style keys "code" and "code-border"; a border that is no integer throws ZRMLException.
-    void parseCustomStyle(const ZRMLNodePtr& styleNode);
+    void parseCustomStyle(const ZRMLNodePtr& styleNode) override;
 
-    void draw(const Rect& visibleRect, DrawPoolType drawPane) override;
+    // The code under the widget's own layers.
+    void drawSelf(DrawPoolType drawPane) override;
 
 private:
     std::string m_code;
