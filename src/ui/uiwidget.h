@@ -413,6 +413,7 @@ public:
     void setBorderWidthLeft(int width);
     void setBorderDrawOrder(int order) { m_borderDrawOrder = drawOrder(order); }
     const Color& getBackgroundColor() const { return m_backgroundColor; }
+    int getBackgroundDrawOrder() const { return m_backgroundDrawOrder; }
     const Rect& getBackgroundRect() const { return m_backgroundRect; }
     int getBorderTopWidth() const { return m_borderWidth.top; }
     int getBorderRightWidth() const { return m_borderWidth.right; }
@@ -473,6 +474,10 @@ public:
     const Rect& getImageClip() const { return m_imageClip; }
     int getImageTextureWidth() const;
     int getImageTextureHeight() const;
+    int getImageBorderTop() const { return m_imageBorder.top; }
+    int getImageBorderRight() const { return m_imageBorder.right; }
+    int getImageBorderBottom() const { return m_imageBorder.bottom; }
+    int getImageBorderLeft() const { return m_imageBorder.left; }
     bool isImageBordered() const { return hasFlag(FlagImageBordered); }
     bool isImageFixedRatio() const { return hasFlag(FlagImageFixedRatio); }
     bool isImageRepeated() const { return hasFlag(FlagImageRepeated); }
