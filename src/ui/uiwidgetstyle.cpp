@@ -88,7 +88,7 @@ void UIWidget::applyStyle(const ZRMLNodePtr& styleNode)
             applyFirstStyleFocus();
             setFlag(FlagFirstOnStyle, false);
         }
-    } catch(const stdext::exception& e) {
+    } catch(const std::exception& e) {
         g_logger.traceError("failed to apply style to widget '{}': {}", m_id, e.what());
     }
     setFlag(FlagApplyingStyle, false);
