@@ -252,7 +252,6 @@ public:
     void updateStyle();
     // Sets or clears a behaviour flag; with notify, a change raises "onPropertyChange".
     void setProp(Flag flag, bool value, bool notify = false);
-    bool hasProp(Flag flag) const { return hasFlag(flag); }
     // The parsers of the keys of a style node; each skips the keys it does not know.
     void parseBaseStyle(const ZRMLNodePtr& styleNode);
     void parseImageStyle(const ZRMLNodePtr& styleNode);
