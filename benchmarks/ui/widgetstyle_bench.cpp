@@ -2,16 +2,28 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "platform/input.h"
+#include "platform/platformwindow.h"
 #include "support/uibench.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
 
 namespace {
+
+// Runs the UI manager's check of destroyed widgets now, so that it does not fall into (and let go
+// of the widgets of) a later benchmark.
+void settleDestroyedWidgets()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(UIManager::LeftoverCheckDelay + 100));
+    g_dispatcher.poll();
+}
 
 // Thirty keys of the kinds a window style holds: colours, rectangles, edges, flags and text.
 ZRMLNodePtr thirtyKeyStyle()
@@ -42,6 +54,7 @@ void applyThirtyKeys(benchmark::State& state)
     if(widget->getPaddingRight() != 6 || widget->getImageBorderLeft() != 4 || !widget->isClipping())
         state.SkipWithError("the style was not applied");
     widget->destroy();
+    settleDestroyedWidgets();
 }
 BENCHMARK(applyThirtyKeys)->Unit(benchmark::kMicrosecond);
 
@@ -99,6 +112,7 @@ void applyThirtyKeysFloor(benchmark::State& state)
     if(widget->getPaddingRight() != 6 || widget->getImageBorderLeft() != 4 || !widget->isClipping())
         state.SkipWithError("the setters did not run");
     widget->destroy();
+    settleDestroyedWidgets();
 }
 BENCHMARK(applyThirtyKeysFloor)->Unit(benchmark::kMicrosecond);
 
@@ -136,6 +150,7 @@ void toggleDisabledOverDescendants(benchmark::State& state)
         state.SkipWithError("the descendants were not re-styled");
     parent->destroy();
     g_ui.clearStyles();
+    settleDestroyedWidgets();
 }
 BENCHMARK(toggleDisabledOverDescendants)->Unit(benchmark::kMicrosecond);
 
@@ -164,32 +179,69 @@ void toggleDisabledFloor(benchmark::State& state)
     if(widgets.back()->getTextOffset() != Point(enabled ? 0 : 1, 0))
         state.SkipWithError("the widgets were not changed");
     parent->destroy();
+    settleDestroyedWidgets();
 }
 BENCHMARK(toggleDisabledFloor)->Unit(benchmark::kMicrosecond);
 
-// A pointer sweeping down a 200-row styled list: each step leaves one row and enters the next.
-// The state of a row is set as the UI manager sets its hover; the work per row is the same
-// re-merge of its state entries. Time per step.
-void sweepOverStyledList(benchmark::State& state)
+struct WindowInput : PlatformWindow
+{
+    using PlatformWindow::fireMouseMove;
+};
+
+// The pointer sweeping down a 200-row list under the root, one row per move: each move takes the
+// hover from one row and gives it to the next. Styled rows re-style both; the floor is the same
+// sweep over plain rows, the routing alone. Time per move.
+void hoverSweep(benchmark::State& state, bool styled)
 {
     ensureLua();
-    defineStateStyle("Row", "$on");
-    const UIWidgetPtr list = g_ui.createWidget("Row", nullptr);
+    if(!g_ui.getRootWidget())
+        g_ui.init();
+    g_window.setInputEventCallback([](const InputEvent& event) { g_ui.inputEvent(event); });
+    const Rect rootRect = g_ui.getRootWidget()->getRect();
+    g_ui.resize(Size(200, 200 * 8));
+    defineStateStyle("Row", "$hover");
+    const auto makeRow = [&](const UIWidgetPtr& parent) {
+        if(styled)
+            return g_ui.createWidget("Row", parent);
+        auto row = std::make_shared<UIWidget>();
+        parent->addChild(row);
+        return row;
+    };
+    const UIWidgetPtr list = makeRow(g_ui.getRootWidget());
+    list->setRect(Rect(0, 0, 200, 200 * 8));
     std::vector<UIWidgetPtr> rows;
-    for(int i = 0; i < 200; ++i)
-        rows.push_back(g_ui.createWidget("Row", list));
+    for(int i = 0; i < 200; ++i) {
+        rows.push_back(makeRow(list));
+        rows.back()->setRect(Rect(0, i * 8, 200, 8));
+    }
+    g_dispatcher.poll();
     std::size_t at = 0;
     for(auto _ : state) {
-        rows[at]->setOn(false);
         at = (at + 1) % rows.size();
-        rows[at]->setOn(true);
+        (g_window.*(&WindowInput::fireMouseMove))(Point(100, static_cast<int>(at) * 8 + 4));
     }
-    if(rows[at]->getTextOffset() != Point(1, 0) || rows[(at + 1) % rows.size()]->getTextOffset() != Point(0, 0))
-        state.SkipWithError("the rows were not re-styled");
+    const Point hoveredOffset(styled ? 1 : 0, 0);
+    const bool done = rows[at]->isHovered() && rows[at]->getTextOffset() == hoveredOffset &&
+                      rows[(at + 1) % rows.size()]->getTextOffset() == Point(0, 0);
     list->destroy();
     g_ui.clearStyles();
+    g_ui.resize(rootRect.size());
+    if(!done)
+        state.SkipWithError("the hover did not move along the rows");
+    settleDestroyedWidgets();
 }
-BENCHMARK(sweepOverStyledList)->Unit(benchmark::kMicrosecond);
+
+void hoverSweepOverStyledList(benchmark::State& state)
+{
+    hoverSweep(state, true);
+}
+BENCHMARK(hoverSweepOverStyledList)->Unit(benchmark::kMicrosecond);
+
+void hoverSweepFloor(benchmark::State& state)
+{
+    hoverSweep(state, false);
+}
+BENCHMARK(hoverSweepFloor)->Unit(benchmark::kMicrosecond);
 
 // Creating widgets from a 20-property style, 1,000 at a time.
 void createFromTwentyKeyStyle(benchmark::State& state)
@@ -212,6 +264,7 @@ void createFromTwentyKeyStyle(benchmark::State& state)
     }
     parent->destroy();
     g_ui.clearStyles();
+    settleDestroyedWidgets();
 }
 BENCHMARK(createFromTwentyKeyStyle)->Unit(benchmark::kMillisecond);
 
