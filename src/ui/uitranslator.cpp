@@ -100,6 +100,10 @@ WidgetState translateState(std::string_view text)
         {"hidden", HiddenState},
         {"mobile", MobileState},
     }};
+    // State words of style keys are written in lower case: those need no copy.
+    const WidgetState state = lookup(Words, text, InvalidState);
+    if(state != InvalidState)
+        return state;
     std::string word(text);
     stdext::tolower(word);
     stdext::trim(word);

@@ -4,7 +4,6 @@
 
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
-#include "foundation/text/stringutils.h"
 #include "lua/luainterface.h"
 #include "ui/uimanager.h"
 #include "ui/uitranslator.h"
@@ -20,9 +19,15 @@ bool isStateEntry(const ZRMLNode& entry)
 // Every word of "$hover !disabled" holds for the states; "$" alone always does.
 bool matchesStates(std::string_view key, uint32_t states)
 {
-    for(const std::string& word : stdext::split(key.substr(1), " ")) {
+    std::string_view words = key.substr(1);
+    while(!words.empty()) {
+        const std::size_t end = words.find(' ');
+        std::string_view word = words.substr(0, end);
+        words = end == std::string_view::npos ? std::string_view() : words.substr(end + 1);
+        if(word.empty())
+            continue;
         const bool negated = word.starts_with('!');
-        const Fw::WidgetState state = Fw::translateState(negated ? std::string_view(word).substr(1) : word);
+        const Fw::WidgetState state = Fw::translateState(negated ? word.substr(1) : word);
         const bool set = state != Fw::InvalidState && (states & static_cast<uint32_t>(state)) != 0;
         if(set == negated)
             return false;
