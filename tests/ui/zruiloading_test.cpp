@@ -167,8 +167,29 @@ TEST_F(ZruiLoadingTest, TheLuaFunctionsOfTheManagerAreBound)
     EXPECT_TRUE(eval<bool>("return g_ui.importStyle('/ui/controls') and g_ui.getStyle('Label').text == 'label'"));
     EXPECT_EQ(eval<std::string>("return g_ui.createWidget('Label'):getText()"), "label");
     EXPECT_FALSE(eval<bool>("return pcall(g_ui.createWidget, 'Nothing')"));
+    run("w:setStyle('Label') w:applyStyle({height = 9}) w:mergeStyle({width = 11})");
+    EXPECT_EQ(eval<std::string>("return w:getStyleName() .. ' ' .. w:getText() .. ' ' .. w:getWidth() .. 'x' .. w:getHeight()"),
+              "Label label 11x9");
     run("g_ui.clearStyles()");
     EXPECT_FALSE(g_ui.getStyle("Button"));
+}
+
+TEST_F(ZruiLoadingTest, AScriptClassMakesTheWidgetAndHearsItsCreationAndSetup)
+{
+    run(R"(
+        heard = {}
+        UISpecial = {create = function()
+            local w = UIWidget.create()
+            w.onCreate = function(self) table.insert(heard, 'create ' .. self:getChildCount()) end
+            w.onSetup = function(self) table.insert(heard, 'setup ' .. self:getChildCount() .. ' ' .. self:getText()) end
+            return w
+        end}
+        UINothing = {create = function() return nil end}
+    )");
+    ASSERT_TRUE(fromString("UISpecial\n  text: styled\n  Label\n"));
+    EXPECT_EQ(eval<std::string>("return table.concat(heard, '; ')"), "create 0; setup 1 styled");
+    EXPECT_FALSE(fromString("UINothing\n"));
+    EXPECT_EQ(logged("unable to create widget of type 'UINothing'"), 1);
 }
 
 } // namespace
