@@ -13,6 +13,7 @@
 #include "lua/luainterface.h"
 #include "platform/input.h"
 #include "platform/platformwindow.h"
+#include "support/uibench.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
 
@@ -60,9 +61,8 @@ std::vector<Point> pointerPath()
 void ensureUI()
 {
     static const bool ready = [] {
-        g_dispatcher.init();
-        g_lua.init();
-        registerUIWidgetLuaFunctions();
+        // The one Lua state of the program: the other benchmarks' widgets live in it too.
+        ensureLua();
         registerUIManagerLuaFunctions();
         g_ui.init();
         g_ui.resize(Size(PanelColumns * PanelSize.width(), PanelRows * PanelSize.height()));

@@ -39,6 +39,7 @@ void UIManager::terminate()
     m_destroyedWidgets.clear();
     m_checkEvent = nullptr;
     m_hoveredText.clear();
+    clearStyles();
 }
 
 void UIManager::resize(const Size& size)

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
+
 #include "foundation/dispatch/scheduledevent.h"
+#include "foundation/zrml/zrmldocument.h"
 #include "graphics/drawpool/drawpooltype.h"
 #include "graphics/geometry.h"
 #include "ui/uideclarations.h"
@@ -53,6 +56,36 @@ public:
     bool isMouseGrabbed() const { return m_mouseReceiver != m_rootWidget; }
     bool isKeyboardGrabbed() const { return m_keyboardReceiver != m_rootWidget; }
 
+    // Styles, keyed by name and by lower-case name. A name beginning with "UI" that is not
+    // declared is the plain style of that widget class.
+    ZRMLNodePtr getStyle(const std::string& name);
+    std::string getStyleName(const std::string& name);
+    std::string getStyleClass(const std::string& name);
+    bool isDefinedStyle(const ZRMLNodePtr& node) const;
+    void clearStyles();
+
+    // zrui files. The loaders log their failures and answer false or nothing.
+    bool importStyle(const std::string& file, bool checkDeviceStyles = false);
+    // "Name < Base" (or "#Name < Base", a style later declarations without '#' leave alone).
+    void importStyleFromZRML(const ZRMLNodePtr& declaration);
+    void importStylesFromDocument(const ZRMLDocumentPtr& document);
+    // The one top-level widget declaration, or nothing; a second one throws.
+    ZRMLNodePtr findMainWidgetNode(const ZRMLDocumentPtr& document);
+    UIWidgetPtr loadUI(const std::string& file, const UIWidgetPtr& parent);
+    UIWidgetPtr displayUI(const std::string& file) { return loadUI(file, m_rootWidget); }
+    // Markup that did not come from the client's own files is loaded data-only: its script
+    // entries ("@", "&" and "!" keys) are dropped with a logged error instead of run.
+    UIWidgetPtr loadUIFromString(const std::string& text, const UIWidgetPtr& parent, bool dataOnly = false);
+    ZRMLNodePtr loadDeviceUI(const std::string& file);
+    ZRMLNodePtr loadOsUI(const std::string& file);
+    // These throw on failure; a widget whose subtree fails is destroyed before the error leaves.
+    UIWidgetPtr createWidget(const std::string& styleName, const UIWidgetPtr& parent);
+    UIWidgetPtr createWidgetFromZRML(const ZRMLNodePtr& node, const UIWidgetPtr& parent);
+    // "/ui/styles/buttons.zrui" and "mobile" give "/ui/styles/mobile.buttons".
+    static std::string getVariantFilePath(std::string_view file, std::string_view name);
+    // Removes the entries that would run Lua from the node's subtree; how many there were.
+    static int removeScriptEntries(const ZRMLNodePtr& node);
+
     void setDebugBoxesDrawing(bool enabled) { m_drawDebugBoxes = enabled; }
     bool isDrawingDebugBoxes() const { return m_drawDebugBoxes; }
 
@@ -74,6 +107,11 @@ private:
     void queueHoveredWidget();
     void queueHoveredText();
 
+    void registerStyle(const std::string& name, const ZRMLNodePtr& style);
+    ZRMLNodePtr loadVariantUI(const std::string& file, const std::string& shortName, std::string_view kind);
+    // Imports the declarations and answers the main widget node; copies the variables.
+    ZRMLNodePtr readDocument(const ZRMLDocumentPtr& document);
+
     void scheduleLeftoverCheck(const UIWidgetPtr& widget);
     static void reportLeftovers(const UIWidgetList& widgets);
 
@@ -89,6 +127,8 @@ private:
     std::string m_hoveredText;
     UIWidgetList m_destroyedWidgets;
     ScheduledEventPtr m_checkEvent;
+    absl::flat_hash_map<std::string, ZRMLNodePtr> m_styles;
+    ZRMLVariables m_variables;
 };
 
 extern UIManager g_ui;

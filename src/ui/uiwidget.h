@@ -50,6 +50,9 @@ public:
         FlagCustomId = 1ull << 12,
         FlagRectChangePending = 1ull << 13,
         FlagMovePending = 1ull << 14,
+        // A style is being applied; a re-style asked meanwhile waits for the end of the poll.
+        FlagApplyingStyle = 1ull << 15,
+        FlagStyleUpdatePending = 1ull << 16,
         FlagFirstOnStyle = 1ull << 17,
         FlagImageBordered = 1ull << 18,
         FlagImageFixedRatio = 1ull << 19,
@@ -152,6 +155,9 @@ public:
     const UIWidgetList& getChildren() const { return m_children; }
     UIWidgetList getReverseChildren() const { return {m_children.rbegin(), m_children.rend()}; }
     UILayoutPtr getLayout() const { return m_layout; }
+    // Where the next child built for this widget goes (1-based); -1 appends.
+    void setInsertPosition(int position) { m_insertPosition = position; }
+    int getInsertPosition() const { return m_insertPosition; }
 
     // Searches of the whole subtree.
     UIWidgetPtr recursiveGetChildById(std::string_view id) const;
@@ -231,7 +237,25 @@ public:
     const std::string& getId() const { return m_id; }
     const std::string& getSource() const { return m_source; }
     ZRMLNodePtr getStyle() const { return m_style; }
+    ZRMLNodePtr getStateStyle() const { return m_stateStyle; }
     std::string getStyleName() const;
+
+    // Styles. setStyle applies a copy of a defined style, setStyleFromNode the node itself; both
+    // keep it and apply the entries of the states the widget is in ("$hover", "$!disabled"...).
+    void setStyle(const std::string& styleName);
+    void setStyleFromNode(const ZRMLNodePtr& styleNode);
+    // Runs the parsers over the node; a bad value ends the application with a logged error and
+    // leaves the entries before it applied. "!key" entries are evaluated in Lua first, in place.
+    void applyStyle(const ZRMLNodePtr& styleNode);
+    void mergeStyle(const ZRMLNodePtr& styleNode);
+    // Rebuilds the state style from the states; during an application it waits for the poll's end.
+    void updateStyle();
+    // Sets or clears a behaviour flag; with notify, a change raises "onPropertyChange".
+    void setProp(Flag flag, bool value, bool notify = false);
+    // The parsers of the keys of a style node; each skips the keys it does not know.
+    void parseBaseStyle(const ZRMLNodePtr& styleNode);
+    void parseImageStyle(const ZRMLNodePtr& styleNode);
+    void parseTextStyle(const ZRMLNodePtr& styleNode);
 
     // Text-event listeners.
     void setEventListener(WidgetEvents events);
@@ -388,6 +412,7 @@ public:
     void setBorderWidthLeft(int width);
     void setBorderDrawOrder(int order) { m_borderDrawOrder = drawOrder(order); }
     const Color& getBackgroundColor() const { return m_backgroundColor; }
+    int getBackgroundDrawOrder() const { return m_backgroundDrawOrder; }
     const Rect& getBackgroundRect() const { return m_backgroundRect; }
     int getBorderTopWidth() const { return m_borderWidth.top; }
     int getBorderRightWidth() const { return m_borderWidth.right; }
@@ -448,6 +473,10 @@ public:
     const Rect& getImageClip() const { return m_imageClip; }
     int getImageTextureWidth() const;
     int getImageTextureHeight() const;
+    int getImageBorderTop() const { return m_imageBorder.top; }
+    int getImageBorderRight() const { return m_imageBorder.right; }
+    int getImageBorderBottom() const { return m_imageBorder.bottom; }
+    int getImageBorderLeft() const { return m_imageBorder.left; }
     bool isImageBordered() const { return hasFlag(FlagImageBordered); }
     bool isImageFixedRatio() const { return hasFlag(FlagImageFixedRatio); }
     bool isImageRepeated() const { return hasFlag(FlagImageRepeated); }
@@ -460,6 +489,15 @@ public:
     void setFontScale(float scale);
     void setOpacity(float opacity);
     void setRotation(float degrees);
+    // A TrueType font at a size, with an outline when the stroke width is above 0; a font that
+    // does not load is logged and leaves the widget as it was.
+    void setTTFFont(const std::string& file, int size, int strokeWidth = 0, const Color& strokeColor = Color::black);
+    void setStroke(int width, const Color& color);
+    const std::string& getTTFFontPath() const { return m_ttfPath; }
+    const std::string& getTTFFontFamily() const { return m_ttfFamily; }
+    int getTTFFontSize() const { return m_ttfSize; }
+    int getStrokeWidth() const { return m_strokeWidth; }
+    const Color& getStrokeColor() const { return m_strokeColor; }
     const Color& getColor() const { return m_color; }
     std::string getFont() const { return m_font ? m_font->getName() : std::string(); }
     const BitmapFontPtr& getBitmapFont() const { return m_font; }
@@ -484,6 +522,8 @@ public:
     void setTextOverflowLength(uint16_t length);
     void setTextDrawOrder(int order) { m_textDrawOrder = drawOrder(order); }
     void setTextWrapOptions(const TextWrapOptions& options);
+    void setTextLang(std::string_view lang) { m_textLang = lang; }
+    const std::string& getTextLang() const { return m_textLang; }
     const std::string& getText() const { return m_text; }
     const std::string& getDrawText() const { return m_drawText; }
     const Size& getTextSize() const { return m_textSize; }
@@ -502,6 +542,19 @@ public:
 
     // The CSS box of a widget built from HTML, and the passes that lay out its children by it.
     HtmlBox& getHtmlBox() { return m_htmlBox; }
+    // The CSS properties of the box; each requests the layout update it needs.
+    void setFlexGrow(float grow);
+    void setFlexShrink(float shrink);
+    void setFlexBasis(FlexBasisKind kind, float value);
+    // "auto", "none", or grow, shrink and basis.
+    void setFlex(std::string_view flex);
+    void setGap(int rowGap, int columnGap);
+    void setLineHeight(std::string_view lineHeight);
+    // side: "top", "right", "bottom" or "left".
+    void setPositionOffset(std::string_view side, std::string_view offset);
+    void setPositionType(PositionType type) { m_htmlBox.position = type; }
+    void setMarginTopAuto(bool isAuto);
+    void setMarginBottomAuto(bool isAuto);
     const HtmlBox& getHtmlBox() const { return m_htmlBox; }
     void updateTableLayout();
     void layoutFlex();
@@ -542,6 +595,11 @@ public:
     virtual void onTextHoverChange(std::string_view text, bool hovered);
     virtual void onTextChange(std::string_view text, std::string_view oldText);
     virtual void onFontChange(std::string_view font);
+    // A widget's reaction to a style node: the id, the parsers, the class's own keys, a repaint.
+    // Overrides call this first.
+    virtual void onStyleApply(const std::string& styleName, const ZRMLNodePtr& styleNode);
+    // The keys of a widget class of its own; nothing for the plain widget.
+    virtual void parseCustomStyle(const ZRMLNodePtr& /*styleNode*/) {}
 
 protected:
     bool hasFlag(Flag flag) const { return (m_flags & flag) != 0; }
@@ -557,6 +615,8 @@ protected:
 
     // The style node the widget was built from; its tag is the style name.
     ZRMLNodePtr m_style;
+    // The state entries applied last, merged into one node.
+    ZRMLNodePtr m_stateStyle;
 
 private:
     // The text edit lays out and draws the widget's own text fields in its own way.
@@ -589,6 +649,8 @@ private:
     void clearTextMarkup();
     void resizeToTextSize(const Size& textSize, bool onlyAutoSides);
 
+    void evaluateComputedEntries(ZRMLNodePtr& styleNode);
+    void applyFirstStyleFocus();
     void internalDestroy(bool firstTime);
     void chooseSource();
     bool computeState(Fw::WidgetState state) const;
@@ -620,6 +682,7 @@ private:
     std::string m_source;
     // Wider than the 16 bits a parent needs for ordinary trees, so that indexes never wrap.
     int32_t m_childIndex{-1};
+    int32_t m_insertPosition{-1};
     uint8_t m_eventListeners{EVENT_NONE};
 
     // Geometry.
@@ -693,6 +756,12 @@ private:
     Size m_textSize;
     uint16_t m_textOverflowLength{0};
     std::string m_textOverflowCharacter{"..."};
+    std::string m_textLang;
+    std::string m_ttfPath;
+    std::string m_ttfFamily;
+    int m_ttfSize{0};
+    int m_strokeWidth{0};
+    Color m_strokeColor{Color::black};
     TextWrapOptions m_textWrapOptions;
     std::vector<Point> m_glyphsPositions;
     std::vector<Rect> m_glyphsRects;

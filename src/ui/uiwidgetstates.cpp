@@ -76,6 +76,7 @@ void UIWidget::updateState(Fw::WidgetState state)
     if(m_states == oldStates)
         return;
 
+    updateStyle();
     if(state == Fw::HiddenState)
         onVisibilityChange(!newStatus);
     // A widget enabled again under the pointer may take the hover back.
@@ -169,14 +170,19 @@ void UIWidget::setChecked(bool checked)
         m_states |= Fw::CheckedState;
     else
         m_states &= ~static_cast<uint32_t>(Fw::CheckedState);
-    if(m_states != oldStates)
-        callLuaField("onCheckChange", checked);
+    if(m_states == oldStates)
+        return;
+    updateStyle();
+    callLuaField("onCheckChange", checked);
 }
 
 void UIWidget::setOn(bool on)
 {
+    const uint32_t oldStates = m_states;
     if(on)
         m_states |= Fw::OnState;
     else
         m_states &= ~static_cast<uint32_t>(Fw::OnState);
+    if(m_states != oldStates)
+        updateStyle();
 }

@@ -239,14 +239,10 @@ const std::vector<ClassEntry> classTree{
         "play", "stop", "setGain", "enqueue", "enable", "disable", "getGain", "setEnabled", "isEnabled", "getId"}},
 };
 
-// Names whose engine side is not built yet (the style and UI-file loaders, the HTML builder, the
-// game's sound catalogue). Binding one means moving it out of
-// this list.
+// Names whose engine side is not built yet (the HTML builder; the game's sound catalogue, which the
+// client registers). Binding one means moving it out of this list.
 const std::set<std::string> notBuiltYet{
-    "g_ui.clearStyles",          "g_ui.importStyle",           "g_ui.getStyle",
-    "g_ui.getStyleName",         "g_ui.getStyleClass",         "g_ui.loadUI",
-    "g_ui.loadUIFromString",     "g_ui.displayUI",             "g_ui.createWidget",
-    "g_ui.createWidgetFromZRML", "g_html",                     "g_sounds.loadClientFiles",
+    "g_html",                     "g_sounds.loadClientFiles",
     "g_sounds.getAudioFileNameById", "g_sounds.getRandomSoundIds", "g_sounds.getSoundEffectType",
     "g_sounds.refreshProtocolSoundSettings"};
 

@@ -56,6 +56,15 @@ TEST_F(QrCodeTest, AFixedSizeStaysUnlessTheWidgetSizesItselfToItsImage)
     EXPECT_EQ(widget->getRect(), Rect(5, 6, 29, 29));
 }
 
+TEST_F(QrCodeTest, AStyleReachesTheCodeKeysAfterTheBaseKeys)
+{
+    const auto widget = std::make_shared<UIQrCode>();
+    widget->applyStyle(styleNode({{"code", ShortText}, {"rect", "5 6 100 100"}, {"image-auto-resize", "true"}, {"code-border", "4"}}));
+    EXPECT_EQ(widget->getRect(), Rect(5, 6, 29, 29));
+    EXPECT_EQ(widget->getCode(), ShortText);
+    EXPECT_FALSE(widget->isFirstOnStyle());
+}
+
 TEST_F(QrCodeTest, TheBorderRebuildsTheImageWithinItsBounds)
 {
     const auto widget = std::make_shared<UIQrCode>();

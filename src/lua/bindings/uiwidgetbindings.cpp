@@ -203,6 +203,20 @@ void registerGetters()
     g_lua.bindClassMemberFunction<UIWidget>("getTextByPos", &UIWidget::getTextByPos);
 }
 
+void registerStyleApplication()
+{
+    g_lua.bindClassMemberFunction<UIWidget>("setStyle", &UIWidget::setStyle);
+    g_lua.bindClassMemberFunction<UIWidget>("setStyleFromNode", &UIWidget::setStyleFromNode);
+    g_lua.bindClassMemberFunction<UIWidget>("applyStyle", &UIWidget::applyStyle);
+    g_lua.bindClassMemberFunction<UIWidget>("mergeStyle", &UIWidget::mergeStyle);
+    g_lua.bindClassMemberFunction<UIWidget>("updateStyle", &UIWidget::updateStyle);
+    g_lua.bindClassMemberFunction<UIWidget>("getStateStyle", &UIWidget::getStateStyle);
+    g_lua.bindClassMemberFunction<UIWidget>("setTTFFont", &UIWidget::setTTFFont);
+    g_lua.bindClassMemberFunction<UIWidget>("setStroke", &UIWidget::setStroke);
+    g_lua.bindClassMemberFunction<UIWidget>("getStrokeWidth", &UIWidget::getStrokeWidth);
+    g_lua.bindClassMemberFunction<UIWidget>("getStrokeColor", &UIWidget::getStrokeColor);
+}
+
 void registerStyleSettersAndGetters()
 {
     g_lua.bindClassMemberFunction<UIWidget>("setMargin", &UIWidget::setMargin);
@@ -391,6 +405,7 @@ void registerWidget()
     registerStateChanges();
     registerStateTests();
     registerGetters();
+    registerStyleApplication();
     registerStyleSettersAndGetters();
     registerAppearance();
     registerText();

@@ -32,6 +32,9 @@ enum class AlignItems : uint8_t { Stretch, FlexStart, FlexEnd, Center, Baseline 
 enum class AlignContent : uint8_t { Stretch, FlexStart, FlexEnd, Center, SpaceBetween, SpaceAround, SpaceEvenly };
 enum class AlignSelf : uint8_t { Auto, Stretch, FlexStart, FlexEnd, Center, Baseline };
 enum class FlexBasisKind : uint8_t { Auto, Px, Percent, Content };
+enum class FloatType : uint8_t { NoFloat, Left, Right, InlineStart, InlineEnd };
+enum class ClearType : uint8_t { NoClear, Left, Right, Both, InlineStart, InlineEnd };
+enum class JustifyItems : uint8_t { Normal, Center, Start, End };
 
 struct FlexContainerStyle
 {
@@ -58,7 +61,15 @@ struct HtmlBox
 {
     SizeRule width;
     SizeRule height;
+    SizeRule lineHeight;
+    // The side offsets of a positioned widget: top, right, bottom, left.
+    SizeRule insets[4];
     PositionType position{PositionType::Static};
+    FloatType floating{FloatType::NoFloat};
+    ClearType clear{ClearType::NoClear};
+    JustifyItems justifyItems{JustifyItems::Normal};
+    // "auto" margins of the four sides.
+    bool marginTopAuto{false}, marginRightAuto{false}, marginBottomAuto{false}, marginLeftAuto{false};
     FlexContainerStyle flex;
     FlexItemStyle flexItem;
     bool flexLayoutRunning{false};

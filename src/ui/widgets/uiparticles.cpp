@@ -42,8 +42,9 @@ PointF UIParticles::getEffectsOrigin() const
                   float(rect.top()) + float(rect.height()) * m_referencePos.y);
 }
 
-void UIParticles::onStyleApply(const std::string& /*styleName*/, const ZRMLNodePtr& styleNode)
+void UIParticles::onStyleApply(const std::string& styleName, const ZRMLNodePtr& styleNode)
 {
+    UIWidget::onStyleApply(styleName, styleNode);
     for(const ZRMLNodePtr& node : styleNode->children()) {
         if(node->tag() == "effect")
             addEffect(node->rawValue());
@@ -52,11 +53,11 @@ void UIParticles::onStyleApply(const std::string& /*styleName*/, const ZRMLNodeP
     }
 }
 
-void UIParticles::draw(const Rect& visibleRect, DrawPoolType drawPane)
+void UIParticles::drawSelf(DrawPoolType drawPane)
 {
     if(drawPane == DrawPoolType::FOREGROUND && !m_effects.empty())
         drawEffects();
-    UIWidget::draw(visibleRect, drawPane);
+    UIWidget::drawSelf(drawPane);
 }
 
 void UIParticles::drawEffects()

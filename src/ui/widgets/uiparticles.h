@@ -29,9 +29,10 @@ public:
 
     // The style keys "effect" (one more effect each) and "reference-pos" ("x y"); a position that
     // is not two numbers throws ZRMLException.
-    void onStyleApply(const std::string& styleName, const ZRMLNodePtr& styleNode);
+    void onStyleApply(const std::string& styleName, const ZRMLNodePtr& styleNode) override;
 
-    void draw(const Rect& visibleRect, DrawPoolType drawPane) override;
+    // The effects under the widget's own layers.
+    void drawSelf(DrawPoolType drawPane) override;
 
 private:
     void drawEffects();

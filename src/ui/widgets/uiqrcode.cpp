@@ -23,10 +23,10 @@ void UIQrCode::setCode(const std::string& code, int border)
     m_imageTexture = std::make_shared<Texture>(image, false, false);
 
     const Rect& rect = getRect();
-    if(rect.width() >= 1 && rect.height() >= 1 && !m_imageAutoResize)
+    if(rect.width() >= 1 && rect.height() >= 1 && !isImageAutoResize())
         return;
-    const int width = rect.width() < 1 || m_imageAutoResize ? image->getWidth() : rect.width();
-    const int height = rect.height() < 1 || m_imageAutoResize ? image->getHeight() : rect.height();
+    const int width = rect.width() < 1 || isImageAutoResize() ? image->getWidth() : rect.width();
+    const int height = rect.height() < 1 || isImageAutoResize() ? image->getHeight() : rect.height();
     setRect(Rect(rect.topLeft(), Size(width, height)));
 }
 
@@ -47,9 +47,9 @@ void UIQrCode::parseCustomStyle(const ZRMLNodePtr& styleNode)
     }
 }
 
-void UIQrCode::draw(const Rect& visibleRect, DrawPoolType drawPane)
+void UIQrCode::drawSelf(DrawPoolType drawPane)
 {
     if(m_imageTexture && drawPane == DrawPoolType::FOREGROUND && getRect().isValid())
         g_drawPool.addTexturedRect(getRect(), m_imageTexture);
-    UIWidget::draw(visibleRect, drawPane);
+    UIWidget::drawSelf(drawPane);
 }

@@ -8,7 +8,8 @@
 #include "ui/uiwidget.h"
 
 // A widget that shows a text as a QR code with a white quiet zone around it. Without a usable
-// size of its own, or while it sizes itself to its image, it takes the size of the code.
+// size of its own, or while it sizes itself to its image ("image-auto-resize"), it takes the size
+// of the code.
 class UIQrCode : public UIWidget
 {
 public:
@@ -17,18 +18,16 @@ public:
     const std::string& getCode() const { return m_code; }
     int getCodeBorder() const { return m_codeBorder; }
 
-    void setImageAutoResize(bool autoResize) { m_imageAutoResize = autoResize; }
-    bool isImageAutoResize() const { return m_imageAutoResize; }
     const TexturePtr& getImageTexture() const { return m_imageTexture; }
 
     // The style keys "code" and "code-border"; a border that is no integer throws ZRMLException.
-    void parseCustomStyle(const ZRMLNodePtr& styleNode);
+    void parseCustomStyle(const ZRMLNodePtr& styleNode) override;
 
-    void draw(const Rect& visibleRect, DrawPoolType drawPane) override;
+    // The code under the widget's own layers.
+    void drawSelf(DrawPoolType drawPane) override;
 
 private:
     std::string m_code;
     int m_codeBorder{1};
-    bool m_imageAutoResize{false};
     TexturePtr m_imageTexture;
 };

@@ -99,7 +99,7 @@ public:
     const std::string& getPlaceholder() const { return m_placeholder; }
 
     // The text edit's own style keys, read after the widget's.
-    void parseCustomStyle(const ZRMLNodePtr& styleNode);
+    void parseCustomStyle(const ZRMLNodePtr& styleNode) override;
 
     void drawSelf(DrawPoolType drawPane) override;
     void updateText() override;

@@ -1,35 +1,11 @@
 // The text edit's own style keys. The widget's parsers read the common keys ("font", "text-align",
 // ...) first; the font keys they read are passed over here.
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "graphics/text/fontmanager.h"
+#include "ui/uitranslator.h"
 #include "ui/widgets/uitextedit.h"
-
-namespace {
-
-// The alignment words of styles, compared lower-cased and without white space.
-Fw::AlignmentFlag alignmentOf(std::string_view word)
-{
-    std::string key;
-    for(const char c : word)
-        if(!std::isspace(static_cast<unsigned char>(c)))
-            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if(key == "topleft") return Fw::AlignTopLeft;
-    if(key == "topright") return Fw::AlignTopRight;
-    if(key == "bottomleft") return Fw::AlignBottomLeft;
-    if(key == "bottomright") return Fw::AlignBottomRight;
-    if(key == "left") return Fw::AlignLeftCenter;
-    if(key == "right") return Fw::AlignRightCenter;
-    if(key == "top") return Fw::AlignTopCenter;
-    if(key == "bottom") return Fw::AlignBottomCenter;
-    if(key == "center") return Fw::AlignCenter;
-    return Fw::AlignNone;
-}
-
-} // namespace
 
 void UITextEdit::parseCustomStyle(const ZRMLNodePtr& styleNode)
 {
@@ -74,7 +50,7 @@ void UITextEdit::parseCustomStyle(const ZRMLNodePtr& styleNode)
         } else if(tag == "placeholder-color") {
             m_placeholderColor = node->value<Color>();
         } else if(tag == "placeholder-align") {
-            m_placeholderAlign = alignmentOf(node->rawValue());
+            m_placeholderAlign = Fw::translateAlignment(node->rawValue());
         } else if(tag == "placeholder-font") {
             m_placeholderFont = g_fonts.getFont(node->rawValue());
         }

@@ -1,0 +1,271 @@
+// Style application and state re-styling, each beside its floor: the same setters called by hand.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/input.h"
+#include "platform/platformwindow.h"
+#include "support/uibench.h"
+#include "ui/uimanager.h"
+#include "ui/uiwidget.h"
+
+namespace {
+
+// Runs the UI manager's check of destroyed widgets now, so that it does not fall into (and let go
+// of the widgets of) a later benchmark.
+void settleDestroyedWidgets()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(UIManager::LeftoverCheckDelay + 100));
+    g_dispatcher.poll();
+}
+
+// Thirty keys of the kinds a window style holds: colours, rectangles, edges, flags and text.
+ZRMLNodePtr thirtyKeyStyle()
+{
+    const ZRMLNodePtr style = ZRMLNode::create("Window", true);
+    const std::vector<std::pair<std::string, std::string>> keys{
+        {"color", "#dfdfdf"}, {"background-color", "#22283399"}, {"opacity", "0.9"}, {"border-width", "1"},
+        {"border-color", "#000000"}, {"icon-color", "white"}, {"icon-offset", "2 2"}, {"icon-size", "12 12"},
+        {"image-color", "#ffffffcc"}, {"image-clip", "0 0 32 32"}, {"image-border", "4"}, {"image-rect", "0 0 30 30"},
+        {"padding", "4 6"}, {"margin-top", "2"}, {"margin-left", "3"}, {"min-width", "10"}, {"max-width", "400"},
+        {"phantom", "false"}, {"focusable", "true"}, {"draggable", "true"}, {"clipping", "true"},
+        {"text-offset", "1 1"}, {"text-align", "left"}, {"text-wrap", "false"}, {"font-scale", "1"},
+        {"text-overflow-character", "..."}, {"rotation", "0"}, {"background-offset", "1 1"},
+        {"auto-focus", "first"}, {"icon-align", "center"}};
+    for(const auto& [key, value] : keys)
+        style->addChild(ZRMLNode::create(key, value));
+    return style;
+}
+
+void applyThirtyKeys(benchmark::State& state)
+{
+    ensureLua();
+    const auto widget = std::make_shared<UIWidget>();
+    const ZRMLNodePtr style = thirtyKeyStyle();
+    widget->applyStyle(style);
+    for(auto _ : state)
+        widget->applyStyle(style);
+    if(widget->getPaddingRight() != 6 || widget->getImageBorderLeft() != 4 || !widget->isClipping())
+        state.SkipWithError("the style was not applied");
+    widget->destroy();
+    settleDestroyedWidgets();
+}
+BENCHMARK(applyThirtyKeys)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same thirty texts read by the ZRML casts and given to the same setters.
+template<typename T>
+T as(std::string_view text)
+{
+    T value{};
+    zrml::castValue(text, value);
+    return value;
+}
+
+void applyThirtyKeysFloor(benchmark::State& state)
+{
+    ensureLua();
+    const auto widget = std::make_shared<UIWidget>();
+    for(auto _ : state) {
+        widget->setColor(as<Color>("#dfdfdf"));
+        widget->setBackgroundColor(as<Color>("#22283399"));
+        widget->setOpacity(as<float>("0.9"));
+        widget->setBorderWidth(as<int>("1"));
+        widget->setBorderColor(as<Color>("#000000"));
+        widget->setIconColor(as<Color>("white"));
+        widget->setIconOffset(as<Point>("2 2"));
+        widget->setIconSize(as<Size>("12 12"));
+        widget->setImageColor(as<Color>("#ffffffcc"));
+        widget->setImageClip(as<Rect>("0 0 32 32"));
+        widget->setImageBorder(as<int>("4"));
+        widget->setImageRect(as<Rect>("0 0 30 30"));
+        widget->setPaddingTop(as<int>("4"));
+        widget->setPaddingRight(as<int>("6"));
+        widget->setPaddingBottom(as<int>("4"));
+        widget->setPaddingLeft(as<int>("6"));
+        widget->setMarginTop(as<int>("2"));
+        widget->setMarginLeft(as<int>("3"));
+        widget->setMinWidth(as<int>("10"));
+        widget->setRect(widget->getRect());
+        widget->setMaxWidth(as<int>("400"));
+        widget->setRect(widget->getRect());
+        widget->setProp(UIWidget::FlagPhantom, as<bool>("false"));
+        widget->setFocusable(as<bool>("true"));
+        widget->setProp(UIWidget::FlagDraggable, as<bool>("true"));
+        widget->setProp(UIWidget::FlagClipping, as<bool>("true"));
+        widget->setTextOffset(as<Point>("1 1"));
+        widget->setTextAlign(Fw::AlignLeftCenter);
+        widget->setTextWrap(as<bool>("false"));
+        widget->setFontScale(as<float>("1"));
+        widget->setTextOverflowCharacter("...");
+        widget->setRotation(as<float>("0"));
+        widget->setBackgroundOffset(as<Point>("1 1"));
+        widget->setAutoFocusPolicy(Fw::AutoFocusFirst);
+        widget->setIconAlign(Fw::AlignCenter);
+        widget->repaint();
+    }
+    if(widget->getPaddingRight() != 6 || widget->getImageBorderLeft() != 4 || !widget->isClipping())
+        state.SkipWithError("the setters did not run");
+    widget->destroy();
+    settleDestroyedWidgets();
+}
+BENCHMARK(applyThirtyKeysFloor)->Unit(benchmark::kMicrosecond);
+
+// A style with a state entry that changes one key.
+void defineStateStyle(const std::string& name, const std::string& stateKey)
+{
+    const ZRMLNodePtr declaration = ZRMLNode::create(name + " < UIWidget");
+    declaration->addChild(ZRMLNode::create("text-offset", "0 0"));
+    declaration->addChild(ZRMLNode::create("height", "16"));
+    const ZRMLNodePtr state = ZRMLNode::create(stateKey, true);
+    state->addChild(ZRMLNode::create("text-offset", "1 0"));
+    declaration->addChild(state);
+    g_ui.importStyleFromZRML(declaration);
+}
+
+// Turning "disabled" on and off on a parent of 1,000 styled descendants (10 rows of 99 items);
+// each change re-styles every descendant.
+void toggleDisabledOverDescendants(benchmark::State& state)
+{
+    ensureLua();
+    defineStateStyle("Item", "$disabled");
+    const UIWidgetPtr parent = g_ui.createWidget("Item", nullptr);
+    for(int row = 0; row < 10; ++row) {
+        const UIWidgetPtr line = g_ui.createWidget("Item", parent);
+        for(int i = 0; i < 99; ++i)
+            g_ui.createWidget("Item", line);
+    }
+    bool enabled = true;
+    for(auto _ : state) {
+        enabled = !enabled;
+        parent->setEnabled(enabled);
+    }
+    const UIWidgetPtr last = parent->getLastChild()->getLastChild();
+    if(last->isDisabled() == enabled || last->getTextOffset() != Point(enabled ? 0 : 1, 0))
+        state.SkipWithError("the descendants were not re-styled");
+    parent->destroy();
+    g_ui.clearStyles();
+    settleDestroyedWidgets();
+}
+BENCHMARK(toggleDisabledOverDescendants)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same 1,000 widgets walked by hand, each given the state's value of its one key.
+void toggleDisabledFloor(benchmark::State& state)
+{
+    ensureLua();
+    const auto parent = std::make_shared<UIWidget>();
+    std::vector<UIWidgetPtr> widgets{parent};
+    for(int row = 0; row < 10; ++row) {
+        auto line = std::make_shared<UIWidget>();
+        parent->addChild(line);
+        widgets.push_back(line);
+        for(int i = 0; i < 99; ++i) {
+            auto item = std::make_shared<UIWidget>();
+            line->addChild(item);
+            widgets.push_back(item);
+        }
+    }
+    bool enabled = true;
+    for(auto _ : state) {
+        enabled = !enabled;
+        for(const UIWidgetPtr& widget : widgets)
+            widget->setTextOffset(Point(enabled ? 0 : 1, 0));
+    }
+    if(widgets.back()->getTextOffset() != Point(enabled ? 0 : 1, 0))
+        state.SkipWithError("the widgets were not changed");
+    parent->destroy();
+    settleDestroyedWidgets();
+}
+BENCHMARK(toggleDisabledFloor)->Unit(benchmark::kMicrosecond);
+
+struct WindowInput : PlatformWindow
+{
+    using PlatformWindow::fireMouseMove;
+};
+
+// The pointer sweeping down a 200-row list under the root, one row per move: each move takes the
+// hover from one row and gives it to the next. Styled rows re-style both; the floor is the same
+// sweep over plain rows, the routing alone. Time per move.
+void hoverSweep(benchmark::State& state, bool styled)
+{
+    ensureLua();
+    if(!g_ui.getRootWidget())
+        g_ui.init();
+    g_window.setInputEventCallback([](const InputEvent& event) { g_ui.inputEvent(event); });
+    const Rect rootRect = g_ui.getRootWidget()->getRect();
+    g_ui.resize(Size(200, 200 * 8));
+    defineStateStyle("Row", "$hover");
+    const auto makeRow = [&](const UIWidgetPtr& parent) {
+        if(styled)
+            return g_ui.createWidget("Row", parent);
+        auto row = std::make_shared<UIWidget>();
+        parent->addChild(row);
+        return row;
+    };
+    const UIWidgetPtr list = makeRow(g_ui.getRootWidget());
+    list->setRect(Rect(0, 0, 200, 200 * 8));
+    std::vector<UIWidgetPtr> rows;
+    for(int i = 0; i < 200; ++i) {
+        rows.push_back(makeRow(list));
+        rows.back()->setRect(Rect(0, i * 8, 200, 8));
+    }
+    g_dispatcher.poll();
+    std::size_t at = 0;
+    for(auto _ : state) {
+        at = (at + 1) % rows.size();
+        (g_window.*(&WindowInput::fireMouseMove))(Point(100, static_cast<int>(at) * 8 + 4));
+    }
+    const Point hoveredOffset(styled ? 1 : 0, 0);
+    const bool done = rows[at]->isHovered() && rows[at]->getTextOffset() == hoveredOffset &&
+                      rows[(at + 1) % rows.size()]->getTextOffset() == Point(0, 0);
+    list->destroy();
+    g_ui.clearStyles();
+    g_ui.resize(rootRect.size());
+    if(!done)
+        state.SkipWithError("the hover did not move along the rows");
+    settleDestroyedWidgets();
+}
+
+void hoverSweepOverStyledList(benchmark::State& state)
+{
+    hoverSweep(state, true);
+}
+BENCHMARK(hoverSweepOverStyledList)->Unit(benchmark::kMicrosecond);
+
+void hoverSweepFloor(benchmark::State& state)
+{
+    hoverSweep(state, false);
+}
+BENCHMARK(hoverSweepFloor)->Unit(benchmark::kMicrosecond);
+
+// Creating widgets from a 20-property style, 1,000 at a time.
+void createFromTwentyKeyStyle(benchmark::State& state)
+{
+    ensureLua();
+    const ZRMLNodePtr declaration = ZRMLNode::create("Wide < UIWidget");
+    const ZRMLNodePtr thirty = thirtyKeyStyle();
+    for(int i = 0; i < 20; ++i)
+        declaration->addChild(thirty->atIndex(i)->clone());
+    g_ui.importStyleFromZRML(declaration);
+    const auto parent = std::make_shared<UIWidget>();
+    for(auto _ : state) {
+        for(int i = 0; i < 1000; ++i)
+            g_ui.createWidget("Wide", parent);
+        state.PauseTiming();
+        if(parent->getChildCount() != 1000 || parent->getLastChild()->getImageBorderLeft() != 4)
+            state.SkipWithError("the widgets were not made");
+        parent->destroyChildren();
+        state.ResumeTiming();
+    }
+    parent->destroy();
+    g_ui.clearStyles();
+    settleDestroyedWidgets();
+}
+BENCHMARK(createFromTwentyKeyStyle)->Unit(benchmark::kMillisecond);
+
+} // namespace

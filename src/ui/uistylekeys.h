@@ -1,0 +1,59 @@
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <absl/container/flat_hash_map.h>
+
+#include "foundation/zrml/zrmlnode.h"
+
+class UIWidget;
+
+// The style parsers look each entry's key up once in a table of handlers, so that a style of
+// many keys costs one hash lookup per entry.
+namespace ui_style {
+
+using KeyHandler = void (*)(UIWidget& widget, const ZRMLNode& entry);
+
+struct Key
+{
+    std::string_view name;
+    KeyHandler apply;
+};
+
+class KeyTable
+{
+public:
+    KeyTable(std::initializer_list<std::span<const Key>> groups)
+    {
+        for(const std::span<const Key> group : groups)
+            for(const Key& key : group)
+                m_handlers.emplace(key.name, key.apply);
+    }
+    KeyHandler find(std::string_view name) const
+    {
+        const auto it = m_handlers.find(name);
+        return it == m_handlers.end() ? nullptr : it->second;
+    }
+
+private:
+    absl::flat_hash_map<std::string_view, KeyHandler> m_handlers;
+};
+
+// The base parser's keys: appearance and behaviour, geometry and layout.
+std::span<const Key> appearanceKeys();
+std::span<const Key> geometryKeys();
+// "anchors." followed by the anchored edge's name.
+constexpr std::string_view AnchorPrefix = "anchors.";
+void applyAnchor(UIWidget& widget, const ZRMLNode& entry);
+
+// The value forms of style entries.
+inline std::string text(const ZRMLNode& entry)
+{
+    return entry.value<std::string>();
+}
+int roundedInt(const ZRMLNode& entry);
+
+} // namespace ui_style

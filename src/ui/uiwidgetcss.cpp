@@ -1,0 +1,146 @@
+// The CSS box properties that style keys set on a widget.
+
+#include <cmath>
+#include <string>
+
+#include "foundation/text/stringutils.h"
+#include "ui/layout/cssvalues.h"
+#include "ui/uiwidget.h"
+
+namespace {
+
+constexpr float Epsilon = 1e-6f;
+
+bool differs(float a, float b)
+{
+    return std::fabs(a - b) >= Epsilon;
+}
+
+// The unit of a length and its number without the unit.
+SizeRule lengthRule(std::string_view text)
+{
+    std::string length(text);
+    stdext::trim(length);
+    stdext::tolower(length);
+    SizeRule rule;
+    rule.unit = css::parseLengthUnit(length);
+    std::string_view number = length;
+    for(const std::string_view unit : {"px", "em", "%"})
+        if(number.ends_with(unit)) {
+            number.remove_suffix(unit.size());
+            break;
+        }
+    rule.value = static_cast<int32_t>(stdext::string_to_rounded_int(number));
+    return rule;
+}
+
+} // namespace
+
+void UIWidget::setFlexGrow(float grow)
+{
+    grow = std::max(grow, 0.0f);
+    if(!differs(grow, m_htmlBox.flexItem.grow))
+        return;
+    m_htmlBox.flexItem.grow = grow;
+    updateParentLayout();
+}
+
+void UIWidget::setFlexShrink(float shrink)
+{
+    shrink = std::max(shrink, 0.0f);
+    if(!differs(shrink, m_htmlBox.flexItem.shrink))
+        return;
+    m_htmlBox.flexItem.shrink = shrink;
+    updateParentLayout();
+}
+
+void UIWidget::setFlexBasis(FlexBasisKind kind, float value)
+{
+    FlexItemStyle& item = m_htmlBox.flexItem;
+    if(kind == item.basisKind && !differs(value, item.basis))
+        return;
+    item.basisKind = kind;
+    item.basis = value;
+    updateParentLayout();
+}
+
+void UIWidget::setFlex(std::string_view flex)
+{
+    std::string text(flex);
+    stdext::trim(text);
+    stdext::tolower(text);
+    if(text == "auto" || text == "none") {
+        const float factor = text == "auto" ? 1.0f : 0.0f;
+        setFlexGrow(factor);
+        setFlexShrink(factor);
+        setFlexBasis(FlexBasisKind::Auto, 0.0f);
+        return;
+    }
+    const std::vector<std::string> pieces = stdext::split(text, " ");
+    if(pieces.empty())
+        return;
+    // A lone length is the basis with grow 1; a lone number is the grow factor with basis 0.
+    const std::optional<float> grow = css::tryParseFloat(pieces[0]);
+    if(!grow) {
+        const auto [kind, value] = css::parseFlexBasis(pieces[0]);
+        setFlexGrow(1.0f);
+        setFlexShrink(1.0f);
+        setFlexBasis(kind, value);
+        return;
+    }
+    setFlexGrow(*grow);
+    const std::optional<float> shrink = pieces.size() > 1 ? css::tryParseFloat(pieces[1]) : std::nullopt;
+    setFlexShrink(shrink.value_or(1.0f));
+    const std::size_t basisAt = shrink ? 2 : 1;
+    if(pieces.size() > basisAt) {
+        const auto [kind, value] = css::parseFlexBasis(pieces[basisAt]);
+        setFlexBasis(kind, value);
+    } else
+        setFlexBasis(FlexBasisKind::Percent, 0.0f);
+}
+
+void UIWidget::setGap(int rowGap, int columnGap)
+{
+    rowGap = std::max(rowGap, 0);
+    columnGap = std::max(columnGap, 0);
+    FlexContainerStyle& flex = m_htmlBox.flex;
+    if(flex.rowGap == rowGap && flex.columnGap == columnGap)
+        return;
+    flex.rowGap = rowGap;
+    flex.columnGap = columnGap;
+    updateLayout();
+}
+
+void UIWidget::setLineHeight(std::string_view lineHeight)
+{
+    SizeRule rule = lengthRule(lineHeight);
+    rule.computed = rule.value;
+    rule.generation = 0;
+    rule.dirty = true;
+    m_htmlBox.lineHeight = rule;
+}
+
+void UIWidget::setPositionOffset(std::string_view side, std::string_view offset)
+{
+    static constexpr std::string_view Sides[] = {"top", "right", "bottom", "left"};
+    for(std::size_t i = 0; i < std::size(Sides); ++i) {
+        if(Sides[i] != side)
+            continue;
+        const SizeRule rule = lengthRule(offset);
+        m_htmlBox.insets[i].unit = rule.unit;
+        m_htmlBox.insets[i].value = rule.value;
+        return;
+    }
+}
+
+void UIWidget::setMarginTopAuto(bool isAuto)
+{
+    m_htmlBox.marginTopAuto = isAuto;
+    updateParentLayout();
+}
+
+void UIWidget::setMarginBottomAuto(bool isAuto)
+{
+    m_htmlBox.marginBottomAuto = isAuto;
+    updateParentLayout();
+}

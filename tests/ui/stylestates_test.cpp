@@ -1,0 +1,192 @@
+#include <string>
+
+#include "ui/support/styletest.h"
+#include "ui/uimanager.h"
+
+namespace {
+
+// A style whose text follows the states: "$on" and "$checked" both set it, the later entry
+// standing last; "$!disabled" sets the colour key only while enabled.
+constexpr const char* StatesFile = R"(Toggle < UIWidget
+  text: plain
+  $on:
+    text: on
+  $checked:
+    text: checked
+  $!disabled:
+    text-offset: 3 4
+  $on checked:
+    icon-color: red
+  $:
+    opacity: 0.5
+  $bogus:
+    rotation: 90
+  $!bogus:
+    font-scale: 2
+)";
+
+class StyleStatesTest : public UIStyleTest
+{
+protected:
+    void SetUp() override
+    {
+        UIStyleTest::SetUp();
+        write("/ui/states.zrui", StatesFile);
+        ASSERT_TRUE(g_ui.importStyle("/ui/states"));
+    }
+    UIWidgetPtr toggle(const UIWidgetPtr& parent = nullptr) { return g_ui.createWidget("Toggle", parent); }
+};
+
+TEST_F(StyleStatesTest, MatchingStateEntriesMergeAndTheLaterOneWins)
+{
+    const UIWidgetPtr widget = toggle();
+    EXPECT_EQ(widget->getText(), "plain");
+    EXPECT_EQ(widget->getOpacity(), 0.5f);
+    EXPECT_EQ(widget->getRotation(), 0.0f);
+    EXPECT_EQ(widget->getFontScale(), 2.0f);
+    EXPECT_EQ(widget->getTextOffset(), Point(3, 4));
+
+    widget->setOn(true);
+    EXPECT_EQ(widget->getText(), "on");
+    widget->setChecked(true);
+    EXPECT_EQ(widget->getText(), "checked");
+    EXPECT_EQ(widget->getIconColor(), Color::red);
+    widget->setChecked(false);
+    EXPECT_EQ(widget->getText(), "on");
+    // Leaving every state gives the style's own value back; a key only states set keeps its value.
+    widget->setOn(false);
+    EXPECT_EQ(widget->getText(), "plain");
+    EXPECT_EQ(widget->getIconColor(), Color::red);
+}
+
+TEST_F(StyleStatesTest, DisablingAParentReStylesItsDescendants)
+{
+    const UIWidgetPtr parent = toggle(g_ui.getRootWidget());
+    const UIWidgetPtr child = toggle(parent);
+    const UIWidgetPtr grandChild = toggle(child);
+    grandChild->setTextOffset(Point(0, 0));
+    parent->setEnabled(false);
+    EXPECT_TRUE(grandChild->isDisabled());
+    EXPECT_TRUE(child->isDisabled());
+    // The "$!disabled" value is reverted to the style's own, which has none: the last value stays,
+    // and a later enable applies it again.
+    grandChild->setTextOffset(Point(9, 9));
+    parent->setEnabled(true);
+    EXPECT_EQ(grandChild->getTextOffset(), Point(3, 4));
+}
+
+TEST_F(StyleStatesTest, AnUndefinedStyleNameChangesNothing)
+{
+    const UIWidgetPtr widget = toggle();
+    widget->setStyle("Nothing");
+    EXPECT_EQ(logged("unable to retrieve style 'Nothing': not a defined style"), 1);
+    EXPECT_EQ(widget->getStyleName(), "Toggle");
+}
+
+TEST_F(StyleStatesTest, AReStyleDuringAnApplicationRunsOnceAfterThePoll)
+{
+    run(R"(
+        applied = 0
+        armed = false
+        w = UIWidget.create()
+        w.onStyleApply = function(self)
+            applied = applied + 1
+            if armed then armed = false self:setOn(true) end
+        end
+    )");
+    const UIWidgetPtr widget = this->widget("w");
+    widget->setStyle("Toggle");
+    EXPECT_EQ(eval<int>("return applied"), 2);
+    run("armed = true");
+    widget->applyStyle(styleNode({{"opacity", "1"}}));
+    // The state change waits for the end of the poll, and re-styles there once.
+    EXPECT_EQ(eval<int>("return applied"), 3);
+    EXPECT_EQ(widget->getText(), "plain");
+    poll();
+    EXPECT_EQ(eval<int>("return applied"), 4);
+    EXPECT_EQ(widget->getText(), "on");
+    poll();
+    EXPECT_EQ(eval<int>("return applied"), 4);
+}
+
+TEST_F(StyleStatesTest, ComputedValuesAreEvaluatedOnceAndNeverInTheRegistry)
+{
+    const ZRMLNodePtr node = styleNode({{"!text", "1+1"}});
+    auto widget = std::make_shared<UIWidget>();
+    widget->applyStyle(node);
+    EXPECT_EQ(widget->getText(), "2");
+    ASSERT_TRUE(node->get("text"));
+    EXPECT_EQ(node->valueAt<std::string>("text"), "2");
+    EXPECT_FALSE(node->get("!text"));
+
+    // A defined style is shared by all its widgets: it keeps its expression.
+    run("function bump() counter = (counter or 0) + 1 return counter end");
+    const ZRMLNodePtr declaration = ZRMLNode::create("Counter < UIWidget");
+    declaration->addChild(ZRMLNode::create("!text", "bump()"));
+    g_ui.importStyleFromZRML(declaration);
+    const ZRMLNodePtr defined = g_ui.getStyle("Counter");
+    widget->applyStyle(defined);
+    EXPECT_EQ(widget->getText(), "1");
+    EXPECT_TRUE(defined->get("!text"));
+    EXPECT_EQ(g_ui.createWidget("Counter", nullptr)->getText(), "2");
+
+    const int failures = logged("failed to apply style to widget '" + widget->getId() + "'");
+    widget->applyStyle(styleNode({{"!text", "1 +"}}));
+    EXPECT_EQ(logged("failed to apply style to widget '" + widget->getId() + "'"), failures + 1);
+    EXPECT_EQ(widget->getText(), "1");
+}
+
+TEST_F(StyleStatesTest, HandlersLoadOnceWhileBoundValuesFollowEveryApplication)
+{
+    run(R"(
+        loads = 0
+        w = UIWidget.create()
+    )");
+    const UIWidgetPtr widget = this->widget("w");
+    const ZRMLNodePtr node = styleNode({{"@onClick", "return 'first'"}, {"&answer", "loads + 1"}, {"&tag", " #fff "}});
+    widget->applyStyle(node);
+    run("loads = 10 w.onClick = nil");
+    widget->applyStyle(node);
+    EXPECT_TRUE(eval<bool>("return w.onClick == nil"));
+    EXPECT_EQ(eval<int>("return w.answer"), 11);
+    EXPECT_EQ(eval<std::string>("return w.tag"), "#fff");
+}
+
+TEST_F(StyleStatesTest, OnlyTheFirstStyleFocusesAndAnEmptyNodeRaisesNothing)
+{
+    run(R"(
+        events = 0
+        p = UIWidget.create() p:setAutoFocusPolicy(2)
+        a = UIWidget.create() p:addChild(a)
+        b = UIWidget.create() p:addChild(b)
+        b.onStyleApply = function() events = events + 1 end
+    )");
+    const UIWidgetPtr parent = widget("p");
+    const UIWidgetPtr a = widget("a");
+    const UIWidgetPtr b = widget("b");
+    b->applyStyle(ZRMLNode::create("Empty"));
+    EXPECT_EQ(eval<int>("return events"), 0);
+    a->applyStyle(styleNode({{"text", "a"}}));
+    b->applyStyle(styleNode({{"text", "b"}}));
+    EXPECT_EQ(parent->getFocusedChild(), b);
+    a->applyStyle(styleNode({{"text", "again"}}));
+    EXPECT_EQ(parent->getFocusedChild(), b);
+    EXPECT_EQ(eval<int>("return events"), 1);
+}
+
+TEST_F(StyleStatesTest, MergingKeepsTheStyleNameAndReappliesStates)
+{
+    const UIWidgetPtr widget = toggle();
+    const ZRMLNodePtr extra = ZRMLNode::create("Button");
+    const ZRMLNodePtr on = ZRMLNode::create("$on", true);
+    on->addChild(ZRMLNode::create("text", "merged on"));
+    extra->addChild(on);
+    extra->addChild(ZRMLNode::create("height", "7"));
+    widget->mergeStyle(extra);
+    EXPECT_EQ(widget->getStyleName(), "Toggle");
+    EXPECT_EQ(widget->getHeight(), 7);
+    widget->setOn(true);
+    EXPECT_EQ(widget->getText(), "merged on");
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "graphics/support/dejavu.h"
+#include "graphics/text/fontmanager.h"
+#include "graphics/text/ttfloader.h"
+#include "ui/support/styletest.h"
+
+namespace {
+
+// A TrueType file in the work directory's font folder: /fonts/x.ttf.
+class WidgetFontsTest : public UIStyleTest
+{
+protected:
+    void SetUp() override
+    {
+        UIStyleTest::SetUp();
+        TTFLoader::init();
+        dir().write("fonts/x.ttf", dejavu::sansBytes());
+    }
+    void TearDown() override
+    {
+        UIStyleTest::TearDown();
+        TTFLoader::terminate();
+    }
+};
+
+TEST_F(WidgetFontsTest, ATrueTypeFontOfTheStyleIsRegisteredByFamilySizeAndStroke)
+{
+    const UIWidgetPtr widget = styled({{"ttf-font", "/fonts/x.ttf"}, {"stroke", "2 red"}, {"font", "block"}});
+    EXPECT_TRUE(g_fonts.fontExists("x_12_s2_ff0000ff"));
+    EXPECT_EQ(widget->getFont(), "x_12_s2_ff0000ff");
+    EXPECT_EQ(widget->getTTFFontFamily(), "x");
+    EXPECT_EQ(widget->getTTFFontSize(), 12);
+    EXPECT_EQ(widget->getStrokeWidth(), 2);
+    EXPECT_EQ(widget->getStrokeColor(), Color::red);
+
+    // A new stroke renders the file again; the same family and size from another path (which
+    // holds no file) reuses the font.
+    widget->setStroke(1, Color::white);
+    EXPECT_EQ(widget->getFont(), "x_12_s1_ffffffff");
+    const std::size_t fonts = g_fonts.getFonts().size();
+    widget->setTTFFont("other/dir/x.otf", 12, 2, Color::red);
+    EXPECT_EQ(g_fonts.getFonts().size(), fonts);
+    EXPECT_EQ(widget->getFont(), "x_12_s2_ff0000ff");
+}
+
+TEST_F(WidgetFontsTest, ANamedFontClearsTheTrueTypeRecordAndABadFileLeavesTheFont)
+{
+    const UIWidgetPtr widget = styled({{"ttf-font", "/fonts/x.ttf"}, {"ttf-font-size", "14"}});
+    EXPECT_EQ(widget->getFont(), "x_14");
+    widget->applyStyle(styleNode({{"font", "block"}}));
+    EXPECT_EQ(widget->getFont(), "block");
+    EXPECT_EQ(widget->getTTFFontSize(), 0);
+    EXPECT_TRUE(widget->getTTFFontPath().empty());
+
+    widget->applyStyle(styleNode({{"ttf-font", "/fonts/missing.ttf"}, {"text", "still"}}));
+    EXPECT_EQ(widget->getFont(), "block");
+    EXPECT_EQ(widget->getText(), "still");
+
+    // A bitmap font whose name is no TrueType key only keeps the stroke.
+    widget->setStroke(3, Color::red);
+    EXPECT_EQ(widget->getFont(), "block");
+    EXPECT_EQ(widget->getStrokeWidth(), 3);
+}
+
+} // namespace
