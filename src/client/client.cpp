@@ -7,6 +7,7 @@
 #include "client/lua/gamebindings.h"
 #include "client/lua/gamesoundbindings.h"
 #include "client/lua/mapbindings.h"
+#include "client/lua/walkbindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/sound/gamesounds.h"
@@ -32,6 +33,7 @@ void Client::init(std::vector<std::string>&)
     registerCreatureLuaInterface();
     registerGameLuaInterface();
     registerMapLuaInterface();
+    registerWalkLuaInterface();
     registerGameSoundLuaInterface();
     g_gameConfig.init();
     g_game.init();

@@ -276,6 +276,9 @@ void Game::resetGameStates()
     m_chaseMode = 0;
     m_pvpMode = 0;
     m_safeFight = true;
+    m_sequence = 0;
+    m_followingCreature.reset();
+    m_attackingCreature.reset();
     m_localPlayer.reset();
     m_pingsSent = 0;
     m_pingsReceived = 0;
