@@ -2,7 +2,6 @@
 
 #include "client/game/game.h"
 #include "client/lua/thingsluacasts.h"
-#include "client/map/map.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -49,18 +48,11 @@ void registerLocalPlayerWalking()
     g_lua.bindClassMemberFunction<LocalPlayer>("autoWalk", &LocalPlayer::autoWalk);
 }
 
-void registerPathFinding()
-{
-    g_lua.bindSingletonFunction("g_map", "findPath", &Map::findPath, &g_map);
-    g_lua.bindSingletonFunction("g_map", "findEveryPath", &Map::findEveryPath, &g_map);
-}
-
 } // namespace
 
-// After the game, the map and the local player's class are registered.
+// After g_game and the local player's class are registered.
 void registerWalkLuaInterface()
 {
     registerGameActions();
     registerLocalPlayerWalking();
-    registerPathFinding();
 }

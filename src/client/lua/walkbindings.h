@@ -1,5 +1,4 @@
 #pragma once
 
-// Walking, turning, combat and path finding: g_game's actions, the local player's walking and
-// the searches of g_map.
+// Walking, turning and combat: g_game's actions and the local player's walking.
 void registerWalkLuaInterface();

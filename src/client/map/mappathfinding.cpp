@@ -45,7 +45,7 @@ std::tuple<std::vector<Krv::Direction>, Krv::PathFindResult> Map::findPath(const
         return result;
     }
     const bool ignoreCreatures = hasFlag(flags, Krv::PathFindIgnoreCreatures);
-    if(!isPathDestinationUsable(goal, ignoreCreatures))
+    if(!hasFlag(flags, Krv::PathFindAllowNonWalkable) && !isPathDestinationUsable(goal, ignoreCreatures))
         return result;
 
     const auto facts = [&](const Position& pos) {
