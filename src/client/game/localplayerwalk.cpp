@@ -58,6 +58,9 @@ void LocalPlayer::preWalk(Krv::Direction direction)
     const Position to = direction == Krv::InvalidDirection ? from : translatedToDirection(from, direction);
     m_preWalks.push_back(to);
     Creature::walk(from, to);
+    // A creature on the tile ahead cancels the step as it starts.
+    if(m_preWalks.empty())
+        return;
     Creature::onPositionChange(to, from);
     registerAdjustInvalidPosEvent();
 }
@@ -114,10 +117,9 @@ void LocalPlayer::cancelWalk(Krv::Direction direction)
 {
     if(isWalking() && isPreWalking())
         stopWalk();
-    if(m_adjustInvalidPosEvent) {
-        cancelAdjustInvalidPosEvent();
-        m_preWalks.clear();
-    }
+    // Also without a pending check (a step cancelled as it starts): the player shows the server's position.
+    cancelAdjustInvalidPosEvent();
+    m_preWalks.clear();
     lockWalk(CancelWalkLockMillis);
     if(retryAutoWalk())
         return;
