@@ -2,7 +2,6 @@
 
 #include "client/game/localplayer.h"
 #include "client/lua/gamebindings.h"
-#include "client/lua/thingsbindings.h"
 #include "client/lua/walkbindings.h"
 #include "foundation/dispatch/threadpool.h"
 #include "support/creaturetest.h"
@@ -19,7 +18,6 @@ protected:
     void SetUp() override
     {
         CreatureTest::SetUp();
-        registerThingsLuaInterface();
         registerGameLuaInterface();
         registerWalkLuaInterface();
         for(uint16_t x = 98; x <= 102; ++x)

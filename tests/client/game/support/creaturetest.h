@@ -13,6 +13,7 @@
 #include "client/game/gameconfig.h"
 #include "client/lua/creaturebindings.h"
 #include "client/lua/mapbindings.h"
+#include "client/lua/thingsbindings.h"
 #include "client/lua/tilebindings.h"
 #include "client/map/map.h"
 #include "client/things/support/thingkinds.h"
@@ -50,6 +51,8 @@ protected:
              {patterned(1)});
         thingRules().version.clientVersion = 1100;
         g_gameConfig.reset();
+        // Before the first poll: what earlier tests left queued may push things of any class.
+        registerThingsLuaInterface();
         registerTileLuaInterface();
         registerCreatureLuaInterface();
         registerMapLuaInterface();
