@@ -243,3 +243,35 @@ TEST_F(LocalPlayerWalkTest, AStaleSearchIsIgnoredAndArrivingEndsTheAutoWalk)
     serverMove(Position(102, 100, 7));
     EXPECT_FALSE(player->isAutoWalking());
 }
+
+TEST_F(LocalPlayerWalkTest, TheAdjustDelayFollowsTheStepDurationAndASpeedChange)
+{
+    // A step of 150 ms at speed 1000: the check comes 2 x 150 + 400 ms after the step.
+    player->setSpeed(1000);
+    player->preWalk(Krv::East);
+    advance(699);
+    EXPECT_TRUE(player->isPreWalking());
+    advance(1);
+    EXPECT_FALSE(player->isPreWalking());
+
+    // A slower player while a step waits: the check moves to the ceiling from the change.
+    advance(1000);
+    player->preWalk(Krv::West);
+    advance(500);
+    player->setSpeed(220);
+    advance(1499);
+    EXPECT_TRUE(player->isPreWalking());
+    advance(1);
+    EXPECT_FALSE(player->isPreWalking());
+}
+
+TEST_F(LocalPlayerWalkTest, AFollowedPlayerStepsALittleSlowerPerStepAhead)
+{
+    player->setCameraFollowing(true);
+    EXPECT_EQ(player->getStepDuration(true), 710) << "at least 10 ms";
+    player->preWalk(Krv::East);
+    player->preWalk(Krv::East);
+    EXPECT_EQ(player->getStepDuration(true), 720);
+    player->setCameraFollowing(false);
+    EXPECT_EQ(player->getStepDuration(true), 700);
+}
