@@ -1,7 +1,6 @@
 // The player's walking and turning actions, and the server's refusal of a step.
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
-#include "client/lua/thingsluacasts.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "client/things/tile/tile.h"

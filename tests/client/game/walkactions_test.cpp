@@ -238,6 +238,21 @@ TEST_P(WalkActionsTest, AnAutoWalkSendsTheFoundPathAndContinuesWhereALongPathWas
     EXPECT_FALSE(player->isAutoWalking());
 }
 
+TEST_P(WalkActionsTest, AnAutoWalkFromThePredictedPositionStartsItsFirstStepAtOnce)
+{
+    // Steps of 100 ms: the step ends long before the unconfirmed prediction is dropped.
+    player->setSpeed(2000);
+    player->preWalk(Krv::East);
+    ASSERT_TRUE(pumpUntil([this] { return !player->isWalking(); }));
+    ASSERT_TRUE(player->isPreWalking());
+    EXPECT_EQ(sent("g_game.autoWalk({2, 2}, {x = 101, y = 100, z = 7})"), "64 02 07 07");
+    EXPECT_EQ(player->getPreWalkCount(), 2u);
+    EXPECT_EQ(player->getPosition(), Position(101, 101, 7));
+    ASSERT_TRUE(pumpUntil([this] { return !player->isWalking(); }));
+    EXPECT_EQ(sent("g_game.autoWalk({2}, {x = 100, y = 100, z = 7})"), "64 01 07");
+    EXPECT_EQ(player->getPreWalkCount(), 2u) << "not from where the predictions end";
+}
+
 TEST_P(WalkActionsTest, AnAutoWalkWithoutAWayTellsThePlayersScript)
 {
     runLua(R"(
