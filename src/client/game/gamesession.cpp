@@ -148,7 +148,7 @@ void Game::processGameStart()
     m_online = true;
     g_app.setTargetFps(0);
     if(m_protocolGame)
-        m_protocolGame->sendChangeFightModes(m_fightMode, m_chaseMode, m_safeFight, m_pvpMode);
+        sendFightModes();
     if(getFeature(Krv::GameClientPing) || getFeature(Krv::GameExtendedClientPing))
         schedulePing();
     cancel(m_connectionCheckEvent);
