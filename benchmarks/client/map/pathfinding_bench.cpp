@@ -191,7 +191,7 @@ void BM_WalledInGoal(benchmark::State& state)
             query.goalUsable = true;
             spent = Map::makePathFindResult(query)->complexity;
         } else
-            spent = std::get<1>(g_map.findPath(from, goal, 10000, 0)) == Krv::PathFindResultTooFar ? 10000 : 0;
+            spent = std::get<1>(g_map.findPath(from, goal, 10000, 0)) == Krv::PathFindResultBudgetUsedUp ? 10000 : 0;
     }
     if(spent != (autoWalk ? 50000 : 10000))
         state.SkipWithError("the search did not spend its budget");

@@ -41,7 +41,7 @@ std::tuple<std::vector<Krv::Direction>, Krv::PathFindResult> Map::findPath(const
         return result;
     }
     if(start.z != goal.z) {
-        status = Krv::PathFindResultImpossible;
+        status = Krv::PathFindResultOtherFloor;
         return result;
     }
     const bool ignoreCreatures = hasFlag(flags, Krv::PathFindIgnoreCreatures);
@@ -83,7 +83,7 @@ std::tuple<std::vector<Krv::Direction>, Krv::PathFindResult> Map::findPath(const
     int32_t found = NodeTable::None;
     while(true) {
         if(nodes.size() > budget) {
-            status = Krv::PathFindResultTooFar;
+            status = Krv::PathFindResultBudgetUsedUp;
             break;
         }
         const Node here = nodes[current];

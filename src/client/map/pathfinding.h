@@ -17,8 +17,8 @@ enum PathFindResult : uint8_t
 {
     PathFindResultOk = 0,
     PathFindResultSamePosition = 1,
-    PathFindResultImpossible = 2,
-    PathFindResultTooFar = 3,
+    PathFindResultOtherFloor = 2,
+    PathFindResultBudgetUsedUp = 3,
     PathFindResultNoWay = 4
 };
 

@@ -85,8 +85,8 @@ TEST_F(PathFindingTest, TheSearchAnswersEachKindOfRequest)
         Krv::PathFindResult result;
     } cases[]{
         {"same position", start, 1000, 0, {}, Krv::PathFindResultSamePosition},
-        {"other floor", {100, 99, 6}, 1000, 0, {}, Krv::PathFindResultImpossible},
-        {"no budget", {101, 99, 7}, 0, 0, {}, Krv::PathFindResultTooFar},
+        {"other floor", {100, 99, 6}, 1000, 0, {}, Krv::PathFindResultOtherFloor},
+        {"no budget", {101, 99, 7}, 0, 0, {}, Krv::PathFindResultBudgetUsedUp},
         {"diagonal neighbour: two straight steps are cheaper", {101, 100, 7}, 1000, 0, {East, South}, Krv::PathFindResultOk},
         {"around the wall", {100, 101, 7}, 1000, 0, {West, South, South, East}, Krv::PathFindResultOk},
         {"onto the wall", {100, 100, 7}, 1000, 0, {}, Krv::PathFindResultNoWay},
@@ -120,7 +120,7 @@ TEST_F(PathFindingTest, AHugeBudgetTowardsUnseenGroundStillEnds)
     row(107, 109, 100); // the window ends at x 109
     const auto [path, result] =
         g_map.findPath(Position(108, 100, 7), Position(60000, 60000, 7), 2000000000, Krv::PathFindAllowNotSeenTiles);
-    EXPECT_EQ(result, Krv::PathFindResultTooFar);
+    EXPECT_EQ(result, Krv::PathFindResultBudgetUsedUp);
     EXPECT_TRUE(path.empty());
 }
 
