@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/resources/resourcemanager.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/painter/coordsbuffer.h"
 #include "graphics/text/fontmanager.h"
-#include "graphics/text/ttfloader.h"
 #include "support/uibench.h"
 #include "ui/uiwidget.h"
 
@@ -27,24 +25,11 @@ Rect cellAt(int i)
     return Rect((i % Columns) * 40, (i / Columns) * 20, 38, 18);
 }
 
-// DejaVu Sans from Debian's fonts-dejavu-core, as the font of every label.
-struct Labels
+// DejaVu Sans as the font of every label, and the foreground pool to record into.
+struct Labels : BenchFont
 {
-    Labels()
-    {
-        ensureLua();
-        g_resources.init(nullptr);
-        g_resources.addSearchPath("/usr/share/fonts/truetype/dejavu");
-        TTFLoader::init();
-        fontName = g_fonts.getTTFFont("/DejaVuSans.ttf", 12, 0, Color::black);
-        g_drawPool.initPools();
-    }
-    ~Labels()
-    {
-        g_drawPool.terminate();
-        g_fonts.terminate();
-        g_resources.terminate();
-    }
+    Labels() { g_drawPool.initPools(); }
+    ~Labels() { g_drawPool.terminate(); }
 
     static int recordedVertices()
     {
@@ -60,8 +45,6 @@ struct Labels
         g_drawPool.preDraw(DrawPoolType::FOREGROUND, draw);
         pool->takeFrame();
     }
-
-    std::string fontName;
 };
 
 void BM_RecordWidgetTree(benchmark::State& state)

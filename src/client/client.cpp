@@ -3,18 +3,11 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/game/paperdollmanager.h"
-#include "client/lua/creaturebindings.h"
-#include "client/lua/gamebindings.h"
-#include "client/lua/gamesoundbindings.h"
-#include "client/lua/mapbindings.h"
-#include "client/lua/walkbindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/sound/gamesounds.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
-#include "client/lua/thingsbindings.h"
-#include "client/lua/tilebindings.h"
 #include "client/things/thingtypemanager.h"
 #include "foundation/dispatch/eventdispatcher.h"
 
@@ -28,13 +21,7 @@ ScheduledEventPtr s_textureRelease;
 
 void Client::init(std::vector<std::string>&)
 {
-    registerThingsLuaInterface();
-    registerTileLuaInterface();
-    registerCreatureLuaInterface();
-    registerGameLuaInterface();
-    registerMapLuaInterface();
-    registerWalkLuaInterface();
-    registerGameSoundLuaInterface();
+    registerLuaFunctions();
     g_gameConfig.init();
     g_game.init();
     g_minimap.init();

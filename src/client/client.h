@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@
 class Client : public ApplicationDrawEvents
 {
 public:
+    // Everything of the game client that scripts may call; once, before "init.lua" runs.
+    static void registerLuaFunctions();
+
     void init(std::vector<std::string>& args);
     void terminate();
 
@@ -26,6 +31,24 @@ public:
     bool isUsingProtobuf() override;
     void onLoadingAsyncTextureChanged(bool) override {}
     void doMapScreenshot(std::string) override {}
+
+    // Opacities of effects by their source kind (0 plain, 1 own spell, 2 another player's spell,
+    // 3 a creature's spell, 4 a creature in a boss area) and of plain missiles; kinds above 4
+    // and kind 0 draw opaque. Not clamped: below 1.0 they apply.
+    static constexpr uint8_t SourceKinds = 5;
+    void setEffectAlpha(uint8_t kind, float alpha)
+    {
+        if(kind > 0 && kind < SourceKinds)
+            m_effectAlphas[kind] = alpha;
+    }
+    float getEffectAlpha(uint8_t kind) const { return kind < SourceKinds ? m_effectAlphas[kind] : 1.0f; }
+    void setMissileAlpha(float alpha) { m_missileAlpha = alpha; }
+    // A missile of kind 0 takes the missile alpha, the others their effect alpha.
+    float getMissileAlpha(uint8_t kind) const { return kind == 0 ? m_missileAlpha : getEffectAlpha(kind); }
+
+private:
+    std::array<float, SourceKinds> m_effectAlphas{1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    float m_missileAlpha{1.0f};
 };
 
 extern Client g_client;

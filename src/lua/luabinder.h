@@ -38,7 +38,8 @@ struct SelfObject
     static std::string castTargetName() { return stdext::demangle_type<std::shared_ptr<C>>(); }
 };
 
-// nil and objects of other classes give an empty object; other values are refused.
+// nil, objects of other classes and userdata without an object give an empty object; other
+// values are refused.
 template<class C>
 bool luavalue_cast(int index, SelfObject<C>& out)
 {
@@ -48,7 +49,7 @@ bool luavalue_cast(int index, SelfObject<C>& out)
         out.object = std::shared_ptr<C>(*held, typed);
     else
         out.object.reset();
-    return held || g_lua.isNil(index);
+    return held || luavalue_detail::readsAsNoObject(index);
 }
 
 // A text view argument, held as a copy of the bytes the view would show (up to the first zero

@@ -88,7 +88,8 @@ public:
     void registerClass();
     template<class C>
     void registerClassMethod(std::string_view functionName, const LuaNativeFunction& function);
-    // F is a pointer to a member function of C or of one of its bases.
+    // F is a pointer to a member function of C or of one of its bases, or a callable whose first
+    // parameter is a shared reference to C: it gets the object, empty or not, and checks it itself.
     template<class C, typename F>
     void bindClassMemberFunction(std::string_view functionName, F function);
     template<class C, typename F>

@@ -87,8 +87,10 @@ void LuaInterface::bindClassMemberFunction(std::string_view functionName, F func
 {
     if constexpr(luainterface_detail::is_stack_method_v<F>)
         registerClassMethod<C>(functionName, luabinder::bind_mem_fun<C>(function));
-    else
+    else if constexpr(std::is_member_function_pointer_v<F>)
         registerClassMethod<C>(functionName, luabinder::wrap_mem_fun<C>(function));
+    else
+        registerClassMethod<C>(functionName, luabinder::bind_fun(function));
 }
 
 template<class C, typename F>

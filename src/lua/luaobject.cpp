@@ -38,11 +38,13 @@ void LuaObject::shareFieldsTableOf(LuaObject& other)
 {
     if(&other == this)
         return;
+    eventFields = other.eventFields;
+    if(!g_lua.getLuaState())
+        return;
     releaseFieldsTable();
     g_lua.getRef(other.ensureFieldsTable());
     fieldsTableRef = g_lua.ref();
     fieldsTableGeneration = g_lua.stateGeneration();
-    eventFields = other.eventFields;
 }
 
 void LuaObject::copyFieldsOf(LuaObject& other)
@@ -114,17 +116,6 @@ void LuaObject::clearField(std::string_view key)
 void LuaObject::markEventField(std::string_view name, bool present)
 {
     eventFields.insert_or_assign(name, present);
-}
-
-void LuaObject::shareFieldsOf(LuaObject& source)
-{
-    eventFields = source.eventFields;
-    if(!g_lua.getLuaState())
-        return;
-    releaseFieldsTable();
-    g_lua.getRef(source.ensureFieldsTable());
-    fieldsTableRef = g_lua.ref();
-    fieldsTableGeneration = g_lua.stateGeneration();
 }
 
 std::string LuaObject::getClassName()

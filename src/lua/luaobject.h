@@ -46,9 +46,6 @@ public:
     int ensureFieldsTable();
 
     void markEventField(std::string_view name, bool present);
-    // Uses the source's field table from now on (made when missing), as a reference of its own
-    // so that either object may go first, and takes over its event-field names.
-    void shareFieldsOf(LuaObject& source);
 
     std::string getClassName();
 

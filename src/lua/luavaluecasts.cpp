@@ -18,6 +18,11 @@ int64_t truncateToInt64(double value)
     return static_cast<int64_t>(value);
 }
 
+bool readsAsNoObject(int index)
+{
+    return g_lua.isNil(index) || g_lua.isUserdata(index);
+}
+
 } // namespace luavalue_detail
 
 namespace {
@@ -259,7 +264,7 @@ bool luavalue_cast(int index, LuaObjectPtr& out)
         return true;
     }
     out.reset();
-    return g_lua.isNil(index);
+    return luavalue_detail::readsAsNoObject(index);
 }
 
 void logLuaCallbackFailure(const LuaException& e)

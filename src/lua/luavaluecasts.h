@@ -46,6 +46,10 @@ inline constexpr bool pushes_as_integer_v =
 // included): 0.
 int64_t truncateToInt64(double value);
 
+// nil, and a userdata that holds no engine object (a file handle, a library's data): both read as
+// an empty object reference rather than failing.
+bool readsAsNoObject(int index);
+
 // The object as T when it is one; the exact class needs no walk of the class tree.
 template<class T>
 T* objectAs(LuaObject* object)
@@ -191,7 +195,7 @@ bool luavalue_cast(int index, std::shared_ptr<T>& out)
     const LuaObjectPtr* held = g_lua.objectAt(index);
     if(!held) {
         out.reset();
-        return g_lua.isNil(index);
+        return luavalue_detail::readsAsNoObject(index);
     }
     if(T* typed = luavalue_detail::objectAs<T>(held->get()))
         out = std::shared_ptr<T>(*held, typed);

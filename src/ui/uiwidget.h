@@ -559,6 +559,9 @@ protected:
     ZRMLNodePtr m_style;
 
 private:
+    // The text edit lays out and draws the widget's own text fields in its own way.
+    friend class UITextEdit;
+
     struct EdgeGroup
     {
         int top{0}, right{0}, bottom{0}, left{0};

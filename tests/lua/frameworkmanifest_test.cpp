@@ -185,7 +185,17 @@ const std::vector<ClassEntry> classTree{
     {"UIAnchorLayout", "UILayout",
      {
         "create", "removeAnchors", "centerIn", "fill"}},
-    {"UITextEdit", "UIWidget", {"create"}, WidgetClass},
+    {"UITextEdit", "UIWidget",
+     {
+        "create", "setCursorPos", "setSelection", "setCursorVisible", "setChangeCursorImage", "setTextHidden",
+        "setValidCharacters", "setShiftNavigation", "setMultiline", "setEditable", "setSelectable", "setSelectionColor",
+        "setSelectionBackgroundColor", "setMaxLength", "setTextVirtualOffset", "getTextVirtualOffset",
+        "getTextVirtualSize", "getTextTotalSize", "moveCursorHorizontally", "moveCursorVertically", "appendText",
+        "wrapText", "removeCharacter", "blinkCursor", "del", "paste", "copy", "cut", "selectAll", "clearSelection",
+        "getDisplayedText", "getSelection", "getTextPos", "getCursorPos", "getMaxLength", "getSelectionStart",
+        "getSelectionEnd", "getSelectionColor", "getSelectionBackgroundColor", "hasSelection", "isEditable",
+        "isSelectable", "isCursorVisible", "isChangingCursorImage", "isTextHidden", "isShiftNavigation",
+        "isMultiline"}},
     {"UIQrCode", "UIWidget", {"create"}, WidgetClass},
     {"ShaderProgram", "LuaObject", {}},
     {"PainterShaderProgram", "LuaObject",
@@ -230,15 +240,15 @@ const std::vector<ClassEntry> classTree{
 };
 
 // Names whose engine side is not built yet (the style and UI-file loaders, the HTML builder, the
-// game's sound catalogue, the text edit). Binding one means moving
-// it out of this list.
+// game's sound catalogue). Binding one means moving it out of
+// this list.
 const std::set<std::string> notBuiltYet{
     "g_ui.clearStyles",          "g_ui.importStyle",           "g_ui.getStyle",
     "g_ui.getStyleName",         "g_ui.getStyleClass",         "g_ui.loadUI",
     "g_ui.loadUIFromString",     "g_ui.displayUI",             "g_ui.createWidget",
     "g_ui.createWidgetFromZRML", "g_html",                     "g_sounds.loadClientFiles",
     "g_sounds.getAudioFileNameById", "g_sounds.getRandomSoundIds", "g_sounds.getSoundEffectType",
-    "g_sounds.refreshProtocolSoundSettings", "UITextEdit"};
+    "g_sounds.refreshProtocolSoundSettings"};
 
 // Functions beyond the interface's own: the port a server listens on, for scripts that ask for
 // any free port.

@@ -49,6 +49,8 @@ protected:
         g_lua.registerClass<Holder>();
         g_lua.bindClassStaticFunction<Holder>("create", [] { return std::make_shared<Holder>(); });
         g_lua.bindClassMemberFunction<Holder>("getSandbox", &Holder::getSandbox);
+        g_lua.bindClassMemberFunction<Holder>("orMinusOne",
+                                              [](const std::shared_ptr<Holder>& holder, int n) { return holder ? n : -1; });
     }
 };
 
@@ -156,6 +158,15 @@ TEST_F(LuaBinderTest, ViewArgumentsStayValidWhileCollecting)
     for(int i = 1; i <= 300; ++i)
         expected += 1000 + std::to_string(i).size() + 1;
     EXPECT_EQ(total, expected);
+}
+
+// A callable bound as a member gets the object itself, and no warning is logged for it.
+TEST_F(LuaBinderTest, CallableMembersCheckTheirObject)
+{
+    EXPECT_EQ(eval<int>("return Holder.create():orMinusOne(4)"), 4);
+    EXPECT_EQ(eval<int>("return Holder.orMinusOne(nil, 4)"), -1);
+    EXPECT_EQ(eval<int>("return Holder.orMinusOne(Widget.create(), 4)"), -1);
+    EXPECT_EQ(logged("member function call skipped"), 0);
 }
 
 TEST_F(LuaBinderTest, RegisteringIntoAMissingTableFails)

@@ -64,7 +64,7 @@ TEST_F(LuaClassesTest, ObjectsSharingFieldsKeepThemWhenEitherGoes)
     g_lua.setGlobal("source");
     run("source.greet = function(self) return 'hi' end");
     auto copy = std::make_shared<Widget>();
-    copy->shareFieldsOf(*source);
+    copy->shareFieldsTableOf(*source);
     g_lua.pushObject(copy);
     g_lua.setGlobal("copy");
     run("source = nil");
@@ -75,7 +75,7 @@ TEST_F(LuaClassesTest, ObjectsSharingFieldsKeepThemWhenEitherGoes)
 
     auto fresh = std::make_shared<Widget>();
     auto second = std::make_shared<Widget>();
-    second->shareFieldsOf(*fresh);
+    second->shareFieldsTableOf(*fresh);
     g_lua.pushObject(fresh);
     g_lua.setGlobal("fresh");
     g_lua.pushObject(second);
@@ -129,11 +129,13 @@ TEST_F(LuaClassesTest, EngineExceptionsBecomeLuaErrors)
     EXPECT_FALSE(g_lua.isInCppCallback());
 }
 
+// A userdata of another library holds no engine object: a method given one is skipped like one
+// given nil, and nothing of its memory is read as an object.
 TEST_F(LuaClassesTest, ForeignUserdataIsNeverReadAsAnObject)
 {
-    const std::string error = eval<std::string>("local ok, e = pcall(Widget.getText, io.stdout) return e");
-    EXPECT_TRUE(error.starts_with("C++ call failed: LUA ERROR: attempt to cast a 'userdata' lua value to 'class std::shared_ptr<Widget>'")) << error;
-    EXPECT_FALSE(eval<bool>("return (pcall(LuaObject.getFieldsTable, io.stdout))"));
+    EXPECT_EQ(eval<std::string>("return Widget.getText(io.stdout)"), "");
+    EXPECT_EQ(eval<std::string>("return type(LuaObject.getFieldsTable(io.stdout))"), "nil");
+    EXPECT_EQ(logged("member function call skipped because the passed object is nil"), 1);
     EXPECT_FALSE(eval<bool>("return Widget.create() == io.stdout"));
     g_lua.getGlobal("io");
     g_lua.getField("stdout");

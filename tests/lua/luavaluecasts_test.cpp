@@ -191,7 +191,7 @@ TEST_F(LuaValueCastsTest, ObjectReferences)
     run("w = Widget.create() b = Button.create() g = Gadget.create()");
     EXPECT_EQ(read<std::shared_ptr<Gadget>>("w"), std::shared_ptr<Gadget>()); // another class: empty, accepted
     EXPECT_EQ(read<std::shared_ptr<Gadget>>("5"), std::nullopt);
-    EXPECT_EQ(read<std::shared_ptr<Gadget>>("io.stdout"), std::nullopt);
+    EXPECT_EQ(read<std::shared_ptr<Gadget>>("io.stdout"), std::shared_ptr<Gadget>()); // no object in it: empty
     EXPECT_EQ(read<std::shared_ptr<Gadget>>("nil"), std::shared_ptr<Gadget>());
     EXPECT_NE(read<std::shared_ptr<Widget>>("b").value(), nullptr); // a derived class converts
     EXPECT_EQ(read<LuaObjectPtr>("{}"), std::nullopt);

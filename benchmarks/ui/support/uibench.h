@@ -1,6 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/resources/resourcemanager.h"
+#include "graphics/text/fontmanager.h"
+#include "graphics/text/ttfloader.h"
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
 
@@ -16,3 +21,25 @@ inline void ensureLua()
     }();
     (void)ready;
 }
+
+// DejaVu Sans from Debian's fonts-dejavu-core at 12 pixels, for the benchmark's lifetime.
+struct BenchFont
+{
+    BenchFont()
+    {
+        ensureLua();
+        g_resources.init(nullptr);
+        g_resources.addSearchPath("/usr/share/fonts/truetype/dejavu");
+        TTFLoader::init();
+        fontName = g_fonts.getTTFFont("/DejaVuSans.ttf", 12, 0, Color::black);
+    }
+    ~BenchFont()
+    {
+        g_fonts.terminate();
+        g_resources.terminate();
+    }
+    BenchFont(const BenchFont&) = delete;
+    BenchFont& operator=(const BenchFont&) = delete;
+
+    std::string fontName;
+};

@@ -1,5 +1,7 @@
 #include "client/game/creature.h"
 
+#include "client/game/attachedeffect.h"
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -164,6 +166,8 @@ void Creature::setOutfit(const Outfit& given, bool fireChange)
     m_clientId = type->getId();
     if(m_outfit.getMount() != 0)
         m_mountPattern = uint8_t(std::clamp(type->getNumPatternZ() - 1, 0, 1));
+    for(const AttachedEffectPtr& effect : getAttachedEffects())
+        effect->setOwnerMounted(isMounted());
     if(g_game.getFeature(Krv::GameWingsAurasEffectsShader)) {
         m_outfit.setWings(0);
         m_outfit.setAura(0);
@@ -182,6 +186,7 @@ void Creature::setDirection(Krv::Direction direction)
         return;
     m_direction = direction;
     m_patternDirection = patternDirectionOf(direction);
+    setAttachedEffectDirection(m_patternDirection);
     turnPaperdolls();
 }
 

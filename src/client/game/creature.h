@@ -7,6 +7,7 @@
 
 #include "client/game/outfit.h"
 #include "client/game/paperdoll.h"
+#include "client/game/positionangles.h"
 #include "client/game/stepduration.h"
 #include "client/things/light.h"
 #include "client/things/thing.h"
@@ -18,7 +19,6 @@
 #include "graphics/geometry.h"
 #include "graphics/text/cachedtext.h"
 
-class AttachedEffectAccess;
 class StaticText;
 class UIWidget;
 struct MapPosInfo;
@@ -54,9 +54,9 @@ public:
     bool isCreature() const override { return true; }
 
     // Attached effects: walk-animation blockers, turning, and looks that replace the outfit.
-    void onAttachEffect(AttachedEffectAccess& effect);
-    void onAttachEffectDeferred(AttachedEffectAccess& effect);
-    void onDetachEffect(AttachedEffectAccess& effect);
+    void onAttachEffect(const AttachedEffectPtr& effect) override;
+    void onAttachEffectDeferred(const AttachedEffectPtr& effect) override;
+    void onDetachEffect(const AttachedEffectPtr& effect) override;
 
     // Called by the protocol once after it made the creature.
     void onCreate();
@@ -192,6 +192,8 @@ public:
     const Color& getTimedSquareColor() const { return m_timedSquareColor; }
     void showStaticSquare(const Color& color);
     void hideStaticSquare() { m_staticSquareVisible = false; }
+    // At once, without waiting for the square's own timer.
+    void hideTimedSquare() { m_timedSquareVisible = false; }
     bool isStaticSquareVisible() const { return m_staticSquareVisible; }
     const Color& getStaticSquareColor() const { return m_staticSquareColor; }
 
@@ -341,9 +343,5 @@ using PlayerPtr = std::shared_ptr<Player>;
 using NpcPtr = std::shared_ptr<Npc>;
 using MonsterPtr = std::shared_ptr<Monster>;
 
-// The direction of a move from one position to another (InvalidDirection when x and y are
-// equal), and its angle in radians (-1 then).
-Krv::Direction getDirectionFromPos(const Position& from, const Position& to);
-float getAngleFromPos(const Position& from, const Position& to);
 // The position one tile on in the direction; invalid for InvalidDirection.
 Position translatedToDirection(const Position& pos, Krv::Direction direction);

@@ -1,26 +1,26 @@
-#include "client/game/attachedeffectaccess.h"
+#include "client/game/attachedeffect.h"
 #include "client/game/creature.h"
 
-void Creature::onAttachEffect(AttachedEffectAccess& effect)
+void Creature::onAttachEffect(const AttachedEffectPtr& effect)
 {
-    if(effect.isDisableWalkAnimation())
+    if(effect->isDisabledWalkAnimation())
         setDisableWalkAnimation(true);
-    if(const ThingTypePtr& type = effect.getThingType()) {
+    if(const ThingType* type = effect->getThingType()) {
         const Krv::ThingCategory category = type->getCategory();
         if(category == Krv::ThingCategoryCreature || category == Krv::ThingCategoryMissile)
-            effect.setDirection(m_direction);
+            effect->setDirection(m_direction);
     }
-    if(effect.hasDirTextures())
-        effect.setDirection(m_patternDirection);
-    effect.setOwnerMounted(isMounted());
+    if(effect->hasDirTextures())
+        effect->setDirection(m_patternDirection);
+    effect->setOwnerMounted(isMounted());
 }
 
-void Creature::onAttachEffectDeferred(AttachedEffectAccess& effect)
+void Creature::onAttachEffectDeferred(const AttachedEffectPtr& effect)
 {
-    const ThingTypePtr& type = effect.getThingType();
-    if(!effect.isTransform() || !type || m_outfit.isTemporary())
+    const ThingType* type = effect->getThingType();
+    if(!effect->isTransform() || !type || m_outfit.isTemporary())
         return;
-    effect.savedOutfit() = m_outfit;
+    effect->setSavedOutfit(m_outfit);
     Outfit lent = m_outfit;
     lent.setTemporary(true);
     lent.setCategory(type->getCategory());
@@ -31,10 +31,10 @@ void Creature::onAttachEffectDeferred(AttachedEffectAccess& effect)
     setOutfit(lent, true);
 }
 
-void Creature::onDetachEffect(AttachedEffectAccess& effect)
+void Creature::onDetachEffect(const AttachedEffectPtr& effect)
 {
-    if(effect.isDisableWalkAnimation())
+    if(effect->isDisabledWalkAnimation())
         setDisableWalkAnimation(false);
-    if(effect.isTransform() && effect.savedOutfit().getCategory() != Krv::ThingInvalidCategory)
-        setOutfit(effect.savedOutfit(), true);
+    if(effect->isTransform() && effect->getSavedOutfit().getCategory() != Krv::ThingInvalidCategory)
+        setOutfit(effect->getSavedOutfit(), true);
 }

@@ -63,31 +63,6 @@ Position translatedToDirection(const Position& pos, Krv::Direction direction)
     return Position(uint16_t(pos.x + dx[direction]), uint16_t(pos.y + dy[direction]), pos.z);
 }
 
-float getAngleFromPos(const Position& from, const Position& to)
-{
-    const int dx = int(to.x) - int(from.x);
-    const int dy = int(from.y) - int(to.y);
-    if(dx == 0 && dy == 0)
-        return -1.0f;
-    float angle = std::atan2(float(dy), float(dx));
-    if(angle < 0)
-        angle += 6.2831854820251465f;
-    return angle;
-}
-
-Krv::Direction getDirectionFromPos(const Position& from, const Position& to)
-{
-    const float angle = getAngleFromPos(from, to) * 180.0f / std::acos(-1.0f);
-    if((angle >= 337.5f && angle < 360.0f) || (angle >= 0.0f && angle < 22.5f))
-        return Krv::East;
-    static constexpr Krv::Direction byOctant[]{Krv::NorthEast, Krv::North, Krv::NorthWest, Krv::West,
-                                               Krv::SouthWest, Krv::South, Krv::SouthEast};
-    for(int i = 0; i < 7; ++i)
-        if(angle >= 22.5f + 45.0f * float(i) && angle < 67.5f + 45.0f * float(i))
-            return byOctant[i];
-    return Krv::InvalidDirection;
-}
-
 const StepTiming& Creature::stepTiming(Krv::Direction direction)
 {
     Position target = direction == Krv::InvalidDirection ? m_lastStepToPosition : translatedToDirection(getPosition(), direction);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -10,6 +11,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "client/game/container.h"
 #include "client/game/gamefeatures.h"
 #include "client/game/item.h"
 #include "client/game/localplayer.h"
@@ -128,6 +130,20 @@ public:
     void setUnjustifiedPoints(const UnjustifiedPoints& points);
     const UnjustifiedPoints& getUnjustifiedPoints() const { return m_unjustifiedPoints; }
 
+    // Open containers by id, and the inventory (gamecontainers.cpp). Reopening an id replaces its
+    // container; the item events do nothing for an id without one.
+    void processOpenContainer(uint8_t containerId, const ItemPtr& containerItem, const std::string& name, uint8_t capacity,
+                              bool hasParent, const std::vector<ItemPtr>& items, bool unlocked, bool hasPages,
+                              uint16_t containerSize, uint16_t firstIndex);
+    void processCloseContainer(uint8_t containerId);
+    void processContainerAddItem(uint8_t containerId, const ItemPtr& item, uint16_t slot);
+    void processContainerUpdateItem(uint8_t containerId, uint16_t slot, const ItemPtr& item);
+    void processContainerRemoveItem(uint8_t containerId, uint16_t slot, const ItemPtr& lastItem);
+    void processInventoryChange(uint8_t slot, const ItemPtr& item);
+    // Null for an id without a container.
+    ContainerPtr getContainer(uint8_t containerId) const;
+    const std::map<uint8_t, ContainerPtr>& getContainers() const { return m_containers; }
+
     // Server events of chat channels and rule violations.
     void processTextMessage(uint8_t mode, const std::string& text);
     void processChannelList(const std::vector<std::tuple<uint16_t, std::string>>& channels);
@@ -217,6 +233,8 @@ private:
     void resetGameStates();
     void schedulePing();
     void checkConnection();
+    // Closes every open container, each with its onClose.
+    void closeContainers();
     // Online with a living player and a connected protocol.
     bool canAct() const;
 
@@ -250,6 +268,7 @@ private:
     std::vector<uint8_t> m_gmActions;
     UnjustifiedPoints m_unjustifiedPoints{};
     absl::flat_hash_map<uint32_t, Vip> m_vips;
+    std::map<uint8_t, ContainerPtr> m_containers;
     std::array<double, 3> m_speedLawCoefficients{};
     int64_t m_pingStart{0};
     int64_t m_ping{-1};

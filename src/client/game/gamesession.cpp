@@ -287,6 +287,7 @@ void Game::resetGameStates()
     cancel(m_connectionCheckEvent);
     m_vips.clear();
     m_gmActions.clear();
+    closeContainers();
 }
 
 void Game::setServerBeat(uint16_t beat)

@@ -24,7 +24,7 @@ std::shared_ptr<Paperdoll> Paperdoll::clone()
     copy->m_offsets = m_offsets;
     copy->m_mountOffsets = m_mountOffsets;
     copy->m_shader = m_shader;
-    copy->shareFieldsOf(*this);
+    copy->shareFieldsTableOf(*this);
     return copy;
 }
 

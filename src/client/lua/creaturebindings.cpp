@@ -99,9 +99,6 @@ void registerCreatureClass()
     g_lua.registerClass<Player, Creature>();
     g_lua.registerClass<Npc, Creature>();
     g_lua.registerClass<Monster, Creature>();
-
-    g_lua.bindGlobalFunction("getAngleFromPos", getAngleFromPos);
-    g_lua.bindGlobalFunction("getDirectionFromPos", getDirectionFromPos);
 }
 
 void registerPaperdolls()

@@ -5,6 +5,7 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/lua/gameluacasts.h"
+#include "client/lua/localplayerbindings.h"
 #include "client/protocol/protocolgame.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
@@ -103,8 +104,8 @@ void registerClasses()
     g_lua.bindClassMemberFunction<LocalPlayer>("getTotalMoney", &LocalPlayer::getTotalMoney);
 
     g_lua.registerClass<ProtocolGame, Protocol>();
+    g_lua.bindClassStaticFunction<ProtocolGame>("create", [] { return std::make_shared<ProtocolGame>(); });
     g_lua.bindClassMemberFunction<ProtocolGame>("sendExtendedOpcode", &ProtocolGame::sendExtendedOpcode);
-    g_lua.bindClassMemberFunction<ProtocolGame>("isGameStartProcessed", &ProtocolGame::isGameStartProcessed);
 }
 
 // The loaders read the versions and features as they are at the call.
@@ -137,5 +138,6 @@ void registerGameLuaInterface()
     registerVersions();
     registerGameConfig();
     registerClasses();
+    registerLocalPlayerLuaInterface();
     registerAssetLoaders();
 }

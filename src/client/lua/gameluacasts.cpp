@@ -1,6 +1,6 @@
 #include "client/lua/gameluacasts.h"
 
-#include "lua/luainterface.h"
+#include "client/lua/records/recordfields.h"
 
 int push_luavalue(const UnjustifiedPoints& points)
 {
@@ -15,5 +15,17 @@ int push_luavalue(const UnjustifiedPoints& points)
         g_lua.pushInteger(value);
         g_lua.setField(key);
     }
+    return 1;
+}
+
+int push_luavalue(const Game::Vip& vip)
+{
+    g_lua.createTable(6, 0);
+    setRecordElement(6, vip.groups);
+    setRecordElement(5, vip.notifyLogin);
+    setRecordElement(4, vip.iconId);
+    setRecordElement(3, vip.description);
+    setRecordElement(2, vip.status);
+    setRecordElement(1, vip.name);
     return 1;
 }

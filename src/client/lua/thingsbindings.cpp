@@ -187,8 +187,6 @@ void registerAttachedEffects()
     g_lua.bindSingletonFunction("g_attachedEffects", "getById", &AttachedEffectManager::getById, &g_attachedEffects);
     g_lua.bindSingletonFunction("g_attachedEffects", "remove", &AttachedEffectManager::remove, &g_attachedEffects);
     g_lua.bindSingletonFunction("g_attachedEffects", "clear", &AttachedEffectManager::clear, &g_attachedEffects);
-
-    g_lua.bindGlobalFunction("getOutfitColor", [](int index) { return getOutfitColor(index); });
 }
 
 } // namespace

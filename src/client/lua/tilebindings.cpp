@@ -123,6 +123,7 @@ void registerThingClass()
     g_lua.bindClassMemberFunction<Item>("getRestrictVocation", &Item::getRestrictVocation);
     g_lua.bindClassMemberFunction<Item>("isDualWield", &Item::isDualWield);
     g_lua.registerClass<Effect, Thing>();
+    g_lua.bindClassStaticFunction<Effect>("create", [] { return std::make_shared<Effect>(); });
 }
 
 void registerTileClass()

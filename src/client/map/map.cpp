@@ -193,6 +193,7 @@ void Map::clean()
     cleanDynamicThings();
     for(Floor& floor : m_floors)
         floor.tileBlocks.clear();
+    m_animatedTexts.clear();
 }
 
 void Map::cleanDynamicThings()

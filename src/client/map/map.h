@@ -14,10 +14,12 @@
 #include "client/things/thing.h"
 #include "graphics/geometry.h"
 
+class AnimatedText;
 class AttachableObject;
 class Creature;
 class Tile;
 class UIWidget;
+using AnimatedTextPtr = std::shared_ptr<AnimatedText>;
 using CreaturePtr = std::shared_ptr<Creature>;
 using TilePtr = std::shared_ptr<Tile>;
 using UIWidgetPtr = std::shared_ptr<UIWidget>;
@@ -81,6 +83,12 @@ public:
     std::size_t knownCreatureCount() const { return m_knownCreatures.size(); }
     const std::vector<ThingPtr>& getFloorMissiles(uint8_t z) const;
 
+    // Floating texts: placed on the map dispatcher, where a number merges into an older one at
+    // the same position and other texts stack below the last one there.
+    void addAnimatedText(const AnimatedTextPtr& text, const Position& pos);
+    bool removeAnimatedText(const AnimatedTextPtr& text);
+    const std::vector<AnimatedTextPtr>& getAnimatedTexts() const { return m_animatedTexts; }
+
     // Widgets kept over the map object they belong to; a widget belongs to one object at most.
     void addAttachedWidget(const UIWidgetPtr& widget, const std::shared_ptr<AttachableObject>& object);
     // Destroys the widget unless it is destroyed already; false when it was not attached.
@@ -103,6 +111,8 @@ public:
     // The window around the centre.
     static AwareRange configuredAwareRange();
     AwareRange getAwareRange() const;
+    // The range as set, not limited to the configured one: the server describes areas by it.
+    const AwareRange& getStoredAwareRange() const { return m_awareRange; }
     void setAwareRange(const AwareRange& range);
     void resetAwareRange();
     uint8_t getFirstAwareFloor() const;
@@ -141,11 +151,13 @@ private:
     const TileBlock* findBlock(const Position& pos) const;
     // Appends the creatures of the tile that are not yet in the list.
     void appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const;
+    void placeAnimatedText(const AnimatedTextPtr& text, const Position& pos);
 
     // Before the floors: tiles that die with them still find the table.
     std::unordered_map<UIWidgetPtr, std::shared_ptr<AttachableObject>> m_attachedWidgets;
     std::vector<Floor> m_floors;
     std::unordered_map<uint32_t, CreaturePtr> m_knownCreatures;
+    std::vector<AnimatedTextPtr> m_animatedTexts;
     Size m_size{0, 0};
     Light m_light{0, 215};
     Position m_centralPosition;

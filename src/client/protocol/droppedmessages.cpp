@@ -11,6 +11,7 @@
 namespace {
 
 constexpr uint16_t ItemTiersVersion = 1281;
+constexpr uint16_t ByteListTrailerVersion = 1096;
 constexpr uint16_t TrackerKindFiveByteVersion = 1285;
 
 void skip(InputMessage& msg, uint32_t count)
@@ -67,6 +68,11 @@ void ProtocolGame::skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg
         case 0x98: skip(*msg, 4 + 1); break;
         case 0x9A: break;
         case 0x9D: skip(*msg, 4); break;
+        case 0x9E:
+            skip(*msg, msg->getU8());
+            if(g_game.getClientVersion() <= ByteListTrailerVersion)
+                msg->getU8();
+            break;
         case 0xA8: skip(*msg, 1); break;
         case 0xBB: skipTrackerUpdate(*msg); break;
         case 0xC3:

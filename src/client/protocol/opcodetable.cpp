@@ -8,6 +8,8 @@ namespace {
 
 // From this version the forge result message has fields; before it, the opcode carries nothing.
 constexpr uint16_t ForgeVersion = 1281;
+// From this version 0x86 carries item classes, not a creature's mark.
+constexpr uint16_t ItemClassesVersion = 1281;
 
 } // namespace
 
@@ -40,10 +42,69 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xDF: parseCoinBalance(msg); return true;
         case 0xFE: parseCompleteStorePurchase(msg); return true;
         case 0x83: parseMagicEffect(msg); return true;
+        case 0x2A: parseSupplyStashAvailable(msg); return true;
+        case 0x6F: parseCloseContainer(msg); return true;
+        case 0x77: parseInspectionState(msg); return true;
+        case 0x79: parseRemoveInventoryItem(msg); return true;
+        case 0x7C: g_game.processCloseNpcTrade(); return true;
+        case 0x7F: g_game.processCloseTrade(); return true;
+        case 0x9C: parsePlayerBlessings(msg); return true;
+        case 0x9F: parsePlayerBasicData(msg); return true;
+        case 0xA0: parsePlayerStats(msg); return true;
+        case 0xA1: parsePlayerSkills(msg); return true;
+        case 0xA2: parsePlayerStates(msg); return true;
+        case 0xA4: parseSpellCooldown(msg); return true;
+        case 0xA5: parseSpellGroupCooldown(msg); return true;
+        case 0xA6: parseMultiUseCooldown(msg); return true;
+        case 0xA7: parsePlayerModes(msg); return true;
+        case 0xB7: parseUnjustifiedStats(msg); return true;
+        case 0xB8: parsePvpSituations(msg); return true;
+        case 0xC1: parseHarmonyData(msg); return true;
+        case 0xEE: parseResourceBalance(msg); return true;
+        case 0xF5: parsePlayerInventory(msg); return true;
+        case 0x33: parseChangeMapAwareRange(msg); return true;
+        case 0x34: parseAttachedEffect(msg); return true;
+        case 0x35: parseDetachEffect(msg); return true;
+        case 0x36: parseCreatureShader(msg); return true;
+        case 0x38: parseCreatureTyping(msg); return true;
+        case 0x3C: parseAttachPaperdoll(msg); return true;
+        case 0x3D: parseDetachPaperdoll(msg); return true;
+        case 0x4B: parseFloorDescription(msg); return true;
+        case 0x64: parseMapDescription(msg); return true;
+        case 0x65: parseMapMove(msg, 0, -1); return true;
+        case 0x66: parseMapMove(msg, 1, 0); return true;
+        case 0x67: parseMapMove(msg, 0, 1); return true;
+        case 0x68: parseMapMove(msg, -1, 0); return true;
+        case 0x69: parseUpdateTile(msg); return true;
+        case 0x6A: parseTileAddThing(msg); return true;
+        case 0x6B: parseTileTransformThing(msg); return true;
+        case 0x6C: parseTileRemoveThing(msg); return true;
+        case 0x6D: parseCreatureMove(msg); return true;
+        case 0x82: parseWorldLight(msg); return true;
+        case 0x86:
+            if(g_game.getClientVersion() >= ItemClassesVersion)
+                return false; // item classes, read by their own handler
+            parseCreatureMark(msg);
+            return true;
+        case 0x8B: parseCreatureData(msg); return true;
+        case 0x8C: parseCreatureHealth(msg); return true;
+        case 0x8D: parseCreatureLight(msg); return true;
+        case 0x8E: parseCreatureOutfit(msg); return true;
+        case 0x8F: parseCreatureSpeed(msg); return true;
+        case 0x90: parseCreatureSkulls(msg); return true;
+        case 0x91: parseCreatureShields(msg); return true;
+        case 0x92: parseCreatureUnpass(msg); return true;
+        case 0x93: parseCreaturesMark(msg); return true;
+        case 0x94: parsePlayerHelpers(msg); return true;
+        case 0x95: parseCreatureType(msg); return true;
+        case 0xBE: parseFloorChangeUp(msg); return true;
+        case 0xBF: parseFloorChangeDown(msg); return true;
+        case 0xEF: parseWorldTime(msg); return true;
         case 0x85:
             if(!g_game.getFeature(Krv::GameDistanceEffectKinds))
-                return false; // the missile message, read by its own handler
-            skipDroppedMessage(opcode, msg);
+                parseDistanceMissile(msg);
+            else
+                skipDroppedMessage(opcode, msg);
             return true;
         case 0x8A:
             return g_game.getClientVersion() < ForgeVersion; // nothing to read before the forge existed
@@ -53,6 +114,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0x98:
         case 0x9A:
         case 0x9D:
+        case 0x9E:
         case 0xA8:
         case 0xBB:
         case 0xC3:

@@ -1,7 +1,9 @@
-// The magic-effect message: effects on a tile, and from protocol version 1203 a list that also
-// carries missiles and the sounds the server plays at the message's position.
+// The magic-effect and missile messages: effects on a tile, missiles between two tiles, and from
+// protocol version 1203 a list that carries both and the sounds the server plays at the
+// message's position.
 #include "client/game/effect.h"
 #include "client/game/game.h"
+#include "client/game/missile.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "client/sound/gamesounds.h"
@@ -12,7 +14,9 @@
 namespace {
 
 constexpr uint16_t EffectListVersion = 1203;
+constexpr uint16_t EffectIdsFromZeroVersion = 750;
 constexpr auto MagicEffectU16 = Krv::GameFeature(16);
+constexpr auto DistanceMissileU16 = Krv::GameFeature(77);
 constexpr auto EffectListU16 = Krv::GameFeature(105);
 constexpr auto EffectSourceKinds = Krv::GameFeature(132);
 
@@ -40,13 +44,34 @@ Position readPosition(InputMessage& msg)
     return {x, y, msg.getU8()};
 }
 
-void addEffect(uint16_t id, const Position& pos)
+void addEffect(uint16_t id, uint8_t sourceKind, const Position& pos)
 {
     if(!isValidId(id, Krv::ThingCategoryEffect)) {
         g_logger.errorFormatted("invalid effect id {}", id);
         return;
     }
-    g_map.addThing(Effect::create(id), pos, -1);
+    const EffectPtr effect = Effect::create(id);
+    effect->setSourceKind(sourceKind);
+    g_map.addThing(effect, pos, -1);
+}
+
+void addMissile(uint16_t id, uint8_t sourceKind, const Position& from, const Position& to, const Position& mapPos)
+{
+    if(!isValidId(id, Krv::ThingCategoryMissile)) {
+        g_logger.errorFormatted("invalid missile id {}", id);
+        return;
+    }
+    const MissilePtr missile = std::make_shared<Missile>();
+    missile->setId(id);
+    missile->setSourceKind(sourceKind);
+    missile->setPath(from, to);
+    g_map.addThing(missile, mapPos, -1);
+}
+
+// The signed tile offset of a missile's other end.
+Position offsetBy(const Position& pos, int8_t dx, int8_t dy)
+{
+    return {uint16_t(pos.x + dx), uint16_t(pos.y + dy), pos.z};
 }
 
 } // namespace
@@ -56,9 +81,9 @@ void ProtocolGame::parseMagicEffect(const InputMessagePtr& msg)
     const Position pos = readPosition(*msg);
     if(g_game.getProtocolVersion() < EffectListVersion) {
         uint16_t id = g_game.getFeature(MagicEffectU16) ? msg->getU16() : msg->getU8();
-        if(g_game.getClientVersion() <= 750)
+        if(g_game.getClientVersion() <= EffectIdsFromZeroVersion)
             ++id;
-        addEffect(id, pos);
+        addEffect(id, 0, pos);
         return;
     }
 
@@ -70,21 +95,22 @@ void ProtocolGame::parseMagicEffect(const InputMessagePtr& msg)
             case EffectDelta: msg->getU8(); break;
             case MagicEffect: {
                 const uint16_t id = readId();
-                readSourceKind();
-                addEffect(id, pos);
+                addEffect(id, readSourceKind(), pos);
                 break;
             }
             case MissileFromHere:
             case MissileToHere: {
                 const uint16_t id = readId();
-                msg->getU8(); // dx
-                msg->getU8(); // dy
-                readSourceKind();
-                // Missiles in flight are not drawn yet; an invalid one still ends the list.
-                if(!isValidId(id, Krv::ThingCategoryMissile)) {
-                    g_logger.errorFormatted("invalid missile id {}", id);
-                    return;
-                }
+                const auto dx = int8_t(msg->getU8());
+                const auto dy = int8_t(msg->getU8());
+                const uint8_t sourceKind = readSourceKind();
+                const Position other = offsetBy(pos, dx, dy);
+                // An unknown missile is skipped like an unknown effect: its fields are read
+                // whatever the id, so the rest of the list and the messages behind it stay aligned.
+                if(entry == MissileFromHere)
+                    addMissile(id, sourceKind, pos, other, pos);
+                else
+                    addMissile(id, sourceKind, other, pos, pos);
                 break;
             }
             case PositionalSound: {
@@ -101,4 +127,12 @@ void ProtocolGame::parseMagicEffect(const InputMessagePtr& msg)
             default: break;
         }
     }
+}
+
+void ProtocolGame::parseDistanceMissile(const InputMessagePtr& msg)
+{
+    const Position from = readPosition(*msg);
+    const Position to = readPosition(*msg);
+    const uint16_t id = g_game.getFeature(DistanceMissileU16) ? msg->getU16() : msg->getU8();
+    addMissile(id, 0, from, to, from);
 }

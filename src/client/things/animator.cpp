@@ -23,3 +23,11 @@ void Animator::unserialize(int phaseCount, FileStream& fin)
     m_currentPhase = m_startPhase < 0 ? static_cast<uint8_t>(randomRange(0, std::max(phaseCount - 1, 0)))
                                       : static_cast<uint8_t>(m_startPhase);
 }
+
+int Animator::getTotalDuration() const
+{
+    int total = 0;
+    for(const auto& [minimum, maximum] : m_phaseDurations)
+        total += maximum;
+    return total * std::max<int>(m_loopCount, 1);
+}

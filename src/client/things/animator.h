@@ -30,6 +30,9 @@ public:
     bool isAsync() const { return m_async; }
     // (minimum, maximum) in milliseconds, one pair per phase.
     const std::vector<std::pair<uint16_t, uint16_t>>& getPhaseDurations() const { return m_phaseDurations; }
+    // Milliseconds of the whole animation: every phase at its maximum, times the loop count
+    // (at least once).
+    int getTotalDuration() const;
 
 private:
     int8_t m_startPhase{0};

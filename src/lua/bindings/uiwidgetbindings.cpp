@@ -2,6 +2,7 @@
 
 #include "lua/bindings/uiextrawidgetbindings.h"
 #include "lua/bindings/uilayoutbindings.h"
+#include "lua/bindings/uitexteditbindings.h"
 
 #include <memory>
 
@@ -403,5 +404,6 @@ void registerUIWidgetLuaFunctions()
 {
     registerWidget();
     registerUILayoutLuaFunctions();
+    registerUITextEditLuaFunctions();
     registerUIExtraWidgetLuaFunctions();
 }

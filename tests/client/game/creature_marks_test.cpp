@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/game/attachedeffectaccess.h"
+#include "client/game/attachedeffect.h"
 #include "support/creaturetest.h"
 
 using namespace creaturetest;
@@ -9,24 +9,6 @@ namespace {
 
 class CreatureMarksTest : public CreatureTest
 {};
-
-// An attached effect as the creature hooks see it.
-class FakeEffect : public AttachedEffectAccess
-{
-public:
-    bool isDisableWalkAnimation() const override { return disableWalkAnimation; }
-    bool isTransform() const override { return transform; }
-    const ThingTypePtr& getThingType() const override { return type; }
-    bool hasDirTextures() const override { return dirTextures; }
-    void setDirection(Krv::Direction d) override { direction = d; }
-    void setOwnerMounted(bool m) override { mounted = m; }
-    Outfit& savedOutfit() override { return saved; }
-
-    bool disableWalkAnimation{false}, transform{false}, dirTextures{false}, mounted{true};
-    ThingTypePtr type;
-    Krv::Direction direction{Krv::InvalidDirection};
-    Outfit saved;
-};
 
 } // namespace
 
@@ -108,15 +90,16 @@ TEST_F(CreatureMarksTest, IconsFireOneEventPerEntryInTheirOrder)
 TEST_F(CreatureMarksTest, WalkBlockingAndTransformingEffectsAreCountedAndUndone)
 {
     auto c = creature(7);
-    FakeEffect blocker;
-    blocker.disableWalkAnimation = true;
-    blocker.dirTextures = true;
+    const auto blocker = std::make_shared<AttachedEffect>();
+    blocker->setDisableWalkAnimation(true);
+    blocker->setDirTexture(Krv::North, "/no/such/image.png", 32, 32);
+    blocker->setOwnerMounted(true);
     c->setDirection(Krv::NorthEast);
     c->onAttachEffect(blocker);
     c->onAttachEffect(blocker);
     EXPECT_TRUE(c->isDisabledWalkAnimation());
-    EXPECT_EQ(blocker.direction, Krv::East) << "turned to the drawn direction";
-    EXPECT_FALSE(blocker.mounted);
+    EXPECT_EQ(blocker->getDirection(), Krv::East) << "turned to the drawn direction";
+    EXPECT_FALSE(blocker->isOwnerMounted());
     c->onDetachEffect(blocker);
     c->onDetachEffect(blocker);
     c->onDetachEffect(blocker);
@@ -125,14 +108,14 @@ TEST_F(CreatureMarksTest, WalkBlockingAndTransformingEffectsAreCountedAndUndone)
     EXPECT_TRUE(c->isDisabledWalkAnimation());
 
     recordEvents(c, "'onOutfitChange'");
-    FakeEffect transform;
-    transform.transform = true;
-    transform.type = g_things.getThingType(AnimatedLook, Krv::ThingCategoryCreature);
+    const auto transform = std::make_shared<AttachedEffect>();
+    transform->setTransform(true);
+    transform->setThing(AnimatedLook, Krv::ThingCategoryCreature);
     c->onAttachEffectDeferred(transform);
     EXPECT_EQ(c->getOutfit().getId(), AnimatedLook);
     EXPECT_TRUE(c->getOutfit().isTemporary());
     c->onAttachEffectDeferred(transform);
-    EXPECT_EQ(transform.saved.getId(), StillLook) << "a lent look is not saved over the own one";
+    EXPECT_EQ(transform->getSavedOutfit().getId(), StillLook) << "a lent look is not saved over the own one";
     c->onDetachEffect(transform);
     EXPECT_EQ(c->getOutfit().getId(), StillLook);
     EXPECT_FALSE(c->getOutfit().isTemporary());
@@ -144,4 +127,22 @@ TEST_F(CreatureMarksTest, ANamedMountShaderThatDoesNotExistGivesNone)
     auto c = creature(7);
     c->setMountShader("no such shader");
     EXPECT_EQ(c->getMountShaderId(), 0);
+}
+
+TEST_F(CreatureMarksTest, AttachedEffectsTurnWithTheCreatureAndLearnWhetherItRides)
+{
+    auto c = creature(7);
+    const auto effect = std::make_shared<AttachedEffect>();
+    effect->setDirTexture(Krv::North, "/no/such/image.png", 32, 32);
+    c->attachEffect(effect);
+    c->setDirection(Krv::SouthWest);
+    EXPECT_EQ(effect->getDirection(), Krv::West) << "the drawn direction";
+
+    Outfit mounted = c->getOutfit();
+    mounted.setMount(AnimatedLook);
+    c->setOutfit(mounted, false);
+    EXPECT_TRUE(effect->isOwnerMounted());
+    mounted.setMount(0);
+    c->setOutfit(mounted, false);
+    EXPECT_FALSE(effect->isOwnerMounted());
 }

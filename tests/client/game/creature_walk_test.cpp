@@ -132,8 +132,7 @@ TEST_F(CreatureWalkTest, TheDirectionOfAMoveComesFromItsAngle)
     for(const auto& c : cases)
         EXPECT_EQ(getDirectionFromPos(from, Position(uint16_t(100 + c.dx), uint16_t(100 + c.dy), 7)), c.expected)
             << c.dx << "," << c.dy;
-    EXPECT_EQ(evalLua<int>("return getDirectionFromPos({x = 10, y = 10, z = 7}, {x = 11, y = 9, z = 7})"), 4);
-    EXPECT_FLOAT_EQ(evalLua<float>("return getAngleFromPos({x = 10, y = 10, z = 7}, {x = 10, y = 10, z = 7})"), -1.0f);
+    EXPECT_FLOAT_EQ(getAngleFromPos(from, from), -1.0f);
 }
 
 TEST_F(CreatureWalkTest, AMoveInOnePassIsAStepWhenAllowedElseADisappearanceAndAnAppearance)

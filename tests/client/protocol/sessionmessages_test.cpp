@@ -44,13 +44,7 @@ protected:
         events();
         world.send(bytes + PingOpcode);
         EXPECT_EQ(world.receive(), PingBack);
-        std::string seen = events();
-        const std::string ping = "onPing";
-        EXPECT_TRUE(seen.ends_with(ping)) << seen;
-        seen.erase(seen.size() - std::min(seen.size(), ping.size()));
-        if(seen.ends_with("; "))
-            seen.erase(seen.size() - 2);
-        return seen;
+        return eventsBeforePing();
     }
 
     LogSince log;

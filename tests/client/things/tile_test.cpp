@@ -7,6 +7,7 @@
 #include "client/lua/tilebindings.h"
 #include "client/things/thingrules.h"
 #include "client/things/tile/tile.h"
+#include "foundation/dispatch/clock.h"
 #include "graphics/app/graphicalapplication.h"
 #include "lua/luainterface.h"
 #include "support/thingkinds.h"
@@ -334,7 +335,7 @@ TEST_F(TileTest, WalkingCreaturesSetFlagsUntilARecount)
 class ShyEffect : public Effect
 {
 public:
-    bool canStartAfter(const Effect&) override { return false; }
+    bool waitFor(const Effect&) override { return false; }
 };
 
 TEST_F(TileTest, EffectsStayBesideTheStack)
@@ -345,6 +346,8 @@ TEST_F(TileTest, EffectsStayBesideTheStack)
     const EffectPtr onTop = Effect::create(2);
     tile->addThing(plain, -1);
     tile->addThing(onTop, -1);
+    // the same effect again once the first has played a while
+    g_clock.setCachedMicros(g_clock.micros() + 100'000);
     const EffectPtr front = Effect::create(1);
     tile->addThing(front, -1);
     EXPECT_TRUE(tile->getThings().empty());
@@ -366,6 +369,7 @@ TEST_F(TileTest, EffectsStayBesideTheStack)
     g_app.forceEffectOptimization(true);
     tile = std::make_shared<Tile>(Position(100, 200, 7));
     tile->addThing(plain, -1);
+    g_clock.setCachedMicros(g_clock.micros() + 100'000);
     tile->addThing(onTop, -1);
     const EffectPtr large = Effect::create(3);
     tile->addThing(large, -1);

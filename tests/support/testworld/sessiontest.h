@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,15 +9,11 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/lua/gamebindings.h"
-#include "client/lua/thingsbindings.h"
-#include "client/lua/creaturebindings.h"
-#include "client/lua/tilebindings.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/resources/resourcemanager.h"
-#include "lua/bindings/netbindings.h"
 #include "lua/luaexception.h"
 #include "lua/luainterface.h"
+#include "support/clientluaclasses.h"
 #include "support/tempdir.h"
 #include "support/testworld/testworld.h"
 
@@ -47,11 +44,7 @@ protected:
         g_resources.init(nullptr);
         ASSERT_TRUE(g_resources.setWriteDir(userDir.str()));
         g_lua.init();
-        registerNetLuaFunctions();
-        registerThingsLuaInterface();
-        registerTileLuaInterface();
-        registerCreatureLuaInterface();
-        registerGameLuaInterface();
+        registerSessionLuaClasses();
         g_gameConfig.reset();
         g_gameConfig.setLastSupportedVersion(1600);
         g_game.init();
@@ -140,6 +133,18 @@ protected:
         runLua(R"(eventText = table.concat(eventLog, "; "); eventLog = {})");
         g_lua.getGlobal("eventText");
         return g_lua.popString();
+    }
+
+    // The events since the last call, without the closing "onPing" that showed they were all read.
+    std::string eventsBeforePing()
+    {
+        std::string seen = events();
+        const std::string ping = "onPing";
+        EXPECT_TRUE(seen.ends_with(ping)) << seen;
+        seen.erase(seen.size() - std::min(seen.size(), ping.size()));
+        if(seen.ends_with("; "))
+            seen.erase(seen.size() - 2);
+        return seen;
     }
 
     // Runs a chunk; its error text, or empty.

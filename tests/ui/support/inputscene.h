@@ -13,6 +13,7 @@ struct WindowInput : PlatformWindow
     using PlatformWindow::fireMouseWheel;
     using PlatformWindow::pressMouseButton;
     using PlatformWindow::releaseMouseButton;
+    using PlatformWindow::setModifiers;
 };
 
 // Script helpers for the input tests: box(id, parent, x, y, w, h) makes a widget under the parent

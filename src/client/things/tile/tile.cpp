@@ -86,7 +86,7 @@ void Tile::addEffect(const EffectPtr& effect)
         } else if(existing->getId() != effect->getId()) {
             continue;
         }
-        if(!effect->canStartAfter(*existing))
+        if(!effect->waitFor(*existing))
             return;
     }
     if(effect->isTopEffect())

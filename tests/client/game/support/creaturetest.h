@@ -51,7 +51,6 @@ protected:
              {patterned(1)});
         thingRules().version.clientVersion = 1100;
         g_gameConfig.reset();
-        // Before the first poll: what earlier tests left queued may push things of any class.
         registerThingsLuaInterface();
         registerTileLuaInterface();
         registerCreatureLuaInterface();

@@ -1,0 +1,41 @@
+#include "client/client.h"
+
+#include "client/game/outfit.h"
+#include "client/game/positionangles.h"
+#include "client/lua/creaturebindings.h"
+#include "client/lua/effectbindings.h"
+#include "client/lua/gamebindings.h"
+#include "client/lua/gamesoundbindings.h"
+#include "client/lua/mapbindings.h"
+#include "client/lua/thingsbindings.h"
+#include "client/lua/thingsluacasts.h"
+#include "client/lua/tilebindings.h"
+#include "client/lua/walkbindings.h"
+#include "lua/luainterface.h"
+
+namespace {
+
+void registerGlobalFunctions()
+{
+    g_lua.bindGlobalFunction("getOutfitColor", getOutfitColor);
+    g_lua.bindGlobalFunction("getAngleFromPos", getAngleFromPos);
+    g_lua.bindGlobalFunction("getDirectionFromPos", getDirectionFromPos);
+}
+
+} // namespace
+
+// Registering a class links it to its base's tables as they stand, and a function can only be
+// stored into a table that exists: so the areas come in this order, the thing classes before
+// the game's player and protocol classes, and g_things before the game's asset loaders.
+void Client::registerLuaFunctions()
+{
+    registerThingsLuaInterface();
+    registerTileLuaInterface();
+    registerCreatureLuaInterface();
+    registerEffectLuaInterface();
+    registerMapLuaInterface();
+    registerGameLuaInterface();
+    registerWalkLuaInterface();
+    registerGameSoundLuaInterface();
+    registerGlobalFunctions();
+}

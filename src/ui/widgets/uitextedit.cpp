@@ -1,0 +1,275 @@
+// The text edit's model: inserting and deleting, the clipboard, the selection and the cursor
+// moves.
+
+#include "ui/widgets/uitextedit.h"
+
+#include <algorithm>
+
+#include "foundation/dispatch/clock.h"
+#include "graphics/text/fontmanager.h"
+#include "platform/platformwindow.h"
+#include "ui/widgets/textcharacters.h"
+
+namespace {
+
+// Typed and pasted text: carriage returns dropped, tabs as four spaces, line breaks as spaces
+// unless the edit has lines.
+std::string cleanInsertion(std::string_view text, bool multiline)
+{
+    std::string out;
+    out.reserve(text.size());
+    for(const char c : text) {
+        if(c == '\r')
+            continue;
+        if(c == '\t')
+            out += "    ";
+        else if(c == '\n' && !multiline)
+            out += ' ';
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Every character of the text is one of the allowed ones.
+bool onlyValidCharacters(std::string_view text, std::string_view valid)
+{
+    for(std::size_t pos = 0; pos < text.size(); pos = textchars::next(text, pos))
+        if(valid.find(text.substr(pos, textchars::lengthAt(text, pos))) == std::string_view::npos)
+            return false;
+    return true;
+}
+
+} // namespace
+
+UITextEdit::UITextEdit()
+{
+    m_textAlign = Fw::AlignTopLeft;
+    m_fontScale = 1.0f;
+    m_cursorTicks = g_clock.millis();
+    m_placeholderFont = g_fonts.getDefaultFont();
+    repaint();
+}
+
+void UITextEdit::appendText(std::string_view text)
+{
+    if(hasSelection())
+        deleteSelection();
+    if(m_cursorPos < 0)
+        return;
+    const std::string insertion = cleanInsertion(text, isMultiline());
+    if(insertion.empty())
+        return;
+    if(m_maxLength != 0 && getText().size() + insertion.size() > m_maxLength)
+        return;
+    if(!m_validCharacters.empty() && !onlyValidCharacters(insertion, m_validCharacters))
+        return;
+    std::string newText = getText();
+    newText.insert(std::size_t(m_cursorPos), insertion);
+    m_cursorPos += static_cast<int>(insertion.size());
+    setText(newText);
+}
+
+void UITextEdit::appendCharacter(char c)
+{
+    if((c == '\n' && !isMultiline()) || c == '\r')
+        return;
+    appendText(std::string_view(&c, 1));
+}
+
+void UITextEdit::paste(std::string_view text)
+{
+    if(hasSelection())
+        deleteSelection();
+    appendText(text);
+}
+
+void UITextEdit::deleteSelection()
+{
+    if(!hasSelection())
+        return;
+    const int length = textLength();
+    std::string newText = getText();
+    const int end = std::min(m_selectionEnd, length);
+    newText.erase(std::size_t(m_selectionStart), std::size_t(std::max(end - m_selectionStart, 0)));
+    const int pos = m_selectionStart < 0 ? length : m_selectionStart;
+    if(pos != m_cursorPos) {
+        m_cursorPos = std::clamp(pos, 0, length);
+        m_cursorColumn = -1;
+        updateTextArea(true, false);
+    }
+    setSelection(0, 0);
+    setText(newText);
+}
+
+void UITextEdit::del(bool forward)
+{
+    if(hasSelection())
+        deleteSelection();
+    else
+        removeCharacter(forward);
+}
+
+void UITextEdit::removeCharacter(bool forward)
+{
+    const std::string& text = getText();
+    if(text.empty())
+        return;
+    std::size_t from = 0, to = 0;
+    const auto cursor = std::size_t(std::max(m_cursorPos, 0));
+    if(cursor >= text.size()) {
+        from = textchars::previous(text, text.size());
+        to = text.size();
+    } else if(forward) {
+        from = cursor;
+        to = textchars::next(text, cursor);
+    } else if(cursor > 0) {
+        from = textchars::previous(text, cursor);
+        to = cursor;
+    } else {
+        return;
+    }
+    if(!forward || cursor >= text.size())
+        m_cursorPos = static_cast<int>(from);
+    std::string newText = text;
+    newText.erase(from, to - from);
+    setText(newText);
+}
+
+void UITextEdit::deleteWordBeforeCursor()
+{
+    const std::string& text = getText();
+    if(text.empty())
+        return;
+    std::size_t to = std::min(std::size_t(std::max(m_cursorPos, 0)), text.size());
+    std::size_t from = to;
+    if(to == 0) {
+        to = textchars::next(text, 0);
+    } else {
+        while(from > 0 && text[from - 1] == ' ')
+            --from;
+        while(from > 0 && text[from - 1] != ' ')
+            --from;
+    }
+    std::string newText = text;
+    newText.erase(from, to - from);
+    m_cursorPos = static_cast<int>(from);
+    setText(newText);
+}
+
+std::string UITextEdit::copy()
+{
+    if(!hasSelection() || isTextHidden())
+        return {};
+    std::string selection = getSelection();
+    g_window.setClipboardText(selection);
+    return selection;
+}
+
+std::string UITextEdit::cut()
+{
+    if(isTextHidden())
+        return {};
+    std::string selection = copy();
+    if(hasSelection())
+        deleteSelection();
+    else
+        removeCharacter(false);
+    return selection;
+}
+
+void UITextEdit::wrapText()
+{
+    if(!m_font)
+        return;
+    const int width = m_rect.width() - m_padding.left - m_padding.right - m_textOffset.x;
+    setText(m_font->wrapText(getText(), width, m_textWrapOptions));
+}
+
+std::string UITextEdit::getSelection() const
+{
+    if(!hasSelection())
+        return {};
+    return getText().substr(std::size_t(m_selectionStart), std::size_t(m_selectionEnd - m_selectionStart));
+}
+
+void UITextEdit::setSelection(int start, int end)
+{
+    if(start == m_selectionStart && end == m_selectionEnd)
+        return;
+    if(end < start)
+        std::swap(start, end);
+    const int length = textLength();
+    if(end == -1)
+        end = length;
+    const std::string& text = getText();
+    start = static_cast<int>(textchars::startOf(text, std::size_t(std::clamp(start, 0, length))));
+    // An end inside a character takes the whole character.
+    const auto endStart = textchars::startOf(text, std::size_t(std::clamp(end, 0, length)));
+    end = endStart == std::size_t(std::clamp(end, 0, length)) ? int(endStart) : int(textchars::next(text, endStart));
+    m_selectionStart = start;
+    m_selectionEnd = end;
+    setProp(PropSelectionDirty, true);
+    repaint();
+}
+
+void UITextEdit::extendSelection(int anchor)
+{
+    if(!hasSelection())
+        m_selectionAnchor = anchor;
+    setSelection(m_selectionAnchor, m_cursorPos);
+}
+
+void UITextEdit::setCursorPos(int pos, bool focusCursor)
+{
+    const int length = textLength();
+    if(pos < 0)
+        pos = length;
+    if(pos == m_cursorPos)
+        return;
+    m_cursorPos = static_cast<int>(textchars::startOf(getText(), std::size_t(std::min(pos, length))));
+    m_cursorColumn = -1;
+    updateTextArea(focusCursor, false);
+}
+
+void UITextEdit::placeCursor(int pos)
+{
+    if(pos == m_cursorPos)
+        return;
+    m_cursorPos = pos;
+    m_cursorColumn = -1;
+    updateTextArea(true, false);
+}
+
+void UITextEdit::moveCursorHorizontally(bool right)
+{
+    const std::string& text = getText();
+    const int length = textLength();
+    if(right)
+        m_cursorPos = m_cursorPos >= length ? 0 : int(textchars::next(text, std::size_t(std::max(m_cursorPos, 0))));
+    else
+        m_cursorPos = m_cursorPos <= 0 ? length : int(textchars::previous(text, std::size_t(m_cursorPos)));
+    m_cursorColumn = -1;
+    blinkCursor();
+    updateTextArea(true, false);
+}
+
+void UITextEdit::blinkCursor()
+{
+    m_cursorTicks = g_clock.millis();
+    repaint();
+}
+
+void UITextEdit::setTextVirtualOffset(const Point& offset)
+{
+    m_textVirtualOffset = offset;
+    updateTextArea(false, false);
+}
+
+void UITextEdit::setTextHidden(bool hidden)
+{
+    if(hidden == isTextHidden())
+        return;
+    setProp(PropTextHidden, hidden);
+    updateText();
+}

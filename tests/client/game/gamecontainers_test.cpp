@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/game/game.h"
+#include "support/testworld/playersessiontest.h"
+
+using namespace testworld;
+
+namespace {
+
+// The game's open containers, with the scripts' onOpen and onClose written into the event line.
+class GameContainersTest : public PlayerSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerSessionTest::SetUp();
+        ASSERT_EQ(runLua(R"(
+            function Container:onOpen(previous)
+                eventLog[#eventLog + 1] = "open " .. self:getName() .. " " .. (previous and previous:getName() or "nil")
+            end
+            function Container:onClose() eventLog[#eventLog + 1] = "close " .. self:getName() end
+            function Container:onAddItem(slot, item) eventLog[#eventLog + 1] = "add " .. slot .. " " .. item:getId() end
+        )"),
+                  "");
+    }
+
+    static void open(uint8_t id, const std::string& name, int items = 1)
+    {
+        std::vector<ItemPtr> list;
+        for(int i = 0; i < items; ++i)
+            list.push_back(Item::create(Apple));
+        g_game.processOpenContainer(id, Item::create(Coins), name, 4, false, list, true, false, uint16_t(items), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(GameContainersTest, ReopeningAnIdOpensTheNewWindowBeforeTheOldOneCloses)
+{
+    open(2, "bag", 2);
+    const ContainerPtr bag = g_game.getContainer(2);
+    ASSERT_TRUE(bag);
+    // Items sit at their container slot.
+    EXPECT_EQ(bag->getItem(1)->getPosition(), Position(65535, 0x42, 1));
+    open(2, "backpack");
+    EXPECT_EQ(events(), "open bag nil; open backpack bag; close bag");
+    EXPECT_TRUE(bag->isClosed());
+    EXPECT_EQ(g_game.getContainer(2)->getName(), "backpack");
+    EXPECT_EQ(runLua("assert(g_game.getContainer(2):getName() == 'backpack' and g_game.getContainers()[2] ~= nil and "
+                     "g_game.getContainer(1) == nil)"),
+              "");
+}
+
+TEST_F(GameContainersTest, ItemEventsAndClosesOfIdsWithoutAContainerDoNothing)
+{
+    open(0, "bag");
+    g_game.processContainerAddItem(0, Item::create(Coins), 0);
+    g_game.processContainerAddItem(5, Item::create(Coins), 0);
+    g_game.processContainerUpdateItem(5, 0, Item::create(Coins));
+    g_game.processContainerRemoveItem(5, 0, nullptr);
+    g_game.processCloseContainer(5);
+    EXPECT_EQ(events(), "open bag nil; add 0 100");
+    EXPECT_EQ(g_game.getContainers().size(), 1u);
+    g_game.processCloseContainer(0);
+    EXPECT_EQ(events(), "close bag");
+    EXPECT_TRUE(g_game.getContainers().empty());
+}
+
+TEST_F(GameContainersTest, TheSessionsEndClosesEveryContainer)
+{
+    useVersion(1100);
+    loginAndTakeLoginMessage();
+    world.send(messages::enterGame());
+    ASSERT_TRUE(pumpUntil([] { return g_game.isOnline(); }));
+    open(1, "bag");
+    open(7, "quiver");
+    events();
+    g_game.processDisconnect();
+    EXPECT_EQ(events(), "onGameEnd; close bag; close quiver");
+    EXPECT_TRUE(g_game.getContainers().empty());
+}
+
+TEST_F(GameContainersTest, AnInventoryChangeMovesTheItemIntoItsSlot)
+{
+    const ItemPtr helmet = Item::create(Helmet);
+    // Without a local player only the item's position changes.
+    g_game.processInventoryChange(1, helmet);
+    EXPECT_EQ(helmet->getPosition(), Position(65535, 1, 0));
+}

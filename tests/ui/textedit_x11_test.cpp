@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+
+#include "support/luaeval.h"
+#include "support/process.h"
+#include "support/tempdir.h"
+#include "ui/support/x11uitest.h"
+
+namespace {
+
+// A focused text edit typed into through the X server, copying to and pasting from the
+// desktop's clipboard, where another client (xclip) reads and serves it.
+class TextEditX11Test : public UIX11Test
+{
+protected:
+    void SetUp() override
+    {
+        UIX11Test::SetUp();
+        if(!started())
+            return;
+        run("e = UITextEdit.create() g_ui.getRootWidget():addChild(e) e:setRect({x = 10, y = 10, width = 300, height = 20}) "
+            "e:focus() keys = 0 e.onKeyPress = function() keys = keys + 1 end");
+    }
+
+    static std::string editText() { return evalLua<std::string>("return e:getText()"); }
+
+    // Sends the keys and waits until the edit heard them.
+    static void press(const std::string& keys, int count)
+    {
+        const int before = evalLua<int>("return keys");
+        xdotool({"key", "--delay", "20", keys});
+        ASSERT_TRUE(pumpUntil([&] { return evalLua<int>("return keys") >= before + count; })) << keys;
+    }
+
+    static std::string readClipboard()
+    {
+        auto reading = std::async(std::launch::async, [] { return runProcess("/usr/bin/xclip", {"-selection", "clipboard", "-o"}); });
+        EXPECT_TRUE(pumpUntil([&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return reading.get().out;
+    }
+
+    static Window clipboardOwner()
+    {
+        return XGetSelectionOwner(window().getDisplay(), XInternAtom(window().getDisplay(), "CLIPBOARD", False));
+    }
+};
+
+} // namespace
+
+TEST_F(TextEditX11Test, TypingCopyingAndPastingGoThroughTheServer)
+{
+    if(!started())
+        return;
+    xdotool({"type", "--delay", "20", "hello world"});
+    ASSERT_TRUE(pumpUntil([] { return editText() == "hello world"; }));
+    press("BackSpace", 1);
+    press("Left", 1);
+    xdotool({"type", "X"});
+    ASSERT_TRUE(pumpUntil([] { return editText() == "hello worXl"; })) << editText();
+
+    press("ctrl+a", 1);
+    press("ctrl+c", 1);
+    EXPECT_EQ(readClipboard(), "hello worXl");
+
+    TempDir dir;
+    const auto file = dir.write("paste.txt", "pasted\ttext");
+    auto serving = std::async(std::launch::async, [&] {
+        return runProcess("/usr/bin/xclip", {"-selection", "clipboard", "-i", "-quiet", "-loops", "1", file.string()});
+    });
+    ASSERT_TRUE(pumpUntil([] { return clipboardOwner() != None && clipboardOwner() != window().getNativeWindow(); }));
+    press("ctrl+v", 1);
+    EXPECT_EQ(editText(), "pasted    text") << "the selection is replaced, the tab widened";
+    EXPECT_EQ(serving.get().exitCode, 0);
+
+    run("e:setSelection(0, 6)");
+    press("ctrl+x", 1);
+    EXPECT_EQ(editText(), "    text");
+    EXPECT_EQ(readClipboard(), "pasted");
+}
+
+TEST_F(TextEditX11Test, AHiddenTextNeverReachesTheClipboard)
+{
+    if(!started())
+        return;
+    run("e:setTextHidden(true) e:setText('secret') e:selectAll()");
+    const Window before = clipboardOwner();
+    press("ctrl+c", 1);
+    press("ctrl+x", 1);
+    EXPECT_EQ(clipboardOwner(), before);
+    EXPECT_NE(clipboardOwner(), window().getNativeWindow());
+    EXPECT_EQ(editText(), "secret") << "nothing was cut either";
+}
