@@ -203,6 +203,23 @@ TEST_P(WalkActionsTest, APredictedStepIsSentAndConfirmedByTheServersMove)
     EXPECT_FALSE(player->isServerWalking());
 }
 
+TEST_P(WalkActionsTest, TheServersCreatureMovesConfirmOrOverrulePredictedSteps)
+{
+    runLua("g_game.getLocalPlayer():preWalk(1) g_game.getLocalPlayer():preWalk(2) g_game.walk(1) g_game.walk(2)");
+    EXPECT_EQ(takeMessages(), "66 | 67");
+    world.send(messages::creatureMove(messages::mappedCreature(1), 101, 100, 7) +
+               messages::creatureMove(messages::mappedCreature(1), 101, 101, 7));
+    ASSERT_TRUE(pumpUntil([this] { return !player->isPreWalking(); }));
+    EXPECT_FALSE(player->isServerWalking()) << "both steps were the client's";
+    EXPECT_EQ(player->getPosition(), Position(101, 101, 7));
+
+    runLua("g_game.getLocalPlayer():preWalk(1)");
+    world.send(messages::creatureMove(messages::mappedCreature(1), 100, 101, 7));
+    ASSERT_TRUE(pumpUntil([this] { return !player->isPreWalking(); }));
+    EXPECT_TRUE(player->isServerWalking()) << "the server's own step";
+    EXPECT_EQ(player->getPosition(), Position(100, 101, 7));
+}
+
 TEST_P(WalkActionsTest, TheServersRefusalUndoesTheStepAndLocksWalking)
 {
     runLua(R"(
