@@ -128,6 +128,8 @@ void Creature::setSpeed(uint16_t speed)
     const auto& coefficients = g_game.getSpeedLawCoefficients();
     if(g_game.getFeature(Krv::GameNewSpeedLaw) && coefficients[0] != 0 && coefficients[1] != 0 && coefficients[2] != 0)
         m_calculatedStepSpeed = stepSpeedByLaw(speed, coefficients);
+    if(isLocalPlayer())
+        static_cast<LocalPlayer*>(this)->registerAdjustInvalidPosEvent();
     if(m_walking)
         updateWalk();
     fireEvent("onSpeedChange", speed, old);

@@ -5,6 +5,7 @@
 #include "client/game/creature.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/game/localplayer.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/map/map.h"
 #include "client/things/tile/tile.h"
@@ -84,7 +85,12 @@ uint16_t Creature::getStepDuration(bool ignoreDiagonal, Krv::Direction direction
     if(m_speed < 1)
         return 0;
     const StepTiming& timing = stepTiming(direction);
-    return !ignoreDiagonal && isDiagonal(m_lastStepDirection) ? timing.diagonalDuration : timing.duration;
+    const uint16_t duration = !ignoreDiagonal && isDiagonal(m_lastStepDirection) ? timing.diagonalDuration : timing.duration;
+    if(!m_cameraFollowing || !isLocalPlayer())
+        return duration;
+    // The followed player slows a little per step walked ahead, so the camera never outruns the server.
+    const std::size_t ahead = static_cast<const LocalPlayer*>(this)->getPreWalkCount();
+    return uint16_t(std::min<std::size_t>(duration + std::max<std::size_t>(10, 10 * ahead), 0xFFFF));
 }
 
 uint16_t Creature::lastStepKindDuration() const
@@ -337,6 +343,10 @@ void Creature::onDisappear()
             self->setPosition(Position());
         self->m_oldPosition = Position();
         self->m_disappearEvent.reset();
+        if(self == g_game.getAttackingCreature())
+            g_game.attack(nullptr);
+        else if(self == g_game.getFollowingCreature())
+            g_game.follow(nullptr);
     });
 }
 

@@ -190,7 +190,43 @@ public:
     void processQuestLog(const std::vector<std::tuple<uint16_t, std::string, bool>>& quests);
     void processQuestLine(uint16_t questId, const std::vector<std::tuple<std::string, std::string, uint16_t>>& missions);
 
+    // Walking, turning and combat (gamewalk.cpp, gamecombat.cpp). Actions do nothing unless the
+    // game can act: online, a living player and a connected protocol.
+    bool canPerformGameAction() const { return canAct(); }
+    bool walk(Krv::Direction direction);
+    void forceWalk(Krv::Direction direction);
+    static constexpr std::size_t MaxAutoWalkSteps = 127;
+    void autoWalk(const std::vector<Krv::Direction>& directions, const Position& startPos);
+    void turn(Krv::Direction direction);
+    void stop();
+    void changeMapAwareRange(uint8_t xrange, uint8_t yrange);
+    void attack(CreaturePtr creature);
+    void cancelAttack() { attack(nullptr); }
+    void follow(CreaturePtr creature);
+    void cancelFollow() { follow(nullptr); }
+    void cancelAttackAndFollow();
+    const CreaturePtr& getAttackingCreature() const { return m_attackingCreature; }
+    const CreaturePtr& getFollowingCreature() const { return m_followingCreature; }
+    bool isAttacking() const { return m_attackingCreature && !m_attackingCreature->isRemoved(); }
+    bool isFollowing() const { return m_followingCreature && !m_followingCreature->isRemoved(); }
+    void setFightMode(uint8_t mode);
+    void setChaseMode(uint8_t mode);
+    void setSafeFight(bool on);
+    void setPVPMode(uint8_t mode);
+    // Server events of combat and walking.
+    void setAttackingCreature(const CreaturePtr& creature);
+    void setFollowingCreature(const CreaturePtr& creature);
+    void processAttackCancel(uint32_t sequence);
+    void processWalkCancel(Krv::Direction direction);
+
 private:
+    // The sequence number an attack or follow message carries.
+    uint32_t nextSequence(const CreaturePtr& target);
+    void sendFightModes();
+    CreaturePtr m_attackingCreature;
+    CreaturePtr m_followingCreature;
+    uint32_t m_sequence{0};
+
     // Hands what things and tiles read of the session to them (see thingRules()).
     void publishThingRules();
     void checkCanLogin() const;

@@ -148,7 +148,7 @@ void Game::processGameStart()
     m_online = true;
     g_app.setTargetFps(0);
     if(m_protocolGame)
-        m_protocolGame->sendChangeFightModes(m_fightMode, m_chaseMode, m_safeFight, m_pvpMode);
+        sendFightModes();
     if(getFeature(Krv::GameClientPing) || getFeature(Krv::GameExtendedClientPing))
         schedulePing();
     cancel(m_connectionCheckEvent);
@@ -276,6 +276,9 @@ void Game::resetGameStates()
     m_chaseMode = 0;
     m_pvpMode = 0;
     m_safeFight = true;
+    m_sequence = 0;
+    m_followingCreature.reset();
+    m_attackingCreature.reset();
     m_localPlayer.reset();
     m_pingsSent = 0;
     m_pingsReceived = 0;

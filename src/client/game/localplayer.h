@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "client/game/creature.h"
 #include "client/game/item.h"
+#include "client/map/pathfinding.h"
 
 // The player of the session: the player's own creature, with its resource balances.
 class LocalPlayer : public Player
@@ -168,6 +170,55 @@ private:
     uint16_t m_flatDamageHealing{0};
     std::array<double, 5> m_imbuements{};
     std::array<double, 3> m_forgeBonuses{};
+
+    // Walking ahead of the server, walk locks and automatic walks (localplayerwalk.cpp).
+public:
+    static constexpr uint16_t CancelWalkLockMillis = 250;
+    static constexpr uint8_t MaxAutoWalkRetries = 3;
+
+    // The newest predicted position while steps wait for the server's confirmation.
+    Position getPosition() const override;
+    void lockWalk(uint16_t millis = CancelWalkLockMillis);
+    void unlockWalk() { m_walkLockExpiration = 0; }
+    bool isWalkLocked() const;
+    bool canWalk(bool ignoreLock = false);
+    // Starts the step on the client at once and queues its position until the server confirms it.
+    void preWalk(Krv::Direction direction);
+    bool isPreWalking() const { return !m_preWalks.empty(); }
+    std::size_t getPreWalkCount() const { return m_preWalks.size(); }
+    bool isServerWalking() const { return m_serverWalking; }
+    // Searches a path there and walks it; failed searches are retried before "onAutoWalkFail".
+    bool autoWalk(const Position& destination, bool retry = false);
+    bool isAutoWalking() const { return m_autoWalkDestination.isValid(); }
+    const Position& getAutoWalkDestination() const { return m_autoWalkDestination; }
+    void stopAutoWalk();
+    // The server refused a step (or a creature blocks the predicted one): the predictions are
+    // undone, walking locks for a moment and an automatic walk retries.
+    void cancelWalk(Krv::Direction direction = Krv::InvalidDirection);
+    // Drops the predictions the server has not confirmed after a few steps' time.
+    void registerAdjustInvalidPosEvent();
+    void cancelAdjustInvalidPosEvent();
+
+    void walk(const Position& oldPos, const Position& newPos) override;
+    void terminateWalk() override;
+    void checkWalkCollision() override;
+    void onPositionChange(const Position& newPos, const Position& oldPos) override;
+
+private:
+    std::shared_ptr<LocalPlayer> selfPlayer() { return std::static_pointer_cast<LocalPlayer>(self()); }
+    void onAutoWalkResult(const PathFindResult& result);
+    bool retryAutoWalk();
+    void scheduleAutoWalk(const Position& destination, int32_t delay);
+
+    std::deque<Position> m_preWalks;
+    int64_t m_walkLockExpiration{0};
+    ScheduledEventPtr m_adjustInvalidPosEvent;
+    bool m_serverWalking{false};
+    Position m_autoWalkDestination;
+    // Where a path that ends short of the destination ends: arriving there searches on.
+    Position m_lastAutoWalkPosition;
+    ScheduledEventPtr m_autoWalkContinueEvent;
+    uint8_t m_autoWalkRetries{0};
 };
 
 using LocalPlayerPtr = std::shared_ptr<LocalPlayer>;

@@ -10,6 +10,7 @@
 #include "client/lua/thingsbindings.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/lua/tilebindings.h"
+#include "client/lua/walkbindings.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -34,6 +35,7 @@ void Client::registerLuaFunctions()
     registerEffectLuaInterface();
     registerMapLuaInterface();
     registerGameLuaInterface();
+    registerWalkLuaInterface();
     registerGameSoundLuaInterface();
     registerGlobalFunctions();
 }

@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers g_map (tiles, things, known creatures, the awareness range and the spectator
-// queries) and g_minimap (its file and images).
+// Registers g_map (tiles, things, known creatures, the awareness range, the spectator queries
+// and path finding) and g_minimap (its file and images).
 void registerMapLuaInterface();

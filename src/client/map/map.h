@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "client/map/pathfinding.h"
 #include "client/things/light.h"
 #include "client/things/position.h"
 #include "client/things/thing.h"
@@ -156,6 +157,17 @@ public:
     std::vector<CreaturePtr> getSpectatorsInRangeEx(const Position& center, bool multiFloor, int minXRange, int maxXRange,
                                                     int minYRange, int maxYRange) const;
     std::vector<CreaturePtr> getSpectatorsByPattern(const Position& center, const std::string& pattern, int direction) const;
+
+    // Path finding on one floor (mappathfinding.cpp, mappathasync.cpp, mapeverypath.cpp).
+    std::tuple<std::vector<Krv::Direction>, Krv::PathFindResult> findPath(const Position& start, const Position& goal,
+                                                                         int maxComplexity, int flags) const;
+    // The callback runs later on the processing thread, through g_dispatcher.
+    void findPathAsync(const Position& start, const Position& goal, PathFindCallback callback) const;
+    // The search of findPathAsync; reads only the query and the minimap, so any thread may run it.
+    static PathFindResultPtr makePathFindResult(const AsyncPathSearch& query);
+    EveryPathResult findEveryPath(const Position& start, int maxDistance, const std::map<std::string, std::string>& options) const;
+    // A seen destination must be a walkable tile; an unseen one must not be known as unwalkable.
+    bool isPathDestinationUsable(const Position& goal, bool ignoreCreatures) const;
 
 private:
     struct Floor

@@ -1,0 +1,227 @@
+// Path searches over a generated world of 300 x 300 remembered tiles (ground of speed 100, one
+// tile in ten a wall), for straight-line lengths of 10, 50 and 100 tiles: the scripts' search,
+// the auto walk's search, and beside them a textbook A* over the same grid as the floor.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <queue>
+#include <random>
+#include <vector>
+
+#include "client/game/gameconfig.h"
+#include "client/map/map.h"
+#include "client/map/minimap.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/dispatch/threadpool.h"
+
+namespace {
+
+constexpr int Side = 300;
+constexpr uint16_t Left = 2000, Top = 2000;
+constexpr uint8_t Floor = 7;
+constexpr int PairsPerLength = 16;
+
+Position at(int x, int y) { return Position(uint16_t(Left + x), uint16_t(Top + y), Floor); }
+
+// The walls of the world, row by row; the same every run.
+const std::vector<bool>& walls()
+{
+    static const std::vector<bool> grid = [] {
+        std::vector<bool> g(std::size_t(Side) * Side);
+        std::mt19937 random(7);
+        for(std::size_t i = 0; i < g.size(); ++i)
+            g[i] = random() % 10 == 0;
+        return g;
+    }();
+    return grid;
+}
+bool isWall(int x, int y) { return walls()[std::size_t(y) * Side + std::size_t(x)]; }
+
+// Writes the world into the minimap, which is all the searches know of it (it lies outside the
+// map's awareness window and has no map tiles).
+void buildWorld()
+{
+    g_gameConfig.reset();
+    g_minimap.init();
+    for(int y = 0; y < Side; ++y)
+        for(int x = 0; x < Side; ++x) {
+            const Position pos = at(x, y);
+            const uint8_t flags = isWall(x, y) ? MinimapFlagSeen | MinimapFlagNotWalkable | MinimapFlagNotPathable : MinimapFlagSeen;
+            g_minimap.getBlock(pos).getTile(pos.x, pos.y) = MinimapTile{flags, 30, 10};
+        }
+}
+
+// Start and goal pairs the given straight-line distance apart, both on ground, in the middle of the world.
+std::vector<std::pair<Position, Position>> pairs(int length)
+{
+    std::vector<std::pair<Position, Position>> out;
+    std::mt19937 random{uint32_t(length)};
+    while(int(out.size()) < PairsPerLength) {
+        const double angle = double(random() % 360) * 3.14159265358979 / 180.0;
+        const int x0 = 100 + int(random() % 100), y0 = 100 + int(random() % 100);
+        const int x1 = x0 + int(std::lround(length * std::cos(angle))), y1 = y0 + int(std::lround(length * std::sin(angle)));
+        if(x1 < 0 || y1 < 0 || x1 >= Side || y1 >= Side || isWall(x0, y0) || isWall(x1, y1))
+            continue;
+        out.emplace_back(at(x0, y0), at(x1, y1));
+    }
+    return out;
+}
+
+// The textbook search: 8 neighbours, straight steps 1 and diagonal 3 (the scripts' costs over
+// ground of speed 100), the straight-line distance as estimate, a closed set, a priority queue.
+std::size_t textbookAStar(const Position& from, const Position& to)
+{
+    const auto index = [](int x, int y) { return std::size_t(y) * Side + std::size_t(x); };
+    const int sx = from.x - Left, sy = from.y - Top, gx = to.x - Left, gy = to.y - Top;
+    std::vector<float> cost(std::size_t(Side) * Side, 1e30f);
+    std::vector<int32_t> previous(cost.size(), -1);
+    std::vector<bool> closed(cost.size());
+    using Entry = std::pair<float, int32_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    cost[index(sx, sy)] = 0;
+    open.emplace(0.0f, int32_t(index(sx, sy)));
+    while(!open.empty()) {
+        const int32_t current = open.top().second;
+        open.pop();
+        if(closed[std::size_t(current)])
+            continue;
+        closed[std::size_t(current)] = true;
+        const int x = current % Side, y = current / Side;
+        if(x == gx && y == gy) {
+            std::size_t steps = 0;
+            for(int32_t i = current; previous[std::size_t(i)] != -1; i = previous[std::size_t(i)])
+                ++steps;
+            return steps;
+        }
+        for(int dx = -1; dx <= 1; ++dx)
+            for(int dy = -1; dy <= 1; ++dy) {
+                const int nx = x + dx, ny = y + dy;
+                if((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= Side || ny >= Side || isWall(nx, ny))
+                    continue;
+                const float next = cost[std::size_t(current)] + (dx != 0 && dy != 0 ? 3.0f : 1.0f);
+                const std::size_t n = index(nx, ny);
+                if(next < cost[n]) {
+                    cost[n] = next;
+                    previous[n] = current;
+                    const float estimate = float(std::sqrt(double((gx - nx) * (gx - nx) + (gy - ny) * (gy - ny))));
+                    open.emplace(next + estimate, int32_t(n));
+                }
+            }
+    }
+    return 0;
+}
+
+void BM_FindPath(benchmark::State& state)
+{
+    buildWorld();
+    const auto requests = pairs(int(state.range(0)));
+    std::size_t i = 0, found = 0, searches = 0;
+    for(auto _ : state) {
+        const auto& [from, to] = requests[i++ % requests.size()];
+        const auto [path, result] = g_map.findPath(from, to, 100000, 0);
+        found += result == Krv::PathFindResultOk && !path.empty();
+        ++searches;
+    }
+    if(found != searches)
+        state.SkipWithError("a search found no path");
+    state.SetItemsProcessed(int64_t(searches));
+}
+BENCHMARK(BM_FindPath)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The auto walk's search as a worker runs it, without the snapshot (the world has no map tiles).
+void BM_AutoWalkSearch(benchmark::State& state)
+{
+    buildWorld();
+    const auto requests = pairs(int(state.range(0)));
+    std::size_t i = 0, found = 0, searches = 0;
+    for(auto _ : state) {
+        const auto& [from, to] = requests[i++ % requests.size()];
+        AsyncPathSearch query;
+        query.start = from;
+        query.goal = to;
+        query.goalUsable = true;
+        const PathFindResultPtr result = Map::makePathFindResult(query);
+        found += result->status == Krv::PathFindResultOk && !result->path.empty();
+        ++searches;
+    }
+    if(found != searches)
+        state.SkipWithError("a search found no path");
+    state.SetItemsProcessed(int64_t(searches));
+}
+BENCHMARK(BM_AutoWalkSearch)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_TextbookAStar(benchmark::State& state)
+{
+    buildWorld();
+    const auto requests = pairs(int(state.range(0)));
+    std::size_t i = 0, found = 0, searches = 0;
+    for(auto _ : state) {
+        const auto& [from, to] = requests[i++ % requests.size()];
+        found += textbookAStar(from, to) > 0;
+        ++searches;
+    }
+    if(found != searches)
+        state.SkipWithError("a search found no path");
+    state.SetItemsProcessed(int64_t(searches));
+}
+BENCHMARK(BM_TextbookAStar)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The worst cases: a goal walled in, so the scripts' search spends a budget of 10,000 nodes and
+// the auto walk's search its whole 50,000.
+void BM_WalledInGoal(benchmark::State& state)
+{
+    buildWorld();
+    const Position goal = at(150, 150);
+    for(int dx = -1; dx <= 1; ++dx)
+        for(int dy = -1; dy <= 1; ++dy)
+            if(dx != 0 || dy != 0) {
+                const Position wall = at(150 + dx, 150 + dy);
+                g_minimap.getBlock(wall).getTile(wall.x, wall.y).flags = MinimapFlagSeen | MinimapFlagNotWalkable;
+            }
+    g_minimap.getBlock(goal).getTile(goal.x, goal.y).flags = MinimapFlagSeen;
+    const Position from = at(100, 100);
+    const bool autoWalk = state.range(0) != 0;
+    int32_t spent = 0;
+    for(auto _ : state) {
+        if(autoWalk) {
+            AsyncPathSearch query;
+            query.start = from;
+            query.goal = goal;
+            query.goalUsable = true;
+            spent = Map::makePathFindResult(query)->complexity;
+        } else
+            spent = std::get<1>(g_map.findPath(from, goal, 10000, 0)) == Krv::PathFindResultBudgetUsedUp ? 10000 : 0;
+    }
+    if(spent != (autoWalk ? 50000 : 10000))
+        state.SkipWithError("the search did not spend its budget");
+}
+BENCHMARK(BM_WalledInGoal)->ArgName("autoWalk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The whole auto walk request of 50 tiles: the snapshot (of no tiles here), the worker and the
+// answer through the dispatcher.
+void BM_AutoWalkRoundTrip(benchmark::State& state)
+{
+    static const bool dispatcherReady = (g_dispatcher.init(), true);
+    (void)dispatcherReady;
+    buildWorld();
+    const auto requests = pairs(50);
+    std::size_t i = 0, found = 0, searches = 0;
+    for(auto _ : state) {
+        const auto& [from, to] = requests[i++ % requests.size()];
+        PathFindResultPtr answer;
+        g_map.findPathAsync(from, to, [&answer](const PathFindResultPtr& result) { answer = result; });
+        while(!answer) {
+            g_threadPool->wait();
+            g_dispatcher.poll();
+        }
+        found += answer->status == Krv::PathFindResultOk;
+        ++searches;
+    }
+    if(found != searches)
+        state.SkipWithError("a search found no path");
+    state.SetItemsProcessed(int64_t(searches));
+}
+BENCHMARK(BM_AutoWalkRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace

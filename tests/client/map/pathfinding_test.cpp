@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/game/gameconfig.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/dispatch/threadpool.h"
+#include "mapfixture.h"
+#include "support/luaeval.h"
+
+using namespace maptest;
+
+namespace {
+
+using Path = std::vector<Krv::Direction>;
+using Krv::East, Krv::North, Krv::South, Krv::West;
+
+// The map around (100, 100, 7), the centre of the awareness window (x 92..109, y 94..107).
+class PathFindingTest : public MapTest
+{
+protected:
+    void SetUp() override
+    {
+        MapTest::SetUp();
+        static const bool dispatcherReady = (g_dispatcher.init(), true);
+        (void)dispatcherReady;
+        g_map.setCentralPosition(Position(100, 100, 7));
+    }
+
+    // Lays out rows from (left, top): '.' a ground, '#' a wall on a ground, anything else nothing.
+    static void lay(uint16_t left, uint16_t top, const std::vector<std::string>& rows)
+    {
+        for(std::size_t r = 0; r < rows.size(); ++r)
+            for(std::size_t c = 0; c < rows[r].size(); ++c) {
+                const Position pos(uint16_t(left + c), uint16_t(top + r), 7);
+                if(rows[r][c] == '.' || rows[r][c] == '#')
+                    groundTile(pos);
+                if(rows[r][c] == '#')
+                    g_map.addThing(assetgen::makeItem(Wall), pos, -1);
+            }
+    }
+    // A row of grounds from x0 to x1 at y.
+    static void row(uint16_t x0, uint16_t x1, uint16_t y)
+    {
+        for(uint16_t x = x0; x <= x1; ++x)
+            groundTile(Position(x, y, 7));
+    }
+
+    static Position walked(Position from, const Path& path)
+    {
+        for(const Krv::Direction d : path)
+            from = translatedToDirection(from, d);
+        return from;
+    }
+
+    // Runs the asynchronous search to its answer.
+    static PathFindResult searchAsync(const Position& from, const Position& to)
+    {
+        PathFindResultPtr answer;
+        g_map.findPathAsync(from, to, [&answer](const PathFindResultPtr& result) { answer = result; });
+        g_threadPool->wait();
+        g_dispatcher.poll();
+        return answer ? *answer : PathFindResult{};
+    }
+};
+
+} // namespace
+
+TEST_F(PathFindingTest, TheSearchAnswersEachKindOfRequest)
+{
+    lay(98, 98,
+        {".....",
+         ".....",
+         "..#..",
+         ".....",
+         "....."});
+    const Position start(100, 99, 7);
+    const struct
+    {
+        const char* name;
+        Position goal;
+        int complexity, flags;
+        Path path;
+        Krv::PathFindResult result;
+    } cases[]{
+        {"same position", start, 1000, 0, {}, Krv::PathFindResultSamePosition},
+        {"other floor", {100, 99, 6}, 1000, 0, {}, Krv::PathFindResultOtherFloor},
+        {"no budget", {101, 99, 7}, 0, 0, {}, Krv::PathFindResultBudgetUsedUp},
+        {"diagonal neighbour: two straight steps are cheaper", {101, 100, 7}, 1000, 0, {East, South}, Krv::PathFindResultOk},
+        {"around the wall", {100, 101, 7}, 1000, 0, {West, South, South, East}, Krv::PathFindResultOk},
+        {"onto the wall", {100, 100, 7}, 1000, 0, {}, Krv::PathFindResultNoWay},
+        {"onto the wall when unwalkable tiles may be crossed", {100, 100, 7}, 1000, Krv::PathFindAllowNonWalkable, {South},
+         Krv::PathFindResultOk},
+        {"off the known ground", {100, 104, 7}, 1000, 0, {}, Krv::PathFindResultNoWay},
+    };
+    for(const auto& c : cases) {
+        const auto [path, result] = g_map.findPath(start, c.goal, c.complexity, c.flags);
+        EXPECT_EQ(int(result), int(c.result)) << c.name;
+        EXPECT_EQ(std::vector<int>(path.begin(), path.end()), std::vector<int>(c.path.begin(), c.path.end())) << c.name;
+    }
+}
+
+TEST_F(PathFindingTest, CreaturesBlockUnlessAllowedOrIgnored)
+{
+    lay(99, 100, {"...",
+                  "..."});
+    creatureAt(5, Position(100, 100, 7));
+    creatureAt(6, Position(100, 101, 7));
+    const Position start(99, 100, 7), goal(101, 100, 7);
+    // Tiles with creatures are also unwalkable unless creatures are ignored.
+    EXPECT_EQ(std::get<1>(g_map.findPath(start, goal, 1000, 0)), Krv::PathFindResultNoWay);
+    EXPECT_EQ(std::get<1>(g_map.findPath(start, goal, 1000, Krv::PathFindAllowCreatures)), Krv::PathFindResultNoWay);
+    EXPECT_EQ(g_map.findPath(start, goal, 1000, Krv::PathFindIgnoreCreatures), std::make_tuple(Path{East, East}, Krv::PathFindResultOk));
+}
+
+TEST_F(PathFindingTest, AHugeBudgetTowardsUnseenGroundStillEnds)
+{
+    // Unseen positions may be crossed: the search would flood the whole floor without its own bound.
+    row(107, 109, 100); // the window ends at x 109
+    const auto [path, result] =
+        g_map.findPath(Position(108, 100, 7), Position(60000, 60000, 7), 2000000000, Krv::PathFindAllowNotSeenTiles);
+    EXPECT_EQ(result, Krv::PathFindResultBudgetUsedUp);
+    EXPECT_TRUE(path.empty());
+}
+
+TEST_F(PathFindingTest, ScriptsGetTheDirectionsAndTheResultCode)
+{
+    row(99, 103, 100);
+    EXPECT_EQ(evalLua<std::string>(R"(
+        local path, result = g_map.findPath({x = 100, y = 100, z = 7}, {x = 103, y = 100, z = 7}, 100, 0)
+        return table.concat(path, ",") .. " " .. result)"),
+              "1,1,1 0");
+    EXPECT_EQ(evalLua<int>(
+                  "local path, result = g_map.findPath({x = 100, y = 100, z = 7}, {x = 100, y = 100, z = 7}, 100, 0) "
+                  "return #path * 10 + result"),
+              1);
+}
+
+TEST_F(PathFindingTest, TheAsynchronousSearchStopsBeforeUnseenGround)
+{
+    // Known ground up to x 105; beyond it the minimap knows nothing until the goal at x 130.
+    row(98, 105, 100);
+    const PathFindResult result = searchAsync(Position(100, 100, 7), Position(130, 100, 7));
+    EXPECT_EQ(result.status, Krv::PathFindResultOk);
+    EXPECT_EQ(result.path, Path(5, East));
+    EXPECT_EQ(result.start, Position(100, 100, 7));
+    EXPECT_EQ(result.destination, Position(130, 100, 7));
+    EXPECT_GT(result.complexity, 0);
+}
+
+TEST_F(PathFindingTest, TheAsynchronousSearchAnswersEveryRequest)
+{
+    lay(98, 98,
+        {".....",
+         ".###.",
+         ".#.#.",
+         ".###.",
+         "....."});
+    const struct
+    {
+        const char* name;
+        Position from, to;
+        Krv::PathFindResult status;
+        Path path;
+    } cases[]{
+        {"same position", {98, 98, 7}, {98, 98, 7}, Krv::PathFindResultSamePosition, {}},
+        {"other floor", {98, 98, 7}, {98, 98, 6}, Krv::PathFindResultNoWay, {}},
+        {"onto a wall", {98, 98, 7}, {99, 99, 7}, Krv::PathFindResultNoWay, {}},
+        {"into a walled cell", {98, 98, 7}, {100, 100, 7}, Krv::PathFindResultNoWay, {}},
+        {"along the top", {98, 98, 7}, {102, 98, 7}, Krv::PathFindResultOk, {East, East, East, East}},
+    };
+    for(const auto& c : cases) {
+        const PathFindResult result = searchAsync(c.from, c.to);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(result.path, c.path) << c.name;
+    }
+}
+
+TEST_F(PathFindingTest, TheAsynchronousSearchLeavesTheMapToThisThread)
+{
+    // The search copies what it reads: the map may change while the worker plans.
+    row(90, 130, 100);
+    PathFindResultPtr answer;
+    g_map.findPathAsync(Position(90, 100, 7), Position(130, 100, 7), [&answer](const PathFindResultPtr& r) { answer = r; });
+    g_map.clean();
+    g_map.setCentralPosition(Position(500, 500, 7));
+    g_threadPool->wait();
+    g_dispatcher.poll();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, Krv::PathFindResultOk);
+    EXPECT_EQ(answer->path, Path(40, East));
+}
+
+TEST_F(PathFindingTest, TheFloodReportsEveryReachablePosition)
+{
+    lay(99, 99,
+        {"...",
+         ".#.",
+         "..."});
+    const auto everything = g_map.findEveryPath(Position(99, 99, 7), 10, {});
+    EXPECT_EQ(everything.size(), 8u) << "every ground but the wall";
+    EXPECT_FALSE(everything.contains("100,100,7"));
+    EXPECT_EQ(everything.at("99,99,7"), std::make_tuple(0, 0, -1, std::string()));
+    // A straight step costs the ground's speed, 150.
+    EXPECT_EQ(everything.at("100,99,7"), std::make_tuple(150, 1, int(East), std::string("99,99,7")));
+    // Around the wall or past it diagonally, both 600; the search meets the straight way first.
+    EXPECT_EQ(everything.at("101,101,7"), std::make_tuple(600, 4, int(East), std::string("100,101,7")));
+
+    const auto bounded = g_map.findEveryPath(Position(99, 99, 7), 1, {});
+    EXPECT_EQ(bounded.size(), 3u);
+    const auto cheap = g_map.findEveryPath(Position(99, 99, 7), 10, {{"ignoreCost", "1"}});
+    EXPECT_EQ(std::get<0>(cheap.at("101,101,7")), 3) << "a diagonal step costs 1 as well";
+}
+
+TEST_F(PathFindingTest, TheFloodStopsAtItsDestinationOrGoesOnByItsMargin)
+{
+    row(90, 110, 100);
+    const auto stopped = g_map.findEveryPath(Position(100, 100, 7), 50, {{"destination", "102,100,7"}});
+    EXPECT_TRUE(stopped.contains("102,100,7"));
+    EXPECT_FALSE(stopped.contains("103,100,7"));
+    EXPECT_FALSE(stopped.contains("97,100,7"));
+
+    const auto margin = g_map.findEveryPath(Position(100, 100, 7), 50, {{"destination", "102,100,7"}, {"marginMin", ""}});
+    EXPECT_TRUE(margin.contains("106,100,7"));
+    EXPECT_FALSE(margin.contains("107,100,7"));
+    EXPECT_TRUE(margin.contains("94,100,7"));
+
+    const auto limited = g_map.findEveryPath(Position(100, 100, 7), 50, {{"maxDistanceFrom", "100,100,7,3"}});
+    EXPECT_EQ(limited.size(), 7u);
+    const auto malformed = g_map.findEveryPath(Position(100, 100, 7), 50, {{"maxDistanceFrom", "100,100,7"}});
+    EXPECT_EQ(malformed.size(), 21u);
+}
+
+TEST_F(PathFindingTest, ACreatureNextToTheRouteIsReportedOnceWithItsPenalty)
+{
+    row(99, 102, 100);
+    creatureAt(5, Position(101, 100, 7));
+    const struct
+    {
+        const char* name;
+        std::map<std::string, std::string> options;
+        bool creatureReported, beyondReached;
+    } cases[]{
+        {"blocked", {}, false, false},
+        {"reported, not crossed", {{"ignoreLastCreature", "1"}}, true, false},
+        {"an option of 0 is off", {{"ignoreLastCreature", "0"}}, false, false},
+        {"an empty option is off", {{"ignoreLastCreature", ""}}, false, false},
+        {"crossed", {{"ignoreCreatures", "yes"}}, true, true},
+    };
+    for(const auto& c : cases) {
+        const auto found = g_map.findEveryPath(Position(100, 100, 7), 10, c.options);
+        EXPECT_EQ(found.contains("101,100,7"), c.creatureReported) << c.name;
+        EXPECT_EQ(found.contains("102,100,7"), c.beyondReached) << c.name;
+    }
+    const auto reported = g_map.findEveryPath(Position(100, 100, 7), 10, {{"ignoreLastCreature", "1"}});
+    EXPECT_EQ(reported.at("101,100,7"), std::make_tuple(100, 1, int(East), std::string("100,100,7")));
+}
+
+TEST_F(PathFindingTest, AFloodOverUnseenGroundIsBounded)
+{
+    row(99, 101, 100);
+    const auto found = g_map.findEveryPath(Position(100, 100, 7), 100000, {{"allowUnseen", "1"}, {"ignoreNonWalkable", "1"},
+                                                                            {"ignoreNonPathable", "1"}});
+    EXPECT_GT(found.size(), 1000u);
+    EXPECT_LT(found.size(), 300000u);
+}
+
+TEST_F(PathFindingTest, ScriptsFloodWithAnOptionsTable)
+{
+    row(99, 102, 100);
+    creatureAt(5, Position(101, 100, 7));
+    EXPECT_EQ(evalLua<std::string>(R"(
+        local found = g_map.findEveryPath({x = 100, y = 100, z = 7}, 10, {ignoreLastCreature = 1, allowUnseen = true})
+        local entry = found["101,100,7"]
+        return entry[1] .. " " .. entry[2] .. " " .. entry[3] .. " " .. entry[4] .. " " .. tostring(found["100,100,7"][3]))"),
+              "100 1 1 100,100,7 -1");
+}
