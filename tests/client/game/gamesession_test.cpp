@@ -141,6 +141,24 @@ TEST_F(GameSessionTest, APingOnTheExtendedChannelWaitsUntilTheServerOpensIt)
     EXPECT_NE(events().find("onPingBack "), std::string::npos);
 }
 
+TEST_F(GameSessionTest, AnAnswerToNoPingIsLoggedAndThePingsGoOn)
+{
+    g_game.enableFeature(Feature(24));
+    g_game.setPingDelay(0);
+    loginAndTakeLoginMessage();
+    LogSince log;
+    log.mark();
+    world.send(messages::opcodeOnly(0x1E));
+    EXPECT_EQ(world.receive(), std::string("\x1D"));
+    EXPECT_EQ(log.count("Got an invalid ping from server"), 1);
+    EXPECT_EQ(events(), "");
+    // The ping that followed is answered and measured.
+    world.send(messages::opcodeOnly(0x1E));
+    EXPECT_EQ(world.receive(), std::string("\x1D"));
+    EXPECT_NE(events().find("onPingBack "), std::string::npos);
+    EXPECT_EQ(log.count("Got an invalid ping from server"), 1);
+}
+
 TEST_F(GameSessionTest, AServerCloseEndsTheSessionWithoutAConnectionError)
 {
     loginAndTakeLoginMessage();
