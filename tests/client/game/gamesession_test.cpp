@@ -63,6 +63,21 @@ TEST_F(GameSessionTest, AScriptLogsIntoTheWorldAndTheGameStarts)
     EXPECT_EQ(luaText("g_game.getRecivedPacketsSize()"), "3");
 }
 
+TEST_F(GameSessionTest, TheLocalPlayerIsCreatedBeforeItIsNamedAndVersionsStayWhileOnline)
+{
+    runLua("function LocalPlayer:onCreate() eventLog[#eventLog + 1] = 'onCreate [' .. self:getName() .. ']' end");
+    loginAndTakeLoginMessage();
+    EXPECT_EQ(events(), "onCreate []");
+    EXPECT_EQ(g_game.getLocalPlayer()->getName(), "Knight");
+    startGame();
+    EXPECT_NE(runLua("g_game.setClientVersion(1200)").find("Unable to change client version while online"), std::string::npos);
+    EXPECT_NE(runLua("g_game.setProtocolVersion(1200)").find("Unable to change protocol version while online"),
+              std::string::npos);
+    EXPECT_EQ(g_game.getClientVersion(), 1100);
+    EXPECT_EQ(events(), "");
+    runLua("LocalPlayer.onCreate = nil");
+}
+
 TEST_F(GameSessionTest, LoginIsRefusedWhileLoggingAndWithoutAProtocolVersion)
 {
     const std::string args = R"(("a", "b", "Test", "127.0.0.1", )";
