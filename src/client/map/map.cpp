@@ -25,12 +25,15 @@ void Map::init()
     m_floors.assign(std::size_t(g_gameConfig.getMapMaxZ()) + 1, Floor());
     m_awareRange = configuredAwareRange();
     thingWorld().getTile = [this](const Position& pos) { return getTile(pos); };
+    installViewHooks();
     removeUnawareThings();
 }
 
 void Map::terminate()
 {
     clean();
+    m_mapViews.clear();
+    removeViewHooks();
     thingWorld().getTile = nullptr;
 }
 
@@ -177,12 +180,14 @@ void Map::cleanTile(const Position& pos)
     g_gameSounds.markSoundPosition(pos);
     if(findBlock(pos) && !getTile(pos))
         g_minimap.updateTile(pos, nullptr);
+    notifyMapViews(pos, nullptr, 2);
 }
 
-void Map::notifyTileUpdate(const Position& pos, const ThingPtr& thing, int /*operation*/)
+void Map::notifyTileUpdate(const Position& pos, const ThingPtr& thing, int operation)
 {
     if(!isMapPosition(pos))
         return;
+    notifyMapViews(pos, thing, operation);
     if(thing && thing->isItem())
         g_minimap.updateTile(pos, getTile(pos));
 }

@@ -11,15 +11,20 @@
 #include "client/things/light.h"
 #include "client/things/position.h"
 #include "client/things/thing.h"
+#include "foundation/text/color.h"
 #include "graphics/geometry.h"
 
 class AnimatedText;
 class AttachableObject;
 class Creature;
+class Item;
+class MapView;
 class Tile;
 class UIWidget;
 using AnimatedTextPtr = std::shared_ptr<AnimatedText>;
 using CreaturePtr = std::shared_ptr<Creature>;
+using ItemPtr = std::shared_ptr<Item>;
+using MapViewPtr = std::shared_ptr<MapView>;
 using TilePtr = std::shared_ptr<Tile>;
 using UIWidgetPtr = std::shared_ptr<UIWidget>;
 
@@ -32,6 +37,11 @@ struct AwareRange
     uint8_t bottom{0};
 
     bool operator==(const AwareRange&) const = default;
+};
+
+struct PositionHash
+{
+    std::size_t operator()(const Position& p) const { return (std::size_t(p.z) << 32) | (std::size_t(p.y) << 16) | p.x; }
 };
 
 // 32 x 32 tile slots of one floor.
@@ -96,7 +106,26 @@ public:
 
     void notifyTileUpdate(const Position& pos, const ThingPtr& thing, int operation);
 
-    void setLight(const Light& light) { m_light = light; }
+    // The views drawing the map, told of tile, centre, camera and light changes.
+    void addMapView(const MapViewPtr& view);
+    void removeMapView(const MapViewPtr& view);
+    const std::vector<MapViewPtr>& getMapViews() const { return m_mapViews; }
+    void notifyCameraMove();
+    void notifyMapViews(const Position& pos, const ThingPtr& thing, int operation);
+
+    // Sight, cover, item search and colours.
+    bool isLookPossible(const Position& pos) const;
+    bool isSightClear(const Position& from, const Position& to) const;
+    bool isCovered(Position pos, bool& isLoading, uint8_t firstFloor) const;
+    bool isCompletelyCovered(Position pos, bool& isLoading, uint8_t firstFloor) const;
+    // At most one item per position; max 0 still finds the first.
+    std::unordered_map<Position, ItemPtr, PositionHash> findItemsById(uint16_t clientId, uint32_t max) const;
+    uint8_t getMinimapColor(const Position& pos) const;
+    // Tints an item, or the top item under a creature.
+    void colorizeThing(const ThingPtr& thing, const Color& color);
+    void removeThingColor(const ThingPtr& thing);
+
+    void setLight(const Light& light);
     const Light& getLight() const { return m_light; }
     void setWidth(uint16_t width) { m_size.setWidth(width); }
     void setHeight(uint16_t height) { m_size.setHeight(height); }
@@ -110,6 +139,8 @@ public:
     // The window around the centre.
     static AwareRange configuredAwareRange();
     AwareRange getAwareRange() const;
+    // The range as set, not limited to the configured one: the server describes areas by it.
+    const AwareRange& getStoredAwareRange() const { return m_awareRange; }
     void setAwareRange(const AwareRange& range);
     void resetAwareRange();
     uint8_t getFirstAwareFloor() const;
@@ -133,6 +164,9 @@ private:
         std::unordered_map<uint32_t, TileBlock> tileBlocks;
     };
 
+    // What tiles ask of the map and its views.
+    void installViewHooks();
+    void removeViewHooks();
     TileBlock* findBlock(const Position& pos);
     const TileBlock* findBlock(const Position& pos) const;
     // Appends the creatures of the tile that are not yet in the list.
@@ -144,6 +178,7 @@ private:
     std::vector<Floor> m_floors;
     std::unordered_map<uint32_t, CreaturePtr> m_knownCreatures;
     std::vector<AnimatedTextPtr> m_animatedTexts;
+    std::vector<MapViewPtr> m_mapViews;
     Size m_size{0, 0};
     Light m_light{0, 215};
     Position m_centralPosition;

@@ -7,6 +7,7 @@
 #include "client/game/gameconfig.h"
 #include "client/map/map.h"
 #include "client/map/minimaptiles.h"
+#include "client/mapview/mapview.h"
 #include "client/sound/gamesounds.h"
 #include "client/things/tile/tile.h"
 #include "foundation/dispatch/eventdispatcher.h"
@@ -136,6 +137,8 @@ void Map::setCentralPosition(const Position& pos)
         g_gameSounds.requestAmbientRefresh();
     m_centralPosition = pos;
     removeUnawareThings();
+    for(const MapViewPtr& view : m_mapViews)
+        view->onMapCenterChange();
 }
 
 void Map::appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const

@@ -9,17 +9,6 @@ namespace tilereading {
 
 bool isWalkable(const Tile& tile) { return tile.getGround() && !tile.hasFlag(TileFlagNotWalkable); }
 
-uint8_t minimapColor(const Tile& tile)
-{
-    const auto& things = tile.getThings();
-    for(auto it = things.rbegin(); it != things.rend(); ++it) {
-        const ThingTypePtr& type = (*it)->getThingType();
-        if(!(*it)->isCreature() && type && type->getMinimapColor() != 0)
-            return static_cast<uint8_t>(type->getMinimapColor());
-    }
-    return 255;
-}
-
 bool hasCreatures(const Tile& tile) { return tile.hasFlag(TileFlagHasCreature) || !tile.getWalkingCreatures().empty(); }
 
 bool isEmpty(const Tile& tile)
@@ -35,7 +24,7 @@ MinimapTile minimapTileOf(const Tile* tile)
     if(!tile)
         return {MinimapFlagNotPathable | MinimapFlagNotWalkable, 255, 10};
     MinimapTile remembered;
-    remembered.color = tilereading::minimapColor(*tile);
+    remembered.color = tile->getMinimapColorByte();
     const int speed = tile->getGroundSpeed();
     remembered.speed = static_cast<uint8_t>(std::min(255, (std::max(speed, 0) + 9) / 10));
     remembered.flags = MinimapFlagSeen;

@@ -11,8 +11,6 @@ class Thing;
 namespace tilereading {
 // Whether the tile has a ground and nothing on it blocks walking; creatures are not counted.
 bool isWalkable(const Tile& tile);
-// The minimap colour of the topmost thing that has one (common things included), 255 when none has.
-uint8_t minimapColor(const Tile& tile);
 bool hasCreatures(const Tile& tile);
 // No things, effects, walking creatures or attached decorations.
 bool isEmpty(const Tile& tile);

@@ -6,7 +6,6 @@
 #include "client/game/missile.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
-#include "client/protocol/wireposition.h"
 #include "client/sound/gamesounds.h"
 #include "client/things/thingtypemanager.h"
 #include "foundation/log/logger.h"
@@ -36,6 +35,13 @@ enum EffectEntry : uint8_t
 bool isValidId(uint16_t id, Krv::ThingCategory category)
 {
     return id >= 1 && id < g_things.getThingTypes(category).size();
+}
+
+Position readPosition(InputMessage& msg)
+{
+    const uint16_t x = msg.getU16();
+    const uint16_t y = msg.getU16();
+    return {x, y, msg.getU8()};
 }
 
 void addEffect(uint16_t id, uint8_t sourceKind, const Position& pos)

@@ -3,7 +3,6 @@
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
 #include "client/protocol/protocolgame.h"
-#include "client/protocol/wireposition.h"
 #include "foundation/text/exception.h"
 #include "net/inputmessage.h"
 
@@ -51,7 +50,7 @@ void ProtocolGame::parseAutomapFlag(const InputMessagePtr& msg)
         if(subtype != MapMarkSubtype)
             throw stdext::exception("ProtocolGame::parseAutomapFlag: unhandled cyclopedia map data subtype {}", subtype);
     }
-    const Position pos = readPosition(*msg);
+    const Position pos = getPosition(msg);
     const uint8_t icon = msg->getU8();
     const std::string description = msg->getString();
     const bool remove = g_game.getFeature(Krv::GameMinimapRemove) && msg->getU8() != 0;

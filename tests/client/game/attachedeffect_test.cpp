@@ -160,6 +160,7 @@ TEST_F(AttachedEffectTest, OwnersAddTheLightsOfEffectsAndTheirNestedOnes)
     auto owner = Item::create(100);
     owner->attachEffect(glow);
     LightView light;
+    light.setDark(true); // a lit view takes lights
     drawtest::RecordingPools::frame(DrawPoolType::MAP, [&] { owner->drawAttachedLightEffect(Point(7, 8), &light); });
     ASSERT_EQ(light.getSources().size(), 1u); // the nested effect draws no type or image
     EXPECT_EQ(light.getSources()[0].light.intensity, 3);

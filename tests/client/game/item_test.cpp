@@ -146,6 +146,7 @@ TEST_F(ItemTest, AnItemWithAHiddenOwnerDrawsNothing)
     lamp->setMarked(Color(255, 0, 0));
     const auto drawn = [&] {
         LightView light;
+        light.setDark(true); // a lit view takes lights
         g_drawPool.get(DrawPoolType::MAP)->repaint();
         drawtest::RecordingPools::frame(DrawPoolType::MAP, [&] { lamp->draw(Point(10, 20), true, &light); });
         return light.getSources().size();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "client/game/item.h"
 #include "mapfixture.h"
 #include "support/luaeval.h"
 
@@ -136,7 +137,8 @@ TEST_F(MapStorageTest, ItemChangesReachTheMinimap)
         MinimapTile want;
     } cases[] = {
         {{100, 100, 7}, {MinimapFlagSeen, 30, 15}},
-        {{101, 100, 7}, {MinimapFlagSeen | MinimapFlagNotPathable | MinimapFlagNotWalkable, 86, 10}},
+        // the wall is a common thing: as in the tile's own colour rule, it gives no colour
+        {{101, 100, 7}, {MinimapFlagSeen | MinimapFlagNotPathable | MinimapFlagNotWalkable, 255, 10}},
         {{102, 100, 7}, {0, 255, 10}},
     };
     for(const auto& c : cases) {
@@ -173,4 +175,24 @@ TEST_F(MapStorageTest, ScriptsMayChangeTheMapFromTileEvents)
         g_lua.setGlobal("tile");
     }
     thingRules().tileThingLuaCallback = false;
+}
+
+TEST_F(MapStorageTest, ScriptsAskTheMapAboutSightItemsAndColours)
+{
+    groundTile(Position(100, 100, 7));
+    groundTile(Position(101, 100, 7));
+    g_map.addThing(assetgen::makeItem(Wall), Position(102, 100, 7), -1);
+    EXPECT_TRUE(evalLua<bool>("return g_map.isLookPossible({x = 100, y = 100, z = 7})"));
+    EXPECT_TRUE(evalLua<bool>("return g_map.isSightClear({x = 100, y = 100, z = 7}, {x = 101, y = 100, z = 7})"));
+    EXPECT_EQ(evalLua<int>("return g_map.getMinimapColor({x = 100, y = 100, z = 7})"), 30);
+    EXPECT_EQ(evalLua<int>(R"(
+        local n = 0
+        for pos, item in pairs(g_map.findItemsById(100, 10)) do n = n + 1 end
+        return n)"), 2);
+    EXPECT_TRUE(evalLua<bool>(R"(
+        local item = g_map.getTile({x = 100, y = 100, z = 7}):getThing(0)
+        g_map.removeThingColor(item)
+        return true)"));
+    const auto ground = std::static_pointer_cast<Item>(g_map.getTile(Position(100, 100, 7))->getGround());
+    EXPECT_EQ(ground->getColor().rgba(), 0u);
 }

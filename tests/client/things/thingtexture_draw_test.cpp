@@ -58,6 +58,7 @@ TEST_F(ThingTypeDrawTest, WithoutDrawingThingsOnlyTheLightIsAdded)
     lit.attr(22, lightAttribute(7, 200)); // the light attribute in this version band
     load({{{lit}}}, {patterned(5)});
     LightView light;
+    light.setDark(true); // a lit view takes lights
     const auto drawn = record([&] { type(100).draw(Point(64, 64), 0, 0, 0, 0, 0, Color::white, false, &light); });
     EXPECT_TRUE(drawn.empty());
     ASSERT_EQ(light.getSources().size(), 1u);

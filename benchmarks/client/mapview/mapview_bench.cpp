@@ -1,0 +1,277 @@
+// Recording a full map view frame (15 x 11 tiles, the eight floors above ground, three things a
+// tile, lights on) beside the simplest code doing the same walk: every cell of the draw area read
+// from the map and one rectangle per thing appended to a coordinate buffer. Also the visible-tile
+// collection on one thread and on the worker pool, the light map of 40 x 30 tiles with 200
+// lights, and (with DISPLAY) the frame replayed through the map frame buffer beside the same
+// number of quads drawn by a minimal GL program in one call.
+#include <benchmark/benchmark.h>
+
+#include "../../../tests/graphics/support/offscreentarget.h"
+#include "../../graphics/support/rawquads.h"
+#include <GL/glx.h>
+
+#include "../../../tests/client/things/support/datwriter.h"
+#include "../../../tests/client/things/support/spritewriter.h"
+#include "../things/benchenv.h"
+#include "client/game/gameconfig.h"
+#include "client/game/item.h"
+#include "client/map/lightview.h"
+#include "client/map/map.h"
+#include "client/map/minimap.h"
+#include "client/mapview/mapview.h"
+#include "client/things/assetversion.h"
+#include "client/things/thingrules.h"
+#include "client/things/thingtypemanager.h"
+#include "client/things/tile/tile.h"
+#include "foundation/dispatch/threadpool.h"
+#include "graphics/drawpool/drawpoolmanager.h"
+#include "client/things/spritemanager.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/zrml/configmanager.h"
+#include "graphics/painter/coordsbuffer.h"
+#include "graphics/texture/texture.h"
+#include "graphics/painter/graphics.h"
+#include "graphics/painter/painter.h"
+#include "graphics/shader/shaderprogram.h"
+#include "platform/platformwindow.h"
+
+namespace {
+
+const Position Center(1000, 1000, 7);
+constexpr int Radius = 110; // enough ground for a 201 x 201 view
+constexpr int Width = 800, Height = 600;
+std::unique_ptr<gltest::OffscreenTarget> s_target;
+
+void ready()
+{
+    static const bool done = [] {
+        // a ground, two plain items and a lit one, each with a sprite of its own
+        std::array<std::vector<assetgen::DatThing>, 4> types;
+        types[0].resize(4);
+        std::vector<assetgen::SpritePixels> sprites;
+        for(uint32_t i = 0; i < 4; ++i) {
+            types[0][i].groups[0].sprites = {i + 1};
+            const int inset = i == 0 ? 0 : int(4 * i);
+            sprites.push_back(assetgen::makeSprite(32, [=](int x, int y) {
+                const bool inside = x >= inset && y >= inset && x < 32 - inset && y < 32 - inset;
+                return std::array<uint8_t, 4>{uint8_t(60 * i + 40), uint8_t(x * 8), uint8_t(y * 8), uint8_t(inside ? 255 : 0)};
+            }));
+        }
+        types[0][0].attr(0, assetgen::u16Data(150));
+        types[0][3].attr(22, assetgen::u16Data(3, 215));
+        BenchRoot::get().write("things.dat", assetgen::writeDat(1, types, assetgen::DatLayout{1100}));
+        BenchRoot::get().write("sprites.spr", assetgen::writeSpr(1, sprites, false, false));
+        AssetVersion version;
+        version.clientVersion = 1100;
+        g_things.init();
+        SpriteManager::Options options;
+        options.version = version;
+        g_sprites.setOptions(options);
+        if(!g_things.loadDat("/things", version) || !g_sprites.loadSpr("/sprites"))
+            std::abort();
+        thingRules().version = version;
+        g_gameConfig.reset();
+        // a context of its own for the replay benchmarks, when there is a display
+        if(std::getenv("DISPLAY")) {
+            if(!glXGetCurrentContext())
+                g_window.init();
+            s_target = std::make_unique<gltest::OffscreenTarget>(Width, Height);
+            g_graphics.init();
+            g_graphics.resize(Size(Width, Height));
+            g_painter->setResolution(Size(Width, Height), Painter::orthoProjection(Size(Width, Height)));
+            g_configs.applyPublicConfig("config.ini", "[graphics]\nmapAtlasSize=1024\nforegroundAtlasSize=1024\n");
+            g_drawPool.init();
+        } else {
+            g_drawPool.initPools();
+        }
+        g_minimap.init();
+        g_map.init();
+        g_map.setCentralPosition(Center);
+        for(int z = 0; z <= 7; ++z)
+            for(int y = -Radius; y <= Radius; ++y)
+                for(int x = -Radius; x <= Radius; ++x) {
+                    const Position pos(uint16_t(Center.x + x), uint16_t(Center.y + y), uint8_t(z));
+                    // the upper floors hold a few scattered things, the ground floor is full
+                    if(z != 7 && (x * 7 + y * 3 + z) % 11 != 0)
+                        continue;
+                    for(const uint16_t id : {100, 101, 102})
+                        g_map.addThing(Item::create(id), pos, -1);
+                    if((x + y) % 9 == 0)
+                        g_map.addThing(Item::create(103), pos, -1);
+                }
+        g_map.setLight(Light{40, 215});
+        return true;
+    }();
+    (void)done;
+}
+
+std::shared_ptr<MapView> makeView(int visible)
+{
+    auto view = std::make_shared<MapView>();
+    view->setLimitVisibleDimension(false);
+    view->setVisibleDimension(Size(visible, visible * 11 / 15 | 1));
+    view->setCameraPosition(Center);
+    view->setDrawLights(true);
+    view->updateRect(Rect(0, 0, 800, 600));
+    return view;
+}
+
+int recordedObjects(DrawPoolType type)
+{
+    g_drawPool.get(type)->takeFrame();
+    return int(g_drawPool.get(type)->getDrawingObjects().size());
+}
+
+void BM_RecordMapViewFrame(benchmark::State& state)
+{
+    ready();
+    const auto view = makeView(15);
+    view->preDraw();
+    int objects = 0;
+    for(auto _ : state) {
+        g_drawPool.get(DrawPoolType::MAP)->repaint();
+        view->preDraw();
+        view->recordMap();
+        view->recordLight();
+        objects = recordedObjects(DrawPoolType::MAP) + recordedObjects(DrawPoolType::LIGHT);
+    }
+    if(objects == 0 || view->getLightView().getSources().empty())
+        state.SkipWithError("nothing was recorded");
+}
+BENCHMARK(BM_RecordMapViewFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_RecordMapViewFrameFloor(benchmark::State& state)
+{
+    ready();
+    CoordsBuffer buffer;
+    for(auto _ : state) {
+        buffer.clear();
+        for(int z = 7; z >= 0; --z)
+            for(int y = -7; y <= 7; ++y)
+                for(int x = -9; x <= 9; ++x) {
+                    const int shift = 7 - z;
+                    const TilePtr& tile = g_map.getTile(
+                        Position(uint16_t(Center.x + x + shift), uint16_t(Center.y + y + shift), uint8_t(z)));
+                    if(!tile)
+                        continue;
+                    for(std::size_t i = 0; i < tile->getThings().size(); ++i)
+                        buffer.addRect(Rect((x + 9) * 32, (y + 7) * 32, 32, 32), Rect(0, 0, 32, 32));
+                }
+        benchmark::DoNotOptimize(buffer.getVertices());
+    }
+    if(buffer.getVertexCount() == 0)
+        state.SkipWithError("no tiles");
+}
+BENCHMARK(BM_RecordMapViewFrameFloor)->Unit(benchmark::kMicrosecond);
+
+// Arguments: the visible width, and 1 for the worker pool.
+void BM_UpdateVisibleTiles(benchmark::State& state)
+{
+    ready();
+    std::unique_ptr<ThreadPool> saved = std::move(g_threadPool);
+    if(state.range(1))
+        g_threadPool = std::make_unique<ThreadPool>(ThreadPool::defaultThreadCount());
+    const auto view = makeView(int(state.range(0)));
+    std::size_t tiles = 0;
+    for(auto _ : state) {
+        view->requestVisibleTilesUpdate();
+        view->updateVisibleTiles();
+        tiles = view->getFloor(7).visibleTiles.size();
+    }
+    g_threadPool = std::move(saved);
+    if(tiles == 0)
+        state.SkipWithError("no tiles collected");
+}
+BENCHMARK(BM_UpdateVisibleTiles)->Args({15, 0})->Args({201, 0})->Args({201, 1})->Unit(benchmark::kMicrosecond);
+
+void BM_LightMap(benchmark::State& state)
+{
+    ready();
+    LightView light;
+    light.resize(Size(40, 30), 32);
+    light.setDark(true);
+    light.setGlobalLight(Color::black);
+    int frame = 0;
+    for(auto _ : state) {
+        light.clear();
+        // a moving set, so that every frame computes its pixels
+        for(int i = 0; i < 200; ++i)
+            light.addLightSource(Point((i * 37 + frame) % 1280, (i * 53) % 960), Light{uint8_t(2 + i % 5), 215});
+        light.draw(Rect(0, 0, 1280, 960), Rect(0, 0, 1280, 960));
+        ++frame;
+    }
+    if(light.getSources().size() != 200)
+        state.SkipWithError("lights were dropped");
+}
+BENCHMARK(BM_LightMap)->Unit(benchmark::kMicrosecond);
+
+std::size_t recordedVertices(DrawPoolType type)
+{
+    std::size_t vertices = 0;
+    for(const DrawObject& object : g_drawPool.get(type)->getDrawingObjects())
+        vertices += object.coords ? std::size_t(object.coords->getVertexCount()) : 0;
+    return vertices;
+}
+
+// One frame as the main thread shows it: the map pool replayed into its frame buffer, the frame
+// buffer and the light map drawn onto the screen. Recording is left out of the time.
+void BM_ReplayMapViewFrame(benchmark::State& state)
+{
+    ready();
+    if(!s_target || !s_target->isComplete()) {
+        state.SkipWithError("no OpenGL context (set DISPLAY)");
+        return;
+    }
+    const auto view = makeView(15);
+    g_graphicsDispatcher.poll();
+    std::size_t vertices = 0;
+    for(auto _ : state) {
+        state.PauseTiming();
+        g_drawPool.get(DrawPoolType::MAP)->repaint();
+        view->preDraw();
+        view->recordMap();
+        view->recordLight();
+        state.ResumeTiming();
+        g_drawPool.drawPool(DrawPoolType::MAP);
+        g_drawPool.drawPool(DrawPoolType::LIGHT);
+        glFinish();
+        vertices = recordedVertices(DrawPoolType::MAP);
+    }
+    if(vertices == 0)
+        state.SkipWithError("the map pool drew nothing");
+    state.counters["quads"] = double(vertices / 6);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReplayMapViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: as many 32-pixel quads as the view's frame, drawn by the minimal program in one call.
+void BM_ReplayMapViewFrameFloor(benchmark::State& state)
+{
+    ready();
+    if(!s_target || !s_target->isComplete()) {
+        state.SkipWithError("no OpenGL context (set DISPLAY)");
+        return;
+    }
+    const auto view = makeView(15);
+    g_graphicsDispatcher.poll();
+    g_drawPool.get(DrawPoolType::MAP)->repaint();
+    view->preDraw();
+    view->recordMap();
+    g_drawPool.drawPool(DrawPoolType::MAP);
+    const std::size_t quadCount = recordedVertices(DrawPoolType::MAP) / 6 + 2; // and the frame buffer and light
+    CoordsBuffer quads;
+    for(std::size_t i = 0; i < quadCount; ++i)
+        quads.addRect(Rect(int(i * 37 % 768), int(i * 53 % 568), 32, 32), Rect(0, 0, 32, 32));
+    const TexturePtr texture = std::make_shared<Texture>(Size(32, 32));
+    const benchframe::RawQuads raw;
+    for(auto _ : state) {
+        raw.draw(texture->getId(), quads);
+        glFinish();
+    }
+    ShaderProgram::release();
+    state.counters["quads"] = double(quadCount);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReplayMapViewFrameFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
