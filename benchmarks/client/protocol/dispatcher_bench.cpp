@@ -1,15 +1,18 @@
 // Server messages per second through the dispatcher over a long recorded session, with the
-// per-opcode timing statistics on and off, beside the floor: the same bytes read one by one.
+// per-opcode timing statistics on and off, and with scripts that may hook every game message,
+// beside the floor: the same bytes read one by one.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../../../tests/support/clientluaclasses.h"
 #include "client/game/game.h"
 #include "client/protocol/protocolgame.h"
 #include "foundation/log/logger.h"
 #include "foundation/stats/stats.h"
+#include "lua/luainterface.h"
 #include "net/inputmessage.h"
 
 namespace {
@@ -32,6 +35,20 @@ const std::vector<std::string>& recording()
     return messages;
 }
 
+// Reads the whole recording; false (with the benchmark's error) when a message was not read to its end.
+bool parseRecording(benchmark::State& state, ProtocolGame& protocol, const InputMessagePtr& msg)
+{
+    for(const auto& body : recording()) {
+        msg->setBuffer(body);
+        protocol.parseMessage(msg);
+        if(msg->getUnreadSize() != 0) {
+            state.SkipWithError("a message was not read to its end");
+            return false;
+        }
+    }
+    return true;
+}
+
 void BM_Dispatcher(benchmark::State& state)
 {
     g_logger.setLevel(Fw::LogWarning);
@@ -41,16 +58,9 @@ void BM_Dispatcher(benchmark::State& state)
     statistics ? g_stats.resume() : g_stats.pause();
     const auto protocol = std::make_shared<ProtocolGame>();
     const auto msg = InputMessage::create();
-    const auto& messages = recording();
     for(auto _ : state) {
-        for(const auto& body : messages) {
-            msg->setBuffer(body);
-            protocol->parseMessage(msg);
-            if(msg->getUnreadSize() != 0) {
-                state.SkipWithError("a message was not read to its end");
-                return;
-            }
-        }
+        if(!parseRecording(state, *protocol, msg))
+            return;
     }
     g_stats.resume();
     // Every game message had its handler: none took the unhandled path, which logs a warning.
@@ -61,6 +71,35 @@ void BM_Dispatcher(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * MessageCount);
 }
 BENCHMARK(BM_Dispatcher)->Arg(0)->Arg(1)->ArgName("statistics");
+
+// Scripts running, without statistics: every game message is offered to the protocol's onOpcode
+// field first, absent (0) or a handler that leaves every message to the engine (1).
+void BM_DispatcherOpcodeHook(benchmark::State& state)
+{
+    static const bool ready = (g_lua.init(), registerSessionLuaClasses(), true);
+    (void)ready;
+    g_logger.setLevel(Fw::LogWarning);
+    g_game.enableFeature(static_cast<Krv::GameFeature>(35));
+    g_stats.pause();
+    const auto protocol = std::make_shared<ProtocolGame>();
+    g_lua.pushObject(protocol);
+    g_lua.setGlobal("protocol");
+    g_lua.loadBuffer(state.range(0) != 0 ? "hooked = 0 function protocol:onOpcode() hooked = hooked + 1 end" : "hooked = 0",
+                     "=bench");
+    g_lua.protectedCall(0, 0);
+    const auto msg = InputMessage::create();
+    for(auto _ : state) {
+        if(!parseRecording(state, *protocol, msg))
+            return;
+    }
+    g_lua.getGlobal("hooked");
+    if(state.range(0) != 0 && g_lua.popInteger() == 0)
+        state.SkipWithError("the hook saw no message");
+    g_lua.clearStack();
+    g_stats.resume();
+    state.SetItemsProcessed(state.iterations() * MessageCount);
+}
+BENCHMARK(BM_DispatcherOpcodeHook)->Arg(0)->Arg(1)->ArgName("hook");
 
 void BM_ReadBytesFloor(benchmark::State& state)
 {

@@ -350,9 +350,14 @@ void Creature::onDisappear()
     });
 }
 
+// Looked up on every move, never skipped: modules may give the class its handler at any time.
 void Creature::onPositionChange(const Position& newPos, const Position& oldPos)
 {
-    fireEvent("onPositionChange", newPos, oldPos);
+    if(!g_lua.getLuaState())
+        return;
+    const int results = luaCallLuaField("onPositionChange", newPos, oldPos);
+    if(results > 0)
+        g_lua.pop(results);
 }
 
 int Creature::getDrawElevation() const

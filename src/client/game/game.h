@@ -124,6 +124,8 @@ public:
     const std::vector<uint8_t>& getGMActions() const { return m_gmActions; }
     void processPlayerHelpers(uint16_t helpers);
     void processTutorialHint(uint8_t hintId);
+    void processAddAutomapFlag(const Position& pos, uint8_t icon, const std::string& description);
+    void processRemoveAutomapFlag(const Position& pos, uint8_t icon, const std::string& description);
     void processInspectionState(uint32_t playerId, uint8_t state);
     void setOpenPvpSituations(uint8_t count);
     uint8_t getOpenPvpSituations() const { return m_openPvpSituations; }

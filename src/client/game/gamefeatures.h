@@ -23,6 +23,7 @@ enum GameFeature : uint8_t
     GameAttackSeq = 32,           // attack and follow carry the game's attack sequence
     GameLoginPending = 35,        // the server holds the login until the client enters the game
     GameNewSpeedLaw = 36,         // step speeds follow the server's logarithmic speed law
+    GameMinimapRemove = 38,       // a map mark message may ask for the mark's removal
     GameContainerPagination = 40, // containers are paged; the client seeks in them
     GamePlayerAddons = 44,        // outfits carry addons
     GameNewFluids = 47,           // fluid subtypes use the newer numbering

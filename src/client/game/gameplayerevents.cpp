@@ -1,8 +1,9 @@
 // Server events of the player's state: combat modes, game-master actions, helpers, hints,
-// inspections, open PvP situations and unjustified points.
+// inspections, open PvP situations, unjustified points and the marks on the player's map.
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
 #include "client/lua/gameluacasts.h"
+#include "client/lua/thingsluacasts.h"
 #include "client/protocol/protocolgame.h"
 
 namespace {
@@ -37,6 +38,16 @@ void Game::processGMActions(const std::vector<uint8_t>& actions)
 void Game::processPlayerHelpers(uint16_t helpers) { callGameEvent("onPlayerHelpersUpdate", helpers); }
 
 void Game::processTutorialHint(uint8_t hintId) { callGameEvent("onTutorialHint", hintId); }
+
+void Game::processAddAutomapFlag(const Position& pos, uint8_t icon, const std::string& description)
+{
+    callGameEvent("onAddAutomapFlag", pos, icon, description);
+}
+
+void Game::processRemoveAutomapFlag(const Position& pos, uint8_t icon, const std::string& description)
+{
+    callGameEvent("onRemoveAutomapFlag", pos, icon, description);
+}
 
 void Game::processInspectionState(uint32_t playerId, uint8_t state) { callGameEvent("onInspectionState", playerId, state); }
 

@@ -175,8 +175,8 @@ void Game::ping()
 
 void Game::processPingBack()
 {
-    ++m_pingsReceived;
-    if(m_pingsReceived == m_pingsSent) {
+    // An answer to no ping is not counted: counts out of step would hold back every later ping.
+    if(m_pingsReceived < m_pingsSent && ++m_pingsReceived == m_pingsSent) {
         const int64_t ping = (g_clock.realMicros() - m_pingStart) / 1000;
         if(ping != m_ping) {
             m_ping = ping;

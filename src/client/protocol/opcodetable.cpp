@@ -8,6 +8,8 @@ namespace {
 
 // From this version the forge result message has fields; before it, the opcode carries nothing.
 constexpr uint16_t ForgeVersion = 1281;
+// From this version 0x0B is no longer the game-master action list.
+constexpr uint16_t GMActionsLastVersion = 1200;
 // From this version 0x86 carries item classes, not a creature's mark.
 constexpr uint16_t ItemClassesVersion = 1281;
 // From this version 0x84 removes a magic effect instead of showing a floating text.
@@ -67,6 +69,14 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xC1: parseHarmonyData(msg); return true;
         case 0xEE: parseResourceBalance(msg); return true;
         case 0xF5: parsePlayerInventory(msg); return true;
+        case 0x0B:
+            if(g_game.getClientVersion() >= GMActionsLastVersion)
+                return false;
+            parseGMActions(msg);
+            return true;
+        case 0xDC: parseTutorialHint(msg); return true;
+        case 0xDD: parseAutomapFlag(msg); return true;
+        case 0xED: parseServerError(msg); return true;
         case 0x33: parseChangeMapAwareRange(msg); return true;
         case 0x34: parseAttachedEffect(msg); return true;
         case 0x35: parseDetachEffect(msg); return true;

@@ -111,6 +111,11 @@ private:
     void parseDeath(const InputMessagePtr& msg);
     void parseExtendedOpcode(const InputMessagePtr& msg);
     void parseFeatures(const InputMessagePtr& msg);
+    // Notices for the scripts (protocolgamenotices.cpp).
+    void parseGMActions(const InputMessagePtr& msg);
+    void parseServerError(const InputMessagePtr& msg);
+    void parseTutorialHint(const InputMessagePtr& msg);
+    void parseAutomapFlag(const InputMessagePtr& msg);
     // The session values (protocolgamesessionvalues.cpp).
     void parseLogin(const InputMessagePtr& msg);
     void parseCoinBalance(const InputMessagePtr& msg);

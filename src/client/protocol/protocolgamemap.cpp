@@ -11,7 +11,9 @@
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirefeatures.h"
 #include "client/sound/gamesounds.h"
+#include "client/things/positionformat.h"
 #include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/text/exception.h"
 #include "net/inputmessage.h"
 
 namespace {
@@ -74,6 +76,9 @@ void ProtocolGame::parseFloorChangeUp(const InputMessagePtr& msg)
 {
     Position pos = g_game.getFeature(wire::MapMovePosition) ? getPosition(msg) : g_map.getCentralPosition();
     const int oldZ = pos.z;
+    // A server's floor outside the map would wrap around to the far end of it.
+    if(oldZ == 0)
+        throw stdext::exception("ProtocolGame::parseFloorChangeUp: no floor above {}", pos);
     pos.z = uint8_t(oldZ - 1);
     const AwareRange& range = g_map.getStoredAwareRange();
     const int x = pos.x - range.left, y = pos.y - range.top;
@@ -96,6 +101,8 @@ void ProtocolGame::parseFloorChangeDown(const InputMessagePtr& msg)
 {
     Position pos = g_game.getFeature(wire::MapMovePosition) ? getPosition(msg) : g_map.getCentralPosition();
     const int oldZ = pos.z;
+    if(oldZ >= g_gameConfig.getMapMaxZ())
+        throw stdext::exception("ProtocolGame::parseFloorChangeDown: no floor below {}", pos);
     pos.z = uint8_t(oldZ + 1);
     const AwareRange& range = g_map.getStoredAwareRange();
     const int x = pos.x - range.left, y = pos.y - range.top;

@@ -8,6 +8,7 @@
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirefeatures.h"
+#include "client/things/positionformat.h"
 #include "foundation/log/logger.h"
 #include "net/inputmessage.h"
 
@@ -66,8 +67,7 @@ int ProtocolGame::setTileDescription(const InputMessagePtr& msg, const Position&
             continue;
         }
         if(stackPos > maxThings)
-            g_logger.errorFormatted("ProtocolGame::setTileDescription: too many things, pos=({}, {}, {}), stackpos={}", pos.x,
-                                    pos.y, pos.z, stackPos);
+            g_logger.errorFormatted("ProtocolGame::setTileDescription: too many things, pos={}, stackpos={}", pos, stackPos);
         const ThingPtr thing = getThing(msg);
         g_map.addThing(thing, pos, int16_t(stackPos));
     }

@@ -164,6 +164,32 @@ TEST_F(CreatureWalkTest, AMoveInOnePassIsAStepWhenAllowedElseADisappearanceAndAn
     EXPECT_FALSE(c->getPosition().isValid());
 }
 
+TEST_F(CreatureWalkTest, EveryMoveReportsItsPositionsNewFirstToAHandlerDefinedAtAnyTime)
+{
+    auto c = creature(7);
+    c->setSpeed(220);
+    place(c, Position(100, 100, 7));
+    // Defined on the class after the creature's first move had found no handler.
+    runLua(R"(
+        local function text(pos) return pos and (pos.x .. ',' .. pos.y .. ',' .. pos.z) or 'nil' end
+        function Creature:onPositionChange(new, old)
+            events = events .. 'onPositionChange ' .. text(new) .. ' ' .. text(old) .. ';'
+        end)");
+    recordEvents(c, "'onWalk'");
+
+    c->allowAppearWalk();
+    g_map.removeThing(c);
+    place(c, Position(101, 100, 7));
+    EXPECT_EQ(events(), "onPositionChange 101,100,7 100,100,7;onWalk 100,100,7 101,100,7;");
+
+    // Gone for good: the creature leaves for the invalid position.
+    runLua("events = ''");
+    g_map.removeThing(c);
+    advance(0);
+    EXPECT_EQ(events(), "onPositionChange nil 101,100,7;");
+    runLua("Creature.onPositionChange = nil");
+}
+
 TEST_F(CreatureWalkTest, StaticWalkingAnimatesUntilStoppedAndLetsAForgottenCreatureGo)
 {
     auto c = walker(220, AnimatedLook);

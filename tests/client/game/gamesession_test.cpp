@@ -63,6 +63,21 @@ TEST_F(GameSessionTest, AScriptLogsIntoTheWorldAndTheGameStarts)
     EXPECT_EQ(luaText("g_game.getRecivedPacketsSize()"), "3");
 }
 
+TEST_F(GameSessionTest, TheLocalPlayerIsCreatedBeforeItIsNamedAndVersionsStayWhileOnline)
+{
+    runLua("function LocalPlayer:onCreate() eventLog[#eventLog + 1] = 'onCreate [' .. self:getName() .. ']' end");
+    loginAndTakeLoginMessage();
+    EXPECT_EQ(events(), "onCreate []");
+    EXPECT_EQ(g_game.getLocalPlayer()->getName(), "Knight");
+    startGame();
+    EXPECT_NE(runLua("g_game.setClientVersion(1200)").find("Unable to change client version while online"), std::string::npos);
+    EXPECT_NE(runLua("g_game.setProtocolVersion(1200)").find("Unable to change protocol version while online"),
+              std::string::npos);
+    EXPECT_EQ(g_game.getClientVersion(), 1100);
+    EXPECT_EQ(events(), "");
+    runLua("LocalPlayer.onCreate = nil");
+}
+
 TEST_F(GameSessionTest, LoginIsRefusedWhileLoggingAndWithoutAProtocolVersion)
 {
     const std::string args = R"(("a", "b", "Test", "127.0.0.1", )";
@@ -139,6 +154,24 @@ TEST_F(GameSessionTest, APingOnTheExtendedChannelWaitsUntilTheServerOpensIt)
     world.send(messages::extendedOpcode(2, ""));
     EXPECT_TRUE(pumpUntil([&] { return g_game.getPing() >= 0; }));
     EXPECT_NE(events().find("onPingBack "), std::string::npos);
+}
+
+TEST_F(GameSessionTest, AnAnswerToNoPingIsLoggedAndThePingsGoOn)
+{
+    g_game.enableFeature(Feature(24));
+    g_game.setPingDelay(0);
+    loginAndTakeLoginMessage();
+    LogSince log;
+    log.mark();
+    world.send(messages::opcodeOnly(0x1E));
+    EXPECT_EQ(world.receive(), std::string("\x1D"));
+    EXPECT_EQ(log.count("Got an invalid ping from server"), 1);
+    EXPECT_EQ(events(), "");
+    // The ping that followed is answered and measured.
+    world.send(messages::opcodeOnly(0x1E));
+    EXPECT_EQ(world.receive(), std::string("\x1D"));
+    EXPECT_NE(events().find("onPingBack "), std::string::npos);
+    EXPECT_EQ(log.count("Got an invalid ping from server"), 1);
 }
 
 TEST_F(GameSessionTest, AServerCloseEndsTheSessionWithoutAConnectionError)

@@ -170,9 +170,11 @@ TEST_F(DispatcherTest, DroppedMessagesAreReadToTheirEnd)
 
 TEST_F(DispatcherTest, SessionMessagesOfLaterVersionsReadTheirFieldsToTheirEnd)
 {
-    recordEvents("'onParseStoreGetCoin', 'onParseStoreGetPurchaseStatus', 'onStoreInit'");
+    recordEvents("'onParseStoreGetCoin', 'onParseStoreGetPurchaseStatus', 'onStoreInit', 'onAddAutomapFlag'");
     using messages::Writer;
     const MessageCase cases[]{
+        {"a map mark behind its subtype", 1200, {}, Writer{}.u8(0xDD).u8(0).u16(100).u16(200).u8(7).u8(3).str("Home").bytes,
+         "onAddAutomapFlag {x=100, y=200, z=7} 3 Home"},
         {"login error with its trailer", 1523, {}, Writer{}.u8(0x14).str("Bad").u8(1).bytes, "onLoginError Bad"},
         {"purchase from 1291", 1300, {}, Writer{}.u8(0xFE).u8(0).str("Done").bytes, "onParseStoreGetPurchaseStatus Done"},
         {"three coin balances", 1300, {}, messages::coinBalance({5, 0, 9}), ""},
@@ -196,6 +198,20 @@ TEST_F(DispatcherTest, SessionMessagesOfLaterVersionsReadTheirFieldsToTheirEnd)
         EXPECT_EQ(log.count("Unhandled"), 0);
     }
     EXPECT_TRUE(g_game.canExivaOptions());
+}
+
+TEST_F(DispatcherTest, FromVersion1200OtherMapDataAndTheOldGameMasterListEndTheirMessage)
+{
+    recordEvents("'onAddAutomapFlag', 'onGMActions'");
+    useVersionWith(1200, {35});
+    events();
+    const std::string mark = messages::Writer{}.u8(0xDD).u8(1).u16(100).u16(200).u8(7).u8(3).str("Home").bytes;
+    EXPECT_EQ(parse(mark + messages::enterGame()), 13);
+    EXPECT_EQ(log.count("ProtocolGame::parseAutomapFlag: unhandled cyclopedia map data subtype 1"), 1);
+    EXPECT_EQ(parse(std::string("\x0B\x01", 2) + messages::enterGame()), 0);
+    EXPECT_EQ(log.count("Unhandled opcode 0x0B"), 1);
+    EXPECT_EQ(events(), "");
+    EXPECT_FALSE(g_game.isGM());
 }
 
 TEST_F(DispatcherTest, TheFirstGameMessageAfterTheLoginPhaseStartsTheGameOnce)

@@ -104,7 +104,7 @@ TEST_F(MapMessagesTest, TilesEndAtTheirMarkerOrTheirLastStackPosition)
         g_game.setFeature(Krv::GameFeature(13), c.environment);
         log.mark();
         deliver(messages::updateTile(100, 100, 7, c.tile) + messages::tileAddThing(101, 100, 7, ground()));
-        EXPECT_EQ(log.count("ProtocolGame::setTileDescription: too many things, pos=(100, 100, 7)"), c.errors);
+        EXPECT_EQ(log.count("ProtocolGame::setTileDescription: too many things, pos=100,100,7, stackpos="), c.errors);
         EXPECT_EQ(things({100, 100, 7}), c.kept);
         EXPECT_EQ(things({101, 100, 7}), "100");
         g_map.cleanTile({101, 100, 7});
@@ -158,6 +158,20 @@ TEST_F(MapMessagesTest, FloorChangesReadTheFloorsThatComeIntoView)
             EXPECT_EQ(things(Position(uint16_t(92 + offset), uint16_t(94 + offset), uint8_t(floor))), "100") << floor;
         EXPECT_EQ(things({100, 101, c.fromZ}), "100");
         g_map.clean();
+    }
+}
+
+TEST_F(MapMessagesTest, AFloorChangePastTheTopOrTheDeepestFloorEndsItsMessage)
+{
+    for(const bool up : {true, false}) {
+        SCOPED_TRACE(up ? "up" : "down");
+        const uint8_t z = up ? 0 : 15;
+        g_map.setCentralPosition({100, 100, z});
+        log.mark();
+        EXPECT_EQ(deliver(messages::floorChange(up, "") + messages::tileAddThing(100, 101, z, ground())), "");
+        EXPECT_EQ(log.count(up ? "no floor above 100,100,0" : "no floor below 100,100,15"), 1);
+        EXPECT_EQ(g_map.getCentralPosition(), Position(100, 100, z));
+        EXPECT_EQ(things({100, 101, z}), "-");
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        recordEvents("'onStoreInit', 'onParseStoreGetCoin', 'onParseStoreGetPurchaseStatus', 'onResourcesBalanceChange'");
+        recordEvents("'onStoreInit', 'onParseStoreGetCoin', 'onParseStoreGetPurchaseStatus', 'onResourcesBalanceChange', "
+                     "'onServerError', 'onTutorialHint', 'onGMActions', 'onAddAutomapFlag', 'onRemoveAutomapFlag'");
         log.mark();
     }
 
@@ -45,6 +47,17 @@ protected:
         world.send(bytes + PingOpcode);
         EXPECT_EQ(world.receive(), PingBack);
         return eventsBeforePing();
+    }
+
+    // Each case in a session of its own; every message read to its end.
+    void exchangeAll(std::span<const MessageCase> cases)
+    {
+        for(const MessageCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(exchange(c.version, c.features, c.bytes), c.events);
+            EXPECT_EQ(log.count("Unhandled"), 0);
+            EXPECT_EQ(log.count("parse message exception"), 0);
+        }
     }
 
     LogSince log;
@@ -160,12 +173,7 @@ TEST_F(SessionMessagesTest, ControlMessagesReachTheScriptsAndTheLocalPlayer)
         {"purchase with coins", 1100, {35}, Writer{}.u8(0xFE).u8(0).str("Done").u32(10).u32(20).bytes,
          "onParseStoreGetCoin 10 20; onParseStoreGetPurchaseStatus Done"},
     };
-    for(const MessageCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(exchange(c.version, c.features, c.bytes), c.events);
-        EXPECT_EQ(log.count("Unhandled"), 0);
-        EXPECT_EQ(log.count("parse message exception"), 0);
-    }
+    exchangeAll(cases);
 }
 
 TEST_F(SessionMessagesTest, TheBugReportFlagAndTheCoinBalancesAreKept)
@@ -177,4 +185,36 @@ TEST_F(SessionMessagesTest, TheBugReportFlagAndTheCoinBalancesAreKept)
     world.send(std::string("\x1A\x00", 2) + PingOpcode);
     EXPECT_EQ(world.receive(), PingBack);
     EXPECT_FALSE(g_game.canReportBugs());
+}
+
+TEST_F(SessionMessagesTest, NoticesReachTheScriptsWithTheFieldsOfTheirVersion)
+{
+    const auto gmActions = [](int count) {
+        Writer writer;
+        writer.u8(0x0B);
+        for(int i = 1; i <= count; ++i)
+            writer.u8(uint8_t(i));
+        return writer.bytes;
+    };
+    const auto numbers = [](int count) {
+        std::string list;
+        for(int i = 1; i <= count; ++i)
+            list += (i > 1 ? ", " : "") + std::to_string(i);
+        return "onGMActions {" + list + "}";
+    };
+    const auto mark = [](Writer writer) { return writer.u16(100).u16(200).u8(7).u8(3).str("Home"); };
+    const MessageCase cases[]{
+        {"server error", 1100, {35}, Writer{}.u8(0xED).u8(7).str("Oops").bytes, "onServerError 7 Oops"},
+        {"tutorial hint", 1100, {35}, std::string("\xDC\x05", 2), "onTutorialHint 5"},
+        {"32 game-master actions before 840", 800, {35}, gmActions(32), numbers(32)},
+        {"23 game-master actions from 840", 845, {35}, gmActions(23), numbers(23)},
+        {"20 game-master actions from 850", 1100, {35}, gmActions(20), numbers(20)},
+        {"a map mark is always added without feature 38", 1100, {35}, mark(Writer{}.u8(0xDD)).bytes,
+         "onAddAutomapFlag {x=100, y=200, z=7} 3 Home"},
+        {"a map mark kept with feature 38", 1100, {35, 38}, mark(Writer{}.u8(0xDD)).u8(0).bytes,
+         "onAddAutomapFlag {x=100, y=200, z=7} 3 Home"},
+        {"a map mark removed with feature 38", 1100, {35, 38}, mark(Writer{}.u8(0xDD)).u8(1).bytes,
+         "onRemoveAutomapFlag {x=100, y=200, z=7} 3 Home"},
+    };
+    exchangeAll(cases);
 }

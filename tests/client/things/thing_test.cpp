@@ -2,6 +2,7 @@
 
 #include "client/lua/creaturebindings.h"
 #include "client/lua/tilebindings.h"
+#include "client/things/positionformat.h"
 #include "client/things/thingrules.h"
 #include "client/things/thingworld.h"
 #include "graphics/support/recordingpool.h"
@@ -175,3 +176,10 @@ TEST_F(ThingTest, ExactSizeOfPatternsBeyondTheCountsIsTheLastFrames)
 }
 
 } // namespace
+
+TEST(PositionFormatTest, LogTextsNameAPositionByItsCoordinatesAndApplyTheSpecToThatText)
+{
+    EXPECT_EQ(fmt::format("{}", Position(100, 200, 7)), "100,200,7");
+    EXPECT_EQ(fmt::format("[{:>10}]", Position(1, 2, 3)), "[     1,2,3]");
+    EXPECT_EQ(fmt::format("{:.3}", Position()), "655");
+}
