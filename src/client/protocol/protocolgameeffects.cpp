@@ -37,13 +37,6 @@ bool isValidId(uint16_t id, Krv::ThingCategory category)
     return id >= 1 && id < g_things.getThingTypes(category).size();
 }
 
-Position readPosition(InputMessage& msg)
-{
-    const uint16_t x = msg.getU16();
-    const uint16_t y = msg.getU16();
-    return {x, y, msg.getU8()};
-}
-
 void addEffect(uint16_t id, uint8_t sourceKind, const Position& pos)
 {
     if(!isValidId(id, Krv::ThingCategoryEffect)) {
@@ -78,7 +71,7 @@ Position offsetBy(const Position& pos, int8_t dx, int8_t dy)
 
 void ProtocolGame::parseMagicEffect(const InputMessagePtr& msg)
 {
-    const Position pos = readPosition(*msg);
+    const Position pos = getPosition(msg);
     if(g_game.getProtocolVersion() < EffectListVersion) {
         uint16_t id = g_game.getFeature(MagicEffectU16) ? msg->getU16() : msg->getU8();
         if(g_game.getClientVersion() <= EffectIdsFromZeroVersion)
@@ -131,8 +124,8 @@ void ProtocolGame::parseMagicEffect(const InputMessagePtr& msg)
 
 void ProtocolGame::parseDistanceMissile(const InputMessagePtr& msg)
 {
-    const Position from = readPosition(*msg);
-    const Position to = readPosition(*msg);
+    const Position from = getPosition(msg);
+    const Position to = getPosition(msg);
     const uint16_t id = g_game.getFeature(DistanceMissileU16) ? msg->getU16() : msg->getU8();
     addMissile(id, 0, from, to, from);
 }
