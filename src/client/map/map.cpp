@@ -156,6 +156,22 @@ ThingPtr Map::getThing(const Position& pos, int16_t stackPos) const
     return tile->getThings()[std::size_t(stackPos)];
 }
 
+bool Map::isLookPossible(const Position& pos) const
+{
+    const TilePtr& tile = getTile(pos);
+    return tile && tile->isLookPossible();
+}
+
+// The tile's own colour while it is known and has one, else what the minimap remembers there.
+int Map::getMinimapColor(const Position& pos) const
+{
+    if(const TilePtr& tile = getTile(pos)) {
+        if(const uint8_t color = tile->getMinimapColorByte())
+            return color;
+    }
+    return g_minimap.getTileInfo(pos).tile.color;
+}
+
 bool Map::removeThingByPos(const Position& pos, int16_t stackPos)
 {
     if(!getTile(pos))

@@ -67,6 +67,8 @@ public:
     bool removeThing(const ThingPtr& thing);
     bool removeThingByPos(const Position& pos, int16_t stackPos);
     ThingPtr getThing(const Position& pos, int16_t stackPos) const;
+    bool isLookPossible(const Position& pos) const;
+    int getMinimapColor(const Position& pos) const;
 
     const TilePtr& getTile(const Position& pos) const;
     TilePtr createTile(const Position& pos);
