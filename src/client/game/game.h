@@ -74,6 +74,11 @@ public:
     uint8_t getChaseMode() const { return m_chaseMode; }
     uint8_t getPVPMode() const { return m_pvpMode; }
     bool isSafeFight() const { return m_safeFight; }
+    // The player's choices, each sent with the others while the player can act.
+    void setChaseMode(uint8_t mode);
+    void setFightMode(uint8_t mode);
+    void setPVPMode(uint8_t mode);
+    void setSafeFight(bool on);
 
     // Versions and features.
     void setClientVersion(uint16_t version);
@@ -201,6 +206,7 @@ private:
     void closeContainers();
     // Online with a living player and a connected protocol.
     bool canAct() const;
+    void sendFightModes();
 
     LocalPlayerPtr m_localPlayer;
     ProtocolGamePtr m_protocolGame;
