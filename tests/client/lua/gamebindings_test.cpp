@@ -85,6 +85,7 @@ TEST_F(GameBindingsTest, ThingsSeenFromScripts)
     expectAll({
         {"Thing.getId(creature)", "268435461"},
         {"Effect.create(7):getId()", "0"},
+        {"Item.create(0):getId() .. Item.create(-1):getId() .. Item.create(70000):getId()", "000"},
         {"tostring(Effect.create(7).hasWearOut) .. tostring(Effect.create(7):hasWearout())", "nilfalse"},
         {"tostring(Item.create(0):hasExpireStop())", "false"},
         {"(function() local i = Item.create(0) i:setPosition({x = 7, y = 8, z = 9}, 0) return show(i:getPosition()) end)()",
