@@ -55,7 +55,7 @@ void registerSession()
     g_lua.bindSingletonFunction("g_game", "setWalkMaxSteps", &Game::setWalkMaxSteps, &g_game);
 }
 
-// What the server's events leave in the game.
+// The player's fight modes and what the server's events leave in the game.
 void registerServerState()
 {
     g_lua.bindSingletonFunction("g_game", "setChaseMode", &Game::setChaseMode, &g_game);
