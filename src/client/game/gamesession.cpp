@@ -8,6 +8,7 @@
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
 #include "client/protocol/protocolgame.h"
+#include "client/things/thingworld.h"
 #include "foundation/app/application.h"
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
@@ -37,6 +38,10 @@ void Game::init()
 {
     GameLink::setClientVersionSource([] { return g_game.getClientVersion(); });
     GameLink::setWorldNameSource([] { return g_game.getWorldName(); });
+    // Items inside a container find it among the open ones; an id that is not open finds none.
+    thingWorld().getContainer = [](int containerId) {
+        return containerId >= 0 && containerId <= 255 ? g_game.getContainer(static_cast<uint8_t>(containerId)) : nullptr;
+    };
     resetGameStates();
 }
 
@@ -46,6 +51,7 @@ void Game::terminate()
     m_protocolGame.reset();
     GameLink::setClientVersionSource({});
     GameLink::setWorldNameSource({});
+    thingWorld().getContainer = nullptr;
 }
 
 void Game::checkCanLogin() const

@@ -4,6 +4,7 @@
 #include "client/game/outfit.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
+#include "client/lua/records/outfitrecords.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/things/thingtypemanager.h"
 #include "graphics/image/image.h"
@@ -120,6 +121,8 @@ void registerThingTypeManager()
     g_lua.bindSingletonFunction("g_things", "findThingTypeByAttr", &ThingTypeManager::findThingTypeByAttr, &g_things);
     g_lua.bindSingletonFunction("g_things", "getProficiencyThings", &ThingTypeManager::getProficiencyThings, &g_things);
     g_lua.bindSingletonFunction("g_things", "getCyclopediaItemName", &ThingTypeManager::getCyclopediaItemName, &g_things);
+    g_lua.bindSingletonFunction("g_things", "getRaceData", &ThingTypeManager::getRaceData, &g_things);
+    g_lua.bindSingletonFunction("g_things", "getRacesByName", &ThingTypeManager::getRacesByName, &g_things);
 }
 
 void registerSprites()

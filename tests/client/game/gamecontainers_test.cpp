@@ -89,3 +89,21 @@ TEST_F(GameContainersTest, AnInventoryChangeMovesTheItemIntoItsSlot)
     g_game.processInventoryChange(1, helmet);
     EXPECT_EQ(helmet->getPosition(), Position(65535, 1, 0));
 }
+
+TEST_F(GameContainersTest, ItemsFindTheOpenContainerThatHoldsThem)
+{
+    open(3, "bag", 2);
+    EXPECT_EQ(runLua(R"(
+        local bag = g_game.getContainer(3)
+        assert(bag:getItem(1):getParentContainer() == bag)
+        local loose = Item.create(0)
+        loose:setPosition({x = 65535, y = 0x40 + 7, z = 0}, 0)
+        assert(loose:getParentContainer() == nil)
+        loose:setPosition({x = 100, y = 0x43, z = 7}, 0)
+        assert(loose:getParentContainer() == nil)
+        local ids = {}
+        for id in pairs(g_game.getContainers()) do ids[#ids + 1] = id end
+        assert(#ids == 1 and ids[1] == 3, #ids)
+    )"),
+              "");
+}

@@ -218,3 +218,36 @@ TEST_F(ServerEventsTest, PvpSituationsAndUnjustifiedPointsChangeOnlyWhileThePlay
     EXPECT_EQ(g_game.getUnjustifiedPoints(), UnjustifiedPoints{});
     EXPECT_EQ(g_game.getOpenPvpSituations(), 2);
 }
+
+// A script's change of a fight mode is sent with the other modes while the player can act.
+TEST_F(ServerEventsTest, ScriptsChangeTheFightModesWhileThePlayerCanAct)
+{
+    runLua("g_game.setChaseMode(1) g_game.setSafeFight(false)");
+    EXPECT_EQ(events(), "");
+    EXPECT_EQ(g_game.getChaseMode(), 0);
+
+    startGame();
+    const struct
+    {
+        const char* call;
+        std::string sent;
+        const char* events;
+    } cases[] = {
+        {"g_game.setChaseMode(1)", std::string("\xA0\x02\x01\x01", 4), "onChaseModeChange 1"},
+        {"g_game.setChaseMode(1) g_game.setFightMode(3)", std::string("\xA0\x03\x01\x01", 4), "onFightModeChange 3"},
+        {"g_game.setSafeFight(false)", std::string("\xA0\x03\x01\x00", 4), "onSafeFightChange false"},
+        // Without the server's PvP modes the choice is kept from the server.
+        {"g_game.setPVPMode(2) g_game.setSafeFight(true)", std::string("\xA0\x03\x01\x01", 4), "onSafeFightChange true"},
+    };
+    for(const auto& c : cases) {
+        runLua(c.call);
+        EXPECT_EQ(world.receive(), c.sent) << c.call;
+        EXPECT_EQ(events(), c.events) << c.call;
+    }
+    EXPECT_EQ(g_game.getPVPMode(), 0);
+
+    g_game.enableFeature(Krv::GamePVPMode);
+    runLua("g_game.setPVPMode(2)");
+    EXPECT_EQ(world.receive(), std::string("\xA0\x03\x01\x01\x02", 5));
+    EXPECT_EQ(events(), "onPVPModeChange 2");
+}

@@ -1,5 +1,7 @@
 #include <numeric>
+#include <set>
 #include <string_view>
+#include <vector>
 
 #include "client/game/creature.h"
 #include "clientluatest.h"
@@ -7,67 +9,391 @@
 namespace {
 
 // What the client's registration leaves in the Lua state, in its order: each singleton table,
-// global function group and class with its Lua base and the number of functions it holds.
+// global function group and class with its Lua base and the functions it holds.
 struct ManifestEntry
 {
     enum Kind { Singleton, Globals, Class, AddedToFramework } kind;
     std::string_view name; // a class or singleton; for globals a short label
     std::string_view base;
-    int functions;
+    std::vector<std::string_view> functions;
 };
 
-constexpr ManifestEntry Manifest[] = {
-    {ManifestEntry::Singleton, "g_things", "", 19},
-    {ManifestEntry::Singleton, "g_sprites", "", 5},
-    {ManifestEntry::Singleton, "g_spriteAppearances", "", 2},
-    {ManifestEntry::Globals, "viewport edge", "", 2},
-    {ManifestEntry::Singleton, "g_map", "", 35},
-    {ManifestEntry::Singleton, "g_minimap", "", 5},
-    {ManifestEntry::Singleton, "g_satelliteMap", "", 6},
-    {ManifestEntry::Singleton, "g_game", "", 198},
-    {ManifestEntry::Singleton, "g_gameConfig", "", 12},
-    {ManifestEntry::Singleton, "g_client", "", 6},
-    {ManifestEntry::Singleton, "g_attachedEffects", "", 5},
-    {ManifestEntry::Singleton, "g_paperdolls", "", 4},
-    {ManifestEntry::Globals, "positions and colours", "", 3},
-    {ManifestEntry::Class, "ProtocolGame", "Protocol", 2},
-    {ManifestEntry::Class, "Container", "LuaObject", 14},
-    {ManifestEntry::Class, "AttachableObject", "LuaObject", 14},
-    {ManifestEntry::Class, "Thing", "AttachableObject", 57},
-    {ManifestEntry::Class, "Creature", "Thing", 68},
-    {ManifestEntry::Class, "ThingType", "LuaObject", 88},
-    {ManifestEntry::Class, "Item", "Thing", 31},
-    {ManifestEntry::Class, "Effect", "Thing", 4},
-    {ManifestEntry::Class, "Missile", "Thing", 3},
-    {ManifestEntry::Class, "AttachedEffect", "LuaObject", 38},
-    {ManifestEntry::Class, "Paperdoll", "LuaObject", 35},
-    {ManifestEntry::Class, "StaticText", "LuaObject", 6},
-    {ManifestEntry::Class, "AnimatedText", "LuaObject", 3},
-    {ManifestEntry::Class, "Player", "Creature", 0},
-    {ManifestEntry::Class, "Npc", "Creature", 0},
-    {ManifestEntry::Class, "Monster", "Creature", 0},
-    {ManifestEntry::Class, "LocalPlayer", "Player", 62},
-    {ManifestEntry::Class, "Tile", "AttachableObject", 38},
-    {ManifestEntry::Class, "UIItem", "UIWidget", 21},
-    {ManifestEntry::Class, "UIEffect", "UIWidget", 10},
-    {ManifestEntry::Class, "UIMissile", "UIWidget", 12},
-    {ManifestEntry::Class, "UISprite", "UIWidget", 6},
-    {ManifestEntry::Class, "UICreature", "UIWidget", 12},
-    {ManifestEntry::Class, "UIMap", "UIWidget", 57},
-    {ManifestEntry::AddedToFramework, "g_sounds", "", 1},
-    {ManifestEntry::Class, "UIMinimap", "UIWidget", 26},
-    {ManifestEntry::Class, "UIProgressRect", "UIWidget", 12},
-    {ManifestEntry::Class, "UIGraph", "UIWidget", 15},
-    {ManifestEntry::Class, "UIMapAnchorLayout", "UIAnchorLayout", 0},
+const ManifestEntry Manifest[] = {
+    {ManifestEntry::Singleton, "g_things", "",
+     {"loadAppearances", "setHdTexture", "clearHdTextures", "isHdDirectional", "loadStaticData",
+      "resolveProficienciesFile", "loadDat", "loadZrml", "isDatLoaded", "getDatSignature", "getContentRevision",
+      "getThingType", "getThingTypes", "findThingTypeByAttr", "getProficiencyThings", "getCyclopediaItemName",
+      "getRaceData", "getRacesByName", "getProficienciesFile"}},
+    {ManifestEntry::Singleton, "g_sprites", "",
+     {"loadSpr", "unload", "isLoaded", "getSprSignature", "getSpritesCount"}},
+    {ManifestEntry::Singleton, "g_spriteAppearances", "",
+     {"saveSpriteToFile", "saveSheetToFileBySprite"}},
+    {ManifestEntry::Globals, "viewport edge", "",
+     {"setDrawViewportEdge", "isDrawingViewportEdge"}},
+    {ManifestEntry::Singleton, "g_map", "",
+     {"isLookPossible", "addThing", "addStaticText", "addAnimatedText", "getThing", "removeThingByPos",
+      "removeThing", "removeThingColor", "colorizeThing", "clean", "cleanTile", "cleanTexts", "getTile", "getTiles",
+      "setCentralPosition", "getCentralPosition", "getCreatureById", "removeCreatureById", "getSpectators",
+      "getSpectatorsInRange", "getSpectatorsInRangeEx", "findPath", "createTile", "setWidth", "setHeight", "getSize",
+      "beginGhostMode", "endGhostMode", "findItemsById", "setFloatingEffect", "isDrawingFloatingEffects",
+      "getMinimapColor", "isSightClear", "findEveryPath", "getSpectatorsByPattern"}},
+    {ManifestEntry::Singleton, "g_minimap", "",
+     {"clean", "loadImage", "saveImage", "loadZrmm", "saveZrmm"}},
+    {ManifestEntry::Singleton, "g_satelliteMap", "",
+     {"loadDirectory", "loadFloors", "clear", "hasChunksForFloor", "hasChunksForView", "hasMinimapChunksForFloor"}},
+    {ManifestEntry::Singleton, "g_game", "",
+     {"loginWorld", "playRecord", "cancelLogin", "forceLogout", "safeLogout", "walk", "autoWalk", "forceWalk",
+      "turn", "stop", "look", "move", "moveToParentContainer", "rotate", "wrap", "use", "useWith",
+      "useInventoryItem", "useInventoryItemWith", "findItemInContainers", "open", "openParent", "close",
+      "refreshContainer", "attack", "cancelAttack", "follow", "cancelFollow", "cancelAttackAndFollow", "talk",
+      "talkChannel", "talkPrivate", "openPrivateChannel", "requestChannels", "joinChannel", "leaveChannel",
+      "closeNpcChannel", "openOwnChannel", "inviteToOwnChannel", "excludeFromOwnChannel", "partyInvite", "partyJoin",
+      "partyRevokeInvitation", "partyPassLeadership", "partyLeave", "partyShareExperience", "sendPartyAnalyzerReset",
+      "sendPartyAnalyzerPriceType", "sendPartyAnalyzerPriceValue", "requestOutfit", "changeOutfit", "addVip",
+      "removeVip", "editVip", "editVipGroups", "setChaseMode", "setFightMode", "setPVPMode", "setSafeFight",
+      "getChaseMode", "getFightMode", "getPVPMode", "getUnjustifiedPoints", "getOpenPvpSituations", "isSafeFight",
+      "inspectNpcTrade", "buyItem", "sellItem", "closeNpcTrade", "requestTrade", "inspectTrade", "acceptTrade",
+      "rejectTrade", "openRuleViolation", "closeRuleViolation", "cancelRuleViolation", "reportBug",
+      "reportRuleViolation", "debugReport", "editText", "editList", "requestQuestLog", "requestQuestLine",
+      "equipItem", "equipItemId", "mount", "requestItemInfo", "ping", "setPingDelay", "changeMapAwareRange",
+      "canReportBugs", "canExivaOptions", "sendExivaOptions", "isOnline", "isLogging", "isDead", "isAttacking",
+      "isFollowing", "isConnectionOk", "getPing", "getRecivedPacketsCount", "getRecivedPacketsSize", "getContainer",
+      "getContainers", "getVips", "getAttackingCreature", "getFollowingCreature", "getServerBeat", "getLocalPlayer",
+      "getProtocolGame", "getProtocolVersion", "setProtocolVersion", "getClientVersion", "setClientVersion",
+      "setCustomOs", "getOs", "getCharacterName", "getWorldName", "getGMActions", "getFeature", "setFeature",
+      "enableFeature", "disableFeature", "isGM", "answerModalDialog", "browseField", "seekInContainer",
+      "buyStoreOffer", "sendRequestStoreSearch", "sendRequestStoreOfferById", "sendRequestStorePremiumBoost",
+      "sendRequestUsefulThings", "sendRequestStoreHome", "requestTransactionHistory", "requestStoreOffers",
+      "openStore", "transferCoins", "openTransactionHistory", "leaveMarket", "browseMarket", "createMarketOffer",
+      "cancelMarketOffer", "acceptMarketOffer", "preyAction", "preyRequest", "bountyTaskAction", "weeklyTaskAction",
+      "taskHuntingShopRequest", "taskHuntingShopPurchase", "bountyTalismanUpgrade", "bountyPreferredAction",
+      "soulsealFightAction", "openPortableForgeRequest", "forgeRequest", "sendForgeBrowseHistoryRequest",
+      "applyImbuement", "clearImbuement", "closeImbuingWindow", "selectImbuementItem", "selectImbuementScroll",
+      "isUsingProtobuf", "enableTileThingLuaCallback", "isTileThingLuaCallbackEnabled", "stashWithdraw",
+      "stashStowItem", "requestHighscore", "imbuementDurations", "requestBless", "sendQuickLoot",
+      "requestQuickLootBlackWhiteList", "openContainerQuickLoot", "sendGmTeleport", "inspectionNormalObject",
+      "inspectionObject", "inspectCharacter", "requestBestiary", "requestBestiaryOverview", "requestBestiarySearch",
+      "BuyCharmRune", "requestCharacterInfo", "requestBosstiaryInfo", "requestBossSlootInfo",
+      "requestBossSlotAction", "sendStatusTrackerBestiary", "sendCyclopediaHouseAuction", "getWalkMaxSteps",
+      "setWalkMaxSteps", "sendOpenRewardWall", "requestOpenRewardHistory", "requestGetRewardDaily",
+      "sendRequestTrackerQuestLog", "openWheel", "sendApplyWheelPoints", "gemAction", "sendWeaponProficiencyAction",
+      "sendWeaponProficiencyApply", "sendStartOfflineTraining", "sendTutorialChangeVocation"}},
+    {ManifestEntry::Singleton, "g_gameConfig", "",
+     {"loadFonts", "getSpriteSize", "isDrawingInformationByWidget", "isAdjustCreatureInformationBasedCropSize",
+      "isUseCropSizeForUIDraw", "isExtendedViewUI", "getShieldBlinkTicks", "getCreatureNameFontName",
+      "getAnimatedTextFontName", "getStaticTextFontName", "getWidgetTextFontName", "setLastSupportedVersion"}},
+    {ManifestEntry::Singleton, "g_client", "",
+     {"setEffectAlpha", "setOwnSpellEffectAlpha", "setOtherPlayerSpellEffectAlpha", "setCreatureSpellEffectAlpha",
+      "setBossAreaCreatureEffectAlpha", "setMissileAlpha"}},
+    {ManifestEntry::Singleton, "g_attachedEffects", "",
+     {"getById", "registerByThing", "registerByImage", "remove", "clear"}},
+    {ManifestEntry::Singleton, "g_paperdolls", "",
+     {"getById", "register", "remove", "clear"}},
+    {ManifestEntry::Globals, "positions and colours", "",
+     {"getOutfitColor", "getAngleFromPos", "getDirectionFromPos"}},
+    {ManifestEntry::Class, "ProtocolGame", "Protocol",
+     {"create", "sendExtendedOpcode"}},
+    {ManifestEntry::Class, "Container", "LuaObject",
+     {"getItem", "getItems", "getItemsCount", "getSlotPosition", "getName", "getId", "getCapacity",
+      "getContainerItem", "hasParent", "isClosed", "isUnlocked", "hasPages", "getSize", "getFirstIndex"}},
+    {ManifestEntry::Class, "AttachableObject", "LuaObject",
+     {"getAttachedEffects", "attachEffect", "detachEffect", "detachEffectById", "getAttachedEffectById",
+      "clearAttachedEffects", "attachParticleEffect", "detachParticleEffectByName", "clearAttachedParticlesEffect",
+      "getAttachedWidgets", "attachWidget", "detachWidget", "detachWidgetById", "getAttachedWidgetById"}},
+    {ManifestEntry::Class, "Thing", "AttachableObject",
+     {"setId", "setShader", "setPosition", "setMarked", "setAnimate", "isMarked", "getId", "getTile", "getPosition",
+      "getStackPos", "getMarketData", "getNpcSaleData", "getMeanPrice", "getStackPriority", "getParentContainer",
+      "isItem", "isMonster", "isNpc", "isCreature", "isEffect", "isMissile", "isPlayer", "isLocalPlayer", "isGround",
+      "isGroundBorder", "isOnBottom", "isOnTop", "isContainer", "isForceUse", "isMultiUse", "isRotateable",
+      "isNotMoveable", "isPickupable", "isIgnoreLook", "isStackable", "isHookSouth", "isTranslucent", "isFullGround",
+      "isMarketable", "isUsable", "isWrapable", "isUnwrapable", "isTopEffect", "isLyingCorpse", "getDefaultAction",
+      "getClassification", "getCyclopediaType", "getProficiencyId", "setHighlight", "isHighlighted", "getExactSize",
+      "getScaleFactor", "setScaleFactor", "canAnimate", "isAmmo", "hasExpireStop", "hasWearout"}},
+    {ManifestEntry::Class, "Creature", "Thing",
+     {"create", "getId", "getMasterId", "getName", "getHealthPercent", "getManaPercent", "getSpeed", "getBaseSpeed",
+      "getSkull", "getShield", "getEmblem", "getType", "getIcon", "getIcons", "setOutfit", "getOutfit",
+      "getDirection", "getStepDuration", "getStepProgress", "getWalkTicksElapsed", "getStepTicksLeft",
+      "setDirection", "setSkullTexture", "setShieldTexture", "setEmblemTexture", "setTypeTexture", "setIconTexture",
+      "setIconsTexture", "setStaticWalking", "setManaPercent", "showStaticSquare", "hideStaticSquare", "isWalking",
+      "isInvisible", "isDead", "isRemoved", "canBeSeen", "jump", "setMountShader", "setNameShader", "getNameShader",
+      "setDrawOutfitColor", "setDisableWalkAnimation", "isDisabledWalkAnimation", "isTimedSquareVisible",
+      "getTimedSquareColor", "isStaticSquareVisible", "getStaticSquareColor", "setBounce", "setTyping", "getTyping",
+      "sendTyping", "setTypingIconTexture", "getWidgetInformation", "setWidgetInformation", "isFullHealth",
+      "isCovered", "getPaperdolls", "attachPaperdoll", "detachPaperdollById", "getPaperdollById", "clearPaperdolls",
+      "setText", "getText", "clearText", "canShoot", "setVocation", "getVocation"}},
+    {ManifestEntry::Class, "ThingType", "LuaObject",
+     {"create", "getId", "getClothSlot", "getCategory", "getSize", "getWidth", "getHeight", "getDisplacement",
+      "getDisplacementX", "getDisplacementY", "getRealSize", "getLayers", "getNumPatternX", "getNumPatternY",
+      "getNumPatternZ", "getAnimationPhases", "getGroundSpeed", "getMaxTextLength", "getLight", "getMinimapColor",
+      "getLensHelp", "getElevation", "isGround", "isGroundBorder", "isOnBottom", "isOnTop", "isContainer",
+      "isStackable", "isForceUse", "isMultiUse", "isWritable", "isChargeable", "isWritableOnce", "isFluidContainer",
+      "isSplash", "isNotWalkable", "isNotMoveable", "blockProjectile", "isNotPathable", "setPathable",
+      "isPickupable", "isHangable", "isHookSouth", "isHookEast", "isRotateable", "hasLight", "isDontHide",
+      "isTranslucent", "hasDisplacement", "hasElevation", "hasFloorChange", "isLyingCorpse", "isAnimateAlways",
+      "hasMiniMapColor", "hasLensHelp", "isFullGround", "isIgnoreLook", "isCloth", "isMarketable", "getMarketData",
+      "getNpcSaleData", "getMeanPrice", "isUsable", "isWrapable", "isUnwrapable", "isTopEffect", "getSprites",
+      "hasAttribute", "getClassification", "hasWearOut", "hasClockExpire", "hasExpire", "hasExpireStop", "isPodium",
+      "getDefaultAction", "getName", "getDescription", "isAmmo", "isDualWield", "hasSkillWheelGem",
+      "getSkillWheelGemQualityId", "getSkillWheelGemVocationId", "getCyclopediaType", "getProficiencyId",
+      "getWeaponType", "getMinimumLevel", "getImbueSlots", "getRestrictVocation"}},
+    {ManifestEntry::Class, "Item", "Thing",
+     {"create", "clone", "setCount", "setTooltip", "setTier", "getCount", "getSubType", "getCountOrSubType", "getId",
+      "getTooltip", "getDurationTime", "getTier", "getCharges", "isStackable", "isMarketable", "isFluidContainer",
+      "getMarketData", "getNpcSaleData", "getMeanPrice", "getClothSlot", "hasWearOut", "hasClockExpire", "hasExpire",
+      "hasExpireStop", "getCyclopediaType", "getProficiencyId", "getWeaponType", "getMinimumLevel", "getImbueSlots",
+      "getRestrictVocation", "isDualWield"}},
+    {ManifestEntry::Class, "Effect", "Thing",
+     {"create", "setId", "setPermanent", "isPermanent"}},
+    {ManifestEntry::Class, "Missile", "Thing",
+     {"create", "setId", "setPath"}},
+    {ManifestEntry::Class, "AttachedEffect", "LuaObject",
+     {"create", "clone", "getId", "getSpeed", "setOnTop", "setSpeed", "setDisableWalkAnimation", "setOpacity",
+      "setDuration", "getDuration", "setHideOwner", "setLoop", "setPermanent", "isPermanent", "setTransform",
+      "setOffset", "setDirOffset", "setOnTopByDir", "setShader", "setSize", "canDrawOnUI", "setCanDrawOnUI",
+      "attachEffect", "setDrawOrder", "setLight", "setBounce", "setPulse", "setFade", "setFollowOwner",
+      "isFollowingOwner", "setDirection", "getDirection", "move", "setDirTexture", "hasDirTextures",
+      "setMountDirOffset", "setOwnerFly", "setDrawOverWalls"}},
+    {ManifestEntry::Class, "Paperdoll", "LuaObject",
+     {"clone", "getId", "getSpeed", "setOnTop", "setSpeed", "setOpacity", "setOffset", "setDirOffset",
+      "setOnTopByDir", "setShader", "setSizeFactor", "setPriority", "canDrawOnUI", "setCanDrawOnUI", "setOnlyAddon",
+      "setAddons", "hasAddon", "setAddon", "removeAddon", "reset", "setColor", "setHeadColor", "setBodyColor",
+      "setLegsColor", "setFeetColor", "getHeadColor", "getBodyColor", "getLegsColor", "getFeetColor",
+      "setColorByOutfit", "setMountOffset", "setMountOnTopByDir", "setMountDirOffset", "setUseMountPattern",
+      "setShowOnMount"}},
+    {ManifestEntry::Class, "StaticText", "LuaObject",
+     {"create", "addMessage", "setText", "setFont", "setColor", "getColor"}},
+    {ManifestEntry::Class, "AnimatedText", "LuaObject",
+     {"getText", "getOffset", "getColor"}},
+    {ManifestEntry::Class, "Player", "Creature", {}},
+    {ManifestEntry::Class, "Npc", "Creature", {}},
+    {ManifestEntry::Class, "Monster", "Creature", {}},
+    {ManifestEntry::Class, "LocalPlayer", "Player",
+     {"unlockWalk", "lockWalk", "isWalkLocked", "canWalk", "setStates", "setSkill", "setHealth", "setTotalCapacity",
+      "setFreeCapacity", "setExperience", "setLevel", "setMana", "setManaShield", "setMagicLevel", "setSoul",
+      "setStamina", "setKnown", "setInventoryItem", "getStates", "getSkillLevel", "getSkillBaseLevel",
+      "getSkillLevelPercent", "getHealth", "getMaxHealth", "getFreeCapacity", "getExperience", "getLevel",
+      "getLevelPercent", "getMana", "getMaxMana", "getManaShield", "getMaxManaShield", "getMagicLevel",
+      "getMagicLevelPercent", "getSoul", "getStamina", "getOfflineTrainingTime", "getStoreExpBoostTime",
+      "getRegenerationTime", "getBaseMagicLevel", "getTotalCapacity", "getBaseCapacity", "getInventoryItem",
+      "hasEquippedItemId", "getInventoryCount", "getVocation", "getBlessings", "isPremium", "isKnown", "preWalk",
+      "hasSight", "isAutoWalking", "stopAutoWalk", "isServerWalking", "isPreWalking", "isSupplyStashAvailable",
+      "autoWalk", "getResourceBalance", "setResourceBalance", "getTotalMoney", "getHarmony", "isSerene"}},
+    {ManifestEntry::Class, "Tile", "AttachableObject",
+     {"clean", "addThing", "getThing", "getThings", "getItems", "getThingStackPos", "getThingCount", "getTopThing",
+      "removeThing", "getTopLookThing", "getTopUseThing", "getTopCreature", "getTopMoveThing", "getTopMultiUseThing",
+      "getPosition", "getCreatures", "getGround", "isWalkable", "hasElevation", "hasFloorChange", "isCovered",
+      "isCompletelyCovered", "isFullGround", "isFullyOpaque", "isLookPossible", "isEmpty", "isClickable",
+      "isPathable", "hasCreatures", "select", "unselect", "isSelected", "setText", "getText", "setTimer", "getTimer",
+      "setFill", "canShoot"}},
+    {ManifestEntry::Class, "UIItem", "UIWidget",
+     {"create", "setItemId", "setItemCount", "setItemSubType", "setItemVisible", "setItem", "setVirtual",
+      "setShowCount", "setShowDuration", "setShowCharges", "setDisplayCount", "clearItem", "getItemId",
+      "getItemCount", "getItemSubType", "getItemCountOrSubType", "getItem", "isVirtual", "isItemVisible",
+      "setFlipDirection", "getFlipDirection"}},
+    {ManifestEntry::Class, "UIEffect", "UIWidget",
+     {"create", "setEffectId", "setEffectVisible", "setEffect", "setVirtual", "clearEffect", "getEffectId",
+      "getEffect", "isVirtual", "isEffectVisible"}},
+    {ManifestEntry::Class, "UIMissile", "UIWidget",
+     {"create", "setMissileId", "setMissileVisible", "setMissile", "setVirtual", "clearMissile", "getMissileId",
+      "getMissile", "isVirtual", "isMissileVisible", "setDirection", "getDirection"}},
+    {ManifestEntry::Class, "UISprite", "UIWidget",
+     {"create", "setSpriteId", "clearSprite", "getSpriteId", "setSpriteColor", "hasSprite"}},
+    {ManifestEntry::Class, "UICreature", "UIWidget",
+     {"create", "setCreature", "setOutfit", "setCreatureSize", "getCreature", "getCreatureSize", "getDirection",
+      "setDirection", "setCenter", "isCentered", "setFrameTiles", "getFrameTiles"}},
+    {ManifestEntry::Class, "UIMap", "UIWidget",
+     {"create", "drawSelf", "movePixels", "setZoom", "zoomIn", "zoomOut", "followCreature", "setCameraPosition",
+      "setMaxZoomIn", "setMaxZoomOut", "lockVisibleFloor", "unlockVisibleFloor", "setVisibleDimension",
+      "setFloorViewMode", "setDrawNames", "setDrawHealthBars", "setDrawLights", "setLimitVisibleDimension",
+      "setDrawManaBar", "setKeepAspectRatio", "setShader", "getShader", "getNextShader", "isSwitchingShader",
+      "setMinimumAmbientLight", "setShadowFloorIntensity", "setLimitVisibleRange", "setDrawViewportEdge",
+      "isDrawingNames", "isDrawingHealthBars", "isDrawingLights", "isLimitedVisibleDimension", "isDrawingManaBar",
+      "isLimitVisibleRangeEnabled", "isKeepAspectRatioEnabled", "isInRange", "getVisibleDimension",
+      "getFloorViewMode", "getFollowingCreature", "getCameraPosition", "getTilePoint", "getTileRect", "getPosition",
+      "getTile", "getMaxZoomIn", "getMaxZoomOut", "getZoom", "getMinimumAmbientLight", "getSpectators",
+      "getSightSpectators", "setCrosshairTexture", "setDrawHighlightTarget", "setCursorAnimations",
+      "setAntiAliasingMode", "setFloorFading", "clearTiles", "setDrawHarmony"}},
+    {ManifestEntry::AddedToFramework, "g_sounds", "",
+     {"getDebugSnapshot"}},
+    {ManifestEntry::Class, "UIMinimap", "UIWidget",
+     {"create", "zoomIn", "zoomOut", "setZoom", "setMixZoom", "setMaxZoom", "setCameraPosition", "floorUp",
+      "floorDown", "getTilePoint", "getTilePosition", "getTileRect", "getCameraPosition", "getMinZoom", "getMaxZoom",
+      "getZoom", "getScale", "anchorPosition", "fillPosition", "centerInPosition", "setSatelliteMode",
+      "setUseStaticMinimap", "isUseStaticMinimap", "isSatelliteMode", "setFloorSeparatorOpacity",
+      "getFloorSeparatorOpacity"}},
+    {ManifestEntry::Class, "UIProgressRect", "UIWidget",
+     {"create", "setPercent", "getPercent", "stop", "setDuration", "start", "showTime", "showProgress",
+      "getTimeElapsed", "getDuration", "setPercentReverse", "isPercentReverse"}},
+    {ManifestEntry::Class, "UIGraph", "UIWidget",
+     {"create", "clear", "createGraph", "getGraphsCount", "addValue", "setCapacity", "setTitle", "setShowLabels",
+      "setShowInfo", "setLineWidth", "setLineColor", "setInfoText", "setInfoLineColor", "setTextBackground",
+      "setGraphVisible"}},
+    {ManifestEntry::Class, "UIMapAnchorLayout", "UIAnchorLayout", {}},
 };
 
-constexpr std::string_view GlobalFunctions[] = {"setDrawViewportEdge", "isDrawingViewportEdge", "getOutfitColor",
-                                                "getAngleFromPos", "getDirectionFromPos"};
+// What the engine does not offer yet, so nothing is registered for it: whole tables and classes
+// by name, functions as "table.function", global functions by their own name.
+const std::set<std::string, std::less<>> notBuiltYet{
+    "g_satelliteMap",
+    "UIItem",
+    "UIEffect",
+    "UIMissile",
+    "UISprite",
+    "UICreature",
+    "UIMap",
+    "UIMinimap",
+    "UIProgressRect",
+    "UIGraph",
+    "UIMapAnchorLayout",
+    "setDrawViewportEdge",
+    "isDrawingViewportEdge",
+    "g_map.addStaticText",
+    "g_map.cleanTexts",
+    "g_game.look",
+    "g_game.move",
+    "g_game.moveToParentContainer",
+    "g_game.rotate",
+    "g_game.wrap",
+    "g_game.use",
+    "g_game.useWith",
+    "g_game.useInventoryItem",
+    "g_game.useInventoryItemWith",
+    "g_game.findItemInContainers",
+    "g_game.open",
+    "g_game.openParent",
+    "g_game.close",
+    "g_game.refreshContainer",
+    "g_game.talk",
+    "g_game.talkChannel",
+    "g_game.talkPrivate",
+    "g_game.openPrivateChannel",
+    "g_game.requestChannels",
+    "g_game.joinChannel",
+    "g_game.leaveChannel",
+    "g_game.closeNpcChannel",
+    "g_game.openOwnChannel",
+    "g_game.inviteToOwnChannel",
+    "g_game.excludeFromOwnChannel",
+    "g_game.partyInvite",
+    "g_game.partyJoin",
+    "g_game.partyRevokeInvitation",
+    "g_game.partyPassLeadership",
+    "g_game.partyLeave",
+    "g_game.partyShareExperience",
+    "g_game.sendPartyAnalyzerReset",
+    "g_game.sendPartyAnalyzerPriceType",
+    "g_game.sendPartyAnalyzerPriceValue",
+    "g_game.requestOutfit",
+    "g_game.changeOutfit",
+    "g_game.addVip",
+    "g_game.removeVip",
+    "g_game.editVip",
+    "g_game.editVipGroups",
+    "g_game.inspectNpcTrade",
+    "g_game.buyItem",
+    "g_game.sellItem",
+    "g_game.closeNpcTrade",
+    "g_game.requestTrade",
+    "g_game.inspectTrade",
+    "g_game.acceptTrade",
+    "g_game.rejectTrade",
+    "g_game.openRuleViolation",
+    "g_game.closeRuleViolation",
+    "g_game.cancelRuleViolation",
+    "g_game.reportBug",
+    "g_game.reportRuleViolation",
+    "g_game.debugReport",
+    "g_game.editText",
+    "g_game.editList",
+    "g_game.requestQuestLog",
+    "g_game.requestQuestLine",
+    "g_game.equipItem",
+    "g_game.equipItemId",
+    "g_game.mount",
+    "g_game.requestItemInfo",
+    "g_game.sendExivaOptions",
+    "g_game.answerModalDialog",
+    "g_game.browseField",
+    "g_game.seekInContainer",
+    "g_game.buyStoreOffer",
+    "g_game.sendRequestStoreSearch",
+    "g_game.sendRequestStoreOfferById",
+    "g_game.sendRequestStorePremiumBoost",
+    "g_game.sendRequestUsefulThings",
+    "g_game.sendRequestStoreHome",
+    "g_game.requestTransactionHistory",
+    "g_game.requestStoreOffers",
+    "g_game.openStore",
+    "g_game.transferCoins",
+    "g_game.openTransactionHistory",
+    "g_game.leaveMarket",
+    "g_game.browseMarket",
+    "g_game.createMarketOffer",
+    "g_game.cancelMarketOffer",
+    "g_game.acceptMarketOffer",
+    "g_game.preyAction",
+    "g_game.preyRequest",
+    "g_game.bountyTaskAction",
+    "g_game.weeklyTaskAction",
+    "g_game.taskHuntingShopRequest",
+    "g_game.taskHuntingShopPurchase",
+    "g_game.bountyTalismanUpgrade",
+    "g_game.bountyPreferredAction",
+    "g_game.soulsealFightAction",
+    "g_game.openPortableForgeRequest",
+    "g_game.forgeRequest",
+    "g_game.sendForgeBrowseHistoryRequest",
+    "g_game.applyImbuement",
+    "g_game.clearImbuement",
+    "g_game.closeImbuingWindow",
+    "g_game.selectImbuementItem",
+    "g_game.selectImbuementScroll",
+    "g_game.stashWithdraw",
+    "g_game.stashStowItem",
+    "g_game.requestHighscore",
+    "g_game.imbuementDurations",
+    "g_game.requestBless",
+    "g_game.sendQuickLoot",
+    "g_game.requestQuickLootBlackWhiteList",
+    "g_game.openContainerQuickLoot",
+    "g_game.sendGmTeleport",
+    "g_game.inspectionNormalObject",
+    "g_game.inspectionObject",
+    "g_game.inspectCharacter",
+    "g_game.requestBestiary",
+    "g_game.requestBestiaryOverview",
+    "g_game.requestBestiarySearch",
+    "g_game.BuyCharmRune",
+    "g_game.requestCharacterInfo",
+    "g_game.requestBosstiaryInfo",
+    "g_game.requestBossSlootInfo",
+    "g_game.requestBossSlotAction",
+    "g_game.sendStatusTrackerBestiary",
+    "g_game.sendCyclopediaHouseAuction",
+    "g_game.sendOpenRewardWall",
+    "g_game.requestOpenRewardHistory",
+    "g_game.requestGetRewardDaily",
+    "g_game.sendRequestTrackerQuestLog",
+    "g_game.openWheel",
+    "g_game.sendApplyWheelPoints",
+    "g_game.gemAction",
+    "g_game.sendWeaponProficiencyAction",
+    "g_game.sendWeaponProficiencyApply",
+    "g_game.sendStartOfflineTraining",
+    "g_game.sendTutorialChangeVocation",
+    "Creature.sendTyping",
+};
+
+// Functions beyond the interface's own: the map's aware range, for scripts that set up a map
+// of their own.
+const std::set<std::string, std::less<>> additions{"g_map.getAwareRange", "g_map.setAwareRange",
+                                                   "g_map.isAwareOfPosition"};
 
 int total(ManifestEntry::Kind kind)
 {
-    return std::accumulate(std::begin(Manifest), std::end(Manifest), 0,
-                           [kind](int sum, const ManifestEntry& e) { return sum + (e.kind == kind ? e.functions : 0); });
+    return std::accumulate(std::begin(Manifest), std::end(Manifest), 0, [kind](int sum, const ManifestEntry& e) {
+        return sum + (e.kind == kind ? static_cast<int>(e.functions.size()) : 0);
+    });
 }
 
 class ClientRegistrationTest : public ClientLuaTest
@@ -79,6 +405,15 @@ protected:
         return std::stoi(run(fmt::format("local n = 0 for _, v in pairs({}) do n = n + (type(v) == 'function' and 1 or 0) end"
                                          " return n",
                                          table)));
+    }
+    bool isFunction(std::string_view table, std::string_view name)
+    {
+        return run(fmt::format("local t = rawget(_G, '{}') return type(t) == 'table' and type(rawget(t, '{}')) == 'function'",
+                               table, name)) == "true";
+    }
+    bool isGlobalFunction(std::string_view name)
+    {
+        return run(fmt::format("return type(rawget(_G, '{}')) == 'function'", name)) == "true";
     }
 };
 
@@ -92,16 +427,31 @@ TEST_F(ClientRegistrationTest, ManifestCountsMatchTheStatedTotals)
     EXPECT_EQ(total(ManifestEntry::Singleton) + total(ManifestEntry::Globals) + total(ManifestEntry::Class) +
                   total(ManifestEntry::AddedToFramework),
               937);
+    std::set<std::string, std::less<>> listed;
+    for(const auto& entry : Manifest) {
+        listed.emplace(entry.name);
+        for(std::string_view function : entry.functions) {
+            const std::string name = entry.kind == ManifestEntry::Globals ? std::string(function)
+                                                                          : fmt::format("{}.{}", entry.name, function);
+            EXPECT_TRUE(listed.insert(name).second) << name << " is listed twice";
+        }
+    }
+    for(const auto& name : notBuiltYet)
+        EXPECT_TRUE(listed.contains(name)) << name << " is not in the manifest";
+    for(const auto& name : additions)
+        EXPECT_FALSE(listed.contains(name)) << name;
 }
 
-// Every global the client adds is a manifest name, every table holds at most its manifest's
-// functions, and a class is linked to its manifest base whenever that base is registered.
+// Every global the client adds is a manifest name, every table holds exactly its manifest's
+// functions but those not built yet, and a class is linked to its manifest base.
 TEST_F(ClientRegistrationTest, RegisteredTablesFollowTheManifest)
 {
-    std::set<std::string> expected(std::begin(GlobalFunctions), std::end(GlobalFunctions));
+    std::set<std::string> expected;
     for(const auto& entry : Manifest) {
         if(entry.kind == ManifestEntry::Singleton)
             expected.emplace(entry.name);
+        if(entry.kind == ManifestEntry::Globals)
+            expected.insert(entry.functions.begin(), entry.functions.end());
         if(entry.kind == ManifestEntry::Class) {
             for(const char* suffix : {"", "_fieldmethods", "_mt"})
                 expected.insert(std::string(entry.name) + suffix);
@@ -116,15 +466,30 @@ TEST_F(ClientRegistrationTest, RegisteredTablesFollowTheManifest)
 
     for(const auto& entry : Manifest) {
         const std::string name(entry.name);
-        if((entry.kind != ManifestEntry::Singleton && entry.kind != ManifestEntry::Class) || !now.contains(name))
-            continue;
         SCOPED_TRACE(name);
-        EXPECT_LE(functionCount(name), entry.functions);
+        if(entry.kind == ManifestEntry::Globals) {
+            for(std::string_view function : entry.functions)
+                EXPECT_EQ(isGlobalFunction(function), !notBuiltYet.contains(function)) << function;
+            continue;
+        }
+        if(notBuiltYet.contains(name)) {
+            EXPECT_FALSE(now.contains(name));
+            continue;
+        }
+        int count = 0;
+        for(std::string_view function : entry.functions) {
+            const bool pending = notBuiltYet.contains(fmt::format("{}.{}", name, function));
+            EXPECT_EQ(isFunction(name, function), !pending) << function;
+            count += pending ? 0 : 1;
+        }
+        if(entry.kind == ManifestEntry::AddedToFramework)
+            continue;
+        for(const auto& extra : additions)
+            count += extra.starts_with(name + ".") ? 1 : 0;
+        EXPECT_EQ(functionCount(name), count);
         if(entry.kind == ManifestEntry::Class) {
             EXPECT_EQ(run("return " + name + ".__name"), name);
-            if(now.contains(std::string(entry.base))) {
-                EXPECT_EQ(run("return " + name + ".__baseName"), entry.base);
-            }
+            EXPECT_EQ(run("return " + name + ".__baseName"), entry.base);
         }
     }
 }
