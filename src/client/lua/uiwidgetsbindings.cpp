@@ -1,0 +1,100 @@
+#include "client/lua/uiwidgetsbindings.h"
+
+#include <memory>
+
+#include "client/lua/thingsluacasts.h"
+#include "client/ui/uieffect.h"
+#include "client/ui/uiitem.h"
+#include "client/ui/uimissile.h"
+#include "client/ui/uiprogressrect.h"
+#include "client/ui/uisprite.h"
+#include "lua/luainterface.h"
+
+namespace {
+
+template<typename W>
+void registerCreate()
+{
+    g_lua.registerClass<W, UIWidget>();
+    g_lua.bindClassStaticFunction<W>("create", [] { return std::make_shared<W>(); });
+}
+
+void registerItemClass()
+{
+    registerCreate<UIItem>();
+    g_lua.bindClassMemberFunction<UIItem>("setItemId", &UIItem::setItemId);
+    g_lua.bindClassMemberFunction<UIItem>("setItemCount", &UIItem::setItemCount);
+    g_lua.bindClassMemberFunction<UIItem>("setItemSubType", &UIItem::setItemSubType);
+    g_lua.bindClassMemberFunction<UIItem>("setItemVisible", &UIItem::setItemVisible);
+    g_lua.bindClassMemberFunction<UIItem>("setItem", &UIItem::setItem);
+    g_lua.bindClassMemberFunction<UIItem>("setVirtual", &UIItem::setVirtual);
+    g_lua.bindClassMemberFunction<UIItem>("setShowCount", &UIItem::setShowCount);
+    g_lua.bindClassMemberFunction<UIItem>("setShowDuration", &UIItem::setShowDuration);
+    g_lua.bindClassMemberFunction<UIItem>("setShowCharges", &UIItem::setShowCharges);
+    g_lua.bindClassMemberFunction<UIItem>("setDisplayCount", &UIItem::setDisplayCount);
+    g_lua.bindClassMemberFunction<UIItem>("clearItem", &UIItem::clearItem);
+    g_lua.bindClassMemberFunction<UIItem>("getItemId", &UIItem::getItemId);
+    g_lua.bindClassMemberFunction<UIItem>("getItemCount", &UIItem::getItemCount);
+    g_lua.bindClassMemberFunction<UIItem>("getItemSubType", &UIItem::getItemSubType);
+    g_lua.bindClassMemberFunction<UIItem>("getItemCountOrSubType", &UIItem::getItemCountOrSubType);
+    g_lua.bindClassMemberFunction<UIItem>("getItem", &UIItem::getItem);
+    g_lua.bindClassMemberFunction<UIItem>("isVirtual", &UIItem::isVirtual);
+    g_lua.bindClassMemberFunction<UIItem>("isItemVisible", &UIItem::isItemVisible);
+    g_lua.bindClassMemberFunction<UIItem>("setFlipDirection", &UIItem::setFlipDirection);
+    g_lua.bindClassMemberFunction<UIItem>("getFlipDirection", &UIItem::getFlipDirection);
+}
+
+// The effect and missile widgets share their methods under their own names.
+template<typename W>
+void registerThingWidget(const std::string& kind)
+{
+    registerCreate<W>();
+    g_lua.bindClassMemberFunction<W>("set" + kind + "Id", &W::setThingId);
+    g_lua.bindClassMemberFunction<W>("set" + kind + "Visible", &W::setThingVisible);
+    g_lua.bindClassMemberFunction<W>("set" + kind, &W::setThing);
+    g_lua.bindClassMemberFunction<W>("setVirtual", &W::setVirtual);
+    g_lua.bindClassMemberFunction<W>("clear" + kind, &W::clearThing);
+    g_lua.bindClassMemberFunction<W>("get" + kind + "Id", &W::getThingId);
+    g_lua.bindClassMemberFunction<W>("get" + kind, &W::getThing);
+    g_lua.bindClassMemberFunction<W>("isVirtual", &W::isVirtual);
+    g_lua.bindClassMemberFunction<W>("is" + kind + "Visible", &W::isThingVisible);
+}
+
+void registerSpriteClass()
+{
+    registerCreate<UISprite>();
+    g_lua.bindClassMemberFunction<UISprite>("setSpriteId", &UISprite::setSpriteId);
+    g_lua.bindClassMemberFunction<UISprite>("clearSprite", &UISprite::clearSprite);
+    g_lua.bindClassMemberFunction<UISprite>("getSpriteId", &UISprite::getSpriteId);
+    g_lua.bindClassMemberFunction<UISprite>("setSpriteColor", &UISprite::setSpriteColor);
+    g_lua.bindClassMemberFunction<UISprite>("hasSprite", &UISprite::hasSprite);
+}
+
+void registerProgressRectClass()
+{
+    registerCreate<UIProgressRect>();
+    g_lua.bindClassMemberFunction<UIProgressRect>("setPercent", &UIProgressRect::setPercent);
+    g_lua.bindClassMemberFunction<UIProgressRect>("getPercent", &UIProgressRect::getPercent);
+    g_lua.bindClassMemberFunction<UIProgressRect>("stop", &UIProgressRect::stop);
+    g_lua.bindClassMemberFunction<UIProgressRect>("setDuration", &UIProgressRect::setDuration);
+    g_lua.bindClassMemberFunction<UIProgressRect>("start", &UIProgressRect::start);
+    g_lua.bindClassMemberFunction<UIProgressRect>("showTime", &UIProgressRect::showTime);
+    g_lua.bindClassMemberFunction<UIProgressRect>("showProgress", &UIProgressRect::showProgress);
+    g_lua.bindClassMemberFunction<UIProgressRect>("getTimeElapsed", &UIProgressRect::getTimeElapsed);
+    g_lua.bindClassMemberFunction<UIProgressRect>("getDuration", &UIProgressRect::getDuration);
+    g_lua.bindClassMemberFunction<UIProgressRect>("setPercentReverse", &UIProgressRect::setPercentReverse);
+    g_lua.bindClassMemberFunction<UIProgressRect>("isPercentReverse", &UIProgressRect::isPercentReverse);
+}
+
+} // namespace
+
+void registerClientWidgetLuaInterface()
+{
+    registerItemClass();
+    registerThingWidget<UIEffect>("Effect");
+    registerThingWidget<UIMissile>("Missile");
+    g_lua.bindClassMemberFunction<UIMissile>("setDirection", &UIMissile::setDirection);
+    g_lua.bindClassMemberFunction<UIMissile>("getDirection", &UIMissile::getDirection);
+    registerSpriteClass();
+    registerProgressRectClass();
+}
