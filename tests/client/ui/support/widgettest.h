@@ -29,6 +29,12 @@ protected:
         assetgen::ThingTextureFixture<Base>::SetUp();
         if(this->IsSkipped())
             return;
+        // once per process: the dispatcher keeps its threads' contexts from then on
+        static const bool dispatcherReady = [] {
+            g_dispatcher.init();
+            return true;
+        }();
+        (void)dispatcherReady;
         registerFrameworkLuaFunctions();
         Client::registerLuaFunctions();
         std::map<int, int> inks;
