@@ -4,6 +4,7 @@
 
 #include "client/lua/thingsluacasts.h"
 #include "client/ui/uieffect.h"
+#include "client/ui/uigraph.h"
 #include "client/ui/uiitem.h"
 #include "client/ui/uimissile.h"
 #include "client/ui/uiprogressrect.h"
@@ -86,6 +87,25 @@ void registerProgressRectClass()
     g_lua.bindClassMemberFunction<UIProgressRect>("isPercentReverse", &UIProgressRect::isPercentReverse);
 }
 
+void registerGraphClass()
+{
+    registerCreate<UIGraph>();
+    g_lua.bindClassMemberFunction<UIGraph>("createGraph", &UIGraph::createGraph);
+    g_lua.bindClassMemberFunction<UIGraph>("getGraphsCount", &UIGraph::getGraphsCount);
+    g_lua.bindClassMemberFunction<UIGraph>("clear", &UIGraph::clear);
+    g_lua.bindClassMemberFunction<UIGraph>("addValue", &UIGraph::addValue);
+    g_lua.bindClassMemberFunction<UIGraph>("setCapacity", &UIGraph::setCapacity);
+    g_lua.bindClassMemberFunction<UIGraph>("setTitle", &UIGraph::setTitle);
+    g_lua.bindClassMemberFunction<UIGraph>("setShowLabels", &UIGraph::setShowLabels);
+    g_lua.bindClassMemberFunction<UIGraph>("setShowInfo", &UIGraph::setShowInfo);
+    g_lua.bindClassMemberFunction<UIGraph>("setLineWidth", &UIGraph::setLineWidth);
+    g_lua.bindClassMemberFunction<UIGraph>("setLineColor", &UIGraph::setLineColor);
+    g_lua.bindClassMemberFunction<UIGraph>("setInfoText", &UIGraph::setInfoText);
+    g_lua.bindClassMemberFunction<UIGraph>("setInfoLineColor", &UIGraph::setInfoLineColor);
+    g_lua.bindClassMemberFunction<UIGraph>("setTextBackground", &UIGraph::setTextBackground);
+    g_lua.bindClassMemberFunction<UIGraph>("setGraphVisible", &UIGraph::setGraphVisible);
+}
+
 } // namespace
 
 void registerClientWidgetLuaInterface()
@@ -97,4 +117,5 @@ void registerClientWidgetLuaInterface()
     g_lua.bindClassMemberFunction<UIMissile>("getDirection", &UIMissile::getDirection);
     registerSpriteClass();
     registerProgressRectClass();
+    registerGraphClass();
 }
