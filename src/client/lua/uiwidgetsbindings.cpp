@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "client/lua/thingsluacasts.h"
+#include "client/ui/uicreature.h"
 #include "client/ui/uieffect.h"
 #include "client/ui/uigraph.h"
 #include "client/ui/uiitem.h"
@@ -106,6 +107,22 @@ void registerGraphClass()
     g_lua.bindClassMemberFunction<UIGraph>("setGraphVisible", &UIGraph::setGraphVisible);
 }
 
+void registerCreatureClass()
+{
+    registerCreate<UICreature>();
+    g_lua.bindClassMemberFunction<UICreature>("setCreature", &UICreature::setCreature);
+    g_lua.bindClassMemberFunction<UICreature>("getCreature", &UICreature::getCreature);
+    g_lua.bindClassMemberFunction<UICreature>("setOutfit", &UICreature::setOutfit);
+    g_lua.bindClassMemberFunction<UICreature>("setCreatureSize", &UICreature::setCreatureSize);
+    g_lua.bindClassMemberFunction<UICreature>("getCreatureSize", &UICreature::getCreatureSize);
+    g_lua.bindClassMemberFunction<UICreature>("setDirection", &UICreature::setDirection);
+    g_lua.bindClassMemberFunction<UICreature>("getDirection", &UICreature::getDirection);
+    g_lua.bindClassMemberFunction<UICreature>("setCenter", &UICreature::setCenter);
+    g_lua.bindClassMemberFunction<UICreature>("isCentered", &UICreature::isCentered);
+    g_lua.bindClassMemberFunction<UICreature>("setFrameTiles", &UICreature::setFrameTiles);
+    g_lua.bindClassMemberFunction<UICreature>("getFrameTiles", &UICreature::getFrameTiles);
+}
+
 } // namespace
 
 void registerClientWidgetLuaInterface()
@@ -118,4 +135,5 @@ void registerClientWidgetLuaInterface()
     registerSpriteClass();
     registerProgressRectClass();
     registerGraphClass();
+    registerCreatureClass();
 }
