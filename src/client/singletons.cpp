@@ -10,6 +10,7 @@
 #include "client/game/paperdollmanager.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/map/satellitemap.h"
 #include "client/sound/gamesounds.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
@@ -22,6 +23,7 @@ KORVO_CLIENT_SINGLETON Game g_game;
 KORVO_CLIENT_SINGLETON GameConfig g_gameConfig;
 KORVO_CLIENT_SINGLETON ThingTypeManager g_things;
 KORVO_CLIENT_SINGLETON Minimap g_minimap;
+KORVO_CLIENT_SINGLETON SatelliteMap g_satelliteMap;
 KORVO_CLIENT_SINGLETON Map g_map;
 KORVO_CLIENT_SINGLETON GameSounds g_gameSounds;
 KORVO_CLIENT_SINGLETON PaperdollManager g_paperdolls;

@@ -613,6 +613,12 @@ protected:
     }
     UIWidgetPtr self() { return std::static_pointer_cast<UIWidget>(shared_from_this()); }
 
+    // The layers of drawSelf into the current pool, for widgets that draw their own content
+    // between them: the background, the image, then icon, text and border.
+    void drawBackgroundLayer();
+    void drawImageLayer();
+    void drawOverlayLayers();
+
     // The style node the widget was built from; its tag is the style name.
     ZRMLNodePtr m_style;
     // The state entries applied last, merged into one node.

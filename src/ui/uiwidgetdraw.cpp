@@ -92,14 +92,30 @@ void UIWidget::drawSelf(DrawPoolType drawPane)
         return;
     if(hasShader())
         pool->setShaderProgram(m_shader.get());
+    drawBackgroundLayer();
+    drawImageLayer();
+    drawOverlayLayers();
+    if(hasShader())
+        pool->setShaderProgram(nullptr);
+}
+
+void UIWidget::drawBackgroundLayer()
+{
     if(m_backgroundColor.aF() > MinVisibleAlpha)
-        atOrder(pool, m_backgroundDrawOrder, [&] { drawBackground(m_rect); });
-    atOrder(pool, m_imageDrawOrder, [&] { drawImage(m_rect); });
+        atOrder(g_drawPool.getCurrentPool(), m_backgroundDrawOrder, [&] { drawBackground(m_rect); });
+}
+
+void UIWidget::drawImageLayer()
+{
+    atOrder(g_drawPool.getCurrentPool(), m_imageDrawOrder, [&] { drawImage(m_rect); });
+}
+
+void UIWidget::drawOverlayLayers()
+{
+    DrawPool* pool = g_drawPool.getCurrentPool();
     atOrder(pool, m_iconDrawOrder, [&] { drawIcon(m_rect); });
     atOrder(pool, m_textDrawOrder, [&] { drawText(m_rect); });
     atOrder(pool, m_borderDrawOrder, [&] { drawBorder(m_rect); });
-    if(hasShader())
-        pool->setShaderProgram(nullptr);
 }
 
 void UIWidget::drawChildren(const Rect& visibleRect, DrawPoolType drawPane)

@@ -10,6 +10,7 @@
 #include "client/lua/thingsbindings.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/lua/tilebindings.h"
+#include "client/lua/uiwidgetsbindings.h"
 #include "client/lua/walkbindings.h"
 #include "lua/luainterface.h"
 
@@ -37,5 +38,6 @@ void Client::registerLuaFunctions()
     registerGameLuaInterface();
     registerWalkLuaInterface();
     registerGameSoundLuaInterface();
+    registerClientWidgetLuaInterface();
     registerGlobalFunctions();
 }

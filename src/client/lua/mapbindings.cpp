@@ -6,6 +6,7 @@
 #include "client/lua/thingsluacasts.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/map/satellitemap.h"
 #include "client/things/tile/tile.h"
 #include "lua/luainterface.h"
 
@@ -65,10 +66,23 @@ void registerMinimap()
     g_lua.bindSingletonFunction("g_minimap", "saveZrmm", &Minimap::saveZrmm, &g_minimap);
 }
 
+void registerSatelliteMap()
+{
+    g_lua.registerSingleton("g_satelliteMap");
+    g_lua.bindSingletonFunction("g_satelliteMap", "loadDirectory", &SatelliteMap::loadDirectory, &g_satelliteMap);
+    g_lua.bindSingletonFunction("g_satelliteMap", "loadFloors", &SatelliteMap::loadFloors, &g_satelliteMap);
+    g_lua.bindSingletonFunction("g_satelliteMap", "clear", &SatelliteMap::clear, &g_satelliteMap);
+    g_lua.bindSingletonFunction("g_satelliteMap", "hasChunksForFloor", &SatelliteMap::hasChunksForFloor, &g_satelliteMap);
+    g_lua.bindSingletonFunction("g_satelliteMap", "hasChunksForView", &SatelliteMap::hasChunksForView, &g_satelliteMap);
+    g_lua.bindSingletonFunction("g_satelliteMap", "hasMinimapChunksForFloor", &SatelliteMap::hasMinimapChunksForFloor,
+                                &g_satelliteMap);
+}
+
 } // namespace
 
 void registerMapLuaInterface()
 {
     registerMap();
     registerMinimap();
+    registerSatelliteMap();
 }

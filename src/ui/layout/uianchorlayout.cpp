@@ -22,6 +22,17 @@ void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge
         update();
 }
 
+void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, const UIAnchorPtr& anchor)
+{
+    if(!anchoredWidget || !anchor)
+        return;
+    UIAnchorGroupPtr& group = m_anchorGroups[anchoredWidget];
+    if(!group)
+        group = std::make_shared<UIAnchorGroup>();
+    group->addAnchor(anchor);
+    update();
+}
+
 void UIAnchorLayout::removeAnchors(const UIWidgetPtr& anchoredWidget)
 {
     if(m_anchorGroups.erase(anchoredWidget) > 0)

@@ -17,6 +17,8 @@ public:
 
     void addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge anchoredEdge, std::string_view hookedWidgetId,
                    Fw::AnchorEdge hookedEdge);
+    // An anchor of a kind of its own, replacing the widget's anchor of the same edge.
+    void addAnchor(const UIWidgetPtr& anchoredWidget, const UIAnchorPtr& anchor);
     void removeAnchors(const UIWidgetPtr& anchoredWidget);
     void centerIn(const UIWidgetPtr& anchoredWidget, std::string_view hookedWidgetId);
     void fill(const UIWidgetPtr& anchoredWidget, std::string_view hookedWidgetId);

@@ -234,16 +234,7 @@ const ManifestEntry Manifest[] = {
 // What the engine does not offer yet, so nothing is registered for it: whole tables and classes
 // by name, functions as "table.function", global functions by their own name.
 const std::set<std::string, std::less<>> notBuiltYet{
-    "g_satelliteMap",
-    "UIItem",
-    "UIEffect",
-    "UIMissile",
-    "UISprite",
-    "UICreature",
     "UIMap",
-    "UIMinimap",
-    "UIProgressRect",
-    "UIGraph",
     "UIMapAnchorLayout",
     "setDrawViewportEdge",
     "isDrawingViewportEdge",

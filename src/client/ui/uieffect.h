@@ -1,0 +1,13 @@
+#pragma once
+
+#include "client/game/effect.h"
+#include "client/ui/uithingwidget.h"
+
+// A magic effect shown in the interface.
+class UIEffect : public UIThingWidget<Effect>
+{
+public:
+    // The keys "effect-id", "effect-visible", "virtual" and "show-id"; the widget's own style
+    // comes after them.
+    void parseCustomStyle(const ZRMLNodePtr& styleNode) override;
+};

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "client/ui/uigraph.h"
+#include "support/goldenimage.h"
+#include "support/logsince.h"
+#include "support/widgettest.h"
+
+using namespace widgettest;
+
+namespace {
+
+using UIGraphTest = ClientWidgetTest;
+using UIGraphGoldenTest = ClientWidgetGoldenTest;
+
+} // namespace
+
+TEST(UIGraphFormat, ValuesShortenToThousandsAndMillions)
+{
+    const std::pair<int32_t, const char*> cases[] = {
+        {0, "0"},           {999, "999"},       {1000, "1K"},          {1500, "1.5K"},
+        {1000000, "1KK"},   {2500000, "2.5KK"}, {150000000, "150KK"},  {150500000, "150KK"},
+        {-1500, "-1.5K"},   {-7, "-7"},         {INT32_MIN, "-2147KK"}, {INT32_MAX, "2147KK"}};
+    for(const auto& [value, text] : cases)
+        EXPECT_EQ(UIGraph::formatValue(value), text) << value;
+}
+
+TEST_F(UIGraphTest, ACapacityChangeAppliesAtTheNextValue)
+{
+    const auto graph = make<UIGraph>(Rect(0, 0, 100, 50));
+    EXPECT_EQ(lua(graph, "return w:createGraph()"), "1");
+    lua(graph, "for i = 1, 120 do w:addValue(1, i) end");
+    EXPECT_EQ(graph->getValueCount(1), 100u);
+    lua(graph, "w:setCapacity(10)");
+    EXPECT_EQ(graph->getValueCount(1), 100u);
+    lua(graph, "w:addValue(1, 5)");
+    EXPECT_EQ(graph->getValueCount(1), 10u);
+}
+
+TEST_F(UIGraphTest, ARunOfSmallValuesKeepsOneInEleven)
+{
+    const auto graph = make<UIGraph>(Rect(0, 0, 100, 50));
+    graph->createGraph();
+    graph->addValue(1, 1, true); // the first value is always kept
+    for(int i = 0; i < 22; ++i)
+        graph->addValue(1, 2, true);
+    EXPECT_EQ(graph->getValueCount(1), 3u);
+    graph->addValue(1, 50, true);
+    graph->addValue(1, 1, false);
+    EXPECT_EQ(graph->getValueCount(1), 5u);
+}
+
+TEST_F(UIGraphTest, ABadIndexWarnsAndChangesNothing)
+{
+    LogSince log;
+    log.mark();
+    const auto graph = make<UIGraph>(Rect(0, 0, 100, 50));
+    graph->setId("ping");
+    lua(graph, "w:addValue(0, 5) w:setLineColor(2, '#ff0000')");
+    const auto lines = log.messages();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[UIGraph::addValue (ping)] Graph of index 0 out of bounds. Use:\n"
+                        "    if graph:getGraphsCount() == 0 then\n        graph:createGraph()\n"
+                        "        graph:setLineWidth(1, 1)\n        graph:setLineColor(1, \"#FF0000\")\n"
+                        "    end\n    graph:addValue(1,value)");
+    EXPECT_EQ(lines[1], "[UIGraph::setLineColor (ping)] Graph of index 2 out of bounds.");
+    EXPECT_EQ(graph->getGraphsCount(), 0);
+}
+
+TEST_F(UIGraphGoldenTest, GraphsDrawTheirLinesLabelsAndTitle)
+{
+    const auto graph = make<UIGraph>(Rect(70, 4, 120, 90));
+    graph->setBackgroundColor(Color(30, 30, 60));
+    graph->setPadding(6);
+    graph->setTitle("ms");
+    graph->createGraph();
+    graph->setLineColor(1, Color(255, 80, 80));
+    graph->setLineWidth(1, 2);
+    for(const int v : {10, 40, 20, 80, 60, 100, 30})
+        graph->addValue(1, v);
+    graph->createGraph();
+    graph->setLineColor(2, Color(80, 255, 80));
+    for(const int v : {1500, 1500, 1500})
+        graph->addValue(2, v); // all equal: a flat line one pixel below the area
+    const auto empty = make<UIGraph>(Rect(4, 4, 50, 40));
+    empty->setBackgroundColor(Color(60, 30, 30));
+    empty->setShowLabels(false);
+    show(m_widgets);
+    EXPECT_EQ(graph->getMaxLabel(), "1.5K") << "min and max come from the last graph";
+    EXPECT_EQ(graph->getMinLabel(), "1.5K");
+    EXPECT_EQ(graph->getLastLabel(), "30") << "last and average come from the first";
+    EXPECT_EQ(graph->getAverageLabel(), "48");
+    EXPECT_EQ(empty->getMaxLabel(), "");
+    EXPECT_TRUE(golden::matches(screen(), "tests/client/ui/golden/graphs.png", 2));
+}
