@@ -10,6 +10,7 @@
 #include "client/lua/thingsbindings.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/lua/tilebindings.h"
+#include "client/lua/uimapbindings.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -35,5 +36,6 @@ void Client::registerLuaFunctions()
     registerMapLuaInterface();
     registerGameLuaInterface();
     registerGameSoundLuaInterface();
+    registerUIMapLuaInterface();
     registerGlobalFunctions();
 }
