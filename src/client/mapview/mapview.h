@@ -120,6 +120,8 @@ public:
     void registerEvents();
     void drawLights();
     void drawText(const Rect& rect);
+    // A position's point in the widget's rectangle r, where texts are placed.
+    Point textPoint(const Position& pos, const Rect& rect) const;
     void setShader(const std::string& name, float fadeIn, float fadeOut);
     const PainterShaderProgramPtr& getShader() const { return m_shader; }
     const PainterShaderProgramPtr& getNextShader() const { return m_nextShader; }
