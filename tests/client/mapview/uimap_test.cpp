@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "client/client.h"
+#include "client/game/game.h"
 #include "client/lua/uimapbindings.h"
 #include "client/ui/uimap.h"
 #include "graphics/app/graphicalapplication.h"
@@ -117,6 +119,20 @@ TEST_F(UIMapTest, TheWidgetDrawsTheMapWithAFollowedCreature)
     g_painter->clear(Color(0, 0, 64));
     g_drawPool.draw();
     EXPECT_TRUE(golden::matches(screen(), "tests/client/mapview/golden/uimap.png", 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UIMapTest, OfflineTheClientDrawsOnlyTheInterface)
+{
+    ASSERT_FALSE(g_game.isOnline());
+    for(const auto type : {DrawPoolType::MAP, DrawPoolType::CREATURE_INFORMATION, DrawPoolType::LIGHT,
+                           DrawPoolType::FOREGROUND_MAP})
+        EXPECT_FALSE(g_client.canDraw(type)) << int(type);
+    g_client.draw(DrawPoolType::MAP);
+    EXPECT_FALSE(g_client.getMapWidget()) << "no map widget is looked up offline";
 }
 
 } // namespace
