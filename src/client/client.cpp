@@ -37,6 +37,7 @@ void Client::init(std::vector<std::string>&)
 
 void Client::terminate()
 {
+    setMapWidget(nullptr);
     if(s_textureRelease) {
         s_textureRelease->cancel();
         s_textureRelease.reset();

@@ -2,12 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "graphics/app/graphicalapplication.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "ui/uimanager.h"
+
+class UIMap;
 
 // The game client proper: what the application draws, and the game singletons it brings up.
 // Until the game world exists it draws the interface alone.
@@ -20,17 +24,17 @@ public:
     void init(std::vector<std::string>& args);
     void terminate();
 
-    void preLoad() override {}
-    void draw(DrawPoolType type) override { g_ui.render(type); }
-    bool canDraw(DrawPoolType type) const override
-    {
-        const DrawPool* pool = type == DrawPoolType::FOREGROUND ? g_drawPool.get(type) : nullptr;
-        return pool && pool->canRepaint();
-    }
+    // The frame's hooks: the game map widget's update, its pools and the interface.
+    void preLoad() override;
+    void draw(DrawPoolType type) override;
+    bool canDraw(DrawPoolType type) const override;
     bool isLoadingAsyncTexture() override { return false; }
     bool isUsingProtobuf() override;
     void onLoadingAsyncTextureChanged(bool) override {}
-    void doMapScreenshot(std::string) override {}
+    // The map pool's frame buffer without the tiles drawn around the view, into the write directory.
+    void doMapScreenshot(std::string fileName) override;
+    // The game map widget found by the last map pass, if any.
+    std::shared_ptr<UIMap> getMapWidget() const;
 
     // Opacities of effects by their source kind (0 plain, 1 own spell, 2 another player's spell,
     // 3 a creature's spell, 4 a creature in a boss area) and of plain missiles; kinds above 4
@@ -47,6 +51,13 @@ public:
     float getMissileAlpha(uint8_t kind) const { return kind == 0 ? m_missileAlpha : getEffectAlpha(kind); }
 
 private:
+    void setMapWidget(std::shared_ptr<UIMap> widget);
+    // The cached widget, released when destroyed; passes on other threads take their own copy.
+    std::shared_ptr<UIMap> liveMapWidget();
+
+    // Filled by the map pass and read by the others, which run on worker threads.
+    mutable std::mutex m_mapWidgetLock;
+    std::shared_ptr<UIMap> m_mapWidget;
     std::array<float, SourceKinds> m_effectAlphas{1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     float m_missileAlpha{1.0f};
 };

@@ -39,14 +39,19 @@ void AttachedEffect::Motion::set(uint8_t min, uint8_t h, uint16_t s)
 
 int AttachedEffect::Motion::value(float scale) const
 {
-    if(!isActive())
+    return isActive() ? wave(minimum, height, speed, timer.ticksElapsed(), scale) : 0;
+}
+
+int AttachedEffect::Motion::wave(uint8_t minimum, uint8_t height, uint16_t speed, int64_t elapsed, float scale)
+{
+    if(height == 0 || speed == 0)
         return 0;
     const float h = height * scale;
-    const auto wave = int64_t(2 * h);
-    if(wave <= 0)
+    const auto period = int64_t(2 * h);
+    if(period <= 0)
         return 0;
-    const auto u = int64_t(double(timer.ticksElapsed()) / (speed / 100.0));
-    return int(h - std::abs(h - float(u % wave)) + minimum * scale);
+    const auto u = int64_t(double(elapsed) / (speed / 100.0));
+    return int(h - std::abs(h - float(u % period)) + minimum * scale);
 }
 
 AttachedEffect::AttachedEffect(const AttachedEffect& other) : LuaObject(), m_state(other.m_state) {}

@@ -38,6 +38,8 @@ public:
         bool isActive() const { return height > 0 && speed > 0; }
         // At the draw scale; 0 while inactive or when the scaled wave is empty.
         int value(float scale) const;
+        // The same wave for any values and elapsed milliseconds; creatures bounce by it too.
+        static int wave(uint8_t minimum, uint8_t height, uint16_t speed, int64_t elapsed, float scale);
     };
 
     struct DirOffset

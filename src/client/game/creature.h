@@ -167,8 +167,13 @@ public:
     // The walk update without its scheduling, for the local player's state changes.
     void updateWalk(bool scheduleNext = true);
 
-    // The name, bars and icons above the creature.
-    virtual void drawInformation(const MapPosInfo& /*mapRect*/, const Point& /*dest*/, int /*drawFlags*/) {}
+    // Drawing: the body into the current pool, its light into the light view, the name, bars and
+    // icons above it into the creature-information pool, and the body alone into a widget.
+    void draw(const Point& dest, bool drawThings, LightView* lightView) override;
+    void drawLight(const Point& dest, LightView* lightView) override;
+    virtual void drawInformation(const MapPosInfo& mapRect, const Point& dest, int drawFlags);
+    void drawOutfit(const Rect& destRect, uint8_t size, bool center, uint8_t sizeFactor);
+    int getCurrentAnimationPhase(bool mount = false);
 
     // Marks.
     void setSkullTexture(const std::string& file);
@@ -245,6 +250,13 @@ private:
     void updateJump();
     IconList& iconList();
     void turnPaperdolls();
+    // The body in white, or once more in an overlay colour.
+    void internalDraw(Point dest, const Color& color);
+    void drawBodyWithOverlay(const Point& dest);
+    void drawCreatureOutfit(Point dest, const Color& color, float scale);
+    void drawOutfitLayers(const Point& dest, const Color& color, PainterShaderProgram* shader);
+    void drawThingOutfit(const Point& dest, const Color& color, float scale);
+    int bounceOffset(float scale) const;
 
     uint32_t m_id{0};
     uint32_t m_masterId{0};

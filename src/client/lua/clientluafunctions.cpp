@@ -12,6 +12,7 @@
 #include "client/lua/tilebindings.h"
 #include "client/lua/uiwidgetsbindings.h"
 #include "client/lua/walkbindings.h"
+#include "client/lua/uimapbindings.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -39,5 +40,6 @@ void Client::registerLuaFunctions()
     registerWalkLuaInterface();
     registerGameSoundLuaInterface();
     registerClientWidgetLuaInterface();
+    registerUIMapLuaInterface();
     registerGlobalFunctions();
 }

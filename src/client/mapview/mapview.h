@@ -56,6 +56,7 @@ public:
     void setAntiAliasingMode(Krv::AntialiasingMode mode);
     Krv::AntialiasingMode getAntiAliasingMode() const { return m_antiAliasingMode; }
     void setLimitVisibleDimension(bool limit) { m_limitVisibleDimension = limit; }
+    bool isLimitVisibleDimension() const { return m_limitVisibleDimension; }
     void setDrawViewportEdge(bool draw) { m_drawViewportEdgeSetting = draw; m_drawViewportEdge = draw; }
     bool isDrawingViewportEdge() const { return m_drawViewportEdge; }
     bool isMultithreadedCollect() const { return m_multithreadedCollect; }
@@ -119,6 +120,8 @@ public:
     void registerEvents();
     void drawLights();
     void drawText(const Rect& rect);
+    // A position's point in the widget's rectangle r, where texts are placed.
+    Point textPoint(const Position& pos, const Rect& rect) const;
     void setShader(const std::string& name, float fadeIn, float fadeOut);
     const PainterShaderProgramPtr& getShader() const { return m_shader; }
     const PainterShaderProgramPtr& getNextShader() const { return m_nextShader; }
@@ -142,6 +145,8 @@ public:
     void onKeyboardModifiers(const InputEvent& event);
     void setDrawHighlightTarget(bool enable) { m_drawHighlightTarget = enable; }
     void setCursorAnimations(bool enable) { m_cursorAnimations = enable; }
+    bool hasCursorAnimations() const { return m_cursorAnimations; }
+    void setMousePosition(const Position& pos) { m_mousePosition = pos; }
     const TilePtr& getHighlightedTile() const { return m_lastHighlightTile; }
     // The cursor last chosen over the map; -1 for the window's own.
     int getCursorId() const { return m_cursorId; }

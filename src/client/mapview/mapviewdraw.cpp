@@ -2,10 +2,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "client/game/animatedtext.h"
 #include "client/game/gameconfig.h"
 #include "client/map/positionmoves.h"
 #include "client/mapview/mapview.h"
 #include "client/things/tile/tile.h"
+#include "graphics/app/graphicalapplication.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/texture/texturemanager.h"
 #include "platform/platformwindow.h"
@@ -162,17 +164,27 @@ void MapView::drawLights()
     }
 }
 
+Point MapView::textPoint(const Position& pos, const Rect& rect) const
+{
+    const Point point = transformPositionTo2D(pos) - m_posInfo.drawOffset;
+    return Point(int(point.x * m_posInfo.horizontalStretchFactor) + rect.left(),
+                 int(point.y * m_posInfo.verticalStretchFactor) + rect.top());
+}
+
 void MapView::drawText(const Rect& rect)
 {
-    if(DrawPool* pool = g_drawPool.getCurrentPool())
+    DrawPool* pool = g_drawPool.getCurrentPool();
+    // the map dispatcher, which alone changes this list, was polled on this thread
+    if(pool)
+        pool->setScaleFactor(g_app.getAnimatedTextScale());
+    for(const AnimatedTextPtr& text : g_map.getAnimatedTexts())
+        if(text->getPosition().z == m_posInfo.camera.z)
+            text->drawText(textPoint(text->getPosition(), rect), rect);
+
+    if(pool)
         pool->setScaleFactor(1.0f);
-    for(const TilePtr& tile : m_foregroundTiles) {
-        const Position& p = tile->getPosition();
-        const Point tilePoint = transformPositionTo2D(p) - m_posInfo.drawOffset;
-        const Point at(int(tilePoint.x * m_posInfo.horizontalStretchFactor) + rect.left(),
-                       int(tilePoint.y * m_posInfo.verticalStretchFactor) + rect.top() + TileTextOffset);
-        tile->drawTexts(at);
-    }
+    for(const TilePtr& tile : m_foregroundTiles)
+        tile->drawTexts(textPoint(tile->getPosition(), rect) + Point(0, TileTextOffset));
 }
 
 void MapView::setCrosshairTexture(const std::string& path)

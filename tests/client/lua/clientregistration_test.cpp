@@ -234,8 +234,10 @@ const ManifestEntry Manifest[] = {
 // What the engine does not offer yet, so nothing is registered for it: whole tables and classes
 // by name, functions as "table.function", global functions by their own name.
 const std::set<std::string, std::less<>> notBuiltYet{
-    "UIMap",
     "UIMapAnchorLayout",
+    "UIMap.getTilePoint",
+    "UIMap.getTileRect",
+    "UIMap.getTile",
     "setDrawViewportEdge",
     "isDrawingViewportEdge",
     "g_map.addStaticText",

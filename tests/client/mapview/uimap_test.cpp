@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "client/client.h"
+#include "client/game/game.h"
+#include "client/lua/uimapbindings.h"
+#include "client/ui/uimap.h"
+#include "graphics/app/graphicalapplication.h"
+#include "graphics/support/drawpooltest.h"
+#include "lua/bindings/uiwidgetbindings.h"
+#include "mapviewscene.h"
+#include "support/goldenimage.h"
+#include "foundation/dispatch/eventdispatcher.h"
+
+using namespace assetgen;
+
+namespace {
+
+// The map widget over the scene's map: its zoom, its map area and the frame it draws.
+class UIMapTest : public mapviewtest::MapViewScene<gltest::DrawPoolTest>
+{
+protected:
+    void SetUp() override
+    {
+        MapViewScene::SetUp();
+        if(IsSkipped())
+            return;
+        registerUIWidgetLuaFunctions();
+        registerUIMapLuaInterface();
+        g_dispatcher.init(); // the widget hears of its geometry in a dispatcher poll
+        map = std::make_shared<UIMap>();
+        map->getMapView()->setCameraPosition(Center);
+    }
+    void TearDown() override
+    {
+        if(map)
+            map->destroy();
+        map.reset();
+        MapViewScene::TearDown();
+    }
+
+    // The geometry change reaches the widget at the dispatcher's next poll.
+    void place(const Rect& rect)
+    {
+        map->setRect(rect);
+        g_dispatcher.poll();
+    }
+
+    std::shared_ptr<UIMap> map;
+};
+
+TEST_F(UIMapTest, ZoomStepsStayWithinTheLimits)
+{
+    map->setMaxZoomIn(3);
+    map->setZoom(4);
+    EXPECT_TRUE(map->zoomIn());
+    EXPECT_EQ(map->getZoom(), 3) << "one step short of the limit";
+    EXPECT_FALSE(map->zoomIn());
+    EXPECT_EQ(map->getZoom(), 3);
+
+    map->setZoom(512);
+    EXPECT_TRUE(map->zoomOut());
+    EXPECT_EQ(map->getZoom(), 513);
+    EXPECT_FALSE(map->zoomOut());
+
+    EXPECT_TRUE(map->setZoom(1000));
+    EXPECT_EQ(map->getZoom(), 513);
+}
+
+TEST_F(UIMapTest, AWideWidgetAsksForAWiderOddView)
+{
+    map->setLimitVisibleDimension(false); // past the aware range the view would refuse it
+    map->setKeepAspectRatio(false);
+    place(Rect(0, 0, 402, 202)); // a padding area of 400 x 200 once its border pixels go
+    map->setZoom(11);
+    EXPECT_EQ(map->getMapView()->getVisibleDimension(), Size(23, 11)) << "22 made odd";
+}
+
+TEST_F(UIMapTest, TheMapAreaKeepsTheAspectRatioCentredInTheWidget)
+{
+    map->setVisibleDimension(Size(15, 11));
+    place(Rect(0, 0, 302, 102));
+    const Rect& area = map->getMapViewRect();
+    // the height decides: 100 x 15 / 11 = 136 wide
+    EXPECT_EQ(area.height(), 100);
+    EXPECT_EQ(area.width(), 136);
+    EXPECT_EQ(area.center().x, Rect(0, 0, 302, 102).center().x);
+}
+
+TEST_F(UIMapTest, TheWidgetDrawsTheMapWithAFollowedCreature)
+{
+    g_app.optimize(false);
+    groundAround(3, 2);
+    g_map.setLight(Light{255, 215});
+    auto monster = std::make_shared<Monster>();
+    monster->setId(0x10000001);
+    Outfit outfit;
+    outfit.setCategory(Krv::ThingCategoryCreature);
+    outfit.setId(1);
+    monster->setOutfit(outfit);
+    monster->setDirection(Krv::North);
+    monster->setHealthPercent(100);
+    put(Center, {monster});
+    monster->getThingType()->getTexture(0);
+    g_map.getTile(Center)->getGround()->getThingType()->getTexture(0);
+
+    map->setVisibleDimension(Size(5, 3));
+    map->getMapView()->setDrawLights(false);
+    map->getMapView()->setDrawHealthBars(true);
+    place(Rect(20, 2, 162, 98));
+    map->getMapView()->followCreature(monster);
+    g_graphicsDispatcher.poll();
+    std::thread([&] {
+        map->updateMapView();
+        map->draw(DrawPoolType::MAP);
+        map->draw(DrawPoolType::LIGHT);
+    }).join();
+    g_painter->clear(Color(0, 0, 64));
+    g_drawPool.draw();
+    EXPECT_TRUE(golden::matches(screen(), "tests/client/mapview/golden/uimap.png", 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UIMapTest, OfflineTheClientDrawsOnlyTheInterface)
+{
+    ASSERT_FALSE(g_game.isOnline());
+    for(const auto type : {DrawPoolType::MAP, DrawPoolType::CREATURE_INFORMATION, DrawPoolType::LIGHT,
+                           DrawPoolType::FOREGROUND_MAP})
+        EXPECT_FALSE(g_client.canDraw(type)) << int(type);
+    g_client.draw(DrawPoolType::MAP);
+    EXPECT_FALSE(g_client.getMapWidget()) << "no map widget is looked up offline";
+}
+
+} // namespace
