@@ -144,6 +144,62 @@ public:
     ContainerPtr getContainer(uint8_t containerId) const;
     const std::map<uint8_t, ContainerPtr>& getContainers() const { return m_containers; }
 
+    // Player actions on things, containers and trades (gameitems.cpp, gametrade.cpp). Without
+    // the action guard or a required object they do nothing.
+    void look(const ThingPtr& thing, bool isBattleList);
+    void move(const ThingPtr& thing, const Position& toPos, int count);
+    void moveToParentContainer(const ThingPtr& thing, int count);
+    void rotate(const ThingPtr& thing);
+    void wrap(const ThingPtr& thing);
+    void use(const ThingPtr& thing);
+    void useWith(const ItemPtr& item, const ThingPtr& toThing);
+    void useInventoryItem(int itemId);
+    void useInventoryItemWith(int itemId, const ThingPtr& toThing);
+    // The first item of the open containers, in ascending container id, with that id and tier,
+    // and that subtype unless it is -1. No guard.
+    ItemPtr findItemInContainers(uint32_t itemId, int subType, uint8_t tier) const;
+    // The id of the container it opens, or -1 when nothing was sent.
+    int open(const ItemPtr& item, const ContainerPtr& previousContainer);
+    void openParent(const ContainerPtr& container);
+    void close(const ContainerPtr& container);
+    void refreshContainer(const ContainerPtr& container);
+    void seekInContainer(uint8_t containerId, uint16_t index);
+    void browseField(const Position& position);
+    void requestItemInfo(const ItemPtr& item, uint8_t value);
+    void mount(bool mounted);
+    void equipItem(const ItemPtr& item);
+    void equipItemId(uint16_t itemId, uint8_t tierOrCount);
+    void requestTrade(const ItemPtr& item, const CreaturePtr& creature);
+    void inspectTrade(bool counterOffer, uint8_t index);
+    void acceptTrade();
+    void rejectTrade();
+    void inspectNpcTrade(const ItemPtr& item);
+    void buyItem(const ItemPtr& item, uint16_t amount, bool ignoreCapacity, bool buyWithBackpack);
+    void sellItem(const ItemPtr& item, uint16_t amount, bool ignoreEquipped);
+    void closeNpcTrade();
+    void stashStowItem(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos, uint8_t action);
+    void stashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPos);
+    void sendQuickLoot(uint8_t variant, const ItemPtr& item);
+    void requestQuickLootBlackWhiteList(uint8_t filter, uint16_t size, const std::vector<uint16_t>& itemIds);
+    void openContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId,
+                                uint8_t stackPos, uint8_t useMainAsFallback);
+    void inspectionNormalObject(const Position& position);
+    void inspectionObject(uint8_t kind, uint16_t id, uint8_t value);
+    void sendGmTeleport(const Position& position);
+
+    // Talking and chat channels (gamechat.cpp). Empty texts send nothing.
+    void talk(const std::string& message);
+    void talkChannel(uint8_t mode, uint16_t channelId, const std::string& message);
+    void talkPrivate(uint8_t mode, const std::string& receiver, const std::string& message);
+    void requestChannels();
+    void joinChannel(uint16_t channelId);
+    void leaveChannel(uint16_t channelId);
+    void openPrivateChannel(const std::string& receiver);
+    void openOwnChannel();
+    void inviteToOwnChannel(const std::string& name);
+    void excludeFromOwnChannel(const std::string& name);
+    void closeNpcChannel();
+
     // Server events of chat channels and rule violations.
     void processTextMessage(uint8_t mode, const std::string& text);
     void processChannelList(const std::vector<std::tuple<uint16_t, std::string>>& channels);
@@ -201,6 +257,8 @@ private:
     void closeContainers();
     // Online with a living player and a connected protocol.
     bool canAct() const;
+    // The smallest container id that no open container uses.
+    uint8_t findEmptyContainerId() const;
 
     LocalPlayerPtr m_localPlayer;
     ProtocolGamePtr m_protocolGame;

@@ -55,9 +55,11 @@ public:
     void sendEquipItemWithCountOrSubType(uint16_t itemId, uint16_t countOrSubType);
     void sendEquipItemWithTier(uint16_t itemId, uint8_t tier);
     void sendMove(const ThingPtr& thing, const Position& toPos, uint16_t count);
-    void sendUseItem(const ThingPtr& thing, uint8_t containerIndex);
-    void sendUseItemWith(const ThingPtr& item, const ThingPtr& target);
-    void sendUseOnCreature(const ThingPtr& item, uint32_t creatureId);
+    // The used item is named by the game, which has its own rule for items without a position.
+    void sendUseItem(const Position& position, uint16_t itemId, uint8_t stackPos, uint8_t containerIndex);
+    void sendUseItemWith(const Position& fromPos, uint16_t itemId, uint8_t fromStackPos, const Position& toPos,
+                         uint16_t toThingId, uint8_t toStackPos);
+    void sendUseOnCreature(const Position& position, uint16_t itemId, uint8_t stackPos, uint32_t creatureId);
     void sendRotateItem(const ThingPtr& thing);
     void sendOnWrapItem(const ThingPtr& thing);
     void sendLook(const ThingPtr& thing);
@@ -67,6 +69,36 @@ public:
     void sendRefreshContainer(uint8_t containerId);
     void sendBrowseField(const Position& position);
     void sendSeekInContainer(uint8_t containerId, uint16_t index);
+    void sendRequestItemInfo(uint16_t itemId, uint8_t subType, uint8_t value);
+    void sendMountStatus(bool mounted);
+    void sendInspectionNormalObject(const Position& position);
+    void sendInspectionObject(uint8_t kind, uint16_t id, uint8_t value);
+    void sendGmTeleport(const Position& position);
+    // Trades with players and NPCs, the stash and quick loot (protocolgamesendtrade.cpp).
+    void sendRequestTrade(const ThingPtr& item, uint32_t creatureId);
+    void sendInspectTrade(bool counterOffer, uint8_t index);
+    void sendAcceptTrade();
+    void sendRejectTrade();
+    void sendInspectNpcTrade(uint16_t itemId, uint16_t count);
+    void sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreCapacity, bool buyWithBackpack);
+    void sendSellItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreEquipped);
+    void sendCloseNpcTrade();
+    void sendStashAction(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos, uint8_t action);
+    void sendStashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPos);
+    void sendQuickLoot(uint8_t variant, const Position& position, uint16_t itemId, uint8_t stackPos);
+    void requestQuickLootBlackWhiteList(uint8_t filter, uint16_t size, const std::vector<uint16_t>& itemIds);
+    void openContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId,
+                                uint8_t stackPos, uint8_t useMainAsFallback);
+    // Talk and chat channels (protocolgamesendchat.cpp).
+    void sendTalk(uint8_t mode, uint16_t channelId, const std::string& receiver, const std::string& message);
+    void sendRequestChannels();
+    void sendJoinChannel(uint16_t channelId);
+    void sendLeaveChannel(uint16_t channelId);
+    void sendOpenPrivateChannel(const std::string& receiver);
+    void sendOpenOwnChannel();
+    void sendInviteToOwnChannel(const std::string& name);
+    void sendExcludeFromOwnChannel(const std::string& name);
+    void sendCloseNpcChannel();
     // Combat.
     void sendAttack(uint32_t creatureId, uint32_t sequence);
     void sendFollow(uint32_t creatureId, uint32_t sequence);
