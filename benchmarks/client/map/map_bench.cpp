@@ -5,8 +5,7 @@
 
 #include <unordered_map>
 
-#include "../../../tests/client/things/support/datwriter.h"
-#include "../things/benchenv.h"
+#include "../things/benchthings.h"
 #include "client/game/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/game/item.h"
@@ -37,12 +36,7 @@ void ready()
         // Three plain item types, 100 to 102: items of unknown types would be id 0, which the map drops.
         std::array<std::vector<assetgen::DatThing>, 4> types;
         types[0].resize(3);
-        BenchRoot::get().write("things.dat", assetgen::writeDat(1, types, assetgen::DatLayout{1100}));
-        AssetVersion version;
-        version.clientVersion = 1100;
-        g_things.init();
-        if(!g_things.loadDat("/things", version))
-            std::abort();
+        loadBenchThings(types);
         g_gameConfig.reset();
         g_minimap.init();
         g_map.init();

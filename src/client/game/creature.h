@@ -192,6 +192,8 @@ public:
     const Color& getTimedSquareColor() const { return m_timedSquareColor; }
     void showStaticSquare(const Color& color);
     void hideStaticSquare() { m_staticSquareVisible = false; }
+    // At once, without waiting for the square's own timer.
+    void hideTimedSquare() { m_timedSquareVisible = false; }
     bool isStaticSquareVisible() const { return m_staticSquareVisible; }
     const Color& getStaticSquareColor() const { return m_staticSquareColor; }
 

@@ -14,6 +14,9 @@ Color getOutfitColor(int index);
 class Outfit
 {
 public:
+    // The effect an outfit of no look type and no item shows: the creature is invisible.
+    static constexpr uint16_t InvisibleEffect = 13;
+
     Krv::ThingCategory getCategory() const { return m_category; }
     uint16_t getId() const { return m_id; }
     uint16_t getAuxId() const { return m_auxId; }
@@ -58,8 +61,6 @@ public:
     bool operator==(const Outfit& other) const;
 
 private:
-    static constexpr uint16_t InvisibleEffect = 13;
-
     static void setPart(uint8_t& stored, Color& color, int index);
 
     Krv::ThingCategory m_category{Krv::ThingInvalidCategory};

@@ -110,6 +110,8 @@ public:
     // The window around the centre.
     static AwareRange configuredAwareRange();
     AwareRange getAwareRange() const;
+    // The range as set, not limited to the configured one: the server describes areas by it.
+    const AwareRange& getStoredAwareRange() const { return m_awareRange; }
     void setAwareRange(const AwareRange& range);
     void resetAwareRange();
     uint8_t getFirstAwareFloor() const;

@@ -8,6 +8,8 @@ namespace {
 
 // From this version the forge result message has fields; before it, the opcode carries nothing.
 constexpr uint16_t ForgeVersion = 1281;
+// From this version 0x86 carries item classes, not a creature's mark.
+constexpr uint16_t ItemClassesVersion = 1281;
 
 } // namespace
 
@@ -60,6 +62,44 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xC1: parseHarmonyData(msg); return true;
         case 0xEE: parseResourceBalance(msg); return true;
         case 0xF5: parsePlayerInventory(msg); return true;
+        case 0x33: parseChangeMapAwareRange(msg); return true;
+        case 0x34: parseAttachedEffect(msg); return true;
+        case 0x35: parseDetachEffect(msg); return true;
+        case 0x36: parseCreatureShader(msg); return true;
+        case 0x38: parseCreatureTyping(msg); return true;
+        case 0x3C: parseAttachPaperdoll(msg); return true;
+        case 0x3D: parseDetachPaperdoll(msg); return true;
+        case 0x4B: parseFloorDescription(msg); return true;
+        case 0x64: parseMapDescription(msg); return true;
+        case 0x65: parseMapMove(msg, 0, -1); return true;
+        case 0x66: parseMapMove(msg, 1, 0); return true;
+        case 0x67: parseMapMove(msg, 0, 1); return true;
+        case 0x68: parseMapMove(msg, -1, 0); return true;
+        case 0x69: parseUpdateTile(msg); return true;
+        case 0x6A: parseTileAddThing(msg); return true;
+        case 0x6B: parseTileTransformThing(msg); return true;
+        case 0x6C: parseTileRemoveThing(msg); return true;
+        case 0x6D: parseCreatureMove(msg); return true;
+        case 0x82: parseWorldLight(msg); return true;
+        case 0x86:
+            if(g_game.getClientVersion() >= ItemClassesVersion)
+                return false; // item classes, read by their own handler
+            parseCreatureMark(msg);
+            return true;
+        case 0x8B: parseCreatureData(msg); return true;
+        case 0x8C: parseCreatureHealth(msg); return true;
+        case 0x8D: parseCreatureLight(msg); return true;
+        case 0x8E: parseCreatureOutfit(msg); return true;
+        case 0x8F: parseCreatureSpeed(msg); return true;
+        case 0x90: parseCreatureSkulls(msg); return true;
+        case 0x91: parseCreatureShields(msg); return true;
+        case 0x92: parseCreatureUnpass(msg); return true;
+        case 0x93: parseCreaturesMark(msg); return true;
+        case 0x94: parsePlayerHelpers(msg); return true;
+        case 0x95: parseCreatureType(msg); return true;
+        case 0xBE: parseFloorChangeUp(msg); return true;
+        case 0xBF: parseFloorChangeDown(msg); return true;
+        case 0xEF: parseWorldTime(msg); return true;
         case 0x85:
             if(!g_game.getFeature(Krv::GameDistanceEffectKinds))
                 parseDistanceMissile(msg);

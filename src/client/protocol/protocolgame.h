@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "client/things/thingenums.h"
+#include "client/game/item.h"
 #include "client/game/localplayer.h"
+#include "client/game/outfit.h"
+#include "client/game/paperdoll.h"
 #include "client/things/position.h"
 #include "client/things/thing.h"
 #include "net/protocol.h"
@@ -167,6 +170,65 @@ private:
     void parsePlayerStats(const InputMessagePtr& msg);
     void parsePlayerSkills(const InputMessagePtr& msg);
     void parsePlayerInventory(const InputMessagePtr& msg);
+    // The map, its floors and tiles (protocolgamemap.cpp, protocolgametiles.cpp).
+    void parseMapDescription(const InputMessagePtr& msg);
+    void parseFloorDescription(const InputMessagePtr& msg);
+    void parseFloorChangeUp(const InputMessagePtr& msg);
+    void parseFloorChangeDown(const InputMessagePtr& msg);
+    void parseChangeMapAwareRange(const InputMessagePtr& msg);
+    // One row or column of tiles after a step: dx and dy of the step.
+    void parseMapMove(const InputMessagePtr& msg, int dx, int dy);
+    void parseUpdateTile(const InputMessagePtr& msg);
+    void parseTileAddThing(const InputMessagePtr& msg);
+    void parseTileTransformThing(const InputMessagePtr& msg);
+    void parseTileRemoveThing(const InputMessagePtr& msg);
+    void parseWorldLight(const InputMessagePtr& msg);
+    void parseWorldTime(const InputMessagePtr& msg);
+    // The player's new place after a full description or the floor it stands on (0x64, 0x4B).
+    void takeCentralPosition(const Position& pos);
+    void announceMap(const Position& pos, const Position& oldPos);
+    // Creature moves, data and updates (protocolgamecreatures.cpp, protocolgamecreatureupdates.cpp).
+    void parseCreatureMove(const InputMessagePtr& msg);
+    void parseCreatureData(const InputMessagePtr& msg);
+    void parseAttachPaperdoll(const InputMessagePtr& msg);
+    void parseDetachPaperdoll(const InputMessagePtr& msg);
+    void parseAttachedEffect(const InputMessagePtr& msg);
+    void parseDetachEffect(const InputMessagePtr& msg);
+    void parseCreatureShader(const InputMessagePtr& msg);
+    void parseCreatureTyping(const InputMessagePtr& msg);
+    void parseCreatureMark(const InputMessagePtr& msg);
+    void parseCreatureHealth(const InputMessagePtr& msg);
+    void parseCreatureLight(const InputMessagePtr& msg);
+    void parseCreatureOutfit(const InputMessagePtr& msg);
+    void parseCreatureSpeed(const InputMessagePtr& msg);
+    void parseCreatureSkulls(const InputMessagePtr& msg);
+    void parseCreatureShields(const InputMessagePtr& msg);
+    void parseCreatureUnpass(const InputMessagePtr& msg);
+    void parseCreaturesMark(const InputMessagePtr& msg);
+    void parsePlayerHelpers(const InputMessagePtr& msg);
+    void parseCreatureType(const InputMessagePtr& msg);
+    // The area readers (protocolgamemapreader.cpp). Each described tile is cleaned first; the
+    // skip count is the number of following tiles left empty.
+    void setMapDescription(const InputMessagePtr& msg, int x, int y, int z, int width, int height);
+    int setFloorDescription(const InputMessagePtr& msg, int x, int y, int z, int width, int height, int offset, int skip);
+    int setTileDescription(const InputMessagePtr& msg, const Position& pos);
+    // The records many messages carry (protocolgamereaders.cpp, protocolgamecreaturereader.cpp).
+    // They throw on records that cannot be read on; missing objects are logged and read past.
+    Position getPosition(const InputMessagePtr& msg);
+    ThingPtr getThing(const InputMessagePtr& msg);
+    // A type code of 0 reads it from the message.
+    CreaturePtr getCreature(const InputMessagePtr& msg, int type = 0);
+    // An id of 0 reads it from the message.
+    ItemPtr getItem(const InputMessagePtr& msg, int id = 0);
+    Outfit getOutfit(const InputMessagePtr& msg, bool withMount = true);
+    ThingPtr getMappedThing(const InputMessagePtr& msg);
+    void addCreatureIcon(const InputMessagePtr& msg, uint32_t creatureId);
+    // Null for an id no template has; the record is read all the same.
+    PaperdollPtr getPaperdoll(const InputMessagePtr& msg);
+    // The head of a new creature's record (0x61): the creature it names, found or made, and its id.
+    CreaturePtr readNewCreatureHead(const InputMessagePtr& msg, uint32_t& id);
+    void readCreatureBody(const InputMessagePtr& msg, const CreaturePtr& creature, uint32_t creatureId, bool isNew);
+    uint32_t localPlayerId() const;
     // Messages this client reads only to stay aligned.
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.

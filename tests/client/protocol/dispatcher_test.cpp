@@ -217,19 +217,19 @@ TEST_F(DispatcherTest, AScriptHookMayConsumeAGameMessage)
 {
     runLua(R"(
         protocol.onOpcode = function(self, opcode, msg)
-            if opcode == 0x64 then
+            if opcode == 0xF0 then
                 seen = msg:getU8()
                 return seen == 0xAA
             end
         end
     )");
-    // Consumed: the map message has no handler yet, and no warning is logged.
-    EXPECT_EQ(parse(std::string("\x64\xAA\x0F", 3)), 0);
+    // Consumed: the quest log has no handler yet, and no warning is logged.
+    EXPECT_EQ(parse(std::string("\xF0\xAA\x0F", 3)), 0);
     EXPECT_EQ(log.count("Unhandled"), 0);
     EXPECT_EQ(events(), "onGameStart; onEnterGame");
     // Not consumed: the dispatcher reads from where the hook began, whatever the hook read.
-    parse(std::string("\x64\xBB", 2));
-    EXPECT_EQ(log.count("Unhandled opcode 0x64 (100) with 1 unread bytes; previous opcode: 0x-1 (-1); next bytes: BB "), 1);
+    parse(std::string("\xF0\xBB", 2));
+    EXPECT_EQ(log.count("Unhandled opcode 0xF0 (240) with 1 unread bytes; previous opcode: 0x-1 (-1); next bytes: BB "), 1);
 }
 
 TEST_F(DispatcherTest, ExtendedOpcodesReachScriptsExceptTheSessionOnes)

@@ -9,15 +9,11 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/lua/gamebindings.h"
-#include "client/lua/thingsbindings.h"
-#include "client/lua/creaturebindings.h"
-#include "client/lua/tilebindings.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/resources/resourcemanager.h"
-#include "lua/bindings/netbindings.h"
 #include "lua/luaexception.h"
 #include "lua/luainterface.h"
+#include "support/clientluaclasses.h"
 #include "support/tempdir.h"
 #include "support/testworld/testworld.h"
 
@@ -48,11 +44,7 @@ protected:
         g_resources.init(nullptr);
         ASSERT_TRUE(g_resources.setWriteDir(userDir.str()));
         g_lua.init();
-        registerNetLuaFunctions();
-        registerThingsLuaInterface();
-        registerTileLuaInterface();
-        registerCreatureLuaInterface();
-        registerGameLuaInterface();
+        registerSessionLuaClasses();
         g_gameConfig.reset();
         g_gameConfig.setLastSupportedVersion(1600);
         g_game.init();

@@ -1,0 +1,138 @@
+// The messages that describe areas of the map: the full description around the player, one
+// floor of it, the floors that come into view on a floor change, and the row or column that
+// comes into view after a step.
+#include <algorithm>
+
+#include "client/game/game.h"
+#include "client/game/gameconfig.h"
+#include "client/lua/gameevents.h"
+#include "client/lua/thingsluacasts.h"
+#include "client/map/map.h"
+#include "client/protocol/protocolgame.h"
+#include "client/protocol/wirefeatures.h"
+#include "client/sound/gamesounds.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "net/inputmessage.h"
+
+namespace {
+
+int areaWidth(const AwareRange& range) { return uint8_t(range.left + range.right + 1); }
+int areaHeight(const AwareRange& range) { return uint8_t(range.top + range.bottom + 1); }
+
+} // namespace
+
+void ProtocolGame::parseMapDescription(const InputMessagePtr& msg)
+{
+    const Position pos = getPosition(msg);
+    const Position oldPos = m_localPlayer ? m_localPlayer->getPosition() : Position();
+    takeCentralPosition(pos);
+    const AwareRange& range = g_map.getStoredAwareRange();
+    setMapDescription(msg, pos.x - range.left, pos.y - range.top, pos.z, areaWidth(range), areaHeight(range));
+    announceMap(pos, oldPos);
+}
+
+void ProtocolGame::parseFloorDescription(const InputMessagePtr& msg)
+{
+    const Position pos = getPosition(msg);
+    const uint8_t floor = msg->getU8();
+    if(floor == pos.z) {
+        // The player's own floor: the events come before its tiles.
+        const Position oldPos = m_localPlayer ? m_localPlayer->getPosition() : Position();
+        takeCentralPosition(pos);
+        announceMap(pos, oldPos);
+    }
+    const AwareRange& range = g_map.getStoredAwareRange();
+    setFloorDescription(msg, pos.x - range.left, pos.y - range.top, floor, areaWidth(range), areaHeight(range),
+                        pos.z - floor, 0);
+}
+
+// The map is known from its first description on; its events run after the message.
+void ProtocolGame::announceMap(const Position& pos, const Position& oldPos)
+{
+    if(!m_mapKnown) {
+        g_dispatcher.addEvent([] { callGameEvent("onMapKnown"); });
+        m_mapKnown = true;
+    }
+    g_dispatcher.addEvent([] { callGameEvent("onMapDescription"); });
+    callGameEvent("onTeleport", m_localPlayer, pos, oldPos);
+}
+
+// The first description of a session puts the local player where it says.
+void ProtocolGame::takeCentralPosition(const Position& pos)
+{
+    if(!m_mapKnown && m_localPlayer) {
+        const Position oldPos = m_localPlayer->getPosition();
+        m_localPlayer->setPosition(pos);
+        if(oldPos != pos)
+            g_gameSounds.updatePosition(pos, oldPos);
+    }
+    g_map.setCentralPosition(pos);
+}
+
+// The floors that come into view, each with the offset of its distance from the old floor.
+void ProtocolGame::parseFloorChangeUp(const InputMessagePtr& msg)
+{
+    Position pos = g_game.getFeature(wire::MapMovePosition) ? getPosition(msg) : g_map.getCentralPosition();
+    const int oldZ = pos.z;
+    pos.z = uint8_t(oldZ - 1);
+    const AwareRange& range = g_map.getStoredAwareRange();
+    const int x = pos.x - range.left, y = pos.y - range.top;
+    const int seaFloor = g_gameConfig.getMapSeaFloor();
+    const int floors = g_gameConfig.getMapAwareUndergroundFloorRange();
+    if(pos.z == seaFloor) {
+        int skip = 0;
+        for(int z = seaFloor - floors; z >= 0; --z)
+            skip = setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), oldZ - z, skip);
+    } else if(pos.z > seaFloor && pos.z >= floors) {
+        const int z = pos.z - floors;
+        setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), oldZ - z, 0);
+    }
+    const Position center(uint16_t(pos.x + 1), uint16_t(pos.y + 1), pos.z);
+    g_map.setCentralPosition(center);
+    callGameEvent("onTeleport", m_localPlayer, center, pos);
+}
+
+void ProtocolGame::parseFloorChangeDown(const InputMessagePtr& msg)
+{
+    Position pos = g_game.getFeature(wire::MapMovePosition) ? getPosition(msg) : g_map.getCentralPosition();
+    const int oldZ = pos.z;
+    pos.z = uint8_t(oldZ + 1);
+    const AwareRange& range = g_map.getStoredAwareRange();
+    const int x = pos.x - range.left, y = pos.y - range.top;
+    const int maxZ = g_gameConfig.getMapMaxZ();
+    const int floors = g_gameConfig.getMapAwareUndergroundFloorRange();
+    if(pos.z == g_gameConfig.getMapUndergroundFloor()) {
+        int skip = 0;
+        for(int z = pos.z; z <= std::min(pos.z + floors, maxZ); ++z)
+            skip = setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), oldZ - z, skip);
+    } else if(pos.z > g_gameConfig.getMapUndergroundFloor() && pos.z + floors <= maxZ) {
+        const int z = pos.z + floors;
+        setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), oldZ - z, 0);
+    }
+    const Position center(uint16_t(pos.x - 1), uint16_t(pos.y - 1), pos.z);
+    g_map.setCentralPosition(center);
+    callGameEvent("onTeleport", m_localPlayer, center, pos);
+}
+
+// Half the width to each side, the odd tile to the right and below.
+void ProtocolGame::parseChangeMapAwareRange(const InputMessagePtr& msg)
+{
+    const uint8_t width = msg->getU8();
+    const uint8_t height = msg->getU8();
+    const auto lower = [](uint8_t size) { return uint8_t((size - 1) / 2); };
+    g_map.setAwareRange({lower(width), lower(height), uint8_t(width / 2), uint8_t(height / 2)});
+    callGameEvent("onMapChangeAwareRange", width, height);
+}
+
+void ProtocolGame::parseMapMove(const InputMessagePtr& msg, int dx, int dy)
+{
+    const Position old = g_game.getFeature(wire::MapMovePosition) ? getPosition(msg) : g_map.getCentralPosition();
+    const Position pos(uint16_t(old.x + dx), uint16_t(old.y + dy), old.z);
+    const AwareRange& range = g_map.getStoredAwareRange();
+    const int x = dx > 0 ? pos.x + range.right : pos.x - range.left;
+    const int y = dy > 0 ? pos.y + range.bottom : pos.y - range.top;
+    const int width = dx == 0 ? areaWidth(range) : 1;
+    const int height = dy == 0 ? areaHeight(range) : 1;
+    setMapDescription(msg, x, y, pos.z, width, height);
+    g_map.setCentralPosition(pos);
+}

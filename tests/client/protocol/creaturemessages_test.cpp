@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/game/attachedeffectmanager.h"
+#include "client/game/paperdollmanager.h"
+#include "support/mapsessiontest.h"
+
+using namespace testworld;
+using namespace maptest;
+
+namespace {
+
+using messages::Writer;
+
+const Position Here(100, 100, 7);
+
+class CreatureMessagesTest : public MapSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        MapSessionTest::SetUp();
+        g_map.setCentralPosition(Here);
+        for(int dx = -2; dx <= 2; ++dx)
+            g_map.addThing(Item::create(Ground), Position(uint16_t(Here.x + dx), Here.y, Here.z));
+    }
+    void TearDown() override
+    {
+        g_paperdolls.clear();
+        g_attachedEffects.clear();
+        MapSessionTest::TearDown();
+    }
+
+    // A monster named "Rat" put on a tile by the server.
+    CreaturePtr placeMonster(uint32_t id, const Position& pos, uint32_t removeId = 0)
+    {
+        deliver(messages::tileAddThing(pos.x, pos.y, pos.z, messages::newCreature(removeId, id, 1, "rat")));
+        return g_map.getCreatureById(id);
+    }
+    void watch(uint32_t id, const std::string& quotedNames) { ASSERT_EQ(runLua(fmt::format("creatureEvents({}, {{{}}})", id, quotedNames)), ""); }
+};
+
+TEST_F(CreatureMessagesTest, ANewCreatureRecordMakesAKnownCreatureOnTheTile)
+{
+    const std::string record = messages::newCreature(0, 5, 1, "rat", 80, 3, 2, 300);
+    deliver(messages::tileAddThing(100, 100, 7, record));
+    const CreaturePtr rat = g_map.getCreatureById(5);
+    ASSERT_TRUE(rat);
+    EXPECT_TRUE(rat->isMonster());
+    EXPECT_EQ(rat->getName(), "rat");
+    EXPECT_EQ(rat->getHealthPercent(), 80);
+    EXPECT_EQ(rat->getDirection(), Krv::West);
+    EXPECT_EQ(rat->getOutfit().getId(), 2);
+    EXPECT_EQ(rat->getOutfit().getLegs(), 3);
+    EXPECT_EQ(rat->getSpeed(), 300);
+    EXPECT_FALSE(rat->isPassable());
+    EXPECT_EQ(things(Here), "100 5");
+}
+
+TEST_F(CreatureMessagesTest, TheIdToRemoveDecidesBetweenTheKnownObjectAndANewOne)
+{
+    const CreaturePtr first = placeMonster(5, Here);
+    ASSERT_TRUE(first);
+    // The same id to remove: the known object stays and takes the new name.
+    deliver(messages::tileAddThing(101, 100, 7, messages::newCreature(5, 5, 1, "big rat")));
+    EXPECT_EQ(g_map.getCreatureById(5), first);
+    EXPECT_EQ(first->getName(), "big rat");
+
+    const CreaturePtr other = placeMonster(6, {102, 100, 7});
+    // Another id to remove: that one is forgotten and a new object is made for the id, known or not.
+    deliver(messages::tileAddThing(99, 100, 7, messages::newCreature(6, 5, 1, "rat")));
+    EXPECT_EQ(g_map.getCreatureById(6), nullptr);
+    ASSERT_TRUE(g_map.getCreatureById(5));
+    EXPECT_NE(g_map.getCreatureById(5), first);
+    (void)other;
+}
+
+TEST_F(CreatureMessagesTest, APlayerNamedLikeTheLocalPlayerBeforeItHasAnIdBecomesIt)
+{
+    ASSERT_EQ(g_game.getLocalPlayer()->getId(), 0u);
+    deliver(messages::tileAddThing(100, 100, 7, messages::newCreature(0, 0x10000001, 0, "Knight")));
+    EXPECT_EQ(g_map.getCreatureById(0x10000001), g_game.getLocalPlayer());
+    EXPECT_EQ(g_game.getLocalPlayer()->getId(), 0x10000001u);
+
+    // Another player of the same name once the id is known is somebody else.
+    deliver(messages::tileAddThing(101, 100, 7, messages::newCreature(0, 0x10000002, 0, "Knight")));
+    EXPECT_NE(g_map.getCreatureById(0x10000002), g_game.getLocalPlayer());
+    EXPECT_TRUE(g_map.getCreatureById(0x10000002)->isPlayer());
+}
+
+TEST_F(CreatureMessagesTest, RecordsOfUnknownCreaturesAreReadToTheirEnd)
+{
+    // Known-creature and turn records for an id the map does not know, and an invalid type: each
+    // logs, and the things after them still arrive.
+    deliver(messages::tileAddThing(100, 100, 7, messages::knownCreature(77)) +
+            messages::tileAddThing(100, 100, 7, messages::creatureTurn(77, 1, 0)) +
+            messages::tileAddThing(100, 100, 7, messages::newCreature(0, 78, 9, "ghost")) +
+            messages::tileAddThing(100, 100, 7, messages::item(Plain)));
+    EXPECT_EQ(log.count("ProtocolGame::getCreature: server said that a creature is known, but it's not"), 1);
+    EXPECT_EQ(log.count("ProtocolGame::getCreature: invalid creature"), 1);
+    EXPECT_EQ(log.count("ProtocolGame::getCreature: creature type is invalid"), 1);
+    EXPECT_EQ(g_map.getCreatureById(78), nullptr);
+    EXPECT_EQ(things(Here), "100 102");
+}
+
+TEST_F(CreatureMessagesTest, AnOutfitWithoutLookTypeOrItemIsInvisible)
+{
+    deliver(messages::tileAddThing(100, 100, 7, messages::newCreature(0, 5, 1, "rat", 100, 2, 0)));
+    const CreaturePtr rat = g_map.getCreatureById(5);
+    ASSERT_TRUE(rat);
+    EXPECT_EQ(rat->getOutfit().getCategory(), Krv::ThingCategoryEffect);
+    EXPECT_EQ(rat->getOutfit().getAuxId(), 13);
+    EXPECT_TRUE(rat->isInvisible());
+}
+
+TEST_F(CreatureMessagesTest, AOneTileMoveIsAWalkAndALongerOneAReappearance)
+{
+    const CreaturePtr rat = placeMonster(5, Here);
+    ASSERT_TRUE(rat);
+    watch(5, R"("onWalk", "onAppear", "onDisappear")");
+    EXPECT_EQ(deliver(messages::creatureMove(messages::mappedCreature(5), 101, 100, 7)), "onWalk 5");
+    EXPECT_EQ(rat->getPosition(), Position(101, 100, 7));
+    EXPECT_EQ(deliver(messages::creatureMove(messages::mappedThing(101, 100, 7, 1), 99, 100, 7)),
+              "onDisappear 5; onAppear 5");
+    EXPECT_EQ(things({99, 100, 7}), "100 5");
+    EXPECT_EQ(things({101, 100, 7}), "100");
+
+    deliver(messages::creatureMove(messages::mappedThing(100, 100, 7, 0), 101, 100, 7));
+    EXPECT_EQ(log.count("ProtocolGame::parseCreatureMove: no creature found to move"), 1);
+    EXPECT_EQ(things(Here), "100");
+}
+
+TEST_F(CreatureMessagesTest, TheLocalPlayerMovesLikeAnyCreature)
+{
+    deliver(messages::tileAddThing(100, 100, 7, messages::newCreature(0, 0x10000001, 0, "Knight")));
+    const LocalPlayerPtr player = g_game.getLocalPlayer();
+    ASSERT_EQ(g_map.getCreatureById(0x10000001), player);
+    deliver(messages::creatureMove(messages::mappedCreature(0x10000001), 101, 100, 7));
+    EXPECT_EQ(player->getPosition(), Position(101, 100, 7));
+    EXPECT_TRUE(player->isWalking());
+    EXPECT_EQ(things({101, 100, 7}), "100 268435457");
+}
+
+TEST_F(CreatureMessagesTest, CreatureDataReadsItsKindsAlsoForUnknownCreatures)
+{
+    const CreaturePtr rat = placeMonster(5, Here);
+    const std::string icons = Writer{}.u8(2).u8(1).u8(0).u16(3).u8(4).u8(1).u16(0).bytes;
+    deliver(Writer{}.u8(0x8B).u32(5).u8(12).u8(4).bytes + Writer{}.u8(0x8B).u32(66).u8(11).u8(3).bytes +
+            Writer{}.u8(0x8B).u32(5).u8(0).bytes + messages::knownCreature(5, 40) + Writer{}.u8(0x8B).u32(5).u8(20).bytes +
+            Writer{}.u8(0x8B).u32(5).u8(14).bytes + icons + Writer{}.u8(0x8B).u32(66).u8(14).bytes + icons +
+            messages::tileAddThing(101, 100, 7, messages::item(Plain)));
+    EXPECT_EQ(rat->getVocation(), 4);
+    EXPECT_EQ(rat->getHealthPercent(), 40);
+    ASSERT_EQ(rat->getIcons().size(), 2u);
+    EXPECT_EQ(rat->getIcons()[0].count, 3);
+    EXPECT_EQ(rat->getIcons()[1].icon, 4);
+    EXPECT_EQ(things({101, 100, 7}), "100 102");
+}
+
+TEST_F(CreatureMessagesTest, PaperdollsAttachOnceAndDetachByIdOrPriority)
+{
+    ASSERT_TRUE(g_paperdolls.registerPaperdoll(3, 1));
+    ASSERT_TRUE(g_paperdolls.registerPaperdoll(4, 2));
+    const CreaturePtr rat = placeMonster(5, Here);
+    const auto paperdoll = [](uint16_t id, uint8_t priority, uint8_t color) {
+        return Writer{}.u16(id).u8(priority).u8(color).u8(0).u8(9).u8(0).u8(0).str("").bytes;
+    };
+    deliver(Writer{}.u8(0x3C).u32(5).bytes + paperdoll(3, 2, 7) + Writer{}.u8(0x3C).u32(5).bytes + paperdoll(3, 6, 0) +
+            Writer{}.u8(0x3C).u32(5).bytes + paperdoll(4, 6, 0) + Writer{}.u8(0x3C).u32(5).bytes + paperdoll(99, 1, 0) +
+            Writer{}.u8(0x3C).u32(66).bytes + paperdoll(4, 1, 0));
+    ASSERT_EQ(rat->getPaperdolls().size(), 2u);
+    const PaperdollPtr three = rat->getPaperdollById(3);
+    EXPECT_EQ(three->getPriority(), 2);
+    EXPECT_EQ(three->getHeadColor(), 7);
+    EXPECT_EQ(three->getBodyColor(), 9);
+    EXPECT_EQ(log.count("could not get creature with id 66"), 1);
+
+    deliver(Writer{}.u8(0x3D).u32(5).u8(1).u16(0x0106).bytes);
+    EXPECT_FALSE(rat->hasPaperdoll(4));
+    deliver(Writer{}.u8(0x3D).u32(5).u8(0).u16(3).bytes);
+    EXPECT_TRUE(rat->getPaperdolls().empty());
+}
+
+TEST_F(CreatureMessagesTest, AttachedEffectsOfTheRecordReplaceTheTemporaryOnes)
+{
+    ASSERT_TRUE(g_attachedEffects.registerByThing(1, "glow", 1, Krv::ThingCategoryEffect));
+    ASSERT_TRUE(g_attachedEffects.registerByThing(2, "spark", 1, Krv::ThingCategoryEffect));
+    g_game.setFeature(Krv::GameFeature(103), true);
+    const auto withEffects = [](const std::string& record, std::initializer_list<uint16_t> ids) {
+        Writer writer;
+        writer.u8(uint8_t(ids.size()));
+        for(const uint16_t id : ids)
+            writer.u16(id);
+        return record + writer.bytes;
+    };
+    deliver(messages::tileAddThing(100, 100, 7, withEffects(messages::newCreature(0, 5, 1, "rat"), {1, 2})));
+    const CreaturePtr rat = g_map.getCreatureById(5);
+    ASSERT_TRUE(rat);
+    ASSERT_EQ(rat->getAttachedEffects().size(), 2u);
+    rat->getAttachedEffectById(1)->setPermanent(true);
+
+    deliver(Writer{}.u8(0x8B).u32(5).u8(0).bytes + withEffects(messages::knownCreature(5), {1}));
+    ASSERT_EQ(rat->getAttachedEffects().size(), 1u);
+    EXPECT_TRUE(rat->getAttachedEffectById(1)->isPermanent());
+
+    deliver(messages::creatureUpdate(0x34, 5, Writer{}.u16(2).bytes));
+    EXPECT_TRUE(rat->getAttachedEffectById(2));
+    deliver(messages::creatureUpdate(0x35, 5, Writer{}.u16(2).bytes));
+    EXPECT_FALSE(rat->getAttachedEffectById(2));
+}
+
+struct UpdateCase
+{
+    const char* name;
+    uint8_t opcode;
+    std::string fields;
+    std::function<void(const Creature&)> check;
+};
+
+TEST_F(CreatureMessagesTest, UpdatesChangeOnePropertyOfAKnownCreature)
+{
+    const CreaturePtr rat = placeMonster(5, Here);
+    ASSERT_TRUE(rat);
+    const std::vector<UpdateCase> cases{
+        {"health", 0x8C, Writer{}.u8(30).bytes, [](const Creature& c) { EXPECT_EQ(c.getHealthPercent(), 30); }},
+        {"speed and base speed", 0x8F, Writer{}.u16(150).u16(410).bytes,
+         [](const Creature& c) {
+             EXPECT_EQ(c.getSpeed(), 410);
+             EXPECT_EQ(c.getBaseSpeed(), 150);
+         }},
+        {"a base speed of 0 changes only the speed", 0x8F, Writer{}.u16(0).u16(90).bytes,
+         [](const Creature& c) {
+             EXPECT_EQ(c.getSpeed(), 90);
+             EXPECT_EQ(c.getBaseSpeed(), 150);
+         }},
+        {"skull", 0x90, Writer{}.u8(3).bytes, [](const Creature& c) { EXPECT_EQ(c.getSkull(), 3); }},
+        {"shield", 0x91, Writer{}.u8(2).bytes, [](const Creature& c) { EXPECT_EQ(c.getShield(), 2); }},
+        {"passable", 0x92, Writer{}.u8(0).bytes, [](const Creature& c) { EXPECT_TRUE(c.isPassable()); }},
+        {"type", 0x95, Writer{}.u8(2).bytes, [](const Creature& c) { EXPECT_EQ(c.getType(), 2); }},
+        {"typing", 0x38, Writer{}.u8(1).bytes, [](const Creature& c) { EXPECT_TRUE(c.getTyping()); }},
+        {"outfit", 0x8E, messages::creatureOutfit(2), [](const Creature& c) { EXPECT_EQ(c.getOutfit().getId(), 2); }},
+        {"a static square of colour 0 shows colour 1", 0x93, Writer{}.u8(2).u8(0).bytes,
+         [](const Creature& c) {
+             EXPECT_TRUE(c.isStaticSquareVisible());
+             EXPECT_EQ(c.getStaticSquareColor(), Color::from8bit(1));
+         }},
+        {"a timed square", 0x93, Writer{}.u8(1).u8(5).bytes, [](const Creature& c) { EXPECT_TRUE(c.isTimedSquareVisible()); }},
+        {"no marks hide both squares", 0x93, Writer{}.u8(0).u8(5).bytes,
+         [](const Creature& c) {
+             EXPECT_FALSE(c.isStaticSquareVisible());
+             EXPECT_FALSE(c.isTimedSquareVisible());
+         }},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same message for an unknown creature first: read to its end, logged and dropped.
+        deliver(messages::creatureUpdate(c.opcode, 66, c.fields) + messages::creatureUpdate(c.opcode, 5, c.fields));
+        c.check(*rat);
+    }
+    EXPECT_EQ(deliver(messages::creatureUpdate(0x94, 5, Writer{}.u16(4).bytes)), "onPlayerHelpersUpdate 4");
+}
+
+// Records of the newer versions, read without a session.
+class CreatureRecordVersionsTest : public MapSessionTest
+{
+protected:
+    bool logsIn() const override { return false; }
+    void SetUp() override
+    {
+        MapSessionTest::SetUp();
+        useVersionWith(1281, {12, 14, 41, 54, 102});
+        g_map.setCentralPosition(Here);
+    }
+};
+
+TEST_F(CreatureRecordVersionsTest, EveryVersionFieldIsReadAndASummonOfAnotherPlayerIsTypeFour)
+{
+    const std::string icons = Writer{}.u8(1).u8(3).u8(1).u16(20).bytes;
+    // Type 3 with a master that is not the local player, in the head and in the body.
+    const std::string summon = Writer{}.u16(0x61).u32(0).u32(5).u8(3).u32(999).str("rat").bytes +
+                               Writer{}.u8(90).u8(1).u8(1).u8(1).u8(2).u8(3).u8(4).u16(7).u8(9).u8(9).u8(9).u8(9).bytes +
+                               Writer{}.u8(0).u8(215).u16(220).bytes + icons +
+                               Writer{}.u8(0).u8(0).u8(2).u8(3).u32(999).u8(5).u8(255).u8(0).u8(1).str("").bytes;
+    // A player: no master, a vocation.
+    const std::string player = Writer{}.u16(0x61).u32(0).u32(6).u8(0).str("knight").bytes +
+                               Writer{}.u8(100).u8(2).u8(1).u8(0).u8(0).u8(0).u8(0).u16(0).bytes +
+                               Writer{}.u8(0).u8(215).u16(220).u8(0).bytes +
+                               Writer{}.u8(0).u8(0).u8(0).u8(0).u8(7).u8(0).u8(4).u8(0).u8(0).str("").bytes;
+    EXPECT_EQ(parse(messages::tileAddThing(100, 100, 7, summon) + messages::tileAddThing(101, 100, 7, player) +
+                    messages::tileAddThing(101, 100, 7, messages::item(Plain))),
+              0);
+    const CreaturePtr rat = g_map.getCreatureById(5);
+    ASSERT_TRUE(rat);
+    EXPECT_EQ(rat->getType(), 4);
+    EXPECT_EQ(rat->getMasterId(), 999u);
+    EXPECT_EQ(rat->getEmblem(), 2);
+    EXPECT_EQ(rat->getIcon(), 5);
+    EXPECT_EQ(rat->getOutfit().getMount(), 7);
+    ASSERT_EQ(rat->getIcons().size(), 1u);
+    EXPECT_EQ(rat->getIcons()[0].count, 20);
+    EXPECT_FALSE(rat->isStaticSquareVisible());
+    EXPECT_FALSE(rat->isPassable());
+    const CreaturePtr knight = g_map.getCreatureById(6);
+    ASSERT_TRUE(knight);
+    EXPECT_EQ(knight->getVocation(), 7);
+    EXPECT_TRUE(knight->isStaticSquareVisible());
+    EXPECT_EQ(knight->getStaticSquareColor(), Color::from8bit(4));
+    EXPECT_TRUE(knight->isPassable());
+    EXPECT_EQ(things({101, 100, 7}), "6 102");
+}
+
+} // namespace

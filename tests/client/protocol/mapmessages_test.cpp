@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/mapsessiontest.h"
+
+using namespace testworld;
+using namespace maptest;
+
+namespace {
+
+using messages::Area;
+using messages::Writer;
+
+// The area of the default range: 18 x 14 tiles a floor, its corner 8 left of and 6 above the centre.
+constexpr int FloorTiles = 18 * 14;
+
+std::string ground() { return messages::item(Ground); }
+
+// Ground on the first tile of each floor of an area.
+std::string groundOnFirstTiles(int floors)
+{
+    Area area(floors * FloorTiles);
+    for(int floor = 0; floor < floors; ++floor)
+        area.tile(floor * FloorTiles, ground());
+    return area.bytes();
+}
+
+class MapMessagesTest : public MapSessionTest
+{
+protected:
+    // A full description at (100, 100, 7) with nothing on it.
+    void describeGroundLevel() { deliver(messages::mapDescription(100, 100, 7, Area(8 * FloorTiles).bytes())); }
+};
+
+TEST_F(MapMessagesTest, AGroundLevelDescriptionReadsEightFloorsAndMakesTheMapKnown)
+{
+    Area area(8 * FloorTiles);
+    for(int floor = 0; floor < 8; ++floor)
+        area.tile(floor * FloorTiles, ground());
+    area.tile(FloorTiles - 1, ground() + messages::item(Stackable) + Writer{}.u8(7).bytes);
+    const std::string events = deliver(messages::mapDescription(100, 100, 7, area.bytes()));
+
+    // Floor f has the offset 7 - f: the first tiles climb the diagonal as the floors rise.
+    for(int floor = 0; floor < 8; ++floor)
+        EXPECT_EQ(things(Position(uint16_t(92 + floor), uint16_t(94 + floor), uint8_t(7 - floor))), "100") << floor;
+    EXPECT_EQ(things({109, 107, 7}), "100 101");
+    EXPECT_EQ(g_map.getCentralPosition(), Position(100, 100, 7));
+    EXPECT_EQ(g_game.getLocalPlayer()->getPosition(), Position(100, 100, 7));
+    EXPECT_EQ(events, "onTeleport Knight 100,100,7 nowhere; onMapKnown; onMapDescription");
+
+    // The map is known now: a second description neither moves the player nor says so again.
+    EXPECT_EQ(deliver(messages::mapDescription(101, 100, 7, Area(8 * FloorTiles).bytes())),
+              "onTeleport Knight 101,100,7 100,100,7; onMapDescription");
+    EXPECT_EQ(g_game.getLocalPlayer()->getPosition(), Position(100, 100, 7));
+}
+
+TEST_F(MapMessagesTest, SkipCountsRunOnIntoTheNextFloorAndEveryVisitedTileIsCleaned)
+{
+    // Underground at 8 the floors are 6 to 10; the last tile of floor 6 leaves five empty after it.
+    g_map.addThing(Item::create(Plain), {93, 95, 7});
+    const std::string area = Area(5 * FloorTiles).tile(FloorTiles - 1, ground()).tile(FloorTiles + 5, ground()).bytes();
+    ASSERT_NE(area.find(Writer{}.u16(0xFF05).bytes), std::string::npos);
+    deliver(messages::mapDescription(100, 100, 8, area));
+    EXPECT_EQ(things({111, 109, 6}), "100");
+    EXPECT_EQ(things({93, 95, 7}), "-");
+    EXPECT_EQ(things({93, 100, 7}), "100");
+    EXPECT_EQ(log.count("too many things"), 0);
+}
+
+struct TileCase
+{
+    const char* name;
+    bool environment;
+    std::string tile;
+    int errors;
+    std::string kept;
+};
+
+// One tile rewritten by its own message, then a thing added after it in the same message: the
+// add lands only when the tile was read to its end.
+TEST_F(MapMessagesTest, TilesEndAtTheirMarkerOrTheirLastStackPosition)
+{
+    const std::string plain = messages::item(Plain);
+    const auto withPlains = [&](std::string tile, int count) {
+        for(int i = 0; i < count; ++i)
+            tile += plain;
+        return tile;
+    };
+    const std::string eleven = withPlains(ground(), 10);
+    const std::string end = Writer{}.u16(0xFF00).bytes;
+    const std::string elevenKept = "100 102 102 102 102 102 102 102 102 102 102";
+    const std::vector<TileCase> cases{
+        {"eleven things fit", false, eleven + end, 0, elevenKept},
+        {"the twelfth is logged and the tile keeps eleven", false, withPlains(ground(), 11) + end, 1, elevenKept},
+        {"the environment value takes the first stack position", true, Writer{}.u16(7).bytes + eleven + end, 1, elevenKept},
+        {"256 things end the tile without a marker", false, withPlains(ground(), 255), 245, elevenKept},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_game.setFeature(Krv::GameFeature(13), c.environment);
+        log.mark();
+        deliver(messages::updateTile(100, 100, 7, c.tile) + messages::tileAddThing(101, 100, 7, ground()));
+        EXPECT_EQ(log.count("ProtocolGame::setTileDescription: too many things, pos=(100, 100, 7)"), c.errors);
+        EXPECT_EQ(things({100, 100, 7}), c.kept);
+        EXPECT_EQ(things({101, 100, 7}), "100");
+        g_map.cleanTile({101, 100, 7});
+    }
+}
+
+TEST_F(MapMessagesTest, AFloorDescriptionOfTheOwnFloorAnnouncesTheMapBeforeItsTiles)
+{
+    const std::string tiles = Area(FloorTiles).tile(0, ground()).bytes();
+    g_map.setCentralPosition({50, 50, 7});
+    EXPECT_EQ(deliver(messages::floorDescription(100, 100, 7, 5, tiles)), "");
+    EXPECT_EQ(things({94, 96, 5}), "100");
+    EXPECT_EQ(g_map.getCentralPosition(), Position(50, 50, 7));
+
+    EXPECT_EQ(deliver(messages::floorDescription(100, 100, 7, 7, tiles)),
+              "onTeleport Knight 100,100,7 nowhere; onMapKnown; onMapDescription");
+    EXPECT_EQ(things({92, 94, 7}), "100");
+    EXPECT_EQ(g_map.getCentralPosition(), Position(100, 100, 7));
+}
+
+struct FloorChangeCase
+{
+    const char* name;
+    uint8_t fromZ;
+    bool up;
+    // The floors read, in order, each with its offset.
+    std::vector<std::pair<int, int>> floors;
+};
+
+TEST_F(MapMessagesTest, FloorChangesReadTheFloorsThatComeIntoView)
+{
+    const std::vector<FloorChangeCase> cases{
+        {"down from the ground floor to the first underground floor", 7, false, {{8, -1}, {9, -2}, {10, -3}}},
+        {"down deeper", 8, false, {{11, -3}}},
+        {"down to the deepest floors reads none", 13, false, {}},
+        {"up to the ground floor", 8, true, {{5, 3}, {4, 4}, {3, 5}, {2, 6}, {1, 7}, {0, 8}}},
+        {"up underground", 10, true, {{7, 3}}},
+        {"up above the ground floor reads none", 6, true, {}},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_map.setCentralPosition({100, 100, c.fromZ});
+        const std::string change = messages::floorChange(c.up, groundOnFirstTiles(int(c.floors.size())));
+        // A thing added after the floors shows that the message was read to its end.
+        const std::string events = deliver(change + messages::tileAddThing(100, 101, c.fromZ, ground()));
+        const int step = c.up ? 1 : -1;
+        const int z = c.fromZ - step;
+        EXPECT_EQ(g_map.getCentralPosition(), Position(uint16_t(100 + step), uint16_t(100 + step), uint8_t(z)));
+        EXPECT_EQ(events, fmt::format("onTeleport Knight {0},{0},{1} 100,100,{1}", 100 + step, z));
+        for(const auto& [floor, offset] : c.floors)
+            EXPECT_EQ(things(Position(uint16_t(92 + offset), uint16_t(94 + offset), uint8_t(floor))), "100") << floor;
+        EXPECT_EQ(things({100, 101, c.fromZ}), "100");
+        g_map.clean();
+    }
+}
+
+struct MapMoveCase
+{
+    const char* name;
+    uint8_t opcode;
+    Position firstTile;
+    Position center;
+};
+
+// From (100, 100, 7), with the range 8 left, 6 up, 9 right and 7 down.
+TEST_F(MapMessagesTest, AStepReadsTheRowOrColumnThatComesIntoView)
+{
+    const std::vector<MapMoveCase> cases{
+        {"north", 0x65, {92, 93, 7}, {100, 99, 7}},
+        {"east", 0x66, {110, 94, 7}, {101, 100, 7}},
+        {"south", 0x67, {92, 108, 7}, {100, 101, 7}},
+        {"west", 0x68, {91, 94, 7}, {99, 100, 7}},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_map.setCentralPosition({100, 100, 7});
+        const int tiles = (c.opcode == 0x65 || c.opcode == 0x67) ? 18 : 14;
+        Area area(8 * tiles);
+        area.tile(0, ground()).tile(7 * tiles, ground());
+        deliver(Writer{}.u8(c.opcode).bytes + area.bytes());
+        EXPECT_EQ(things(c.firstTile), "100");
+        // Floor 0 lies seven tiles down and to the right.
+        EXPECT_EQ(things(Position(uint16_t(c.firstTile.x + 7), uint16_t(c.firstTile.y + 7), 0)), "100");
+        EXPECT_EQ(g_map.getCentralPosition(), c.center);
+        g_map.clean();
+    }
+}
+
+TEST_F(MapMessagesTest, TheAwareRangeKeepsTheOddTileRightAndBelow)
+{
+    EXPECT_EQ(deliver(Writer{}.u8(0x33).u8(18).u8(14).bytes), "onMapChangeAwareRange 18 14");
+    EXPECT_EQ(g_map.getStoredAwareRange(), (AwareRange{8, 6, 9, 7}));
+    deliver(Writer{}.u8(0x33).u8(21).u8(9).bytes);
+    EXPECT_EQ(g_map.getStoredAwareRange(), (AwareRange{10, 4, 10, 4}));
+}
+
+TEST_F(MapMessagesTest, TheWorldLightIsAnnouncedOnlyWhenItChanges)
+{
+    const std::string light = Writer{}.u8(0x82).u8(40).u8(100).bytes;
+    EXPECT_EQ(deliver(light), "onWorldLightChange {color=100, intensity=40} {color=215, intensity=0}");
+    EXPECT_EQ(deliver(light), "");
+    EXPECT_EQ(g_map.getLight().intensity, 40);
+}
+
+TEST_F(MapMessagesTest, ThingsAreAddedTransformedAndRemovedOnTheirTile)
+{
+    deliver(messages::tileAddThing(100, 100, 7, ground()) + messages::tileAddThing(100, 100, 7, messages::item(Plain)));
+    EXPECT_EQ(things({100, 100, 7}), "100 102");
+
+    deliver(Writer{}.u8(0x6B).bytes + messages::mappedThing(100, 100, 7, 1) + messages::item(Stackable) +
+            Writer{}.u8(3).bytes);
+    EXPECT_EQ(things({100, 100, 7}), "100 101");
+    const auto stacked = std::static_pointer_cast<Item>(g_map.getThing({100, 100, 7}, 1));
+    EXPECT_EQ(stacked->getCountOrSubType(), 3);
+
+    // A transform of nothing reads both records and changes nothing.
+    deliver(Writer{}.u8(0x6B).bytes + messages::mappedThing(100, 100, 7, 5) + messages::item(Plain) +
+            Writer{}.u8(0x6C).bytes + messages::mappedThing(100, 100, 7, 1));
+    EXPECT_EQ(log.count("ProtocolGame::parseTileTransformThing: no thing"), 1);
+    EXPECT_EQ(things({100, 100, 7}), "100");
+
+    deliver(Writer{}.u8(0x6C).bytes + messages::mappedThing(100, 100, 7, 4));
+    EXPECT_EQ(log.count("no thing at pos:(100, 100, 7), stackpos:4"), 1);
+    EXPECT_EQ(log.count("ProtocolGame::parseTileRemoveThing: no thing"), 1);
+}
+
+TEST_F(MapMessagesTest, AnUnknownItemEndsTheMessageAndKeepsTheTilesAlreadyRead)
+{
+    const std::string area = Area(8 * FloorTiles).tile(0, ground()).tile(1, messages::item(900)).bytes();
+    deliver(messages::mapDescription(100, 100, 7, area));
+    EXPECT_EQ(things({92, 94, 7}), "100");
+    EXPECT_EQ(log.count("ProtocolGame::getItem: unable to create item with invalid id 900"), 1);
+}
+
+} // namespace
