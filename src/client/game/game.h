@@ -201,6 +201,8 @@ public:
     void closeNpcChannel();
 
     // Server events of chat channels and rule violations.
+    void processTalk(const std::string& name, uint16_t level, uint8_t mode, const std::string& text, uint16_t channelId,
+                     const Position& position);
     void processTextMessage(uint8_t mode, const std::string& text);
     void processChannelList(const std::vector<std::tuple<uint16_t, std::string>>& channels);
     void processOpenChannel(uint16_t channelId, const std::string& name);

@@ -62,6 +62,11 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xC1: parseHarmonyData(msg); return true;
         case 0xEE: parseResourceBalance(msg); return true;
         case 0xF5: parsePlayerInventory(msg); return true;
+        case 0x1C: parseNpcChatWindow(msg); return true;
+        case 0xAA: parseTalk(msg); return true;
+        case 0xAC: parseOpenChannel(msg); return true;
+        case 0xB2: parseOpenOwnPrivateChannel(msg); return true;
+        case 0xB4: parseTextMessage(msg); return true;
         case 0x33: parseChangeMapAwareRange(msg); return true;
         case 0x34: parseAttachedEffect(msg); return true;
         case 0x35: parseDetachEffect(msg); return true;

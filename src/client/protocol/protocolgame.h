@@ -229,6 +229,12 @@ private:
     CreaturePtr readNewCreatureHead(const InputMessagePtr& msg, uint32_t& id);
     void readCreatureBody(const InputMessagePtr& msg, const CreaturePtr& creature, uint32_t creatureId, bool isNew);
     uint32_t localPlayerId() const;
+    // Speech, text messages, channels and the NPC chat window (protocolgamechat.cpp).
+    void parseTalk(const InputMessagePtr& msg);
+    void parseTextMessage(const InputMessagePtr& msg);
+    void parseOpenChannel(const InputMessagePtr& msg);
+    void parseOpenOwnPrivateChannel(const InputMessagePtr& msg);
+    void parseNpcChatWindow(const InputMessagePtr& msg);
     // Messages this client reads only to stay aligned.
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.
