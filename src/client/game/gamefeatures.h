@@ -23,7 +23,6 @@ enum GameFeature : uint8_t
     GameAttackSeq = 32,           // attack and follow carry the game's attack sequence
     GameLoginPending = 35,        // the server holds the login until the client enters the game
     GameNewSpeedLaw = 36,         // step speeds follow the server's logarithmic speed law
-    GameDoubleShopSellAmount = 39, // amounts bought and sold from NPCs are two bytes wide
     GameContainerPagination = 40, // containers are paged; the client seeks in them
     GamePlayerAddons = 44,        // outfits carry addons
     GameNewFluids = 47,           // fluid subtypes use the newer numbering
@@ -40,7 +39,6 @@ enum GameFeature : uint8_t
     GameSessionKey = 69,          // the login message carries a session key instead of account and password
     GameDeathType = 70,           // the death message carries its type
     GameCreatureFrameGroups = 71, // creature types carry idle and moving frame groups
-    GameItemTiers = 86,           // classified items carry a tier; equipping names it
     GameSequencedPackets = 90,    // packets carry a sequence number after the login
     GameDistanceEffectKinds = 95, // the missile opcode carries effect kinds instead
     GameSpritesFromFile = 100,    // newer protocols still read the sprite file, not sprite sheets

@@ -9,6 +9,8 @@
 
 namespace {
 
+// Classified items carry a tier, which equipping names.
+constexpr auto ItemTiers = Krv::GameFeature(86);
 // Creatures in the battle list are looked at by id from this protocol version.
 constexpr uint16_t LookCreatureByIdAbove = 960;
 // Below this version the server wants the real item when an inventory item is used on something.
@@ -211,7 +213,7 @@ void Game::equipItem(const ItemPtr& item)
     if(!canAct() || !item)
         return;
     const auto id = static_cast<uint16_t>(item->getId());
-    if(getFeature(Krv::GameItemTiers) && item->getClassification() != 0)
+    if(getFeature(ItemTiers) && item->getClassification() != 0)
         m_protocolGame->sendEquipItemWithTier(id, item->getTier());
     else
         m_protocolGame->sendEquipItemWithCountOrSubType(id, item->getCountOrSubType());
@@ -221,7 +223,7 @@ void Game::equipItemId(uint16_t itemId, uint8_t tierOrCount)
 {
     if(!canAct())
         return;
-    if(getFeature(Krv::GameItemTiers) && g_things.isValidDatId(itemId, Krv::ThingCategoryItem) &&
+    if(getFeature(ItemTiers) && g_things.isValidDatId(itemId, Krv::ThingCategoryItem) &&
        isClassified(*g_things.getThingType(itemId, Krv::ThingCategoryItem)))
         m_protocolGame->sendEquipItemWithTier(itemId, tierOrCount);
     else

@@ -63,6 +63,13 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xEE: parseResourceBalance(msg); return true;
         case 0xF5: parsePlayerInventory(msg); return true;
         case 0x1C: parseNpcChatWindow(msg); return true;
+        case 0x29: parseSupplyStash(msg); return true;
+        case 0x6E: parseOpenContainer(msg); return true;
+        case 0x72: parseContainerRemoveItem(msg); return true;
+        case 0x7A: parseOpenNpcTrade(msg); return true;
+        case 0x7B: parsePlayerGoods(msg); return true;
+        case 0x7D: parseOwnTrade(msg); return true;
+        case 0x7E: parseCounterTrade(msg); return true;
         case 0xAA: parseTalk(msg); return true;
         case 0xAC: parseOpenChannel(msg); return true;
         case 0xB2: parseOpenOwnPrivateChannel(msg); return true;

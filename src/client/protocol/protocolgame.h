@@ -235,6 +235,16 @@ private:
     void parseOpenChannel(const InputMessagePtr& msg);
     void parseOpenOwnPrivateChannel(const InputMessagePtr& msg);
     void parseNpcChatWindow(const InputMessagePtr& msg);
+    // Containers, NPC shops, player trades and the supply stash (protocolgamecontainers.cpp).
+    void parseOpenContainer(const InputMessagePtr& msg);
+    void parseContainerRemoveItem(const InputMessagePtr& msg);
+    void parseOpenNpcTrade(const InputMessagePtr& msg);
+    void parsePlayerGoods(const InputMessagePtr& msg);
+    void parseOwnTrade(const InputMessagePtr& msg);
+    void parseCounterTrade(const InputMessagePtr& msg);
+    void parseSupplyStash(const InputMessagePtr& msg);
+    // A byte count, then that many item records.
+    std::vector<ItemPtr> getItems(const InputMessagePtr& msg);
     // Messages this client reads only to stay aligned.
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.

@@ -5,6 +5,9 @@
 
 namespace {
 
+// Amounts bought and sold from NPCs are two bytes wide.
+constexpr auto DoubleShopSellAmount = Krv::GameFeature(39);
+
 namespace ClientOpcode {
 constexpr uint8_t Stash = 0x28;
 constexpr uint8_t InspectNpcTrade = 0x79;
@@ -36,7 +39,7 @@ using clientmessage::withOpcode;
 
 void addAmount(OutputMessage& msg, uint16_t amount)
 {
-    addCountField(msg, amount, g_game.getFeature(Krv::GameDoubleShopSellAmount));
+    addCountField(msg, amount, g_game.getFeature(DoubleShopSellAmount));
 }
 
 // Which fields the quick-loot container request carries for its action.
