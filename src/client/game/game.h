@@ -200,6 +200,41 @@ public:
     void excludeFromOwnChannel(const std::string& name);
     void closeNpcChannel();
 
+    // Parties, the VIP list, outfits, reports, texts, dialogs, quests and inspection (gamesocial.cpp).
+    void partyInvite(uint32_t creatureId);
+    void partyJoin(uint32_t creatureId);
+    void partyRevokeInvitation(uint32_t creatureId);
+    void partyPassLeadership(uint32_t creatureId);
+    void partyLeave();
+    void partyShareExperience(bool active);
+    void sendPartyAnalyzerReset();
+    void sendPartyAnalyzerPriceType();
+    void sendPartyAnalyzerPriceValue();
+    // The entry is added when the server answers.
+    void addVip(const std::string& name);
+    // Only for a listed player; the entry goes at once.
+    void removeVip(uint32_t playerId);
+    // Only for a listed player; the client's copy changes even where the server takes no edits.
+    void editVip(uint32_t playerId, const std::string& description, uint32_t iconId, bool notifyLogin,
+                 const std::vector<uint8_t>& groups);
+    void editVipGroups(uint8_t action, uint8_t groupId, const std::string& name);
+    void requestOutfit();
+    void openRuleViolation(const std::string& reporter);
+    void closeRuleViolation(const std::string& reporter);
+    void cancelRuleViolation();
+    void reportRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment,
+                             const std::string& statement, uint16_t statementId, uint8_t ipBanishment);
+    void reportBug(const std::string& comment);
+    void debugReport(const std::string& a, const std::string& b, const std::string& c, const std::string& d);
+    void editText(uint32_t id, const std::string& text);
+    void editList(uint32_t listId, uint8_t kind, const std::string& text);
+    void answerModalDialog(uint32_t dialogId, uint8_t button, uint8_t choice);
+    void requestQuestLog();
+    void requestQuestLine(uint16_t questId);
+    void sendTutorialChangeVocation(uint8_t vocation);
+    // Player id 0 sends nothing.
+    void inspectCharacter(uint32_t playerId, uint8_t kind);
+
     // Server events of chat channels and rule violations.
     void processTalk(const std::string& name, uint16_t level, uint8_t mode, const std::string& text, uint16_t channelId,
                      const Position& position);

@@ -4,7 +4,7 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/lua/gameitembindings.h"
+#include "client/lua/gameactionbindings.h"
 #include "client/lua/gameluacasts.h"
 #include "client/lua/localplayerbindings.h"
 #include "client/protocol/protocolgame.h"
@@ -140,6 +140,6 @@ void registerGameLuaInterface()
     registerGameConfig();
     registerClasses();
     registerLocalPlayerLuaInterface();
-    registerGameItemLuaInterface();
+    registerGameActionLuaInterface();
     registerAssetLoaders();
 }

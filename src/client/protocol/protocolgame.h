@@ -102,6 +102,36 @@ public:
     void sendInviteToOwnChannel(const std::string& name);
     void sendExcludeFromOwnChannel(const std::string& name);
     void sendCloseNpcChannel();
+    // Parties, the VIP list, reports, texts, dialogs, quests and inspection (protocolgamesendsocial.cpp).
+    void sendInviteToParty(uint32_t creatureId);
+    void sendJoinParty(uint32_t creatureId);
+    void sendRevokeInvitation(uint32_t creatureId);
+    void sendPassLeadership(uint32_t creatureId);
+    void sendLeaveParty();
+    void sendShareExperience(bool active);
+    // Only the actions without a price list.
+    void sendPartyAnalyzerAction(uint8_t action);
+    void sendAddVip(const std::string& name);
+    void sendRemoveVip(uint32_t playerId);
+    void sendEditVip(uint32_t playerId, const std::string& description, uint32_t iconId, bool notifyLogin,
+                     const std::vector<uint8_t>& groups);
+    // Unknown actions send nothing.
+    void sendEditVipGroups(uint8_t action, uint8_t groupId, const std::string& name);
+    void sendRequestOutfit();
+    void sendOpenRuleViolation(const std::string& reporter);
+    void sendCloseRuleViolation(const std::string& reporter);
+    void sendCancelRuleViolation();
+    void sendRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment,
+                           const std::string& statement, uint16_t statementId, uint8_t ipBanishment);
+    void sendBugReport(const std::string& comment);
+    void sendDebugReport(const std::string& a, const std::string& b, const std::string& c, const std::string& d);
+    void sendEditText(uint32_t id, const std::string& text);
+    void sendEditList(uint32_t listId, uint8_t kind, const std::string& text);
+    void sendAnswerModalDialog(uint32_t dialogId, uint8_t button, uint8_t choice);
+    void sendRequestQuestLog();
+    void sendRequestQuestLine(uint16_t questId);
+    void sendTutorialChangeVocation(uint8_t vocation);
+    void sendInspectCharacter(uint32_t playerId, uint8_t kind);
     // Combat.
     void sendAttack(uint32_t creatureId, uint32_t sequence);
     void sendFollow(uint32_t creatureId, uint32_t sequence);

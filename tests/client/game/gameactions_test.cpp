@@ -283,3 +283,62 @@ TEST_F(GameActionsTest, ScriptsReachTheActionsAndNothingIsSentOffline)
               }),
               "");
 }
+
+TEST_F(GameActionsTest, PartiesReportsDialogsAndQuestsSendTheirValues)
+{
+    startSession(1100, {});
+    EXPECT_EQ(sentByLua(R"(
+        g_game.partyInvite(7)
+        g_game.partyShareExperience(true)
+        g_game.sendPartyAnalyzerPriceValue()
+        g_game.reportBug("bug")
+        g_game.editList(0x01020304, 5, "a")
+        g_game.answerModalDialog(9, 1, 2)
+        g_game.reportRuleViolation("Bob", 1, 2, "c", "s", 0x0102, 1)
+        g_game.inspectCharacter(0, 1)
+        g_game.inspectCharacter(7, 1)
+    )"),
+              "A3 07 00 00 00 | A8 01 | 2B 02 | E6 03 03 00 62 75 67 | 8A 05 04 03 02 01 01 00 61 | F9 09 00 00 00 01 02 | "
+              "E7 03 00 42 6F 62 01 02 01 00 63 01 00 73 02 01 01 | CE 01 07 00 00 00");
+    // Older servers: a trailing zero after sharing, no category in a bug report.
+    startSession(860, {});
+    EXPECT_EQ(sent([] {
+                  g_game.partyShareExperience(false);
+                  g_game.reportBug("bug");
+              }),
+              "A8 00 00 | E6 03 00 62 75 67");
+}
+
+TEST_F(GameActionsTest, TheVipListChangesOnlyForListedPlayers)
+{
+    startSession(1100, {52});
+    g_game.processVipAdd(7, "Bob", 1, "", 0, false, {});
+    events();
+    EXPECT_EQ(sent([] {
+                  g_game.addVip("");
+                  g_game.addVip("Ann");
+                  g_game.removeVip(8);
+                  g_game.editVip(8, "x", 1, true, {1});
+                  // Without the groups feature the groups stay in the client's copy only.
+                  g_game.editVip(7, "friend", 2, true, {1, 4});
+                  g_game.editVipGroups(9, 1, "x");
+                  g_game.editVipGroups(2, 1, "x");
+              }),
+              "DC 03 00 41 6E 6E | DE 07 00 00 00 06 00 66 72 69 65 6E 64 02 00 00 00 01 | DF 02 01 01 00 78");
+    EXPECT_EQ(g_game.getVips().at(7).groups, (std::vector<uint8_t>{1, 4}));
+    EXPECT_EQ(runLua("local vip = g_game.getVips()[7] assert(vip[1] == 'Bob' and vip[3] == 'friend' and vip[6][2] == 4)"), "");
+    EXPECT_EQ(sent([] { g_game.removeVip(7); }), "DD 07 00 00 00");
+    EXPECT_TRUE(g_game.getVips().empty());
+}
+
+TEST_F(GameActionsTest, ADebugReportNeedsOnlyAProtocol)
+{
+    useVersion(1100);
+    loginAndTakeLoginMessage();
+    ASSERT_TRUE(g_game.isLogging());
+    EXPECT_EQ(sent([] {
+                  g_game.debugReport("a", "b", "c", "d");
+                  g_game.reportBug("bug");
+              }),
+              "E8 01 00 61 01 00 62 01 00 63 01 00 64");
+}

@@ -1,6 +1,7 @@
-#include "client/lua/gameitembindings.h"
+#include "client/lua/gameactionbindings.h"
 
 #include "client/game/game.h"
+#include "client/lua/gameluacasts.h"
 #include "client/lua/thingsluacasts.h"
 #include "lua/luainterface.h"
 
@@ -71,12 +72,45 @@ void registerChatActions()
     bind("closeNpcChannel", &Game::closeNpcChannel);
 }
 
+void registerSocialActions()
+{
+    bind("partyInvite", &Game::partyInvite);
+    bind("partyJoin", &Game::partyJoin);
+    bind("partyRevokeInvitation", &Game::partyRevokeInvitation);
+    bind("partyPassLeadership", &Game::partyPassLeadership);
+    bind("partyLeave", &Game::partyLeave);
+    bind("partyShareExperience", &Game::partyShareExperience);
+    bind("sendPartyAnalyzerReset", &Game::sendPartyAnalyzerReset);
+    bind("sendPartyAnalyzerPriceType", &Game::sendPartyAnalyzerPriceType);
+    bind("sendPartyAnalyzerPriceValue", &Game::sendPartyAnalyzerPriceValue);
+    bind("addVip", &Game::addVip);
+    bind("removeVip", &Game::removeVip);
+    bind("editVip", &Game::editVip);
+    bind("editVipGroups", &Game::editVipGroups);
+    bind("getVips", &Game::getVips);
+    bind("requestOutfit", &Game::requestOutfit);
+    bind("openRuleViolation", &Game::openRuleViolation);
+    bind("closeRuleViolation", &Game::closeRuleViolation);
+    bind("cancelRuleViolation", &Game::cancelRuleViolation);
+    bind("reportRuleViolation", &Game::reportRuleViolation);
+    bind("reportBug", &Game::reportBug);
+    bind("debugReport", &Game::debugReport);
+    bind("editText", &Game::editText);
+    bind("editList", &Game::editList);
+    bind("answerModalDialog", &Game::answerModalDialog);
+    bind("requestQuestLog", &Game::requestQuestLog);
+    bind("requestQuestLine", &Game::requestQuestLine);
+    bind("sendTutorialChangeVocation", &Game::sendTutorialChangeVocation);
+    bind("inspectCharacter", &Game::inspectCharacter);
+}
+
 } // namespace
 
-void registerGameItemLuaInterface()
+void registerGameActionLuaInterface()
 {
     registerThingActions();
     registerContainerActions();
     registerTradeActions();
     registerChatActions();
+    registerSocialActions();
 }
