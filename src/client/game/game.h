@@ -234,6 +234,12 @@ public:
     void sendTutorialChangeVocation(uint8_t vocation);
     // Player id 0 sends nothing.
     void inspectCharacter(uint32_t playerId, uint8_t kind);
+    void requestCharacterInfo(uint32_t playerId, uint8_t kind, uint16_t entriesPerPage, uint16_t page);
+    void sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, uint8_t a, uint8_t b, uint8_t c);
+    // Only where the server offers exiva options.
+    void sendExivaOptions(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e, uint8_t f,
+                          const std::vector<std::string>& first, const std::vector<std::string>& second,
+                          const std::vector<std::string>& third, const std::vector<std::string>& fourth);
 
     // Server events of chat channels and rule violations.
     void processTalk(const std::string& name, uint16_t level, uint8_t mode, const std::string& text, uint16_t channelId,

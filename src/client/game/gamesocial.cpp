@@ -188,3 +188,23 @@ void Game::inspectCharacter(uint32_t playerId, uint8_t kind)
     if(canAct() && playerId != 0)
         m_protocolGame->sendInspectCharacter(playerId, kind);
 }
+
+void Game::requestCharacterInfo(uint32_t playerId, uint8_t kind, uint16_t entriesPerPage, uint16_t page)
+{
+    if(canAct())
+        m_protocolGame->sendCyclopediaRequestCharacterInfo(playerId, kind, entriesPerPage, page);
+}
+
+void Game::sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, uint8_t a, uint8_t b, uint8_t c)
+{
+    if(canAct())
+        m_protocolGame->sendRequestTrackerQuestLog(questIds, a, b, c);
+}
+
+void Game::sendExivaOptions(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e, uint8_t f,
+                            const std::vector<std::string>& first, const std::vector<std::string>& second,
+                            const std::vector<std::string>& third, const std::vector<std::string>& fourth)
+{
+    if(canAct() && m_canUseExivaOptions)
+        m_protocolGame->sendExivaOptions({{a, b, c, d, e, f}, {first, second, third, fourth}});
+}

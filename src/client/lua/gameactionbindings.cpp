@@ -102,6 +102,9 @@ void registerSocialActions()
     bind("requestQuestLine", &Game::requestQuestLine);
     bind("sendTutorialChangeVocation", &Game::sendTutorialChangeVocation);
     bind("inspectCharacter", &Game::inspectCharacter);
+    bind("requestCharacterInfo", &Game::requestCharacterInfo);
+    bind("sendRequestTrackerQuestLog", &Game::sendRequestTrackerQuestLog);
+    bind("sendExivaOptions", &Game::sendExivaOptions);
 }
 
 } // namespace

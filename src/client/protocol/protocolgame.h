@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -132,6 +133,16 @@ public:
     void sendRequestQuestLine(uint16_t questId);
     void sendTutorialChangeVocation(uint8_t vocation);
     void sendInspectCharacter(uint32_t playerId, uint8_t kind);
+    void sendCyclopediaRequestCharacterInfo(uint32_t playerId, uint8_t kind, uint16_t entriesPerPage, uint16_t page);
+    // At most the first 255 quests.
+    void sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, uint8_t a, uint8_t b, uint8_t c);
+    // Six flags and four name lists, in the scripts' order.
+    struct ExivaOptions
+    {
+        std::array<uint8_t, 6> flags;
+        std::array<std::vector<std::string>, 4> lists;
+    };
+    void sendExivaOptions(const ExivaOptions& options);
     // Combat.
     void sendAttack(uint32_t creatureId, uint32_t sequence);
     void sendFollow(uint32_t creatureId, uint32_t sequence);

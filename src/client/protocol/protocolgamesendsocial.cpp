@@ -1,5 +1,7 @@
 // The client messages of parties, the VIP list, rule violations, reports, text and list
 // editing, dialogs, quests and character inspection.
+#include <algorithm>
+
 #include "client/game/game.h"
 #include "client/protocol/clientmessage.h"
 #include "client/protocol/protocolgame.h"
@@ -32,6 +34,9 @@ constexpr uint8_t DebugReport = 0xE8;
 constexpr uint8_t RequestQuestLog = 0xF0;
 constexpr uint8_t RequestQuestLine = 0xF1;
 constexpr uint8_t AnswerModalDialog = 0xF9;
+constexpr uint8_t ExivaOptions = 0xCA;
+constexpr uint8_t RequestTrackerQuestLog = 0xD0;
+constexpr uint8_t CyclopediaCharacterInfo = 0xE5;
 } // namespace ClientOpcode
 
 constexpr auto VipGroups = Krv::GameFeature(96);
@@ -40,6 +45,11 @@ constexpr uint16_t ShareExperienceTrailerBelow = 910;
 // Above this protocol version a bug report names its category (3: other).
 constexpr uint16_t BugCategoryAbove = 1000;
 constexpr uint8_t BugCategoryOther = 3;
+// From this version the tracked quests carry three more values.
+constexpr uint16_t TrackerValuesVersion = 1410;
+constexpr std::size_t MaxTrackedQuests = 255;
+// The character-sheet pages that are paged.
+constexpr uint8_t RecentDeathsInfo = 3, RecentPvpKillsInfo = 4;
 
 // The VIP group edits: add a group, rename one, remove one.
 enum VipGroupAction : uint8_t
@@ -56,6 +66,13 @@ OutputMessagePtr idMessage(uint8_t opcode, uint32_t id)
     auto msg = withOpcode(opcode);
     msg->addU32(id);
     return msg;
+}
+
+void addStringList(OutputMessage& msg, const std::vector<std::string>& list)
+{
+    msg.addU16(static_cast<uint16_t>(list.size()));
+    for(const std::string& text : list)
+        msg.addString(text);
 }
 
 OutputMessagePtr nameMessage(uint8_t opcode, const std::string& name)
@@ -217,5 +234,41 @@ void ProtocolGame::sendInspectCharacter(uint32_t playerId, uint8_t kind)
     const auto msg = withOpcode(ClientOpcode::InspectCharacter);
     msg->addU8(kind);
     msg->addU32(playerId);
+    send(msg);
+}
+
+void ProtocolGame::sendCyclopediaRequestCharacterInfo(uint32_t playerId, uint8_t kind, uint16_t entriesPerPage, uint16_t page)
+{
+    const auto msg = idMessage(ClientOpcode::CyclopediaCharacterInfo, playerId);
+    msg->addU8(kind);
+    if(kind == RecentDeathsInfo || kind == RecentPvpKillsInfo) {
+        msg->addU16(entriesPerPage);
+        msg->addU16(page);
+    }
+    send(msg);
+}
+
+void ProtocolGame::sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, uint8_t a, uint8_t b, uint8_t c)
+{
+    const auto msg = withOpcode(ClientOpcode::RequestTrackerQuestLog);
+    const std::size_t count = std::min(questIds.size(), MaxTrackedQuests);
+    msg->addU8(static_cast<uint8_t>(count));
+    for(std::size_t i = 0; i < count; ++i)
+        msg->addU16(questIds[i]);
+    if(g_game.getClientVersion() >= TrackerValuesVersion) {
+        msg->addU8(a);
+        msg->addU8(b);
+        msg->addU8(c);
+    }
+    send(msg);
+}
+
+void ProtocolGame::sendExivaOptions(const ExivaOptions& options)
+{
+    const auto msg = withOpcode(ClientOpcode::ExivaOptions);
+    for(const uint8_t flag : options.flags)
+        msg->addU8(flag);
+    for(const auto& list : options.lists)
+        addStringList(*msg, list);
     send(msg);
 }

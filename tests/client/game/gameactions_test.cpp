@@ -342,3 +342,23 @@ TEST_F(GameActionsTest, ADebugReportNeedsOnlyAProtocol)
               }),
               "E8 01 00 61 01 00 62 01 00 63 01 00 64");
 }
+
+TEST_F(GameActionsTest, CharacterPagesTrackedQuestsAndExivaOptions)
+{
+    startBlockFrameSession(1410);
+    std::vector<uint16_t> quests(300, 0x0102);
+    std::string trackedIds;
+    for(int i = 0; i < 255; ++i)
+        trackedIds += " 02 01";
+    EXPECT_EQ(sent([&] {
+                  g_game.requestCharacterInfo(7, 3, 0x0102, 0x0304);
+                  g_game.requestCharacterInfo(7, 1, 0x0102, 0x0304);
+                  g_game.sendRequestTrackerQuestLog(quests, 1, 2, 3);
+                  // The server has not offered exiva options.
+                  g_game.sendExivaOptions(1, 0, 1, 0, 1, 0, {"a"}, {}, {}, {});
+              }),
+              "E5 07 00 00 00 03 02 01 04 03 | E5 07 00 00 00 01 | D0 FF" + trackedIds + " 01 02 03");
+    g_game.setCanUseExivaOptions(true);
+    EXPECT_EQ(sent([&] { g_game.sendExivaOptions(1, 0, 1, 0, 1, 0, {"a"}, {}, {"b", "c"}, {}); }),
+              "CA 01 00 01 00 01 00 01 00 01 00 61 00 00 02 00 01 00 62 01 00 63 00 00");
+}
