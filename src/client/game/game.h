@@ -219,6 +219,7 @@ public:
                  const std::vector<uint8_t>& groups);
     void editVipGroups(uint8_t action, uint8_t groupId, const std::string& name);
     void requestOutfit();
+    void changeOutfit(const Outfit& outfit);
     void openRuleViolation(const std::string& reporter);
     void closeRuleViolation(const std::string& reporter);
     void cancelRuleViolation();

@@ -109,6 +109,12 @@ void Game::requestOutfit()
         m_protocolGame->sendRequestOutfit();
 }
 
+void Game::changeOutfit(const Outfit& outfit)
+{
+    if(canAct())
+        m_protocolGame->sendChangeOutfit(outfit);
+}
+
 void Game::openRuleViolation(const std::string& reporter)
 {
     if(canAct())

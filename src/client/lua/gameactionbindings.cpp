@@ -2,6 +2,7 @@
 
 #include "client/game/game.h"
 #include "client/lua/gameluacasts.h"
+#include "client/lua/records/outfitrecords.h"
 #include "client/lua/thingsluacasts.h"
 #include "lua/luainterface.h"
 
@@ -89,6 +90,7 @@ void registerSocialActions()
     bind("editVipGroups", &Game::editVipGroups);
     bind("getVips", &Game::getVips);
     bind("requestOutfit", &Game::requestOutfit);
+    bind("changeOutfit", &Game::changeOutfit);
     bind("openRuleViolation", &Game::openRuleViolation);
     bind("closeRuleViolation", &Game::closeRuleViolation);
     bind("cancelRuleViolation", &Game::cancelRuleViolation);

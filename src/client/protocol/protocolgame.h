@@ -119,6 +119,7 @@ public:
     // Unknown actions send nothing.
     void sendEditVipGroups(uint8_t action, uint8_t groupId, const std::string& name);
     void sendRequestOutfit();
+    void sendChangeOutfit(const Outfit& outfit);
     void sendOpenRuleViolation(const std::string& reporter);
     void sendCloseRuleViolation(const std::string& reporter);
     void sendCancelRuleViolation();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/game/game.h"
+#include "client/game/outfit.h"
 #include "client/protocol/clientmessage.h"
 #include "client/protocol/protocolgame.h"
 
@@ -24,6 +25,7 @@ constexpr uint8_t LeaveParty = 0xA7;
 constexpr uint8_t ShareExperience = 0xA8;
 constexpr uint8_t InspectCharacter = 0xCE;
 constexpr uint8_t RequestOutfit = 0xD2;
+constexpr uint8_t ChangeOutfit = 0xD3;
 constexpr uint8_t AddVip = 0xDC;
 constexpr uint8_t RemoveVip = 0xDD;
 constexpr uint8_t EditVip = 0xDE;
@@ -40,6 +42,10 @@ constexpr uint8_t CyclopediaCharacterInfo = 0xE5;
 } // namespace ClientOpcode
 
 constexpr auto VipGroups = Krv::GameFeature(96);
+constexpr auto LookTypeU16 = Krv::GameFeature(42);
+// From these versions the outfit message carries padding bytes and the mounted flag.
+constexpr uint16_t OutfitPaddingVersion = 1281;
+constexpr uint16_t OutfitMountedFlagVersion = 1334;
 // Below this version sharing experience carries a trailing zero.
 constexpr uint16_t ShareExperienceTrailerBelow = 910;
 // Above this protocol version a bug report names its category (3: other).
@@ -146,6 +152,40 @@ void ProtocolGame::sendEditVipGroups(uint8_t action, uint8_t groupId, const std:
 }
 
 void ProtocolGame::sendRequestOutfit() { send(withOpcode(ClientOpcode::RequestOutfit)); }
+
+void ProtocolGame::sendChangeOutfit(const Outfit& outfit)
+{
+    const bool padded = g_game.getClientVersion() >= OutfitPaddingVersion;
+    const auto msg = withOpcode(ClientOpcode::ChangeOutfit);
+    if(padded)
+        msg->addU8(0);
+    if(g_game.getFeature(LookTypeU16))
+        msg->addU16(outfit.getId());
+    else
+        msg->addU8(static_cast<uint8_t>(outfit.getId()));
+    for(const uint8_t color : {outfit.getHead(), outfit.getBody(), outfit.getLegs(), outfit.getFeet()})
+        msg->addU8(color);
+    if(g_game.getFeature(Krv::GamePlayerAddons))
+        msg->addU8(outfit.getAddons());
+    if(g_game.getFeature(Krv::GamePlayerMounts)) {
+        msg->addU16(outfit.getMount());
+        if(padded)
+            msg->addU32(0);
+    }
+    if(g_game.getClientVersion() >= OutfitMountedFlagVersion)
+        msg->addU8(outfit.getMount() > 0 ? 1 : 0);
+    if(g_game.getFeature(Krv::GamePlayerFamiliars))
+        msg->addU16(outfit.getFamiliar());
+    if(padded)
+        msg->addU8(0);
+    if(g_game.getFeature(Krv::GameWingsAurasEffectsShader)) {
+        msg->addU16(outfit.getWings());
+        msg->addU16(outfit.getAura());
+        msg->addU16(outfit.getEffects());
+        msg->addString(outfit.getShader());
+    }
+    send(msg);
+}
 
 void ProtocolGame::sendOpenRuleViolation(const std::string& reporter)
 {

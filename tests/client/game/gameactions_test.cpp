@@ -362,3 +362,15 @@ TEST_F(GameActionsTest, CharacterPagesTrackedQuestsAndExivaOptions)
     EXPECT_EQ(sent([&] { g_game.sendExivaOptions(1, 0, 1, 0, 1, 0, {"a"}, {}, {"b", "c"}, {}); }),
               "CA 01 00 01 00 01 00 01 00 01 00 61 00 00 02 00 01 00 62 01 00 63 00 00");
 }
+
+TEST_F(GameActionsTest, AnOutfitChangeCarriesTheFieldsOfItsVersionAndFeatures)
+{
+    const std::string outfit = "g_game.changeOutfit({type = 0x0182, head = 1, body = 2, legs = 3, feet = 4, addons = 3, mount = 5})";
+    startSession(1280, {42, 44, 12});
+    EXPECT_EQ(sentByLua(outfit), "D3 82 01 01 02 03 04 03 05 00");
+    startSession(1100, {});
+    EXPECT_EQ(sentByLua(outfit), "D3 82 01 02 03 04");
+    // From 1334 the mounted flag comes even without mounts.
+    startSession(1334, {42});
+    EXPECT_EQ(sentByLua(outfit), "D3 00 82 01 01 02 03 04 00 00");
+}
