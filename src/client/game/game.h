@@ -146,7 +146,107 @@ public:
     ContainerPtr getContainer(uint8_t containerId) const;
     const std::map<uint8_t, ContainerPtr>& getContainers() const { return m_containers; }
 
+    // Player actions on things, containers and trades (gameitems.cpp, gametrade.cpp). Without
+    // the action guard or a required object they do nothing.
+    void look(const ThingPtr& thing, bool isBattleList);
+    void move(const ThingPtr& thing, const Position& toPos, int count);
+    void moveToParentContainer(const ThingPtr& thing, int count);
+    void rotate(const ThingPtr& thing);
+    void wrap(const ThingPtr& thing);
+    void use(const ThingPtr& thing);
+    void useWith(const ItemPtr& item, const ThingPtr& toThing);
+    void useInventoryItem(int itemId);
+    void useInventoryItemWith(int itemId, const ThingPtr& toThing);
+    // The first item of the open containers, in ascending container id, with that id and tier,
+    // and that subtype unless it is -1. No guard.
+    ItemPtr findItemInContainers(uint32_t itemId, int subType, uint8_t tier) const;
+    // The id of the container it opens, or -1 when nothing was sent.
+    int open(const ItemPtr& item, const ContainerPtr& previousContainer);
+    void openParent(const ContainerPtr& container);
+    void close(const ContainerPtr& container);
+    void refreshContainer(const ContainerPtr& container);
+    void seekInContainer(uint8_t containerId, uint16_t index);
+    void browseField(const Position& position);
+    void requestItemInfo(const ItemPtr& item, uint8_t value);
+    void mount(bool mounted);
+    void equipItem(const ItemPtr& item);
+    void equipItemId(uint16_t itemId, uint8_t tierOrCount);
+    void requestTrade(const ItemPtr& item, const CreaturePtr& creature);
+    void inspectTrade(bool counterOffer, uint8_t index);
+    void acceptTrade();
+    void rejectTrade();
+    void inspectNpcTrade(const ItemPtr& item);
+    void buyItem(const ItemPtr& item, uint16_t amount, bool ignoreCapacity, bool buyWithBackpack);
+    void sellItem(const ItemPtr& item, uint16_t amount, bool ignoreEquipped);
+    void closeNpcTrade();
+    void stashStowItem(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos, uint8_t action);
+    void stashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPos);
+    void sendQuickLoot(uint8_t variant, const ItemPtr& item);
+    void requestQuickLootBlackWhiteList(uint8_t filter, uint16_t size, const std::vector<uint16_t>& itemIds);
+    void openContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId,
+                                uint8_t stackPos, uint8_t useMainAsFallback);
+    void inspectionNormalObject(const Position& position);
+    void inspectionObject(uint8_t kind, uint16_t id, uint8_t value);
+    void sendGmTeleport(const Position& position);
+
+    // Talking and chat channels (gamechat.cpp). Empty texts send nothing.
+    void talk(const std::string& message);
+    void talkChannel(uint8_t mode, uint16_t channelId, const std::string& message);
+    void talkPrivate(uint8_t mode, const std::string& receiver, const std::string& message);
+    void requestChannels();
+    void joinChannel(uint16_t channelId);
+    void leaveChannel(uint16_t channelId);
+    void openPrivateChannel(const std::string& receiver);
+    void openOwnChannel();
+    void inviteToOwnChannel(const std::string& name);
+    void excludeFromOwnChannel(const std::string& name);
+    void closeNpcChannel();
+
+    // Parties, the VIP list, outfits, reports, texts, dialogs, quests and inspection (gamesocial.cpp).
+    void partyInvite(uint32_t creatureId);
+    void partyJoin(uint32_t creatureId);
+    void partyRevokeInvitation(uint32_t creatureId);
+    void partyPassLeadership(uint32_t creatureId);
+    void partyLeave();
+    void partyShareExperience(bool active);
+    void sendPartyAnalyzerReset();
+    void sendPartyAnalyzerPriceType();
+    void sendPartyAnalyzerPriceValue();
+    // The entry is added when the server answers.
+    void addVip(const std::string& name);
+    // Only for a listed player; the entry goes at once.
+    void removeVip(uint32_t playerId);
+    // Only for a listed player; the client's copy changes even where the server takes no edits.
+    void editVip(uint32_t playerId, const std::string& description, uint32_t iconId, bool notifyLogin,
+                 const std::vector<uint8_t>& groups);
+    void editVipGroups(uint8_t action, uint8_t groupId, const std::string& name);
+    void requestOutfit();
+    void changeOutfit(const Outfit& outfit);
+    void openRuleViolation(const std::string& reporter);
+    void closeRuleViolation(const std::string& reporter);
+    void cancelRuleViolation();
+    void reportRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment,
+                             const std::string& statement, uint16_t statementId, uint8_t ipBanishment);
+    void reportBug(const std::string& comment);
+    void debugReport(const std::string& a, const std::string& b, const std::string& c, const std::string& d);
+    void editText(uint32_t id, const std::string& text);
+    void editList(uint32_t listId, uint8_t kind, const std::string& text);
+    void answerModalDialog(uint32_t dialogId, uint8_t button, uint8_t choice);
+    void requestQuestLog();
+    void requestQuestLine(uint16_t questId);
+    void sendTutorialChangeVocation(uint8_t vocation);
+    // Player id 0 sends nothing.
+    void inspectCharacter(uint32_t playerId, uint8_t kind);
+    void requestCharacterInfo(uint32_t playerId, uint8_t kind, uint16_t entriesPerPage, uint16_t page);
+    void sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, uint8_t a, uint8_t b, uint8_t c);
+    // Only where the server offers exiva options.
+    void sendExivaOptions(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e, uint8_t f,
+                          const std::vector<std::string>& first, const std::vector<std::string>& second,
+                          const std::vector<std::string>& third, const std::vector<std::string>& fourth);
+
     // Server events of chat channels and rule violations.
+    void processTalk(const std::string& name, uint16_t level, uint8_t mode, const std::string& text, uint16_t channelId,
+                     const Position& position);
     void processTextMessage(uint8_t mode, const std::string& text);
     void processChannelList(const std::vector<std::tuple<uint16_t, std::string>>& channels);
     void processOpenChannel(uint16_t channelId, const std::string& name);
@@ -239,6 +339,8 @@ private:
     void closeContainers();
     // Online with a living player and a connected protocol.
     bool canAct() const;
+    // The smallest container id that no open container uses.
+    uint8_t findEmptyContainerId() const;
 
     LocalPlayerPtr m_localPlayer;
     ProtocolGamePtr m_protocolGame;

@@ -1,6 +1,13 @@
 // Server events of text messages, chat channels, rule violations and the VIP list.
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
+#include "client/lua/thingsluacasts.h"
+
+void Game::processTalk(const std::string& name, uint16_t level, uint8_t mode, const std::string& text, uint16_t channelId,
+                       const Position& position)
+{
+    callGameEvent("onTalk", name, level, mode, text, channelId, position);
+}
 
 void Game::processTextMessage(uint8_t mode, const std::string& text) { callGameEvent("onTextMessage", mode, text); }
 

@@ -4,6 +4,7 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/lua/gameactionbindings.h"
 #include "client/lua/gameluacasts.h"
 #include "client/lua/localplayerbindings.h"
 #include "client/protocol/protocolgame.h"
@@ -148,5 +149,6 @@ void registerGameLuaInterface()
     registerGameConfig();
     registerClasses();
     registerLocalPlayerLuaInterface();
+    registerGameActionLuaInterface();
     registerAssetLoaders();
 }

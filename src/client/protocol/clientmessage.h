@@ -24,14 +24,34 @@ inline void addPosition(OutputMessage& msg, const Position& position)
     msg.addU8(position.z);
 }
 
+// A count or amount, two bytes wide where a feature says so, else its low byte.
+inline void addCountField(OutputMessage& msg, uint16_t value, bool wide)
+{
+    if(wide)
+        msg.addU16(value);
+    else
+        msg.addU8(static_cast<uint8_t>(value));
+}
+
 // Where a thing is and what it is: its position, its type id (a creature stands for all its
 // kind as 99) and its stack position.
-inline void addThingReference(OutputMessage& msg, const Thing& thing)
+inline void addThingReference(OutputMessage& msg, const Position& position, uint16_t thingId, uint8_t stackPos)
+{
+    addPosition(msg, position);
+    msg.addU16(thingId);
+    msg.addU8(stackPos);
+}
+
+// The id by which the wire names a thing.
+inline uint16_t wireThingId(const Thing& thing)
 {
     constexpr uint16_t CreatureThingId = 99;
-    addPosition(msg, thing.getPosition());
-    msg.addU16(thing.isCreature() ? CreatureThingId : static_cast<uint16_t>(thing.getId()));
-    msg.addU8(static_cast<uint8_t>(thing.getStackPos()));
+    return thing.isCreature() ? CreatureThingId : static_cast<uint16_t>(thing.getId());
+}
+
+inline void addThingReference(OutputMessage& msg, const Thing& thing)
+{
+    addThingReference(msg, thing.getPosition(), wireThingId(thing), static_cast<uint8_t>(thing.getStackPos()));
 }
 
 } // namespace clientmessage

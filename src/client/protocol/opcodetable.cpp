@@ -77,6 +77,18 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xDC: parseTutorialHint(msg); return true;
         case 0xDD: parseAutomapFlag(msg); return true;
         case 0xED: parseServerError(msg); return true;
+        case 0x1C: parseNpcChatWindow(msg); return true;
+        case 0x29: parseSupplyStash(msg); return true;
+        case 0x6E: parseOpenContainer(msg); return true;
+        case 0x72: parseContainerRemoveItem(msg); return true;
+        case 0x7A: parseOpenNpcTrade(msg); return true;
+        case 0x7B: parsePlayerGoods(msg); return true;
+        case 0x7D: parseOwnTrade(msg); return true;
+        case 0x7E: parseCounterTrade(msg); return true;
+        case 0xAA: parseTalk(msg); return true;
+        case 0xAC: parseOpenChannel(msg); return true;
+        case 0xB2: parseOpenOwnPrivateChannel(msg); return true;
+        case 0xB4: parseTextMessage(msg); return true;
         case 0x33: parseChangeMapAwareRange(msg); return true;
         case 0x34: parseAttachedEffect(msg); return true;
         case 0x35: parseDetachEffect(msg); return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,9 +59,11 @@ public:
     void sendEquipItemWithCountOrSubType(uint16_t itemId, uint16_t countOrSubType);
     void sendEquipItemWithTier(uint16_t itemId, uint8_t tier);
     void sendMove(const ThingPtr& thing, const Position& toPos, uint16_t count);
-    void sendUseItem(const ThingPtr& thing, uint8_t containerIndex);
-    void sendUseItemWith(const ThingPtr& item, const ThingPtr& target);
-    void sendUseOnCreature(const ThingPtr& item, uint32_t creatureId);
+    // The used item is named by the game, which has its own rule for items without a position.
+    void sendUseItem(const Position& position, uint16_t itemId, uint8_t stackPos, uint8_t containerIndex);
+    void sendUseItemWith(const Position& fromPos, uint16_t itemId, uint8_t fromStackPos, const Position& toPos,
+                         uint16_t toThingId, uint8_t toStackPos);
+    void sendUseOnCreature(const Position& position, uint16_t itemId, uint8_t stackPos, uint32_t creatureId);
     void sendRotateItem(const ThingPtr& thing);
     void sendOnWrapItem(const ThingPtr& thing);
     void sendLook(const ThingPtr& thing);
@@ -70,6 +73,77 @@ public:
     void sendRefreshContainer(uint8_t containerId);
     void sendBrowseField(const Position& position);
     void sendSeekInContainer(uint8_t containerId, uint16_t index);
+    void sendRequestItemInfo(uint16_t itemId, uint8_t subType, uint8_t value);
+    void sendMountStatus(bool mounted);
+    void sendInspectionNormalObject(const Position& position);
+    void sendInspectionObject(uint8_t kind, uint16_t id, uint8_t value);
+    void sendGmTeleport(const Position& position);
+    // Trades with players and NPCs, the stash and quick loot (protocolgamesendtrade.cpp).
+    void sendRequestTrade(const ThingPtr& item, uint32_t creatureId);
+    void sendInspectTrade(bool counterOffer, uint8_t index);
+    void sendAcceptTrade();
+    void sendRejectTrade();
+    void sendInspectNpcTrade(uint16_t itemId, uint16_t count);
+    void sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreCapacity, bool buyWithBackpack);
+    void sendSellItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreEquipped);
+    void sendCloseNpcTrade();
+    void sendStashAction(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos, uint8_t action);
+    void sendStashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPos);
+    void sendQuickLoot(uint8_t variant, const Position& position, uint16_t itemId, uint8_t stackPos);
+    void requestQuickLootBlackWhiteList(uint8_t filter, uint16_t size, const std::vector<uint16_t>& itemIds);
+    void openContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId,
+                                uint8_t stackPos, uint8_t useMainAsFallback);
+    // Talk and chat channels (protocolgamesendchat.cpp).
+    void sendTalk(uint8_t mode, uint16_t channelId, const std::string& receiver, const std::string& message);
+    void sendRequestChannels();
+    void sendJoinChannel(uint16_t channelId);
+    void sendLeaveChannel(uint16_t channelId);
+    void sendOpenPrivateChannel(const std::string& receiver);
+    void sendOpenOwnChannel();
+    void sendInviteToOwnChannel(const std::string& name);
+    void sendExcludeFromOwnChannel(const std::string& name);
+    void sendCloseNpcChannel();
+    // Parties, the VIP list, reports, texts, dialogs, quests and inspection (protocolgamesendsocial.cpp).
+    void sendInviteToParty(uint32_t creatureId);
+    void sendJoinParty(uint32_t creatureId);
+    void sendRevokeInvitation(uint32_t creatureId);
+    void sendPassLeadership(uint32_t creatureId);
+    void sendLeaveParty();
+    void sendShareExperience(bool active);
+    // Only the actions without a price list.
+    void sendPartyAnalyzerAction(uint8_t action);
+    void sendAddVip(const std::string& name);
+    void sendRemoveVip(uint32_t playerId);
+    void sendEditVip(uint32_t playerId, const std::string& description, uint32_t iconId, bool notifyLogin,
+                     const std::vector<uint8_t>& groups);
+    // Unknown actions send nothing.
+    void sendEditVipGroups(uint8_t action, uint8_t groupId, const std::string& name);
+    void sendRequestOutfit();
+    void sendChangeOutfit(const Outfit& outfit);
+    void sendOpenRuleViolation(const std::string& reporter);
+    void sendCloseRuleViolation(const std::string& reporter);
+    void sendCancelRuleViolation();
+    void sendRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment,
+                           const std::string& statement, uint16_t statementId, uint8_t ipBanishment);
+    void sendBugReport(const std::string& comment);
+    void sendDebugReport(const std::string& a, const std::string& b, const std::string& c, const std::string& d);
+    void sendEditText(uint32_t id, const std::string& text);
+    void sendEditList(uint32_t listId, uint8_t kind, const std::string& text);
+    void sendAnswerModalDialog(uint32_t dialogId, uint8_t button, uint8_t choice);
+    void sendRequestQuestLog();
+    void sendRequestQuestLine(uint16_t questId);
+    void sendTutorialChangeVocation(uint8_t vocation);
+    void sendInspectCharacter(uint32_t playerId, uint8_t kind);
+    void sendCyclopediaRequestCharacterInfo(uint32_t playerId, uint8_t kind, uint16_t entriesPerPage, uint16_t page);
+    // At most the first 255 quests.
+    void sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, uint8_t a, uint8_t b, uint8_t c);
+    // Six flags and four name lists, in the scripts' order.
+    struct ExivaOptions
+    {
+        std::array<uint8_t, 6> flags;
+        std::array<std::vector<std::string>, 4> lists;
+    };
+    void sendExivaOptions(const ExivaOptions& options);
     // Combat.
     void sendAttack(uint32_t creatureId, uint32_t sequence);
     void sendFollow(uint32_t creatureId, uint32_t sequence);
@@ -206,6 +280,22 @@ private:
     CreaturePtr readNewCreatureHead(const InputMessagePtr& msg, uint32_t& id);
     void readCreatureBody(const InputMessagePtr& msg, const CreaturePtr& creature, uint32_t creatureId, bool isNew);
     uint32_t localPlayerId() const;
+    // Speech, text messages, channels and the NPC chat window (protocolgamechat.cpp).
+    void parseTalk(const InputMessagePtr& msg);
+    void parseTextMessage(const InputMessagePtr& msg);
+    void parseOpenChannel(const InputMessagePtr& msg);
+    void parseOpenOwnPrivateChannel(const InputMessagePtr& msg);
+    void parseNpcChatWindow(const InputMessagePtr& msg);
+    // Containers, NPC shops, player trades and the supply stash (protocolgamecontainers.cpp).
+    void parseOpenContainer(const InputMessagePtr& msg);
+    void parseContainerRemoveItem(const InputMessagePtr& msg);
+    void parseOpenNpcTrade(const InputMessagePtr& msg);
+    void parsePlayerGoods(const InputMessagePtr& msg);
+    void parseOwnTrade(const InputMessagePtr& msg);
+    void parseCounterTrade(const InputMessagePtr& msg);
+    void parseSupplyStash(const InputMessagePtr& msg);
+    // A byte count, then that many item records.
+    std::vector<ItemPtr> getItems(const InputMessagePtr& msg);
     // Messages this client reads only to stay aligned.
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.

@@ -1,11 +1,13 @@
-// The client messages of items, containers and looking.
+// The client messages of items, containers, looking and inspecting.
 #include "client/game/game.h"
 #include "client/protocol/clientmessage.h"
 #include "client/protocol/protocolgame.h"
+#include "foundation/log/logger.h"
 
 namespace {
 
 namespace ClientOpcode {
+constexpr uint8_t GmTeleport = 0x73;
 constexpr uint8_t EquipItem = 0x77;
 constexpr uint8_t Move = 0x78;
 constexpr uint8_t UseItem = 0x82;
@@ -20,6 +22,9 @@ constexpr uint8_t LookCreature = 0x8D;
 constexpr uint8_t RefreshContainer = 0xCA;
 constexpr uint8_t BrowseField = 0xCB;
 constexpr uint8_t SeekInContainer = 0xCC;
+constexpr uint8_t Inspection = 0xCD;
+constexpr uint8_t MountStatus = 0xD4;
+constexpr uint8_t RequestItemInfo = 0xF3;
 } // namespace ClientOpcode
 
 using clientmessage::addPosition;
@@ -29,10 +34,7 @@ using clientmessage::withOpcode;
 // Counts are two bytes wide with the feature, else one.
 void addCount(OutputMessage& msg, uint16_t count)
 {
-    if(g_game.getFeature(Krv::GameCountU16))
-        msg.addU16(count);
-    else
-        msg.addU8(static_cast<uint8_t>(count));
+    clientmessage::addCountField(msg, count, g_game.getFeature(Krv::GameCountU16));
 }
 
 OutputMessagePtr thingMessage(uint8_t opcode, const Thing& thing)
@@ -77,29 +79,27 @@ void ProtocolGame::sendMove(const ThingPtr& thing, const Position& toPos, uint16
     send(msg);
 }
 
-void ProtocolGame::sendUseItem(const ThingPtr& thing, uint8_t containerIndex)
+void ProtocolGame::sendUseItem(const Position& position, uint16_t itemId, uint8_t stackPos, uint8_t containerIndex)
 {
-    if(!thing)
-        return;
-    const auto msg = thingMessage(ClientOpcode::UseItem, *thing);
+    const auto msg = withOpcode(ClientOpcode::UseItem);
+    addThingReference(*msg, position, itemId, stackPos);
     msg->addU8(containerIndex);
     send(msg);
 }
 
-void ProtocolGame::sendUseItemWith(const ThingPtr& item, const ThingPtr& target)
+void ProtocolGame::sendUseItemWith(const Position& fromPos, uint16_t itemId, uint8_t fromStackPos, const Position& toPos,
+                                   uint16_t toThingId, uint8_t toStackPos)
 {
-    if(!item || !target)
-        return;
-    const auto msg = thingMessage(ClientOpcode::UseItemWith, *item);
-    addThingReference(*msg, *target);
+    const auto msg = withOpcode(ClientOpcode::UseItemWith);
+    addThingReference(*msg, fromPos, itemId, fromStackPos);
+    addThingReference(*msg, toPos, toThingId, toStackPos);
     send(msg);
 }
 
-void ProtocolGame::sendUseOnCreature(const ThingPtr& item, uint32_t creatureId)
+void ProtocolGame::sendUseOnCreature(const Position& position, uint16_t itemId, uint8_t stackPos, uint32_t creatureId)
 {
-    if(!item)
-        return;
-    const auto msg = thingMessage(ClientOpcode::UseOnCreature, *item);
+    const auto msg = withOpcode(ClientOpcode::UseOnCreature);
+    addThingReference(*msg, position, itemId, stackPos);
     msg->addU32(creatureId);
     send(msg);
 }
@@ -155,5 +155,52 @@ void ProtocolGame::sendSeekInContainer(uint8_t containerId, uint16_t index)
     msg->addU16(index);
     if(g_game.getFeature(Krv::GameContainerFilter))
         msg->addU8(0);
+    send(msg);
+}
+
+void ProtocolGame::sendRequestItemInfo(uint16_t itemId, uint8_t subType, uint8_t value)
+{
+    const auto msg = withOpcode(ClientOpcode::RequestItemInfo);
+    msg->addU8(subType);
+    msg->addU16(itemId);
+    msg->addU8(value);
+    send(msg);
+}
+
+void ProtocolGame::sendMountStatus(bool mounted)
+{
+    if(!g_game.getFeature(Krv::GamePlayerMounts)) {
+        g_logger.error("ProtocolGame::sendMountStatus does not support the current protocol.");
+        return;
+    }
+    const auto msg = withOpcode(ClientOpcode::MountStatus);
+    msg->addU8(mounted ? 1 : 0);
+    send(msg);
+}
+
+void ProtocolGame::sendInspectionNormalObject(const Position& position)
+{
+    const auto msg = withOpcode(ClientOpcode::Inspection);
+    msg->addU8(0);
+    addPosition(*msg, position);
+    send(msg);
+}
+
+void ProtocolGame::sendInspectionObject(uint8_t kind, uint16_t id, uint8_t value)
+{
+    // Only the kinds that name an object by id.
+    if(kind != 1 && kind != 3 && kind != 4)
+        return;
+    const auto msg = withOpcode(ClientOpcode::Inspection);
+    msg->addU8(kind);
+    msg->addU16(id);
+    msg->addU8(value);
+    send(msg);
+}
+
+void ProtocolGame::sendGmTeleport(const Position& position)
+{
+    const auto msg = withOpcode(ClientOpcode::GmTeleport);
+    addPosition(*msg, position);
     send(msg);
 }

@@ -54,14 +54,6 @@ ThingPtr creature()
     return being;
 }
 
-// An item in slot 3 of container 0x40: the contained position answers the slot.
-ThingPtr containedItem()
-{
-    auto item = std::make_shared<WireItem>(0x0064);
-    item->setPosition({0xFFFF, 0x40, 3});
-    return item;
-}
-
 struct ClientMessageCase
 {
     std::string name;
@@ -191,10 +183,11 @@ TEST_P(ClientMessagesTest, ItemsContainersAndLooking)
          "78 " + item + " 05 01 06 03 06 20 01"},
         {"move a creature", {}, [](ProtocolGame& p) { p.sendMove(creature(), {0x0103, 0x0304, 7}, 1); },
          "78 " + being + " 03 01 04 03 07 01"},
-        {"use", {}, [](ProtocolGame& p) { p.sendUseItem(containedItem(), 5); }, "82 " + contained + " 05"},
-        {"use with", {}, [](ProtocolGame& p) { p.sendUseItemWith(containedItem(), groundItem()); },
+        {"use", {}, [](ProtocolGame& p) { p.sendUseItem({0xFFFF, 0x40, 3}, 0x64, 3, 5); }, "82 " + contained + " 05"},
+        {"use with", {},
+         [](ProtocolGame& p) { p.sendUseItemWith({0xFFFF, 0x40, 3}, 0x64, 3, {0x0102, 0x0304, 7}, 0x0BCD, 2); },
          "83 " + contained + " " + item},
-        {"use on creature", {}, [](ProtocolGame& p) { p.sendUseOnCreature(containedItem(), 0x10203040); },
+        {"use on creature", {}, [](ProtocolGame& p) { p.sendUseOnCreature({0xFFFF, 0x40, 3}, 0x64, 3, 0x10203040); },
          "84 " + contained + " 40 30 20 10"},
         {"rotate", {}, [](ProtocolGame& p) { p.sendRotateItem(groundItem()); }, "85 " + item},
         {"close container", {}, [](ProtocolGame& p) { p.sendCloseContainer(4); }, "87 04"},
@@ -212,14 +205,85 @@ TEST_P(ClientMessagesTest, ItemsContainersAndLooking)
         {"missing things send nothing", {},
          [](ProtocolGame& p) {
              p.sendMove(nullptr, {1, 2, 3}, 1);
-             p.sendUseItem(nullptr, 0);
-             p.sendUseItemWith(groundItem(), nullptr);
-             p.sendUseOnCreature(nullptr, 1);
+             p.sendRequestTrade(nullptr, 1);
              p.sendRotateItem(nullptr);
              p.sendOnWrapItem(nullptr);
              p.sendLook(nullptr);
          },
          ""},
+    });
+}
+
+TEST_P(ClientMessagesTest, ItemInformationInspectionAndMounts)
+{
+    expectAll({
+        {"item information", {}, [](ProtocolGame& p) { p.sendRequestItemInfo(0x0BCD, 2, 7); }, "F3 02 CD 0B 07"},
+        {"mount", {12}, [](ProtocolGame& p) { p.sendMountStatus(true); }, "D4 01"},
+        {"mount without its feature", {}, [](ProtocolGame& p) { p.sendMountStatus(true); }, ""},
+        {"inspect a field", {}, [](ProtocolGame& p) { p.sendInspectionNormalObject({0x0102, 0x0304, 7}); },
+         "CD 00 02 01 04 03 07"},
+        {"inspect an object", {}, [](ProtocolGame& p) { p.sendInspectionObject(3, 0x0BCD, 9); }, "CD 03 CD 0B 09"},
+        {"inspect an object of a kind without ids", {}, [](ProtocolGame& p) { p.sendInspectionObject(2, 0x0BCD, 9); }, ""},
+        {"teleport", {}, [](ProtocolGame& p) { p.sendGmTeleport({0x0102, 0x0304, 7}); }, "73 02 01 04 03 07"},
+    });
+}
+
+TEST_P(ClientMessagesTest, TradesStashAndQuickLoot)
+{
+    const std::string item = "02 01 04 03 07 CD 0B 02";
+    expectAll({
+        {"request trade", {}, [](ProtocolGame& p) { p.sendRequestTrade(groundItem(), 0x10203040); },
+         "7D " + item + " 40 30 20 10"},
+        {"inspect trade", {}, [](ProtocolGame& p) { p.sendInspectTrade(true, 4); }, "7E 01 04"},
+        {"accept trade", {}, [](ProtocolGame& p) { p.sendAcceptTrade(); }, "7F"},
+        {"reject trade", {}, [](ProtocolGame& p) { p.sendRejectTrade(); }, "80"},
+        {"inspect NPC trade", {}, [](ProtocolGame& p) { p.sendInspectNpcTrade(0x0BCD, 0x0105); }, "79 CD 0B 05"},
+        {"inspect NPC trade with a wide count", {104}, [](ProtocolGame& p) { p.sendInspectNpcTrade(0x0BCD, 0x0105); },
+         "79 CD 0B 05 01"},
+        {"buy", {}, [](ProtocolGame& p) { p.sendBuyItem(0x0BCD, 2, 0x0105, true, false); }, "7A CD 0B 02 05 01 00"},
+        {"buy a wide amount", {39}, [](ProtocolGame& p) { p.sendBuyItem(0x0BCD, 2, 0x0105, false, true); },
+         "7A CD 0B 02 05 01 00 01"},
+        {"sell a wide amount", {39}, [](ProtocolGame& p) { p.sendSellItem(0x0BCD, 2, 0x0105, true); },
+         "7B CD 0B 02 05 01 01"},
+        {"close NPC trade", {}, [](ProtocolGame& p) { p.sendCloseNpcTrade(); }, "7C"},
+        {"stow a count", {}, [](ProtocolGame& p) { p.sendStashAction({0x0102, 0x0304, 7}, 0x0BCD, 0x20, 2, 0); },
+         "28 00 " + item + " 20 00 00 00"},
+        {"stow a stack", {}, [](ProtocolGame& p) { p.sendStashAction({0x0102, 0x0304, 7}, 0x0BCD, 0x20, 2, 1); },
+         "28 01 " + item},
+        {"withdraw", {}, [](ProtocolGame& p) { p.sendStashWithdraw(0x0BCD, 0x20, 2); }, "28 03 CD 0B 20 00 00 00 02"},
+        {"quick loot list with the caller's count", {},
+         [](ProtocolGame& p) { p.requestQuickLootBlackWhiteList(1, 3, {0x0BCD, 0x0064}); }, "91 01 03 00 CD 0B 64 00"},
+        {"quick loot container of an item", {},
+         [](ProtocolGame& p) { p.openContainerQuickLoot(4, 9, {0x0102, 0x0304, 7}, 0x0BCD, 2, 1); }, "90 04 09 " + item},
+        {"quick loot container category", {},
+         [](ProtocolGame& p) { p.openContainerQuickLoot(2, 9, {0x0102, 0x0304, 7}, 0x0BCD, 2, 1); }, "90 02 09"},
+        {"quick loot fallback", {},
+         [](ProtocolGame& p) { p.openContainerQuickLoot(3, 9, {0x0102, 0x0304, 7}, 0x0BCD, 2, 1); }, "90 03 01"},
+        {"quick loot container, other actions", {},
+         [](ProtocolGame& p) { p.openContainerQuickLoot(7, 9, {0x0102, 0x0304, 7}, 0x0BCD, 2, 1); }, "90 07"},
+    });
+}
+
+TEST_P(ClientMessagesTest, TalkAndChannels)
+{
+    // Modes 1 (say) and 7 (channel) keep their codes in every version here.
+    expectAll({
+        {"say", {}, [](ProtocolGame& p) { p.sendTalk(1, 9, "Bob", "hi"); }, "96 01 02 00 68 69"},
+        {"on a channel", {}, [](ProtocolGame& p) { p.sendTalk(7, 0x0102, "Bob", "hi"); }, "96 07 02 01 02 00 68 69"},
+        {"a mode past the last has no code", {}, [](ProtocolGame& p) { p.sendTalk(60, 0, "Bob", "hi"); },
+         "96 FF 02 00 68 69"},
+        {"an empty line", {}, [](ProtocolGame& p) { p.sendTalk(1, 0, "", ""); }, ""},
+        {"255 bytes", {}, [](ProtocolGame& p) { p.sendTalk(1, 0, "", std::string(255, 'a')); },
+         "96 01 FF 00 " + hex(std::string(255, 'a'))},
+        {"256 bytes", {}, [](ProtocolGame& p) { p.sendTalk(1, 0, "", std::string(256, 'a')); }, ""},
+        {"request channels", {}, [](ProtocolGame& p) { p.sendRequestChannels(); }, "97"},
+        {"join", {}, [](ProtocolGame& p) { p.sendJoinChannel(0x0102); }, "98 02 01"},
+        {"leave", {}, [](ProtocolGame& p) { p.sendLeaveChannel(0x0102); }, "99 02 01"},
+        {"private", {}, [](ProtocolGame& p) { p.sendOpenPrivateChannel("Bob"); }, "9A 03 00 42 6F 62"},
+        {"close NPC channel", {}, [](ProtocolGame& p) { p.sendCloseNpcChannel(); }, "9E"},
+        {"own channel", {}, [](ProtocolGame& p) { p.sendOpenOwnChannel(); }, "AA"},
+        {"invite", {}, [](ProtocolGame& p) { p.sendInviteToOwnChannel("Bob"); }, "AB 03 00 42 6F 62"},
+        {"exclude", {}, [](ProtocolGame& p) { p.sendExcludeFromOwnChannel("Bob"); }, "AC 03 00 42 6F 62"},
     });
 }
 
