@@ -10,6 +10,7 @@
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
 #include "support/goldenimage.h"
+#include "ui/support/showwidget.h"
 #include "ui/support/stylenode.h"
 #include "ui/support/texttest.h"
 #include "ui/uimanager.h"
@@ -163,13 +164,7 @@ protected:
         DrawPoolTest::TearDown();
     }
 
-    void show()
-    {
-        DrawPool* pool = g_drawPool.get(DrawPoolType::FOREGROUND);
-        pool->repaint();
-        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { m_root->draw(m_root->getRect(), DrawPoolType::FOREGROUND); });
-        g_drawPool.draw();
-    }
+    void show() { showWidget(m_root); }
 
     // A focused edit with a selection and its cursor, an empty one with its placeholder, a
     // multi-line one whose selection crosses a line break, and a hidden one scrolled to its end.

@@ -9,6 +9,7 @@
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
 #include "support/goldenimage.h"
+#include "ui/support/showwidget.h"
 #include "ui/support/texttest.h"
 #include "ui/uiwidget.h"
 
@@ -70,13 +71,7 @@ protected:
         return w;
     }
 
-    void show()
-    {
-        DrawPool* pool = g_drawPool.get(DrawPoolType::FOREGROUND);
-        pool->repaint();
-        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { m_root->draw(m_root->getRect(), DrawPoolType::FOREGROUND); });
-        g_drawPool.draw();
-    }
+    void show() { showWidget(m_root); }
 
     // Background, border, nine slices, tiles, an icon, a rotated and a translucent widget, and
     // text clipped by its parent.

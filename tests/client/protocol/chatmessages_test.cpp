@@ -37,16 +37,6 @@ protected:
         PlayerSessionTest::TearDown();
     }
 
-    void expectAll(const std::vector<MessageCase>& cases)
-    {
-        for(const MessageCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(exchange(c.version, c.features, c.bytes), c.events);
-            EXPECT_EQ(log.count("Unhandled"), 0);
-            EXPECT_EQ(log.count("parse message exception"), 0);
-        }
-    }
-
     // The animated texts placed since the last call, as "text/colour", and off the map again.
     static std::vector<std::string> shownTexts()
     {

@@ -49,16 +49,6 @@ protected:
         )"),
                   "");
     }
-
-    void expectAll(const std::vector<MessageCase>& cases)
-    {
-        for(const MessageCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(exchange(c.version, c.features, c.bytes), c.events);
-            EXPECT_EQ(log.count("Unhandled"), 0);
-            EXPECT_EQ(log.count("parse message exception"), 0);
-        }
-    }
 };
 
 } // namespace

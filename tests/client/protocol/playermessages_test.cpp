@@ -23,16 +23,6 @@ protected:
                      "'onChaseModeChange', 'onSafeFightChange', 'onPVPModeChange', 'onInspectionState', 'onCloseNpcTrade', "
                      "'onCloseTrade', 'onUnjustifiedPointsChange', 'onOpenPvpSituationsChange', 'onResourcesBalanceChange'");
     }
-
-    void expectAll(const std::vector<MessageCase>& cases)
-    {
-        for(const MessageCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(exchange(c.version, c.features, c.bytes), c.events);
-            EXPECT_EQ(log.count("Unhandled"), 0);
-            EXPECT_EQ(log.count("parse message exception"), 0);
-        }
-    }
 };
 
 } // namespace

@@ -68,6 +68,17 @@ protected:
         return send(bytes);
     }
 
+    // Each case exchanged in turn; every message read whole, none unhandled.
+    void expectAll(const std::vector<MessageCase>& cases)
+    {
+        for(const MessageCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(exchange(c.version, c.features, c.bytes), c.events);
+            EXPECT_EQ(log.count("Unhandled"), 0);
+            EXPECT_EQ(log.count("parse message exception"), 0);
+        }
+    }
+
     // The session of exchange(), without bytes yet.
     void startSession(uint16_t version, const std::vector<int>& features, uint16_t protocolVersion = 0)
     {
