@@ -13,6 +13,8 @@
 
 namespace {
 
+// The state bit of a paralysed player.
+constexpr uint64_t ParalyzeState = 0x20;
 // Inventory items may carry a duration that runs while worn.
 constexpr Krv::GameFeature ItemDurationFeature = static_cast<Krv::GameFeature>(88);
 // The level percent arrives in hundredths of a percent.
@@ -52,8 +54,16 @@ void updateDurationClock(uint8_t slot, Item& item)
 
 void LocalPlayer::setHealth(uint32_t health, uint32_t maxHealth)
 {
-    if(const auto old = storePair(m_health, m_maxHealth, health, maxHealth))
-        fireEvent("onHealthChange", health, maxHealth, old->first, old->second);
+    const auto old = storePair(m_health, m_maxHealth, health, maxHealth);
+    if(!old)
+        return;
+    fireEvent("onHealthChange", health, maxHealth, old->first, old->second);
+    // A dying player takes no more steps ahead of the server.
+    if(getHealthPercent() == 0) {
+        if(isPreWalking())
+            stopWalk();
+        lockWalk();
+    }
 }
 
 void LocalPlayer::setMana(uint32_t mana, uint32_t maxMana)
@@ -169,8 +179,12 @@ void LocalPlayer::setStoreExpBoostTime(uint16_t storeExpBoostTime) { store(m_sto
 void LocalPlayer::setStates(uint64_t states)
 {
     const uint64_t old = m_states;
-    if(store(m_states, states))
-        fireEvent("onStatesChange", states, old);
+    if(!store(m_states, states))
+        return;
+    // Paralysis re-times the step the server is making now.
+    if((states & ParalyzeState) && isServerWalking())
+        updateWalk(false);
+    fireEvent("onStatesChange", states, old);
 }
 
 void LocalPlayer::setBlessings(uint16_t blessings, uint8_t value)

@@ -48,6 +48,9 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0x83: parseMagicEffect(msg); return true;
         case 0x2A: parseSupplyStashAvailable(msg); return true;
         case 0x6F: parseCloseContainer(msg); return true;
+        case 0xA3: parseAttackCancel(msg); return true;
+        case 0xB5: parseWalkCancel(msg); return true;
+        case 0xB6: parseWalkWait(msg); return true;
         case 0x70: parseContainerAddItem(msg); return true;
         case 0x71: parseContainerUpdateItem(msg); return true;
         case 0x78: parseAddInventoryItem(msg); return true;

@@ -200,6 +200,9 @@ private:
     // The player's state, containers and inventory (protocolgameplayer.cpp).
     void parseSupplyStashAvailable(const InputMessagePtr& msg);
     void parseCloseContainer(const InputMessagePtr& msg);
+    void parseAttackCancel(const InputMessagePtr& msg);
+    void parseWalkCancel(const InputMessagePtr& msg);
+    void parseWalkWait(const InputMessagePtr& msg);
     void parseContainerAddItem(const InputMessagePtr& msg);
     void parseContainerUpdateItem(const InputMessagePtr& msg);
     void parseAddInventoryItem(const InputMessagePtr& msg);

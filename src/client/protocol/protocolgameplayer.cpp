@@ -52,6 +52,24 @@ void ProtocolGame::parseSupplyStashAvailable(const InputMessagePtr& msg)
 
 void ProtocolGame::parseCloseContainer(const InputMessagePtr& msg) { g_game.processCloseContainer(msg->getU8()); }
 
+void ProtocolGame::parseAttackCancel(const InputMessagePtr& msg)
+{
+    const uint32_t sequence = g_game.getFeature(Krv::GameAttackSeq) ? msg->getU32() : 0;
+    g_game.processAttackCancel(sequence);
+}
+
+void ProtocolGame::parseWalkCancel(const InputMessagePtr& msg)
+{
+    g_game.processWalkCancel(static_cast<Krv::Direction>(msg->getU8()));
+}
+
+void ProtocolGame::parseWalkWait(const InputMessagePtr& msg)
+{
+    const uint16_t millis = msg->getU16();
+    if(const LocalPlayerPtr& player = g_game.getLocalPlayer())
+        player->lockWalk(millis);
+}
+
 void ProtocolGame::parseContainerAddItem(const InputMessagePtr& msg)
 {
     const uint8_t containerId = msg->getU8();

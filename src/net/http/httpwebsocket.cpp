@@ -29,9 +29,9 @@ int Http::ws(const std::string& url, int timeout)
 
     // The user agent first; a custom header of the same name in another case replaces it.
     std::map<std::string, std::string> headers{{"User-Agent", m_userAgent}};
-    for(const auto& [name, value] : m_customHeaders) {
-        std::erase_if(headers, [&](const auto& entry) { return strcasecmp(entry.first.c_str(), name.c_str()) == 0; });
-        headers[name] = value;
+    for(const auto& custom : m_customHeaders) {
+        std::erase_if(headers, [&](const auto& entry) { return strcasecmp(entry.first.c_str(), custom.first.c_str()) == 0; });
+        headers[custom.first] = custom.second;
     }
 
     WebSocketSession::Callbacks callbacks;

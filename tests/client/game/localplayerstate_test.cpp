@@ -240,3 +240,13 @@ TEST_F(LocalPlayerStateTest, SightReachesTheSmallerOfViewportAndAwareRangeAround
     EXPECT_EQ(runLua("assert(p:hasSight({x = 101, y = 100, z = 7}))"), "");
     g_map.resetAwareRange();
 }
+
+TEST_F(LocalPlayerStateTest, ADyingPlayerHasItsStepsLocked)
+{
+    player->setHealthPercent(50);
+    player->setHealth(40, 100);
+    EXPECT_FALSE(player->isWalkLocked());
+    player->setHealthPercent(0);
+    player->setHealth(0, 100);
+    EXPECT_TRUE(player->isWalkLocked());
+}

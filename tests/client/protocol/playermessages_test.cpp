@@ -195,3 +195,28 @@ TEST_F(PlayerMessagesTest, AnItemPutInAnInventorySlotReachesThePlayerAtThatSlot)
     EXPECT_EQ(log.count("unable to create item with invalid id 999"), 1);
     EXPECT_FALSE(g_game.getLocalPlayer()->getInventoryItem(2));
 }
+
+TEST_F(PlayerMessagesTest, WalkCancelsAndWaitsStopThePlayersSteps)
+{
+    exchange(1100, {}, Writer{}.u8(0xB6).u16(700).bytes);
+    EXPECT_TRUE(g_game.getLocalPlayer()->isWalkLocked()) << "the server asked for a pause";
+
+    runLua("function LocalPlayer:onCancelWalk(direction) eventLog[#eventLog + 1] = 'onCancelWalk ' .. direction end");
+    EXPECT_EQ(exchange(1100, {}, Writer{}.u8(0xB5).u8(2).bytes), "onCancelWalk 2");
+    EXPECT_EQ(g_game.getLocalPlayer()->getDirection(), Krv::South);
+    EXPECT_EQ(log.count("Unhandled"), 0);
+}
+
+TEST_F(PlayerMessagesTest, AnAttackCancelCarriesItsSequenceWithTheFeature)
+{
+    for(const bool withSequence : {false, true}) {
+        const std::vector<int> features = withSequence ? std::vector<int>{32} : std::vector<int>{};
+        Writer bytes;
+        bytes.u8(0xA3);
+        if(withSequence)
+            bytes.u32(0);
+        exchange(1100, features, bytes.bytes);
+        EXPECT_EQ(log.count("Unhandled"), 0) << withSequence;
+        EXPECT_EQ(log.count("parse message exception"), 0) << withSequence;
+    }
+}
