@@ -54,7 +54,9 @@ void readExperienceRates(InputMessage& msg, LocalPlayer& player)
 {
     const uint16_t version = g_game.getClientVersion();
     if(version <= DoubleRateVersion) {
-        player.setExperienceRate(0, static_cast<uint16_t>(msg.getDouble() * 100));
+        // A server's rate outside 0..655.35 (or not a number) is held at the nearest end.
+        const double percent = msg.getDouble() * 100;
+        player.setExperienceRate(0, percent > 0 ? static_cast<uint16_t>(std::min(percent, 65535.0)) : 0);
         return;
     }
     player.setExperienceRate(0, msg.getU16());

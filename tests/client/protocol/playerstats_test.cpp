@@ -110,6 +110,15 @@ TEST_F(PlayerStatsTest, TheRateOf1096IsADoubleInPercent)
         Writer{}.u8(0xA0).u16(0).u16(0).u16(0).u32(0).u8(0).u8(0).raw(scaled(1, 5)).u16(0).u16(0).u8(0).u8(0).bytes;
     EXPECT_EQ(exchange(1096, {66}, stats), "onExperienceRateChange 0 50");
     expectClean();
+
+    // Rates beyond what a percent of 16 bits holds stay at its ends.
+    const auto statsWithRate = [](int32_t scaledRate) {
+        return Writer{}.u8(0xA0).u16(0).u16(0).u16(0).u32(0).u8(0).u8(0).raw(scaled(0, scaledRate)).u16(0).u16(0)
+            .u8(0).u8(0).bytes;
+    };
+    EXPECT_EQ(exchange(1096, {66}, statsWithRate(-2000000000)), "");
+    EXPECT_EQ(exchange(1096, {66}, statsWithRate(2000000000)), "onExperienceRateChange 0 65535");
+    expectClean();
 }
 
 TEST_F(PlayerStatsTest, NewerStatisticsCarryTheManaShieldAndKeepTheSkillsTotalCapacity)
