@@ -1,89 +1,80 @@
 #include "client/lua/gamesoundbindings.h"
 
+#include "client/lua/records/recordfields.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/sound/gamesounds.h"
 #include "lua/luainterface.h"
 
-namespace {
-
-template<typename T> void setField(const char* key, const T& value)
-{
-    push_luavalue(value);
-    g_lua.setField(key);
-}
-
-} // namespace
-
 int push_luavalue(const SoundDebugSnapshot::Channel& channel)
 {
     g_lua.createTable(0, 6);
-    setField("id", channel.id);
-    setField("name", channel.name);
-    setField("gain", channel.gain);
-    setField("enabled", channel.enabled);
-    setField("activeSources", channel.activeSources);
-    setField("activity", channel.activity);
+    setRecordField("id", channel.id);
+    setRecordField("name", channel.name);
+    setRecordField("gain", channel.gain);
+    setRecordField("enabled", channel.enabled);
+    setRecordField("activeSources", channel.activeSources);
+    setRecordField("activity", channel.activity);
     return 1;
 }
 
 int push_luavalue(const SoundDebugSnapshot::Source& source)
 {
     g_lua.createTable(0, 10);
-    setField("name", source.name);
-    setField("channelName", source.channelName);
-    setField("kind", source.kind);
-    setField("channelId", source.channelId);
-    setField("gain", source.gain);
-    setField("position", source.position);
-    setField("relative", source.relative);
-    setField("looping", source.looping);
-    setField("streaming", source.streaming);
-    setField("combined", source.combined);
+    setRecordField("name", source.name);
+    setRecordField("channelName", source.channelName);
+    setRecordField("kind", source.kind);
+    setRecordField("channelId", source.channelId);
+    setRecordField("gain", source.gain);
+    setRecordField("position", source.position);
+    setRecordField("relative", source.relative);
+    setRecordField("looping", source.looping);
+    setRecordField("streaming", source.streaming);
+    setRecordField("combined", source.combined);
     return 1;
 }
 
 int push_luavalue(const SoundDebugSnapshot::Item& item)
 {
     g_lua.createTable(0, 7);
-    setField("itemId", item.itemId);
-    setField("effectId", item.effectId);
-    setField("audioFileId", item.audioFileId);
-    setField("itemCount", item.itemCount);
-    setField("distance", item.distance);
-    setField("position", item.position);
-    setField("fileName", item.fileName);
+    setRecordField("itemId", item.itemId);
+    setRecordField("effectId", item.effectId);
+    setRecordField("audioFileId", item.audioFileId);
+    setRecordField("itemCount", item.itemCount);
+    setRecordField("distance", item.distance);
+    setRecordField("position", item.position);
+    setRecordField("fileName", item.fileName);
     return 1;
 }
 
 int push_luavalue(const SoundPlayback& event)
 {
     g_lua.createTable(0, 11);
-    setField("soundEffectId", event.soundEffectId);
-    setField("audioFileId", event.audioFileId);
-    setField("soundSource", event.soundSource);
-    setField("channelId", event.channelId);
-    setField("gain", event.gain);
-    setField("distance", event.distance);
-    setField("timestamp", event.timestamp);
-    setField("ageMs", event.ageMs);
-    setField("secondary", event.secondary);
-    setField("position", event.position);
-    setField("fileName", event.fileName);
+    setRecordField("soundEffectId", event.soundEffectId);
+    setRecordField("audioFileId", event.audioFileId);
+    setRecordField("soundSource", event.soundSource);
+    setRecordField("channelId", event.channelId);
+    setRecordField("gain", event.gain);
+    setRecordField("distance", event.distance);
+    setRecordField("timestamp", event.timestamp);
+    setRecordField("ageMs", event.ageMs);
+    setRecordField("secondary", event.secondary);
+    setRecordField("position", event.position);
+    setRecordField("fileName", event.fileName);
     return 1;
 }
 
 int push_luavalue(const SoundDebugSnapshot& snapshot)
 {
     g_lua.createTable(0, 9);
-    setField("audioEnabled", snapshot.audioEnabled);
-    setField("debugMode", snapshot.debugMode);
-    setField("masterVolume", snapshot.masterVolume);
-    setField("masterActivity", snapshot.masterActivity);
-    setField("totalSources", snapshot.totalSources);
-    setField("channels", snapshot.channels);
-    setField("sources", snapshot.sources);
-    setField("items", snapshot.items);
-    setField("events", snapshot.events);
+    setRecordField("audioEnabled", snapshot.audioEnabled);
+    setRecordField("debugMode", snapshot.debugMode);
+    setRecordField("masterVolume", snapshot.masterVolume);
+    setRecordField("masterActivity", snapshot.masterActivity);
+    setRecordField("totalSources", snapshot.totalSources);
+    setRecordField("channels", snapshot.channels);
+    setRecordField("sources", snapshot.sources);
+    setRecordField("items", snapshot.items);
+    setRecordField("events", snapshot.events);
     return 1;
 }
 
