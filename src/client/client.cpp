@@ -2,7 +2,7 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/game/paperdollmanager.h"
+#include "client/game/creature/paperdollmanager.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/sound/gamesounds.h"

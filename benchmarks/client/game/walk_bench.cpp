@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/game/item.h"
 #include "client/map/map.h"

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "../things/benchthings.h"
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/game/item.h"
 #include "client/map/map.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/item.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"

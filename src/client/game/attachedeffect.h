@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/game/outfit.h"
+#include "client/game/creature/outfit.h"
 #include "client/things/light.h"
 #include "client/things/position.h"
 #include "client/things/thingenums.h"

@@ -14,8 +14,8 @@
 #include "client/game/container.h"
 #include "client/game/gamefeatures.h"
 #include "client/game/item.h"
-#include "client/game/localplayer.h"
-#include "client/game/unjustifiedpoints.h"
+#include "client/game/creature/localplayer.h"
+#include "client/game/creature/unjustifiedpoints.h"
 #include "client/things/assetversion.h"
 #include "foundation/dispatch/scheduledevent.h"
 

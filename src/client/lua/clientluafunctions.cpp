@@ -1,6 +1,6 @@
 #include "client/client.h"
 
-#include "client/game/outfit.h"
+#include "client/game/creature/outfit.h"
 #include "client/game/positionangles.h"
 #include "client/lua/creaturebindings.h"
 #include "client/lua/effectbindings.h"

@@ -1,7 +1,7 @@
 #include "client/lua/creaturebindings.h"
 
-#include "client/game/creature.h"
-#include "client/game/paperdollmanager.h"
+#include "client/game/creature/creature.h"
+#include "client/game/creature/paperdollmanager.h"
 #include "client/lua/thingsluacasts.h"
 #include "lua/luainterface.h"
 #include "ui/uiwidget.h"

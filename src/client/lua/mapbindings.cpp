@@ -1,7 +1,7 @@
 #include "client/lua/mapbindings.h"
 
 #include "client/game/animatedtext.h"
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/item.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/map/map.h"

@@ -1,7 +1,7 @@
 #include "client/lua/thingsbindings.h"
 
 #include "client/game/attachedeffectmanager.h"
-#include "client/game/outfit.h"
+#include "client/game/creature/outfit.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/lua/records/outfitrecords.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // Scripts receive trade data, lights, positions, aware ranges, outfits and icons as tables.
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/lua/records/outfitrecords.h"
 #include "client/map/map.h"
 #include "client/things/light.h"

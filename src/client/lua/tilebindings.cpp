@@ -2,7 +2,7 @@
 
 #include "client/game/attachedeffect.h"
 #include "client/game/container.h"
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/effect.h"
 #include "client/game/item.h"
 #include "client/lua/thingsluacasts.h"

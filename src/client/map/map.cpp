@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/map/minimap.h"
 #include "client/map/minimaptiles.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/map/map.h"

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"

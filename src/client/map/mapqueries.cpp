@@ -1,7 +1,7 @@
 // Questions about sight, cover, items and colours that scripts and the map view ask the map.
 #include <cstdlib>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/item.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"

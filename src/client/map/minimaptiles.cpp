@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/things/tile/tile.h"
 
 namespace tilereading {

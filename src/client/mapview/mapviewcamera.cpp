@@ -1,7 +1,7 @@
 // The camera of a map view: a followed creature or a fixed position, nudged by pixels.
 #include <algorithm>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/mapview/mapview.h"
 #include "client/things/tile/tile.h"

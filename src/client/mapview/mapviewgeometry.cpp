@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/mapview/mapview.h"
 #include "client/things/thingtypemanager.h"

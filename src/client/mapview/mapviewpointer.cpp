@@ -2,7 +2,7 @@
 // view's range and spectators.
 #include <cmath>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/map/positionmoves.h"
 #include "client/mapview/mapview.h"

@@ -1,5 +1,5 @@
 // The map shader a view draws its frame buffer through, cross-faded when it changes.
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/mapview/mapview.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/drawpool/drawpoolmanager.h"

@@ -10,9 +10,9 @@
 
 #include "client/things/thingenums.h"
 #include "client/game/item.h"
-#include "client/game/localplayer.h"
-#include "client/game/outfit.h"
-#include "client/game/paperdoll.h"
+#include "client/game/creature/localplayer.h"
+#include "client/game/creature/outfit.h"
+#include "client/game/creature/paperdoll.h"
 #include "client/things/position.h"
 #include "client/things/thing.h"
 #include "net/protocol.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "client/game/attachedeffectmanager.h"
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/game.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"

@@ -1,5 +1,5 @@
 // Messages that move creatures the map holds, update their records and dress them in paperdolls.
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "client/sound/gamesounds.h"

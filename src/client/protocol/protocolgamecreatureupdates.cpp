@@ -1,7 +1,7 @@
 // Messages that change one property of a creature the map knows. Each reads its fields first;
 // for a creature the map does not know it logs (at debug level) and changes nothing.
 #include "client/game/attachedeffectmanager.h"
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/game.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"

@@ -1,9 +1,9 @@
 // The records of things that many server messages carry: positions, things, items, outfits,
 // references to things on the map and paperdolls.
 #include "client/game/attachedeffect.h"
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/game.h"
-#include "client/game/paperdollmanager.h"
+#include "client/game/creature/paperdollmanager.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirefeatures.h"

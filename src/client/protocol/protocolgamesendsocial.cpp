@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "client/game/game.h"
-#include "client/game/outfit.h"
+#include "client/game/creature/outfit.h"
 #include "client/protocol/clientmessage.h"
 #include "client/protocol/protocolgame.h"
 

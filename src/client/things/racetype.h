@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/game/outfit.h"
+#include "client/game/creature/outfit.h"
 
 // A monster or boss of the static data.
 struct RaceType

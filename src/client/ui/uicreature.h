@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "client/game/creature.h"
-#include "client/game/outfit.h"
+#include "client/game/creature/creature.h"
+#include "client/game/creature/outfit.h"
 #include "foundation/zrml/zrmlnode.h"
 #include "ui/uiwidget.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/game/localplayer.h"
+#include "client/game/creature/localplayer.h"
 #include "support/creaturetest.h"
 
 using namespace creaturetest;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/game/stepduration.h"
+#include "client/game/creature/stepduration.h"
 #include "support/creaturetest.h"
 
 using namespace creaturetest;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/game.h"
 #include "support/testworld/playersessiontest.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/game/item.h"
-#include "client/game/localplayer.h"
+#include "client/game/creature/localplayer.h"
 #include "client/lua/thingsluacasts.h"
 #include "foundation/stats/stats.h"
 #include "lua/luainterface.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/game/localplayer.h"
+#include "client/game/creature/localplayer.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/walkbindings.h"
 #include "foundation/dispatch/threadpool.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/game/paperdollmanager.h"
+#include "client/game/creature/paperdollmanager.h"
 #include "support/creaturetest.h"
 
 using namespace creaturetest;

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "clientluatest.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "client/game/localplayer.h"
+#include "client/game/creature/localplayer.h"
 #include "client/map/map.h"
 #include "clientluatest.h"
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <optional>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/lua/gameluacasts.h"
 #include "client/lua/records/outfitrecords.h"
 #include "client/lua/thingsluacasts.h"

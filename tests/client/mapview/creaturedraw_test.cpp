@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "client/game/localplayer.h"
+#include "client/game/creature/localplayer.h"
 #include "graphics/app/graphicalapplication.h"
 #include "graphics/support/drawpooltest.h"
 #include "mapviewscene.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/game.h"
 #include "client/game/item.h"
 #include "client/protocol/protocolgame.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "client/game/attachedeffectmanager.h"
-#include "client/game/paperdollmanager.h"
+#include "client/game/creature/paperdollmanager.h"
 #include "support/mapsessiontest.h"
 
 using namespace testworld;

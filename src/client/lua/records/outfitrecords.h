@@ -2,7 +2,7 @@
 
 // Outfits and races for scripts. The optional outfit keys follow the game's features at the
 // moment of the push or read: addons, mount, familiar, and wings, effects, auras and shaders.
-#include "client/game/outfit.h"
+#include "client/game/creature/outfit.h"
 #include "client/things/racetype.h"
 
 int push_luavalue(const Outfit& outfit);

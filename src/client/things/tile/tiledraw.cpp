@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/effect.h"
 #include "client/map/lightview.h"
 #include "client/map/mapposinfo.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/effect.h"
 #include "client/things/tile/tile.h"
 #include "client/things/tile/tileworld.h"

@@ -1,4 +1,4 @@
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/things/tile/tile.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/lua/creaturebindings.h"

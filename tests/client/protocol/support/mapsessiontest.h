@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/lua/mapbindings.h"
 #include "client/map/map.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/effect.h"
 #include "client/game/item.h"
 #include "datwriter.h"

@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/effect.h"
 #include "client/game/item.h"
 #include "client/lua/creaturebindings.h"

@@ -1,4 +1,4 @@
-#include "client/game/stepduration.h"
+#include "client/game/creature/stepduration.h"
 
 #include <algorithm>
 #include <cmath>

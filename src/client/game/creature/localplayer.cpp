@@ -1,4 +1,4 @@
-#include "client/game/localplayer.h"
+#include "client/game/creature/localplayer.h"
 
 #include "client/lua/gameevents.h"
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "foundation/dispatch/eventdispatcher.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/game/localplayer.h"
+#include "client/game/creature/localplayer.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/map/map.h"
 #include "client/things/tile/tile.h"

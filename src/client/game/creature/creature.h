@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "client/game/outfit.h"
-#include "client/game/paperdoll.h"
+#include "client/game/creature/outfit.h"
+#include "client/game/creature/paperdoll.h"
 #include "client/game/positionangles.h"
-#include "client/game/stepduration.h"
+#include "client/game/creature/stepduration.h"
 #include "client/things/light.h"
 #include "client/things/thing.h"
 #include "client/things/thingenums.h"

@@ -1,4 +1,4 @@
-#include "client/game/paperdollmanager.h"
+#include "client/game/creature/paperdollmanager.h"
 
 #include <fmt/printf.h>
 

@@ -1,9 +1,9 @@
-#include "client/game/paperdoll.h"
+#include "client/game/creature/paperdoll.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "client/game/outfit.h"
+#include "client/game/creature/outfit.h"
 #include "graphics/shader/shadermanager.h"
 
 std::shared_ptr<Paperdoll> Paperdoll::clone()

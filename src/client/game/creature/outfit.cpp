@@ -1,4 +1,4 @@
-#include "client/game/outfit.h"
+#include "client/game/creature/outfit.h"
 
 #include <array>
 

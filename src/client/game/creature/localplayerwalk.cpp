@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "client/game/game.h"
-#include "client/game/localplayer.h"
+#include "client/game/creature/localplayer.h"
 #include "client/map/map.h"
 #include "client/things/tile/tile.h"
 #include "foundation/dispatch/clock.h"

@@ -4,7 +4,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
-#include "client/game/paperdoll.h"
+#include "client/game/creature/paperdoll.h"
 
 // The paperdoll templates scripts register, by id (`g_paperdolls`). Processing thread only.
 class PaperdollManager

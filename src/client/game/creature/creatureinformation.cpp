@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/game/localplayer.h"
+#include "client/game/creature/localplayer.h"
 #include "client/map/map.h"
 #include "client/map/mapposinfo.h"
 #include "client/things/text/statictext.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "client/game/attachedeffect.h"
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/map/lightview.h"
 #include "client/map/map.h"

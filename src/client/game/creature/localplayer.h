@@ -11,7 +11,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/item.h"
 #include "client/map/pathfinding.h"
 

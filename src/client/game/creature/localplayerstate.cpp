@@ -6,7 +6,7 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/game/localplayer.h"
+#include "client/game/creature/localplayer.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/map/map.h"
 #include "foundation/log/logger.h"

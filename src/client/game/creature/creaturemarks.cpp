@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/shader/paintershaderprogram.h"

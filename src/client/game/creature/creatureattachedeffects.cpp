@@ -1,5 +1,5 @@
 #include "client/game/attachedeffect.h"
-#include "client/game/creature.h"
+#include "client/game/creature/creature.h"
 
 void Creature::onAttachEffect(const AttachedEffectPtr& effect)
 {
