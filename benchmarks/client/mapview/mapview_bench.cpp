@@ -1,9 +1,10 @@
 // Recording a full map view frame (15 x 11 tiles, the eight floors above ground, three things a
 // tile, lights on) beside the simplest code doing the same walk: every cell of the draw area read
-// from the map and one rectangle per thing appended to a coordinate buffer. Also the visible-tile
-// collection on one thread and on the worker pool, the light map of 40 x 30 tiles with 200
-// lights, and (with DISPLAY) the frame replayed through the map frame buffer beside the same
-// number of quads drawn by a minimal GL program in one call.
+// from the map and one rectangle per thing appended to a coordinate buffer. Also 200 creatures
+// with their health bars beside appending their quads, the visible-tile collection on one thread
+// and on the worker pool, the light map of 40 x 30 tiles with 200 lights, and (with DISPLAY) the
+// frame replayed through the map frame buffer beside the same number of quads drawn by a minimal
+// GL program in one call.
 #include <benchmark/benchmark.h>
 
 #include "../../../tests/graphics/support/offscreentarget.h"
@@ -13,7 +14,10 @@
 #include "../../../tests/client/things/support/datwriter.h"
 #include "../../../tests/client/things/support/spritewriter.h"
 #include "../things/benchenv.h"
+#include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
+#include "client/lua/creaturebindings.h"
+#include "client/lua/tilebindings.h"
 #include "client/game/item.h"
 #include "client/map/lightview.h"
 #include "client/map/map.h"
@@ -48,6 +52,8 @@ void ready()
         // a ground, two plain items and a lit one, each with a sprite of its own
         std::array<std::vector<assetgen::DatThing>, 4> types;
         types[0].resize(4);
+        types[1].resize(1); // a creature look drawn with the ground's sprite
+        types[1][0].groups[0].sprites = {2};
         std::vector<assetgen::SpritePixels> sprites;
         for(uint32_t i = 0; i < 4; ++i) {
             types[0][i].groups[0].sprites = {i + 1};
@@ -84,6 +90,9 @@ void ready()
         } else {
             g_drawPool.initPools();
         }
+        // creatures on the map tell scripts of their moves
+        registerTileLuaInterface();
+        registerCreatureLuaInterface();
         g_minimap.init();
         g_map.init();
         g_map.setCentralPosition(Center);
@@ -163,6 +172,70 @@ void BM_RecordMapViewFrameFloor(benchmark::State& state)
         state.SkipWithError("no tiles");
 }
 BENCHMARK(BM_RecordMapViewFrameFloor)->Unit(benchmark::kMicrosecond);
+
+// 200 monsters on the ground floor of a 21 x 15 view, with health bars: the map pool (bodies) and
+// the creature-information pool (bars) recorded for one frame.
+constexpr int CreatureCount = 200;
+
+std::vector<CreaturePtr> placeCreatures()
+{
+    std::vector<CreaturePtr> creatures;
+    for(int i = 0; i < CreatureCount; ++i) {
+        auto monster = std::make_shared<Monster>();
+        monster->setId(uint32_t(0x40000000 + i));
+        Outfit outfit;
+        outfit.setCategory(Krv::ThingCategoryCreature);
+        outfit.setId(1);
+        monster->setOutfit(outfit);
+        monster->setHealthPercent(uint8_t(1 + i % 100));
+        g_map.addThing(monster, Position(uint16_t(Center.x - 10 + i % 20), uint16_t(Center.y - 5 + i / 20), 7), -1);
+        creatures.push_back(monster);
+    }
+    return creatures;
+}
+
+void BM_RecordCreatureFrame(benchmark::State& state)
+{
+    ready();
+    const std::vector<CreaturePtr> creatures = placeCreatures();
+    const auto view = makeView(21);
+    view->setDrawHealthBars(true);
+    view->preDraw();
+    int bodies = 0, bars = 0;
+    for(auto _ : state) {
+        g_drawPool.get(DrawPoolType::MAP)->repaint();
+        view->preDraw();
+        view->recordMap();
+        bodies = recordedObjects(DrawPoolType::MAP);
+        bars = recordedObjects(DrawPoolType::CREATURE_INFORMATION);
+    }
+    for(const CreaturePtr& creature : creatures)
+        g_map.removeThing(creature);
+    if(bodies == 0 || bars == 0)
+        state.SkipWithError("the map or the creature information was not recorded");
+}
+BENCHMARK(BM_RecordCreatureFrame)->Unit(benchmark::kMicrosecond);
+
+// The floor: per creature its body quad and the two rectangles of its bar appended to buffers.
+void BM_RecordCreatureFrameFloor(benchmark::State& state)
+{
+    ready();
+    CoordsBuffer bodies, bars;
+    for(auto _ : state) {
+        bodies.clear();
+        bars.clear();
+        for(int i = 0; i < CreatureCount; ++i) {
+            const Point at((i % 20) * 32, (i / 20) * 32);
+            bodies.addRect(Rect(at, Size(32, 32)), Rect(0, 0, 32, 32));
+            bars.addRect(Rect(at + Point(1, -8), Size(30, 4)));
+            bars.addRect(Rect(at + Point(2, -7), Size(1 + i % 29, 2)));
+        }
+        benchmark::DoNotOptimize(bars.getVertices());
+    }
+    if(bodies.getVertexCount() == 0)
+        state.SkipWithError("nothing was added");
+}
+BENCHMARK(BM_RecordCreatureFrameFloor)->Unit(benchmark::kMicrosecond);
 
 // Arguments: the visible width, and 1 for the worker pool.
 void BM_UpdateVisibleTiles(benchmark::State& state)

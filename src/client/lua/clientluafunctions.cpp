@@ -13,6 +13,7 @@
 #include "client/lua/uiwidgetsbindings.h"
 #include "client/lua/walkbindings.h"
 #include "client/lua/uimapbindings.h"
+#include "client/ui/uimap.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -22,6 +23,15 @@ void registerGlobalFunctions()
     g_lua.bindGlobalFunction("getOutfitColor", getOutfitColor);
     g_lua.bindGlobalFunction("getAngleFromPos", getAngleFromPos);
     g_lua.bindGlobalFunction("getDirectionFromPos", getDirectionFromPos);
+    // The game's map panel, when the client holds one; held for the call.
+    g_lua.bindGlobalFunction("setDrawViewportEdge", [](bool draw) {
+        if(const std::shared_ptr<UIMap> map = g_client.getMapWidget())
+            map->setDrawViewportEdge(draw);
+    });
+    g_lua.bindGlobalFunction("isDrawingViewportEdge", [] {
+        const std::shared_ptr<UIMap> map = g_client.getMapWidget();
+        return map && map->isDrawingViewportEdge();
+    });
 }
 
 } // namespace

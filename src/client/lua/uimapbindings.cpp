@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "client/lua/thingsluacasts.h"
+#include "client/things/tile/tile.h"
 #include "client/ui/uimap.h"
 #include "graphics/shader/paintershaderprogram.h"
 #include "lua/luainterface.h"
@@ -97,5 +98,8 @@ void registerUIMapLuaInterface()
     g_lua.bindClassMemberFunction<UIMap>("isLimitVisibleRangeEnabled", &UIMap::isLimitVisibleRangeEnabled);
     g_lua.bindClassMemberFunction<UIMap>("isKeepAspectRatioEnabled", &UIMap::isKeepAspectRatioEnabled);
     g_lua.bindClassMemberFunction<UIMap>("clearTiles", &UIMap::clearTiles);
+    g_lua.bindClassMemberFunction<UIMap>("getTilePoint", &UIMap::getTilePoint);
+    g_lua.bindClassMemberFunction<UIMap>("getTileRect", &UIMap::getTileRect);
+    g_lua.bindClassMemberFunction<UIMap>("getTile", &UIMap::getTile);
     registerViewForwards();
 }

@@ -168,4 +168,6 @@ void registerClientWidgetLuaInterface()
     registerGraphClass();
     registerCreatureClass();
     registerMinimapClass();
+    // the minimap's layout: a class for scripts to recognise, with nothing of its own
+    g_lua.registerClass<UIMapAnchorLayout, UIAnchorLayout>();
 }

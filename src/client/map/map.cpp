@@ -9,6 +9,7 @@
 #include "client/sound/gamesounds.h"
 #include "client/things/thingworld.h"
 #include "client/things/tile/tile.h"
+#include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/painter/painter.h"
 #include "lua/luainterface.h"
 #include "ui/uiwidget.h"
@@ -177,10 +178,11 @@ void Map::cleanTile(const Position& pos)
         if(block && block->at(pos) == tile && tilereading::isEmpty(*tile))
             block->at(pos).reset();
     }
-    g_gameSounds.markSoundPosition(pos);
+    notifyMapViews(pos, nullptr, 2);
     if(findBlock(pos) && !getTile(pos))
         g_minimap.updateTile(pos, nullptr);
-    notifyMapViews(pos, nullptr, 2);
+    g_mapDispatcher.addEvent([this, pos] { eraseScriptTexts([&](const Position& at) { return at == pos; }); });
+    g_gameSounds.markSoundPosition(pos);
 }
 
 void Map::notifyTileUpdate(const Position& pos, const ThingPtr& thing, int operation)
@@ -198,7 +200,7 @@ void Map::clean()
     cleanDynamicThings();
     for(Floor& floor : m_floors)
         floor.tileBlocks.clear();
-    m_animatedTexts.clear();
+    cleanTexts();
 }
 
 void Map::cleanDynamicThings()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,12 +21,14 @@ class AttachableObject;
 class Creature;
 class Item;
 class MapView;
+class StaticText;
 class Tile;
 class UIWidget;
 using AnimatedTextPtr = std::shared_ptr<AnimatedText>;
 using CreaturePtr = std::shared_ptr<Creature>;
 using ItemPtr = std::shared_ptr<Item>;
 using MapViewPtr = std::shared_ptr<MapView>;
+using StaticTextPtr = std::shared_ptr<StaticText>;
 using TilePtr = std::shared_ptr<Tile>;
 using UIWidgetPtr = std::shared_ptr<UIWidget>;
 
@@ -98,6 +101,12 @@ public:
     void addAnimatedText(const AnimatedTextPtr& text, const Position& pos);
     bool removeAnimatedText(const AnimatedTextPtr& text);
     const std::vector<AnimatedTextPtr>& getAnimatedTexts() const { return m_animatedTexts; }
+    // Speech bubbles: placed on the map dispatcher, where a bubble of the same speaker and mode at
+    // the position takes the new message instead.
+    void addStaticText(const StaticTextPtr& text, const Position& pos);
+    bool removeStaticText(const StaticTextPtr& text);
+    const std::vector<StaticTextPtr>& getStaticTexts() const { return m_staticTexts; }
+    void cleanTexts();
 
     // Widgets kept over the map object they belong to; a widget belongs to one object at most.
     void addAttachedWidget(const UIWidgetPtr& widget, const std::shared_ptr<AttachableObject>& object);
@@ -184,12 +193,16 @@ private:
     // Appends the creatures of the tile that are not yet in the list.
     void appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const;
     void placeAnimatedText(const AnimatedTextPtr& text, const Position& pos);
+    void placeStaticText(const StaticTextPtr& text, const Position& pos);
+    // Erases the texts made by scripts (mode 0) standing where the test says; speech expires alone.
+    void eraseScriptTexts(const std::function<bool(const Position&)>& where);
 
     // Before the floors: tiles that die with them still find the table.
     std::unordered_map<UIWidgetPtr, std::shared_ptr<AttachableObject>> m_attachedWidgets;
     std::vector<Floor> m_floors;
     std::unordered_map<uint32_t, CreaturePtr> m_knownCreatures;
     std::vector<AnimatedTextPtr> m_animatedTexts;
+    std::vector<StaticTextPtr> m_staticTexts;
     std::vector<MapViewPtr> m_mapViews;
     Size m_size{0, 0};
     Light m_light{0, 215};

@@ -96,6 +96,9 @@ void Map::removeUnawareThings()
     }
     for(const CreaturePtr& creature : unaware)
         removeThing(creature);
+    g_mapDispatcher.addEvent([this, range = m_awareRange] {
+        eraseScriptTexts([&](const Position& at) { return !isAwareOfPosition(at, range); });
+    });
     if(g_game.getFeature(KeepsUnawareTiles))
         return;
 

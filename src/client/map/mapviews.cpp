@@ -27,6 +27,7 @@ void Map::installViewHooks()
         for(const MapViewPtr& view : m_mapViews)
             view->removeForegroundTile(tile);
     };
+    world.removeStaticText = [this](const StaticTextPtr& text) { removeStaticText(text); };
     // Shift changes the highlighted tile and the cursor; the window reports it on the main thread.
     static bool listening = false;
     if(!listening) {
@@ -49,6 +50,7 @@ void Map::removeViewHooks()
     world.hasMapView = nullptr;
     world.addTileWithText = nullptr;
     world.removeTileWithText = nullptr;
+    world.removeStaticText = nullptr;
 }
 
 void Map::addMapView(const MapViewPtr& view)

@@ -4,8 +4,10 @@
 
 #include "client/game/animatedtext.h"
 #include "client/game/gameconfig.h"
+#include "client/map/map.h"
 #include "client/map/positionmoves.h"
 #include "client/mapview/mapview.h"
+#include "client/things/text/statictext.h"
 #include "client/things/tile/tile.h"
 #include "graphics/app/graphicalapplication.h"
 #include "graphics/drawpool/drawpoolmanager.h"
@@ -174,7 +176,20 @@ Point MapView::textPoint(const Position& pos, const Rect& rect) const
 void MapView::drawText(const Rect& rect)
 {
     DrawPool* pool = g_drawPool.getCurrentPool();
-    // the map dispatcher, which alone changes this list, was polled on this thread
+    // the map dispatcher, which alone changes these lists, was polled on this thread
+    const float staticScale = g_app.getStaticTextScale();
+    if(pool)
+        pool->setScaleFactor(staticScale);
+    const std::vector<StaticTextPtr> bubbles = g_map.getStaticTexts();
+    for(const StaticTextPtr& text : bubbles) {
+        if(text->getMessages().empty())
+            continue;
+        Point p = textPoint(text->getPosition(), rect);
+        if(staticScale != 1.0f)
+            p = Point(int(float(p.x) / staticScale), int(float(p.y) / staticScale));
+        text->drawText(p, rect);
+    }
+
     if(pool)
         pool->setScaleFactor(g_app.getAnimatedTextScale());
     for(const AnimatedTextPtr& text : g_map.getAnimatedTexts())

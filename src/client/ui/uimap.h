@@ -45,6 +45,13 @@ public:
     const Rect& getMapRect() const { return m_mapRect; }
     const Rect& getMapViewRect() const { return m_mapviewRect; }
     void clearTiles();
+    bool isDrawingViewportEdge() const;
+    // A position of the view's range in window pixels (the top left of its tile); (0, 0) out of range.
+    Point getTilePoint(const Position& pos) const;
+    // The tile's whole square; the invalid rectangle out of range.
+    Rect getTileRect(const Position& pos) const;
+    // The topmost tile seen under a point of the widget.
+    TilePtr getTile(const Point& point) const;
 
 protected:
     void onGeometryChange(const Rect& oldRect, const Rect& newRect) override;

@@ -152,3 +152,9 @@ std::string AtlasPacker::getStats() const
     }
     return stats;
 }
+
+const AtlasRegion* AtlasPacker::find(uint32_t textureId) const
+{
+    const auto found = m_textures.find(textureId);
+    return found == m_textures.end() ? nullptr : found->second.get();
+}

@@ -74,6 +74,8 @@ public:
     // Retires the region of a texture only while it is still the given placement.
     bool removePlacement(uint32_t textureId, uint32_t placement);
     void createLayer(int group);
+    // The region the atlas holds for a texture, if any.
+    const AtlasRegion* find(uint32_t textureId) const;
 
     int getSize() const { return m_size; }
     std::size_t cachedCount() const { return m_textures.size(); }

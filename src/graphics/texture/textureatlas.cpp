@@ -25,7 +25,14 @@ TextureAtlas::TextureAtlas(DrawPoolType type, int size, bool withLinear)
         m_packer.createLayer(1);
 }
 
-TextureAtlas::~TextureAtlas() = default;
+TextureAtlas::~TextureAtlas()
+{
+    for(const auto& [id, placed] : m_placed) {
+        const TexturePtr texture = placed.lock();
+        if(texture && texture->getAtlasRegion(getSlot()) == m_packer.find(id))
+            texture->setAtlasRegion(getSlot(), nullptr);
+    }
+}
 
 const Texture* TextureAtlas::createLayer(int group)
 {
@@ -51,6 +58,21 @@ void TextureAtlas::addTexture(const TexturePtr& texture)
     AtlasRegion* region = m_packer.add(texture->getId(), texture->getWidth(), texture->getHeight(),
                                        texture->getMatrixIndex(), texture->isSmooth());
     texture->setAtlasRegion(getSlot(), region);
+    if(region)
+        m_placed[texture->getId()] = texture;
+}
+
+void TextureAtlas::removeTexture(uint32_t textureId)
+{
+    m_packer.remove(textureId);
+    m_placed.erase(textureId);
+}
+
+void TextureAtlas::removePlacement(uint32_t textureId, uint32_t placement)
+{
+    m_packer.removePlacement(textureId, placement);
+    if(!m_packer.find(textureId))
+        m_placed.erase(textureId);
 }
 
 void TextureAtlas::drawQuad(const Rect& dest, const Rect& src)

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
+
 #include "graphics/texture/atlaspacker.h"
 #include "graphics/painter/coordsbuffer.h"
 #include "graphics/declarations.h"
@@ -29,8 +31,8 @@ public:
     // Draws the textures placed since the last flush into their layers.
     void flush();
     // The region knows its own filtering group, so only the name is needed.
-    void removeTexture(uint32_t textureId) { m_packer.remove(textureId); }
-    void removePlacement(uint32_t textureId, uint32_t placement) { m_packer.removePlacement(textureId, placement); }
+    void removeTexture(uint32_t textureId);
+    void removePlacement(uint32_t textureId, uint32_t placement);
     std::string getStats() const { return m_packer.getStats(); }
 
     DrawPoolType getType() const { return m_type; }
@@ -47,6 +49,9 @@ private:
     std::vector<std::unique_ptr<FrameBuffer>> m_layers[AtlasPacker::Groups];
     CoordsBuffer m_quad;
     AtlasPacker m_packer;
+    // The textures holding a region of this atlas: an atlas that goes before them takes its
+    // regions back, so that no texture keeps pointing into freed memory.
+    absl::flat_hash_map<uint32_t, std::weak_ptr<Texture>> m_placed;
 };
 
 using TextureAtlasPtr = std::shared_ptr<TextureAtlas>;

@@ -234,14 +234,6 @@ const ManifestEntry Manifest[] = {
 // What the engine does not offer yet, so nothing is registered for it: whole tables and classes
 // by name, functions as "table.function", global functions by their own name.
 const std::set<std::string, std::less<>> notBuiltYet{
-    "UIMapAnchorLayout",
-    "UIMap.getTilePoint",
-    "UIMap.getTileRect",
-    "UIMap.getTile",
-    "setDrawViewportEdge",
-    "isDrawingViewportEdge",
-    "g_map.addStaticText",
-    "g_map.cleanTexts",
     "g_game.buyStoreOffer",
     "g_game.sendRequestStoreSearch",
     "g_game.sendRequestStoreOfferById",
@@ -456,6 +448,9 @@ TEST_F(ClientRegistrationTest, BoundCallsFollowTheCallRules)
         {"g_map.setWidth(18) g_map.setHeight(14) return show(g_map.getSize(1, 2, 3))", "{height=14, width=18}", 0},
         {"return select('#', g_map.setWidth(18))", "0", 0},
         {"return tostring(pcall(g_map.getTile, nil))", "false", 0},
+        // without the game's map panel the viewport-edge switch does nothing
+        {"setDrawViewportEdge(true) return tostring(isDrawingViewportEdge())", "false", 0},
+        {"return select('#', setDrawViewportEdge())", "0", 0},
         // A bound call made inside a coroutine returns to that coroutine.
         {"local co = coroutine.create(function() local s = g_map.getSize() coroutine.yield(s.width) return 'done' end)"
          " g_map.setWidth(21) local _, w = coroutine.resume(co) local _, d = coroutine.resume(co) return w .. d",

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <thread>
 
 #include "client/game/creature/localplayer.h"
+#include "client/game/creature/outfit.h"
+#include "client/things/thingtypemanager.h"
 #include "graphics/app/graphicalapplication.h"
 #include "graphics/support/drawpooltest.h"
 #include "mapviewscene.h"
@@ -32,13 +35,10 @@ protected:
     }
 
     template<typename T>
-    std::shared_ptr<T> place(uint8_t health)
+    std::shared_ptr<T> place(uint8_t health, Outfit outfit = plainOutfit(1))
     {
         auto creature = std::make_shared<T>();
         creature->setId(0x10000001);
-        Outfit outfit;
-        outfit.setCategory(Krv::ThingCategoryCreature);
-        outfit.setId(1);
         creature->setOutfit(outfit);
         creature->setHealthPercent(health);
         creature->setDirection(Krv::North); // the generated type has one pattern, the first direction
@@ -58,6 +58,43 @@ protected:
         g_painter->clear(Color(0, 0, 64));
         g_drawPool.draw();
         return screen();
+    }
+
+    static Outfit plainOutfit(uint16_t lookType)
+    {
+        Outfit outfit;
+        outfit.setCategory(Krv::ThingCategoryCreature);
+        outfit.setId(lookType);
+        return outfit;
+    }
+    // The generated type 2 has a white body whose left half is tinted by the body colour and
+    // whose right half by the feet colour.
+    static Outfit colouredOutfit(int body, int feet)
+    {
+        Outfit outfit = plainOutfit(2);
+        outfit.setBody(body);
+        outfit.setFeet(feet);
+        return outfit;
+    }
+    static PaperdollPtr paperdoll(int body, int feet)
+    {
+        auto doll = std::make_shared<Paperdoll>(1, 2);
+        doll->setThingType(g_things.getThingType(2, Krv::ThingCategoryCreature));
+        doll->setBodyColor(uint8_t(body));
+        doll->setFeetColor(uint8_t(feet));
+        return doll;
+    }
+    // The middle of the centre tile, inside the creature's body.
+    static constexpr Point BodyCentre{20 + 2 * 32 + 16, 2 + 32 + 16};
+    static Color pixelAt(const Image& image, const Point& p)
+    {
+        const uint8_t* px = image.getPixel(p.x, p.y);
+        return Color(px[0], px[1], px[2], px[3]);
+    }
+    static int count(const Image& image, const Color& color)
+    {
+        const std::vector<int> runs = runsOf(image, color);
+        return std::accumulate(runs.begin(), runs.end(), 0);
     }
 
     // The widths of the runs of exactly this colour, row by row, top first.
@@ -141,6 +178,72 @@ TEST_F(CreatureDrawTest, DeadCreaturesLeaveTheMapFromTheirVersionOn)
         g_map.removeThing(creature);
     }
     thingRules().version.clientVersion = 1100;
+}
+
+// The mask's left half (its red part) takes the body colour and its right half (blue) the feet
+// colour; the top row, outside the mask, stays white. Without outfit colours the body stays white.
+TEST_F(CreatureDrawTest, OutfitColoursTintTheMaskedPartsOfTheBody)
+{
+    const int body = 94, feet = 10;
+    const int half = 16 * 31;
+    view->setDrawHealthBars(false);
+    for(const bool colours : {true, false}) {
+        SCOPED_TRACE(colours);
+        auto creature = place<Monster>(100, colouredOutfit(body, feet));
+        creature->setDrawOutfitColor(colours);
+        const Image shown = drawFrame();
+        EXPECT_EQ(count(shown, getOutfitColor(body)), colours ? half : 0);
+        EXPECT_EQ(count(shown, getOutfitColor(feet)), colours ? half : 0);
+        EXPECT_EQ(count(shown, Color::white), colours ? 32 : 32 * 32);
+        g_map.removeThing(creature);
+    }
+}
+
+// A paperdoll over the outfit hides the body; under it, the body shows where it is drawn and the
+// paperdoll around it. Its own colours tint its mask; its addon pattern draws only when set.
+TEST_F(CreatureDrawTest, PaperdollsDrawOnTheirSideOfTheOutfitWithTheirColoursAndAddons)
+{
+    const int body = 94, feet = 10;
+    const Color black(0, 0, 0);
+    const int addonSquare = 8 * 8;
+    const struct
+    {
+        const char* name;
+        bool onTop;
+        uint32_t addons;
+        bool onlyAddon;
+        bool bodyHidden;
+        int tinted; // pixels in the paperdoll's body colour
+        int addon;  // pixels of its addon square
+    } cases[] = {
+        {"over the outfit", true, 0, false, true, 16 * 31, 0},
+        {"under the outfit", false, 0, false, false, -1, 0},
+        {"with its addon", true, 1, false, true, 16 * 31 - addonSquare / 2, addonSquare},
+        {"only its addon", true, 1, true, false, 0, addonSquare},
+    };
+    view->setDrawHealthBars(false);
+    auto bare = place<Monster>(100);
+    const Image plain = drawFrame();
+    const int bodyColour = count(plain, pixelAt(plain, BodyCentre));
+    ASSERT_GT(bodyColour, 0);
+    g_map.removeThing(bare);
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto creature = place<Monster>(100);
+        const PaperdollPtr doll = paperdoll(body, feet);
+        doll->setOnTop(c.onTop);
+        doll->setAddons(c.addons);
+        doll->setOnlyAddon(c.onlyAddon);
+        creature->attachPaperdoll(doll);
+        const Image shown = drawFrame();
+        EXPECT_EQ(count(shown, pixelAt(plain, BodyCentre)) == 0, c.bodyHidden);
+        if(c.tinted >= 0)
+            EXPECT_EQ(count(shown, getOutfitColor(body)), c.tinted);
+        else
+            EXPECT_GT(count(shown, getOutfitColor(body)), 0) << "around the body";
+        EXPECT_EQ(count(shown, black), c.addon);
+        g_map.removeThing(creature);
+    }
 }
 
 } // namespace

@@ -121,6 +121,42 @@ TEST_F(UIMapTest, TheWidgetDrawsTheMapWithAFollowedCreature)
     EXPECT_TRUE(golden::matches(screen(), "tests/client/mapview/golden/uimap.png", 0));
 }
 
+// Window points of map positions and back: the point of a tile's top left lies on that tile, the
+// next tile is one tile size further, and what is out of range has no point.
+TEST_F(UIMapTest, TilePointsAndRectanglesMatchThePositionsUnderThem)
+{
+    groundAround(3, 2);
+    map->setVisibleDimension(Size(5, 3));
+    place(Rect(20, 2, 162, 98));
+    std::thread([&] { map->updateMapView(); }).join();
+    const MapViewPtr& view = map->getMapView();
+    const int tileSize = view->getTileSize();
+    ASSERT_GT(tileSize, 0);
+
+    const Point point = map->getTilePoint(Center);
+    EXPECT_EQ(view->getPosition(point + Point(tileSize / 2, tileSize / 2)), Center);
+    EXPECT_EQ(map->getTilePoint(Position(Center.x + 1, Center.y + 1, Center.z)), point + Point(tileSize, tileSize));
+    const Rect rect = map->getTileRect(Center);
+    EXPECT_EQ(rect.topLeft(), point);
+    EXPECT_EQ(rect.size(), Size(tileSize, tileSize));
+    EXPECT_EQ(map->getTile(point + Point(1, 1)), g_map.getTile(Center));
+
+    const Position far(Center.x + 40, Center.y, Center.z);
+    EXPECT_EQ(map->getTilePoint(far), Point(0, 0));
+    EXPECT_FALSE(map->getTileRect(far).isValid());
+    EXPECT_EQ(map->getTilePoint(Position()), Point(0, 0)) << "no position, no point";
+}
+
+// The requested viewport edge is what the view draws with while it does not force it on.
+TEST_F(UIMapTest, TheViewportEdgeIsTheRequestedOne)
+{
+    map->setLimitVisibleDimension(true);
+    map->setDrawViewportEdge(true);
+    EXPECT_TRUE(map->isDrawingViewportEdge());
+    map->setDrawViewportEdge(false);
+    EXPECT_FALSE(map->isDrawingViewportEdge());
+}
+
 } // namespace
 
 namespace {

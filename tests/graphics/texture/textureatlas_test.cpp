@@ -212,4 +212,24 @@ TEST_F(TextureAtlasTest, SizeIsClampedToTheConfigAndTheCard)
     EXPECT_EQ(atlas.getPacker().layerCount(1), 1);
 }
 
+// Textures outlive the pools' atlases (fonts and cached images stay loaded while the pools are
+// made again): an atlas that goes first takes its regions back from the textures it placed.
+TEST_F(TextureAtlasTest, AnAtlasThatGoesFirstLeavesItsTexturesWithoutRegions)
+{
+    const auto kept = std::make_shared<Texture>(std::make_shared<Image>(Size(8, 8)));
+    const auto gone = std::make_shared<Texture>(std::make_shared<Image>(Size(8, 8)));
+    kept->allowAtlasCache();
+    gone->allowAtlasCache();
+    kept->create();
+    gone->create();
+    auto atlas = std::make_unique<TextureAtlas>(DrawPoolType::MAP, 256, false);
+    atlas->addTexture(kept);
+    atlas->addTexture(gone);
+    ASSERT_NE(kept->getAtlasRegion(atlas->getSlot()), nullptr);
+    atlas->removeTexture(gone->getId());
+    const int slot = atlas->getSlot();
+    atlas.reset();
+    EXPECT_EQ(kept->getAtlasRegion(slot), nullptr);
+}
+
 } // namespace

@@ -255,6 +255,8 @@ private:
     void drawBodyWithOverlay(const Point& dest);
     void drawCreatureOutfit(Point dest, const Color& color, float scale);
     void drawOutfitLayers(const Point& dest, const Color& color, PainterShaderProgram* shader);
+    // Paperdolls under (onTop false) or over the outfit, in list order.
+    void drawPaperdolls(const Point& dest, int phase, bool onTop, const Color& color);
     void drawThingOutfit(const Point& dest, const Color& color, float scale);
     int bounceOffset(float scale) const;
 

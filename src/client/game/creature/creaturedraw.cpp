@@ -5,6 +5,7 @@
 
 #include "client/game/attachedeffect.h"
 #include "client/game/creature/creature.h"
+#include "client/game/creature/outfitmasks.h"
 #include "client/game/gameconfig.h"
 #include "client/map/lightview.h"
 #include "client/map/map.h"
@@ -122,10 +123,14 @@ void Creature::internalDraw(Point dest, const Color& color)
         drawAttachedEffect(dest, dest, nullptr, false);
     }
     if(!isOwnerHidden()) {
-        if(m_outfit.getCategory() == Krv::ThingCategoryCreature)
+        const int phase = getCurrentAnimationPhase();
+        drawPaperdolls(dest, phase, false, color);
+        if(m_outfit.getCategory() == Krv::ThingCategoryCreature) {
             drawCreatureOutfit(dest, color, scale);
-        else
+            drawPaperdolls(dest, phase, true, color);
+        } else {
             drawThingOutfit(dest, color, scale);
+        }
     }
     if(white) {
         drawAttachedEffect(dest, dest, nullptr, true);
@@ -165,16 +170,28 @@ void Creature::drawCreatureOutfit(Point dest, const Color& color, float scale)
     pool->setShaderProgram(nullptr);
 }
 
+void Creature::drawPaperdolls(const Point& dest, int phase, bool onTop, const Color& color)
+{
+    const bool mounted = m_outfit.getMount() != 0;
+    for(const PaperdollPtr& paperdoll : m_paperdolls)
+        paperdoll->draw(dest, phase, mounted, onTop, true, color, nullptr);
+}
+
 void Creature::drawOutfitLayers(const Point& dest, const Color& color, PainterShaderProgram* shader)
 {
     DrawPool* pool = g_drawPool.getCurrentPool();
     const int phase = getCurrentAnimationPhase();
+    const bool colored = m_drawOutfitColor && color == Color::white && m_thingType->getLayers() > 1;
+    const OutfitMaskColors masks{m_outfit.getHeadColor(), m_outfit.getBodyColor(), m_outfit.getLegsColor(),
+                                 m_outfit.getFeetColor()};
     for(int y = 0; y < m_thingType->getNumPatternY(); ++y) {
         if(y > 0 && (m_outfit.getAddons() & (1 << (y - 1))) == 0)
             continue;
         if(shader)
             pool->setShaderProgram(shader, true);
         m_thingType->draw(dest, 0, m_patternDirection, y, m_mountPattern, phase, color);
+        if(colored)
+            drawOutfitMasks(*m_thingType, dest, m_patternDirection, y, m_mountPattern, phase, masks);
     }
 }
 
@@ -270,4 +287,6 @@ void Creature::drawLight(const Point& dest, LightView* lightView)
     if(light.intensity > 0)
         lightView->addLightSource(dest + scaled(m_walkOffset + Point(S / 2, S / 2), scale), light, 1.0f);
     drawAttachedLightEffect(dest + scaled(m_walkOffset, scale), lightView);
+    for(const PaperdollPtr& paperdoll : m_paperdolls)
+        paperdoll->drawLight(dest, m_outfit.getMount() != 0, lightView);
 }

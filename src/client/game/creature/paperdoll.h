@@ -90,8 +90,16 @@ public:
     void setDirection(uint8_t direction) { m_direction = direction < 4 ? direction : m_direction; }
     uint8_t getDirection() const { return m_direction; }
 
+    // Records the layer into the current pool when its side of the outfit (onTop) is the one being
+    // drawn; without sprites only its light reaches the light view. A phase of 0 lets the layer
+    // animate on its own clock.
+    void draw(const Point& dest, int phase, bool mounted, bool onTop, bool drawSprites, const Color& color,
+              LightView* lightView);
+    void drawLight(const Point& dest, bool mounted, LightView* lightView);
+
 private:
     static uint8_t percent(float value);
+    int animationPhase();
 
     uint8_t m_priority{1};
     uint8_t m_head{0}, m_body{0}, m_legs{0}, m_feet{0};

@@ -139,7 +139,7 @@ protected:
         DatThing creature = Fixture::thing(Fixture::group(1, 1, {spriteId(LastSceneItem)}));
         DatThing effect = Fixture::thing(Fixture::group(1, 1, {spriteId(LastSceneItem + 1)}));
         // effect 13 is the look of invisible creatures
-        this->load({{items, {creature}, std::vector<DatThing>(13, effect)}}, sprites);
+        this->load({{items, {creature, colouredCreature(sprites)}, std::vector<DatThing>(13, effect)}}, sprites);
         thingRules().version.clientVersion = 1100;
         // creatures tell scripts of their moves, and scripts are handed the scene's things
         registerTileLuaInterface();
@@ -210,6 +210,24 @@ protected:
     std::map<uint64_t, TilePtr> tiles;
 
 private:
+    // Creature type 2: a white body over its colour mask (left half body, right half feet), and an
+    // addon pattern whose sprite is a small black square without a mask.
+    static DatThing colouredCreature(std::vector<SpritePixels>& sprites)
+    {
+        const auto add = [&](SpritePixels pixels) {
+            sprites.push_back(std::move(pixels));
+            return uint32_t(sprites.size());
+        };
+        const uint32_t body = add(Fixture::filled(255, 255, 255));
+        const uint32_t mask = add(Fixture::masked());
+        const uint32_t addon = add(makeSprite(Fixture::S, [](int x, int y) {
+            const bool inside = x >= 12 && x < 20 && y >= 12 && y < 20;
+            return std::array<uint8_t, 4>{0, 0, 0, uint8_t(inside ? 255 : 0)};
+        }));
+        DatGroup g = Fixture::group(1, 1, {body, mask, addon, 0}, 1, 2);
+        g.patternY = 2;
+        return Fixture::thing(g);
+    }
     static uint64_t key(const Position& p) { return (uint64_t(p.x) << 24) | (uint64_t(p.y) << 8) | p.z; }
     static uint32_t spriteId(uint16_t id) { return uint32_t(id - Ground + 1); }
     static SpritePixels spriteOf(uint16_t id)
