@@ -12,6 +12,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "client/game/container.h"
+#include "client/game/cyclopedia/cyclopediarecords.h"
 #include "client/game/gamefeatures.h"
 #include "client/game/item.h"
 #include "client/game/creature/localplayer.h"
@@ -291,6 +292,36 @@ public:
                             uint8_t enterButton, uint8_t escapeButton, const DialogEntries& choices, bool priority);
     void processQuestLog(const std::vector<std::tuple<uint16_t, std::string, bool>>& quests);
     void processQuestLine(uint16_t questId, const std::vector<std::tuple<std::string, std::string, uint16_t>>& missions);
+
+    // Server events of the cyclopedia's character pages, inspections and highscores
+    // (cyclopedia/gamecyclopedia.cpp); each only fires its event.
+    void processCyclopediaCharacterGeneralStats(const CharacterGeneralStatsRecord& stats,
+                                                const std::vector<cyclopedia::SkillLine>& skills,
+                                                const std::vector<cyclopedia::TypedValue>& combats);
+    void processCyclopediaCharacterCombatStats(const CharacterCombatStatsRecord& stats, double mitigation,
+                                               const std::vector<cyclopedia::TypedValue>& specialSkills,
+                                               const std::vector<cyclopedia::TypedValue>& furtherSkills,
+                                               const std::vector<uint16_t>& five,
+                                               const std::vector<cyclopedia::TypedValue>& combats,
+                                               const std::vector<cyclopedia::ValuePair>& pairs);
+    void processCyclopediaCharacterRecentDeaths(const std::vector<RecentDeathRecord>& deaths);
+    void processCyclopediaCharacterRecentPvpKills(const std::vector<RecentKillRecord>& kills);
+    void processCyclopediaCharacterItemSummary(const CharacterItemSummaryRecord& summary);
+    void processCyclopediaCharacterAppearances(const AppearanceColorsRecord& colors,
+                                               const std::vector<OutfitEntryRecord>& outfits,
+                                               const std::vector<MountEntryRecord>& mounts,
+                                               const std::vector<FamiliarEntryRecord>& familiars);
+    void processCyclopediaCharacterInspection(const CharacterInspectionRecord& inspection);
+    void processCyclopediaCharacterGeneralStatsBadge(uint8_t first, uint8_t second, uint8_t third, const std::string& name,
+                                                     const std::vector<cyclopedia::Badge>& badges);
+    void processCyclopediaCharacterOffenceStats(const CharacterOffenceStatsRecord& stats);
+    void processCyclopediaCharacterDefenceStats(const CharacterDefenceStatsRecord& stats);
+    void processCyclopediaCharacterMiscStats(const CharacterMiscStatsRecord& stats);
+    void processItemDetail(const ItemDetailRecord& detail);
+    void processHighscore(const std::string& world, const std::string& secondWorld, uint8_t category, uint8_t second,
+                          const std::vector<cyclopedia::HighscoreWorld>& worlds,
+                          const std::vector<cyclopedia::HighscoreVocation>& vocations, uint16_t page, uint16_t pageCount,
+                          const std::vector<cyclopedia::HighscoreEntry>& entries, uint32_t last);
 
     // Walking, turning and combat (gamewalk.cpp, gamecombat.cpp). Actions do nothing unless the
     // game can act: online, a living player and a connected protocol.

@@ -14,6 +14,8 @@ constexpr uint16_t GMActionsLastVersion = 1200;
 constexpr uint16_t ItemClassesVersion = 1281;
 // From this version 0x84 removes a magic effect instead of showing a floating text.
 constexpr uint16_t RemoveMagicEffectVersion = 1320;
+// From this version 0xB1 carries highscores instead of a rule-violation lock.
+constexpr uint16_t HighscoresVersion = 1310;
 
 } // namespace
 
@@ -135,6 +137,16 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xBE: parseFloorChangeUp(msg); return true;
         case 0xBF: parseFloorChangeDown(msg); return true;
         case 0xEF: parseWorldTime(msg); return true;
+        case 0x76: parseInspectionList(msg); return true;
+        case 0xB9: parseCyclopediaTracker(msg); return true;
+        case 0xC7: parseCyclopediaEntryList(msg); return true;
+        case 0xDA: parseCyclopediaCharacterInfo(msg); return true;
+        case 0xF4: parseItemInfo(msg); return true;
+        case 0xB1:
+            if(g_game.getClientVersion() < HighscoresVersion)
+                return false; // the rule-violation lock, read by its own handler
+            parseHighscores(msg);
+            return true;
         case 0x85:
             if(!g_game.getFeature(Krv::GameDistanceEffectKinds))
                 parseDistanceMissile(msg);

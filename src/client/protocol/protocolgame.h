@@ -10,6 +10,7 @@
 
 #include "client/things/thingenums.h"
 #include "client/game/item.h"
+#include "client/game/cyclopedia/cyclopediarecords.h"
 #include "client/game/creature/localplayer.h"
 #include "client/game/creature/outfit.h"
 #include "client/game/creature/paperdoll.h"
@@ -299,6 +300,19 @@ private:
     void parseSupplyStash(const InputMessagePtr& msg);
     // A byte count, then that many item records.
     std::vector<ItemPtr> getItems(const InputMessagePtr& msg);
+    // The cyclopedia's character pages and entry list, inspections, item information,
+    // highscores and the cyclopedia tracker (cyclopedia/).
+    void parseCyclopediaCharacterInfo(const InputMessagePtr& msg);
+    void skipCyclopediaBasePage(const InputMessagePtr& msg);
+    void parseCyclopediaEntryList(const InputMessagePtr& msg);
+    void parseInspectionList(const InputMessagePtr& msg);
+    // The inspected character after its item count; the record names the creature id given.
+    CharacterInspectionRecord parseInspectionData(const InputMessagePtr& msg, uint8_t itemCount, uint32_t creatureId);
+    // A byte count, then that many key and value strings.
+    std::vector<DescriptionPairRecord> parseDescriptionPairs(const InputMessagePtr& msg);
+    void parseItemInfo(const InputMessagePtr& msg);
+    void parseHighscores(const InputMessagePtr& msg);
+    void parseCyclopediaTracker(const InputMessagePtr& msg);
     // Messages this client reads only to stay aligned.
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "lua/luainterface.h"
 
 // The record tables' fields: each value is pushed by its own conversion and stored under its key
@@ -30,4 +33,25 @@ T readRecordField(int index, const char* key)
         value = T{};
     g_lua.pop();
     return value;
+}
+
+// A 32-bit or wider field as the record tables hold integers: its low 32 bits, signed
+// (3000000000 reads -1294967296).
+inline int32_t recordInteger(uint64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+// A list of small tables under its key, each filled by `fields` from one entry.
+template<typename Entry, typename Fields>
+void setRecordList(const char* key, const std::vector<Entry>& entries, int fieldCount, Fields fields)
+{
+    g_lua.createTable(static_cast<int>(entries.size()), 0);
+    int index = 0;
+    for(const Entry& entry : entries) {
+        g_lua.createTable(0, fieldCount);
+        fields(entry);
+        g_lua.rawSeti(++index);
+    }
+    g_lua.setField(key);
 }
