@@ -130,6 +130,15 @@ void UIWidget::setDisplay(DisplayType display)
         setVisible(true);
 }
 
+void UIWidget::setConditionIf(bool condition)
+{
+    if(condition && m_display != DisplayNone)
+        return;
+    if(!condition)
+        m_displayBeforeCondition = m_display;
+    setDisplay(condition ? m_displayBeforeCondition : DisplayNone);
+}
+
 void UIWidget::show()
 {
     if(!isExplicitlyVisible())
