@@ -134,7 +134,8 @@ void UIWidget::setConditionIf(bool condition)
 {
     if(condition && m_display != DisplayNone)
         return;
-    if(!condition)
+    // A second false keeps the display the first one saw, or true could never show the widget.
+    if(!condition && m_display != DisplayNone)
         m_displayBeforeCondition = m_display;
     setDisplay(condition ? m_displayBeforeCondition : DisplayNone);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lua/bindings/uiwidget/support/widgetscripttest.h"
+#include "ui/support/inputscene.h"
 #include "ui/widgets/uitextedit.h"
 
 namespace {
@@ -43,6 +44,8 @@ const ScriptCase settingCases[] = {
                                      "w:setConditionIf(true) return a .. ' ' .. w:getDisplay() .. tostring(w:isVisible())", "0false 4true"},
     {"true on a shown widget changes nothing", "w:setDisplay(4) w:setConditionIf(false) w:setConditionIf(true) w:setDisplay(1) "
                                               "w:setConditionIf(true) w:setConditionIf(false) w:setConditionIf(true) return w:getDisplay()", "1"},
+    {"false twice keeps the first display", "w:setDisplay(4) w:setConditionIf(false) w:setConditionIf(false) w:setConditionIf(true) "
+                                            "return w:getDisplay()", "4"},
     {"the initial display comes back", "w:setConditionIf(false) w:setConditionIf(true) return w:getDisplay()", "2"},
     {"hidden is not effectively visible", "w:hide() local a = tostring(w:isEffectivelyVisible()) w:show() "
                                           "return a .. ' ' .. tostring(w:isEffectivelyVisible())", "false true"},
@@ -55,7 +58,7 @@ const ScriptCase settingCases[] = {
      "nilx"},
     {"first on style until styled", "local a = tostring(w:isFirstOnStyle()) w:applyStyle({opacity = 1}) return a .. ' ' .. tostring(w:isFirstOnStyle())",
      "true false"},
-    {"hovered child", "local p = make(1) return tostring(p:isHovered(false)) .. tostring(p:isHovered(true))", "falsefalse"},
+    {"nothing hovered", "local p = make(1) return tostring(p:isHovered(false)) .. tostring(p:isHovered(true))", "falsefalse"},
 };
 INSTANTIATE_TEST_SUITE_P(Settings, WidgetAccessorScriptTest, ::testing::ValuesIn(settingCases));
 
@@ -141,6 +144,19 @@ TEST_F(WidgetAccessorTest, HtmlOffsetsAndPlacement)
     EXPECT_EQ(w->getPlacement(), Fw::AlignTopLeft);
     run("w:setPlacement('auto')");
     EXPECT_EQ(w->getPlacement(), Fw::AlignNone);
+}
+
+TEST_F(WidgetAccessorTest, AHoveredChildCountsOnlyWhenAskedFor)
+{
+    if(!ready())
+        return;
+    run("g_ui.getRootWidget():setRect({x = 0, y = 0, width = 200, height = 100}) top:setRect({x = 0, y = 0, width = 200, height = 100}) "
+        "p = make(1) p:setRect({x = 0, y = 0, width = 100, height = 100}) c = p:getChildById('c1') "
+        "c:setRect({x = 10, y = 10, width = 20, height = 20})");
+    static_cast<WindowInput&>(g_window).fireMouseMove(Point(15, 15));
+    g_ui.updateHoveredWidget(true);
+    EXPECT_EQ(result("return tostring(c:isHovered(false)) .. ' ' .. tostring(p:isHovered(false)) .. ' ' .. tostring(p:isHovered(true))"),
+              "true false true");
 }
 
 TEST_F(WidgetAccessorTest, AFreshTextEditIsEditableButNotMultiline)
