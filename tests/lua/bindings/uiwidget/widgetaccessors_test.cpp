@@ -103,6 +103,18 @@ const ScriptCase geometryCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Geometry, WidgetAccessorScriptTest, ::testing::ValuesIn(geometryCases));
 
+const ScriptCase layoutAndCodeCases[] = {
+    {"grid cells", "local g = UIGridLayout.create(w) g:setCellSize({width = 10, height = 5}) g:setCellSpacing(3) g:setNumColumns(4) g:setNumLines(600) "
+                   "return sz(g:getCellSize()) .. ' ' .. g:getCellSpacing() .. ' ' .. g:getNumColumns() .. ' ' .. g:getNumLines() .. ' ' .. tostring(g:isUpdating())",
+     "10x5 3 4 600 false"},
+    {"grid through both tables", "local g = UIGridLayout.create(w) return tostring(g:isUIGridLayout()) .. tostring(UILayout.isUIGridLayout(g))", "truetrue"},
+    {"vertical align bottom", "local v = UIVerticalLayout.create(w) local a = tostring(v:isAlignBottom()) v:setAlignBottom(true) "
+                              "return a .. ' ' .. tostring(v:isAlignBottom()) .. ' ' .. tostring(v:getParentWidget() == w)", "false true true"},
+    {"QR code", "local q = UIQrCode.create() top:addChild(q) q:setCode('hello', 2) q:setCodeBorder(3) return q:getCode() .. ' ' .. q:getCodeBorder()",
+     "hello 3"},
+};
+INSTANTIATE_TEST_SUITE_P(LayoutsAndCodes, WidgetAccessorScriptTest, ::testing::ValuesIn(layoutAndCodeCases));
+
 class WidgetAccessorTest : public WidgetScriptTest
 {};
 
