@@ -140,6 +140,8 @@ TEST_F(WidgetContentTest, MalformedSelectorsAreHarmless)
                                          "return ok and tostring(#list) or 'error'");
         EXPECT_TRUE(found == "0" || found == "1" || found == "2" || found == "error") << "[" << selector.substr(0, 20) << "]: " << found;
     }
+    // A parent and its child both found: the child goes with its parent, then once more by itself.
+    EXPECT_EQ(result("return doc:remove('div, p') .. ' ' .. doc:getChildCount()"), "2 0");
 }
 
 TEST_F(WidgetContentTest, TextAndDrawOrders)
