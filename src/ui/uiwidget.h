@@ -224,7 +224,11 @@ public:
     // "none" hides the widget; leaving "none" shows it again.
     void setDisplay(DisplayType display);
     DisplayType getDisplay() const { return m_display; }
-    bool isEffectivelyVisible() const { return isVisible() || m_display != DisplayNone; }
+    // False hides the widget through display "none" and keeps the display it had; true brings
+    // that display back while the widget is at "none".
+    void setConditionIf(bool condition);
+    // Shown by its state and by its display alike: either one hides it.
+    bool isEffectivelyVisible() const { return isVisible() && m_display != DisplayNone; }
     void setAutoFocusPolicy(Fw::AutoFocusPolicy policy) { m_autoFocusPolicy = policy; }
     Fw::AutoFocusPolicy getAutoFocusPolicy() const { return m_autoFocusPolicy; }
     void setLastFocusReason(Fw::FocusReason reason) { m_lastFocusReason = reason; }
@@ -272,7 +276,7 @@ public:
     // limits, updates the layouts and notifies once per poll.
     bool setRect(const Rect& rect);
     void move(int x, int y);
-    bool resize(int width, int height) { return setRect(Rect(m_rect.topLeft(), Size(width, height))); }
+    void resize(int width, int height) { setRect(Rect(m_rect.topLeft(), Size(width, height))); }
     void setSize(const Size& size) { resize(size.width(), size.height()); }
     // The layouts' width and height setters: the other edge stays where it is.
     void resizeWidth(int width) { setRect(Rect(m_rect.topLeft(), Point(Rect::lastOf(m_rect.x1, width), m_rect.y2))); }
@@ -414,6 +418,12 @@ public:
     const Color& getBackgroundColor() const { return m_backgroundColor; }
     int getBackgroundDrawOrder() const { return m_backgroundDrawOrder; }
     const Rect& getBackgroundRect() const { return m_backgroundRect; }
+    Point getBackgroundOffset() const { return m_backgroundRect.topLeft(); }
+    int getBackgroundOffsetX() const { return m_backgroundRect.x1; }
+    int getBackgroundOffsetY() const { return m_backgroundRect.y1; }
+    int getBackgroundWidth() const { return m_backgroundRect.width(); }
+    int getBackgroundHeight() const { return m_backgroundRect.height(); }
+    Size getBackgroundSize() const { return m_backgroundRect.size(); }
     int getBorderTopWidth() const { return m_borderWidth.top; }
     int getBorderRightWidth() const { return m_borderWidth.right; }
     int getBorderBottomWidth() const { return m_borderWidth.bottom; }
@@ -441,7 +451,13 @@ public:
     const Rect& getIconRect() const { return m_iconRect; }
     const Rect& getIconClip() const { return m_iconClip; }
     Fw::AlignmentFlag getIconAlign() const { return m_iconAlign; }
-    const Point& getIconOffset() const { return m_iconOffset; }
+    // Views of the icon rectangle; the icon offset that setIconOffset moves has no getter.
+    Point getIconOffset() const { return m_iconRect.topLeft(); }
+    int getIconOffsetX() const { return m_iconRect.x1; }
+    int getIconOffsetY() const { return m_iconRect.y1; }
+    int getIconWidth() const { return m_iconRect.width(); }
+    int getIconHeight() const { return m_iconRect.height(); }
+    Size getIconSize() const { return m_iconRect.size(); }
 
     // Image: a texture path, or base64 PNG bytes when base64 is set.
     void setImageSource(std::string_view source, bool base64 = false);
@@ -470,6 +486,12 @@ public:
     const std::string& getImageSource() const { return m_imageSource; }
     const Color& getImageColor() const { return m_imageColor; }
     const Rect& getImageRect() const { return m_imageRect; }
+    Point getImageOffset() const { return m_imageRect.topLeft(); }
+    int getImageOffsetX() const { return m_imageRect.x1; }
+    int getImageOffsetY() const { return m_imageRect.y1; }
+    int getImageWidth() const { return m_imageRect.width(); }
+    int getImageHeight() const { return m_imageRect.height(); }
+    Size getImageSize() const { return m_imageRect.size(); }
     const Rect& getImageClip() const { return m_imageClip; }
     int getImageTextureWidth() const;
     int getImageTextureHeight() const;
@@ -509,6 +531,8 @@ public:
     void setText(std::string_view text, bool dontFireLuaCall = false);
     // "{text, colour}" runs; text outside them keeps the widget colour.
     void setColoredText(std::string_view coloredText, bool dontFireLuaCall = false);
+    // Fires the text event like any other change.
+    void clearText() { setText(""); }
     // Re-wraps and measures the text; the glyphs are rebuilt by the next draw.
     virtual void updateText();
     void resizeToText();
@@ -553,9 +577,25 @@ public:
     // side: "top", "right", "bottom" or "left".
     void setPositionOffset(std::string_view side, std::string_view offset);
     void setPositionType(PositionType type) { m_htmlBox.position = type; }
+    // A pixel offset of a positioned widget's side.
+    void setTop(int top) { setPixelInset(0, top); }
+    void setRight(int right) { setPixelInset(1, right); }
+    void setBottom(int bottom) { setPixelInset(2, bottom); }
+    void setLeft(int left) { setPixelInset(3, left); }
+    // Where the widget goes in the room its HTML parent gives it ("top-left", "center"...).
+    void setPlacement(std::string_view placement);
+    Fw::AlignmentFlag getPlacement() const { return m_placement; }
     void setMarginTopAuto(bool isAuto);
     void setMarginBottomAuto(bool isAuto);
     const HtmlBox& getHtmlBox() const { return m_htmlBox; }
+    // Built from an element of an HTML document.
+    bool isOnHtml() const { return m_htmlBox.node != nullptr; }
+    // CSS selectors over the widget's element and its descendants; their widgets, in document
+    // order. Nothing for a widget not on HTML.
+    UIWidgetPtr querySelector(std::string_view selector) const;
+    UIWidgetList querySelectorAll(std::string_view selector) const;
+    // Destroys every widget querySelectorAll finds and tells how many there were.
+    uint64_t remove(std::string_view selector);
     void updateTableLayout();
     void layoutFlex();
     // Subtrees to measure again, coalesced per flex nesting level: a queued ancestor covers its
@@ -677,6 +717,8 @@ private:
     Rect limitedRect(const Rect& rect) const;
     // Keeps the children that no anchor places inside this widget.
     void bindChildrenToSelf();
+    // Side 0 top, 1 right, 2 bottom, 3 left.
+    void setPixelInset(int side, int value);
     void createVerticalScrollBar();
     // The scroll bar that "scroll" made, reused while it stays beside the widget.
     std::weak_ptr<UIWidget> m_verticalScrollBar;
@@ -700,6 +742,8 @@ private:
     EdgeGroup m_padding;
     Fw::AlignmentFlag m_textAlign{Fw::AlignCenter};
     DisplayType m_display{DisplayInline};
+    DisplayType m_displayBeforeCondition{DisplayInline};
+    Fw::AlignmentFlag m_placement{Fw::AlignNone};
     HtmlBox m_htmlBox;
     OverflowType m_overflow{OverflowHidden};
 

@@ -5,6 +5,7 @@
 
 #include "foundation/text/stringutils.h"
 #include "ui/layout/cssvalues.h"
+#include "ui/uitranslator.h"
 #include "ui/uiwidget.h"
 
 namespace {
@@ -131,6 +132,19 @@ void UIWidget::setPositionOffset(std::string_view side, std::string_view offset)
         m_htmlBox.insets[i].value = rule.value;
         return;
     }
+}
+
+void UIWidget::setPixelInset(int side, int value)
+{
+    SizeRule& inset = m_htmlBox.insets[side];
+    inset.unit = SizeUnit::Px;
+    inset.value = value;
+    updateLayout();
+}
+
+void UIWidget::setPlacement(std::string_view placement)
+{
+    m_placement = Fw::translatePlacement(placement);
 }
 
 void UIWidget::setMarginTopAuto(bool isAuto)

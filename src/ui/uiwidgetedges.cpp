@@ -2,6 +2,19 @@
 
 #include "ui/uiwidget.h"
 
+namespace {
+
+// A margin given in pixels is no longer "auto" on its sides.
+void clearAutoMargins(HtmlBox& box, bool top, bool right, bool bottom, bool left)
+{
+    box.marginTopAuto = box.marginTopAuto && !top;
+    box.marginRightAuto = box.marginRightAuto && !right;
+    box.marginBottomAuto = box.marginBottomAuto && !bottom;
+    box.marginLeftAuto = box.marginLeftAuto && !left;
+}
+
+} // namespace
+
 void UIWidget::setMinWidth(int width)
 {
     m_minSize.setWidth(width);
@@ -41,42 +54,49 @@ void UIWidget::setMaxSize(const Size& size)
 void UIWidget::setMargin(int margin)
 {
     m_margin.setAll(margin);
+    clearAutoMargins(m_htmlBox, true, true, true, true);
     updateParentLayout();
 }
 
 void UIWidget::setMarginHorizontal(int margin)
 {
     m_margin.left = m_margin.right = margin;
+    clearAutoMargins(m_htmlBox, false, true, false, true);
     updateParentLayout();
 }
 
 void UIWidget::setMarginVertical(int margin)
 {
     m_margin.top = m_margin.bottom = margin;
+    clearAutoMargins(m_htmlBox, true, false, true, false);
     updateParentLayout();
 }
 
 void UIWidget::setMarginTop(int margin)
 {
     m_margin.top = margin;
+    m_htmlBox.marginTopAuto = false;
     updateParentLayout();
 }
 
 void UIWidget::setMarginRight(int margin)
 {
     m_margin.right = margin;
+    m_htmlBox.marginRightAuto = false;
     updateParentLayout();
 }
 
 void UIWidget::setMarginBottom(int margin)
 {
     m_margin.bottom = margin;
+    m_htmlBox.marginBottomAuto = false;
     updateParentLayout();
 }
 
 void UIWidget::setMarginLeft(int margin)
 {
     m_margin.left = margin;
+    m_htmlBox.marginLeftAuto = false;
     updateParentLayout();
 }
 

@@ -134,9 +134,11 @@ UIWidgetPtr UIWidget::recursiveGetChildById(std::string_view id) const
 {
     if(UIWidgetPtr found = getChildById(id))
         return found;
+    // A leaf's search would only miss in its empty index; most of a tree is leaves.
     for(const UIWidgetPtr& child : m_children)
-        if(UIWidgetPtr found = child->recursiveGetChildById(id))
-            return found;
+        if(child->hasChildren())
+            if(UIWidgetPtr found = child->recursiveGetChildById(id))
+                return found;
     return nullptr;
 }
 

@@ -130,6 +130,16 @@ void UIWidget::setDisplay(DisplayType display)
         setVisible(true);
 }
 
+void UIWidget::setConditionIf(bool condition)
+{
+    if(condition && m_display != DisplayNone)
+        return;
+    // A second false keeps the display the first one saw, or true could never show the widget.
+    if(!condition && m_display != DisplayNone)
+        m_displayBeforeCondition = m_display;
+    setDisplay(condition ? m_displayBeforeCondition : DisplayNone);
+}
+
 void UIWidget::show()
 {
     if(!isExplicitlyVisible())

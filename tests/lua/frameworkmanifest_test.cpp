@@ -16,14 +16,11 @@ struct Table
     std::vector<std::string> functions;
 };
 
-enum ClassKind { OtherClass, WidgetClass };
-
 struct ClassEntry
 {
     std::string name;
     std::string base;
     std::vector<std::string> functions;
-    ClassKind kind{OtherClass};
 };
 
 const std::vector<std::string> globalFunctions{"torect",       "topoint",       "tocolor",       "tosize",
@@ -144,7 +141,7 @@ const std::vector<Table> singletonTables{
 };
 
 // The class tree in registration order: class, Lua base, and the functions bound on the class
-// itself (a create first, where there is one). The widgets' own functions are not listed here.
+// itself (a create first, where there is one).
 const std::vector<ClassEntry> classTree{
     {"LoginHttp", "LuaObject",
      {
@@ -163,7 +160,67 @@ const std::vector<ClassEntry> classTree{
     {"ScheduledEvent", "Event",
      {
         "nextCycle", "ticks", "remainingTicks", "delay", "cyclesExecuted", "maxCycles"}},
-    {"UIWidget", "LuaObject", {"create"}, WidgetClass},
+    {"UIWidget", "LuaObject",
+     {
+        "create", "addChild", "insertChild", "removeChild", "removeChildByIndex", "focusChild", "focusNextChild",
+        "focusPreviousChild", "lowerChild", "raiseChild", "moveChildToIndex", "reorderChildren", "lockChild",
+        "unlockChild", "mergeStyle", "applyStyle", "addAnchor", "removeAnchor", "fill", "centerIn", "breakAnchors",
+        "updateParentLayout", "updateLayout", "lock", "unlock", "focus", "lower", "raise", "grabMouse", "ungrabMouse",
+        "grabKeyboard", "ungrabKeyboard", "bindRectToParent", "destroy", "destroyChildren", "removeChildren",
+        "hideChildren", "showChildren", "setId", "setWidgetId", "setParent", "setLayout", "setRect", "setStyle",
+        "setStyleFromNode", "setEnabled", "setDisabled", "setVisible", "setClickSound", "addSound", "removeSound",
+        "setDisplay", "getDisplay", "setOverflow", "getOverflow", "setConditionIf", "setOn", "setChecked",
+        "setFocusable", "setPhantom", "setDraggable", "setFixedSize", "setClipping", "setLastFocusReason",
+        "setAutoFocusPolicy", "setAutoRepeatDelay", "setVirtualOffset", "isVisible", "isEffectivelyVisible",
+        "isChildLocked", "hasChild", "getChildIndex", "getMarginRect", "getPaddingRect", "getChildrenRect",
+        "getAnchoredLayout", "getAnchors", "getAnchorType", "getRootParent", "getChildAfter", "getChildBefore",
+        "getChildById", "getChildByPos", "getChildByIndex", "getChildByState", "getChildByStyleName",
+        "getNearestChild", "recursiveGetChildById", "recursiveGetChildByPos", "recursiveGetChildByState",
+        "recursiveGetChildren", "recursiveGetChildrenByPos", "recursiveGetChildrenByMarginPos",
+        "recursiveGetChildrenByState", "recursiveGetChildrenByStyleName", "backwardsGetWidgetById", "resize", "move",
+        "rotate", "hide", "show", "disable", "enable", "isActive", "isEnabled", "isDisabled", "isFocused",
+        "isHovered", "isChildHovered", "isPressed", "isFirst", "isMiddle", "isLast", "isAlternate", "isChecked",
+        "isOn", "isDragging", "isHidden", "isExplicitlyEnabled", "isExplicitlyVisible", "isFocusable", "isPhantom",
+        "isDraggable", "isFixedSize", "isClipping", "isDestroyed", "isFirstOnStyle", "isTextWrap", "hasChildren",
+        "containsMarginPoint", "containsPaddingPoint", "containsPoint", "intersects", "intersectsMargin",
+        "intersectsPadding", "getId", "getSource", "getParent", "getFocusedChild", "getHoveredChild", "getChildren",
+        "getReverseChildren", "getFirstChild", "getLastChild", "getLayout", "getStyle", "getChildCount",
+        "getLastFocusReason", "getAutoFocusPolicy", "getAutoRepeatDelay", "getVirtualOffset", "getStyleName",
+        "getLastClickPosition", "setX", "setY", "setWidth", "setHeight", "setSize", "setMinWidth", "setMaxWidth",
+        "setMinHeight", "setMaxHeight", "setMinSize", "setMaxSize", "setPosition", "setColor", "setBackgroundColor",
+        "setBackgroundOffsetX", "setBackgroundOffsetY", "setBackgroundOffset", "setBackgroundWidth",
+        "setBackgroundHeight", "setBackgroundSize", "setBackgroundRect", "setIcon", "setIconColor", "setIconOffsetX",
+        "setIconOffsetY", "setIconOffset", "setIconWidth", "setIconHeight", "setIconSize", "setIconRect",
+        "setIconClip", "setIconAlign", "setBorderWidth", "setBorderWidthTop", "setBorderWidthRight",
+        "setBorderWidthBottom", "setBorderWidthLeft", "setBorderColor", "setBorderColorTop", "setBorderColorRight",
+        "setBorderColorBottom", "setBorderColorLeft", "setMargin", "setMarginHorizontal", "setMarginVertical",
+        "setMarginTop", "setMarginRight", "setMarginBottom", "setMarginLeft", "setPadding", "setPaddingHorizontal",
+        "setPaddingVertical", "setPaddingTop", "setPaddingRight", "setPaddingBottom", "setPaddingLeft", "setOpacity",
+        "setRotation", "setTop", "setBottom", "setRight", "setLeft", "setPlacement", "getX", "getY", "getPosition",
+        "getCenter", "getWidth", "getHeight", "getSize", "getRect", "getMinWidth", "getMaxWidth", "getMinHeight",
+        "getMaxHeight", "getMinSize", "getMaxSize", "getColor", "getBackgroundColor", "getBackgroundOffsetX",
+        "getBackgroundOffsetY", "getBackgroundOffset", "getBackgroundWidth", "getBackgroundHeight",
+        "getBackgroundSize", "getBackgroundRect", "getIconColor", "getIconOffsetX", "getIconOffsetY", "getIconOffset",
+        "getIconWidth", "getIconHeight", "getIconSize", "getIconRect", "getIconClip", "getIconAlign",
+        "getBorderTopColor", "getBorderRightColor", "getBorderBottomColor", "getBorderLeftColor", "getBorderTopWidth",
+        "getBorderRightWidth", "getBorderBottomWidth", "getBorderLeftWidth", "getImageSource", "getMarginTop",
+        "getMarginRight", "getMarginBottom", "getMarginLeft", "getPaddingTop", "getPaddingRight", "getPaddingBottom",
+        "getPaddingLeft", "getOpacity", "getRotation", "setImageSource", "setImageClip", "setImageOffsetX",
+        "setImageOffsetY", "setImageOffset", "setImageWidth", "setImageHeight", "setImageSize", "setImageRect",
+        "setImageColor", "setImageFixedRatio", "setImageRepeated", "setImageSmooth", "setImageAutoResize",
+        "setImageBorderTop", "setImageBorderRight", "setImageBorderBottom", "setImageBorderLeft", "setImageBorder",
+        "getImageClip", "getImageOffsetX", "getImageOffsetY", "getImageOffset", "getImageWidth", "getImageHeight",
+        "getImageSize", "getImageRect", "getImageColor", "isImageFixedRatio", "isImageSmooth", "isImageAutoResize",
+        "getImageBorderTop", "getImageBorderRight", "getImageBorderBottom", "getImageBorderLeft",
+        "getImageTextureWidth", "getImageTextureHeight", "resizeToText", "clearText", "setText", "setColoredText",
+        "setTextAlign", "setTextOffset", "setTextWrap", "setTextAutoResize", "setTextVerticalAutoResize",
+        "setTextHorizontalAutoResize", "setFont", "setFontScale", "setTTFFont", "setStroke", "setShader", "getText",
+        "getDrawText", "getTextAlign", "getTextOffset", "getFont", "getTextSize", "hasShader",
+        "disableUpdateTemporarily", "getNextWidget", "getPrevWidget", "hasAnchoredLayout", "isOnHtml", "append",
+        "prepend", "insert", "html", "remove", "getHtmlId", "setBackgroundDrawOrder", "setImageDrawOrder",
+        "setIconDrawOrder", "setTextDrawOrder", "setBorderDrawOrder", "querySelectorAll", "querySelector",
+        "getTextByPos", "setEventListener", "removeEventListener", "hasEventListener", "setTextOverflowLength",
+        "setTextOverflowCharacter"}},
     {"UILayout", "LuaObject",
      {
         "update", "updateLater", "applyStyle", "addWidget", "removeWidget", "disableUpdates", "enableUpdates",
@@ -196,7 +253,9 @@ const std::vector<ClassEntry> classTree{
         "getSelectionEnd", "getSelectionColor", "getSelectionBackgroundColor", "hasSelection", "isEditable",
         "isSelectable", "isCursorVisible", "isChangingCursorImage", "isTextHidden", "isShiftNavigation",
         "isMultiline"}},
-    {"UIQrCode", "UIWidget", {"create"}, WidgetClass},
+    {"UIQrCode", "UIWidget",
+     {
+        "create", "getCode", "getCodeBorder", "setCode", "setCodeBorder"}},
     {"ShaderProgram", "LuaObject", {}},
     {"PainterShaderProgram", "LuaObject",
      {
@@ -204,7 +263,9 @@ const std::vector<ClassEntry> classTree{
     {"ParticleEffectType", "LuaObject",
      {
         "create", "getName", "getDescription"}},
-    {"UIParticles", "UIWidget", {"create"}, WidgetClass},
+    {"UIParticles", "UIWidget",
+     {
+        "create", "addEffect", "setEffect", "clearEffects"}},
     {"Server", "LuaObject",
      {
         "create", "close", "acceptNext", "isOpen"}},
@@ -239,16 +300,23 @@ const std::vector<ClassEntry> classTree{
         "play", "stop", "setGain", "enqueue", "enable", "disable", "getGain", "setEnabled", "isEnabled", "getId"}},
 };
 
-// Names whose engine side is not built yet (the HTML builder; the game's sound catalogue, which the
-// client registers). Binding one means moving it out of this list.
+// Names whose engine side is not built yet (the HTML builder and the widgets' HTML text members;
+// the game's sound catalogue, which the client registers). Binding one means moving it out of
+// this list.
 const std::set<std::string> notBuiltYet{
     "g_html",                     "g_sounds.loadClientFiles",
     "g_sounds.getAudioFileNameById", "g_sounds.getRandomSoundIds", "g_sounds.getSoundEffectType",
-    "g_sounds.refreshProtocolSoundSettings"};
+    "g_sounds.refreshProtocolSoundSettings", "UIWidget.append", "UIWidget.prepend", "UIWidget.insert",
+    "UIWidget.html", "UIWidget.getHtmlId"};
 
 // Functions beyond the interface's own: the port a server listens on, for scripts that ask for
-// any free port.
-const std::set<std::string> additions{"Server.getPort"};
+// any free port; markup stripped from untrusted text; readers of the style values that style
+// files set.
+const std::set<std::string> additions{
+    "Server.getPort", "UIWidget.stripTextMarkup", "UIWidget.getStateStyle", "UIWidget.updateStyle",
+    "UIWidget.getFontScale", "UIWidget.getStrokeWidth", "UIWidget.getStrokeColor", "UIWidget.isImageRepeated",
+    "UIWidget.isImageBordered", "UIWidget.getTextOverflowCharacter", "UIWidget.getTextOverflowLength",
+    "UIWidget.isTextHorizontalAutoResize", "UIWidget.isTextVerticalAutoResize"};
 
 class FrameworkManifestTest : public LuaTest
 {
@@ -319,6 +387,11 @@ TEST_F(FrameworkManifestTest, SingletonTablesHoldTheirFunctions)
 TEST_F(FrameworkManifestTest, ClassTreeWithBasesAndFunctions)
 {
     EXPECT_EQ(classTree.size(), 28u);
+    int listed = 0;
+    for(const ClassEntry& entry : classTree)
+        listed += static_cast<int>(entry.functions.size());
+    // The class functions of the interface, the 351 of UIWidget among them.
+    EXPECT_EQ(listed, 572);
     for(const ClassEntry& entry : classTree) {
         if(notBuiltYet.contains(entry.name)) {
             EXPECT_FALSE(exists(entry.name)) << entry.name;
@@ -332,12 +405,7 @@ TEST_F(FrameworkManifestTest, ClassTreeWithBasesAndFunctions)
         EXPECT_TRUE(eval<bool>(fmt::format("return getmetatable({}).__index == {} and getmetatable({}_fieldmethods).__index == {}_fieldmethods",
                                            entry.name, entry.base, entry.name, entry.base)))
             << entry.name;
-        if(entry.kind == WidgetClass) {
-            for(const std::string& name : entry.functions)
-                EXPECT_TRUE(isFunction(entry.name, name)) << entry.name << "." << name;
-        } else {
-            expectExactly(entry.name, entry.functions);
-        }
+        expectExactly(entry.name, entry.functions);
     }
 }
 

@@ -50,6 +50,7 @@ void registerFrameworkLuaFunctions()
     registerUIWidgetLuaFunctions();
     registerShaderProgramLuaFunctions();
     registerParticleEffectTypeLuaFunctions();
+    registerUIParticlesLuaFunctions();
     registerNetLuaFunctions();
     registerSoundLuaFunctions();
 }

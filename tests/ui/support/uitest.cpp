@@ -25,6 +25,7 @@ void UITest::SetUp()
     ensureDispatcher();
     g_lua.init();
     registerUIWidgetLuaFunctions();
+    registerUIParticlesLuaFunctions();
     registerUIManagerLuaFunctions();
     g_ui.init();
     m_log.mark();

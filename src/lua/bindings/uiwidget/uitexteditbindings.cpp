@@ -1,4 +1,4 @@
-#include "lua/bindings/uitexteditbindings.h"
+#include "lua/bindings/uiwidget/uitexteditbindings.h"
 
 #include <memory>
 

@@ -1,12 +1,13 @@
-#include "lua/bindings/uiextrawidgetbindings.h"
+#include "lua/bindings/uiwidget/uiextrawidgetbindings.h"
 
 #include <memory>
 
+#include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
 #include "ui/widgets/uiparticles.h"
 #include "ui/widgets/uiqrcode.h"
 
-void registerUIExtraWidgetLuaFunctions()
+void registerUIQrCodeLuaFunctions()
 {
     g_lua.registerClass<UIQrCode, UIWidget>();
     g_lua.bindClassStaticFunction<UIQrCode>("create", [] { return std::make_shared<UIQrCode>(); });
@@ -14,7 +15,10 @@ void registerUIExtraWidgetLuaFunctions()
     g_lua.bindClassMemberFunction<UIQrCode>("getCodeBorder", &UIQrCode::getCodeBorder);
     g_lua.bindClassMemberFunction<UIQrCode>("setCode", &UIQrCode::setCode);
     g_lua.bindClassMemberFunction<UIQrCode>("setCodeBorder", &UIQrCode::setCodeBorder);
+}
 
+void registerUIParticlesLuaFunctions()
+{
     g_lua.registerClass<UIParticles, UIWidget>();
     g_lua.bindClassStaticFunction<UIParticles>("create", [] { return std::make_shared<UIParticles>(); });
     g_lua.bindClassMemberFunction<UIParticles>("addEffect", &UIParticles::addEffect);

@@ -1,4 +1,4 @@
-#include "lua/bindings/uilayoutbindings.h"
+#include "lua/bindings/uiwidget/uilayoutbindings.h"
 
 #include <memory>
 
