@@ -14,6 +14,8 @@ constexpr uint16_t GMActionsLastVersion = 1200;
 constexpr uint16_t ItemClassesVersion = 1281;
 // From this version 0x84 removes a magic effect instead of showing a floating text.
 constexpr uint16_t RemoveMagicEffectVersion = 1320;
+// From this version the market opening lists tiers instead of the balance and vocation.
+constexpr uint16_t MarketTiersVersion = 1281;
 
 } // namespace
 
@@ -72,6 +74,20 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xC1: parseHarmonyData(msg); return true;
         case 0xEE: parseResourceBalance(msg); return true;
         case 0xF5: parsePlayerInventory(msg); return true;
+        case 0xC0: parseQuickLootContainers(msg); return true;
+        case 0xCF: parseLootTracker(msg); return true;
+        case 0xE0: parseStoreError(msg); return true;
+        case 0xEA: parseStoreOfferDescription(msg); return true;
+        case 0xF2: parseStoreCoinUpdate(msg); return true;
+        case 0xF4: parseItemInfo(msg); return true;
+        case 0xF6:
+            g_game.getClientVersion() >= MarketTiersVersion ? parseMarketEnter(msg) : parseMarketEnterOld(msg);
+            return true;
+        case 0xF8: parseMarketDetail(msg); return true;
+        case 0xF9: parseMarketBrowse(msg); return true;
+        case 0xFB: parseStoreCategories(msg); return true;
+        case 0xFC: parseStoreOffers(msg); return true;
+        case 0xFD: parseStoreTransactionHistory(msg); return true;
         case 0x0B:
             if(g_game.getClientVersion() >= GMActionsLastVersion)
                 return false;
