@@ -1,5 +1,4 @@
 #include <string>
-#include <vector>
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
