@@ -76,6 +76,8 @@ TEST_F(MarketMessagesTest, TheMarketOpensWithWhatThePlayerCanOffer)
          messages::marketEnter(Writer{}.u8(5).bytes,
                                {Writer{}.u16(Sword).u8(3).u16(2).bytes, Writer{}.u16(Apple).u16(7).bytes}),
          "onMarketEnter {{104, 3, 2}, {105, 0, 7}} 5 -1 -1"},
+        {"an item the thing types do not know has no tier", 1281, {},
+         messages::marketEnter(Writer{}.u8(0).bytes, {Writer{}.u16(999).u16(1).bytes}), "onMarketEnter {{999, 0, 1}} 0 -1 -1"},
         {"an eight-byte balance and the player's vocation", 1100, {},
          messages::marketEnter(Writer{}.u64(5000000000ull).u8(2).bytes, {Writer{}.u16(Apple).u16(7).bytes}),
          "onMarketEnter {{105, 7}} 2 5000000000 0"},
@@ -84,6 +86,8 @@ TEST_F(MarketMessagesTest, TheMarketOpensWithWhatThePlayerCanOffer)
         {"a four-byte balance before 981", 960, {}, messages::marketEnter(Writer{}.u32(9).u8(0).bytes, {}),
          "onMarketEnter {} 0 9 0"},
     });
+    // Unknown items are simply untiered, not thing-type errors.
+    EXPECT_EQ(log.count("Invalid thing type"), 0);
 }
 
 TEST_F(MarketMessagesTest, TheRequestDecidesWhatEachOfferCarries)
@@ -155,6 +159,9 @@ TEST_F(MarketMessagesTest, DetailsCarryTheVersionsAttributesAndStatistics)
     expectAll({
         {"attribute 16 skipped", 1100, {}, messages::marketDetail(Writer{}.u16(Apple).bytes, sixteen.str("x").bytes, {}, {}),
          "onMarketDetail 105 {17:x} {} {} 0"},
+        {"no tier for an unclassified item", 1281, {},
+         messages::marketDetail(Writer{}.u16(Apple).bytes, std::string(2 * 21, '\0'), {}, {}),
+         "onMarketDetail 105 {} {} {} 0"},
         {"a classified item's tier and wide values from 1281", 1281, {},
          messages::marketDetail(Writer{}.u16(Sword).u8(5).bytes, attributes(22),
                                 {Writer{}.u32(1).u64(5000000000ull).u64(2).u64(3).bytes}, {}),

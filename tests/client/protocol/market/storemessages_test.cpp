@@ -27,10 +27,22 @@ protected:
     }
 
     // A new-form page head up to its offer count: name, redirect id, a skipped byte, the menu
-    // filters, a skipped block, and from 1310 the disable reasons.
-    static std::string pageHead(const std::string& name, uint32_t redirectId, const std::string& disableReasons = "")
+    // filters, a skipped block (two bytes, or none), and from 1310 the disable reasons.
+    static std::string pageHead(const std::string& name, uint32_t redirectId, const std::string& disableReasons = "",
+                                bool emptyBlock = false)
     {
-        return Writer{}.str(name).u32(redirectId).u8(0).u8(1).str("all").u16(2).u16(0xBEEF).bytes + disableReasons;
+        Writer head;
+        head.str(name).u32(redirectId).u8(0).u8(1).str("all");
+        emptyBlock ? head.u16(0) : head.u16(2).u16(0xBEEF);
+        return head.bytes + disableReasons;
+    }
+
+    // The local player's balance of a resource, as scripts read it.
+    std::string balance(int type)
+    {
+        runLua("shown = tostring(g_game.getLocalPlayer():getResourceBalance(" + std::to_string(type) + "))");
+        g_lua.getGlobal("shown");
+        return g_lua.popString();
     }
 };
 
@@ -52,6 +64,11 @@ TEST_F(StoreMessagesTest, CategoriesFormATreeOfTheirTopLevelOnes)
          messages::storeCategories(Writer{}.u8(1).u32(10).u32(20).bytes,
                                    {Writer{}.str("Alpha").str("old").u8(0).str("").bytes}),
          "onParseStoreGetCategories {{icons={}, name=Alpha, state=0, subCategories={}}}"},
+    });
+    // The balances in front of the old list are the player's coins.
+    EXPECT_EQ(balance(90), "10");
+    EXPECT_EQ(balance(91), "20");
+    expectAll({
         {"two trailing bytes from 1332", 1332, {StoreStates},
          messages::storeCategories("", {storeCategory("Alpha", 2, {}, "")}, Writer{}.u8(1).u8(2).bytes),
          "onParseStoreGetCategories {{icons={}, name=Alpha, state=2, subCategories={}}}"},
@@ -102,8 +119,8 @@ TEST_F(StoreMessagesTest, ProductPagesInTheOldAndTheNewForm)
          "stateNewUntil=0, subOffers={{basePrice=120, coinType=0, count=5, disabled=true, disabledReason=0, id=71, "
          "price=100, reasonIdDisable=3, state=2, validUntil=9}}, tryOnType=0, type=3}}, redirectId=0, "
          "tooManyResults=false}"},
-        {"a search with too many results", 1310, {},
-         messages::storeOffers(pageHead("Search", 0, Writer{}.u16(0).bytes), {}, Writer{}.u8(1).bytes),
+        {"a search with too many results, an empty skipped block", 1310, {},
+         messages::storeOffers(pageHead("Search", 0, Writer{}.u16(0).bytes, true), {}, Writer{}.u8(1).bytes),
          "onParseStoreCreateProducts {categoryName=Search, disableReasons={}, menuFilter={all}, offers={}, "
          "redirectId=0, tooManyResults=true}"},
     });
