@@ -1,11 +1,9 @@
 // Server messages that this client has no use for: their fields are read only so that the next
 // game message starts in the right place.
-#include <algorithm>
-
 #include "client/game/game.h"
 #include "client/protocol/protocolgame.h"
+#include "client/protocol/wirecounts.h"
 #include "client/things/thingtypemanager.h"
-#include "foundation/text/exception.h"
 #include "net/inputmessage.h"
 
 namespace {
@@ -14,13 +12,7 @@ constexpr uint16_t ItemTiersVersion = 1281;
 constexpr uint16_t ByteListTrailerVersion = 1096;
 constexpr uint16_t TrackerKindFiveByteVersion = 1285;
 
-void skip(InputMessage& msg, uint32_t count)
-{
-    // A count larger than the message is no reason to read on: the message is malformed.
-    if(count > static_cast<uint32_t>(std::max(msg.getUnreadSize(), 0)))
-        throw stdext::exception("count {} runs past the message end", count);
-    msg.skipBytes(static_cast<uint16_t>(count));
-}
+using wire::skip;
 
 void skipItemEntries(InputMessage& msg)
 {

@@ -16,6 +16,8 @@ constexpr uint16_t ItemClassesVersion = 1281;
 constexpr uint16_t RemoveMagicEffectVersion = 1320;
 // From this version 0xB1 carries highscores instead of a rule-violation lock.
 constexpr uint16_t HighscoresVersion = 1310;
+// From this version the market opening lists tiers instead of the balance and vocation.
+constexpr uint16_t MarketTiersVersion = 1281;
 
 } // namespace
 
@@ -74,6 +76,20 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xC1: parseHarmonyData(msg); return true;
         case 0xEE: parseResourceBalance(msg); return true;
         case 0xF5: parsePlayerInventory(msg); return true;
+        case 0xC0: parseQuickLootContainers(msg); return true;
+        case 0xCF: parseLootTracker(msg); return true;
+        case 0xE0: parseStoreError(msg); return true;
+        case 0xEA: parseStoreOfferDescription(msg); return true;
+        case 0xF2: parseStoreCoinUpdate(msg); return true;
+        case 0xF4: parseItemInfo(msg); return true;
+        case 0xF6:
+            g_game.getClientVersion() >= MarketTiersVersion ? parseMarketEnter(msg) : parseMarketEnterOld(msg);
+            return true;
+        case 0xF8: parseMarketDetail(msg); return true;
+        case 0xF9: parseMarketBrowse(msg); return true;
+        case 0xFB: parseStoreCategories(msg); return true;
+        case 0xFC: parseStoreOffers(msg); return true;
+        case 0xFD: parseStoreTransactionHistory(msg); return true;
         case 0x0B:
             if(g_game.getClientVersion() >= GMActionsLastVersion)
                 return false;
@@ -141,7 +157,6 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xB9: parseCyclopediaTracker(msg); return true;
         case 0xC7: parseCyclopediaEntryList(msg); return true;
         case 0xDA: parseCyclopediaCharacterInfo(msg); return true;
-        case 0xF4: parseItemInfo(msg); return true;
         case 0xB1:
             if(g_game.getClientVersion() < HighscoresVersion)
                 return false; // the rule-violation lock, read by its own handler

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "client/protocol/market/marketrecords.h"
 #include "client/things/thingenums.h"
 #include "client/game/item.h"
 #include "client/game/cyclopedia/cyclopediarecords.h"
@@ -310,9 +311,31 @@ private:
     CharacterInspectionRecord parseInspectionData(const InputMessagePtr& msg, uint8_t itemCount, uint32_t creatureId);
     // A byte count, then that many key and value strings.
     std::vector<DescriptionPairRecord> parseDescriptionPairs(const InputMessagePtr& msg);
-    void parseItemInfo(const InputMessagePtr& msg);
     void parseHighscores(const InputMessagePtr& msg);
     void parseCyclopediaTracker(const InputMessagePtr& msg);
+    // The market (market/protocolgamemarket.cpp) and the records its messages share
+    // (market/marketreaders.cpp); each offer read fires its own event.
+    void parseMarketEnter(const InputMessagePtr& msg);
+    void parseMarketEnterOld(const InputMessagePtr& msg);
+    void parseMarketBrowse(const InputMessagePtr& msg);
+    void parseMarketDetail(const InputMessagePtr& msg);
+    static MarketItemDescriptions parseMarketItemDescriptions(const InputMessagePtr& msg, uint16_t version);
+    static uint8_t parseMarketItemTier(const InputMessagePtr& msg, uint16_t itemId, uint16_t version);
+    static MarketOffer parseMarketOffer(const InputMessagePtr& msg, uint8_t action, uint16_t requestId);
+    // Every row dates from the day before the given day (seconds since the epoch).
+    static std::vector<MarketStatisticsRow> parseMarketStatistics(const InputMessagePtr& msg, bool sales, uint64_t day,
+                                                                  bool wide);
+    // Quick-loot containers, looted items and item texts (market/protocolgameloot.cpp).
+    void parseQuickLootContainers(const InputMessagePtr& msg);
+    void parseLootTracker(const InputMessagePtr& msg);
+    void parseItemInfo(const InputMessagePtr& msg);
+    // The store (market/protocolgamestore.cpp, market/protocolgamestoreoffers.cpp).
+    void parseStoreCategories(const InputMessagePtr& msg);
+    void parseStoreOffers(const InputMessagePtr& msg);
+    void parseStoreTransactionHistory(const InputMessagePtr& msg);
+    void parseStoreError(const InputMessagePtr& msg);
+    void parseStoreOfferDescription(const InputMessagePtr& msg);
+    void parseStoreCoinUpdate(const InputMessagePtr& msg);
     // Messages this client reads only to stay aligned.
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.

@@ -6,6 +6,7 @@
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
 #include "client/protocol/protocolgame.h"
+#include "client/protocol/wirecounts.h"
 #include "net/inputmessage.h"
 
 namespace {
@@ -24,6 +25,8 @@ constexpr uint16_t StashTrailerBelowProtocol = 1410;
 constexpr uint32_t NoPrice = 0xFFFFFFFF;
 // The resource balances that together make the money a shop sees.
 constexpr uint8_t BankBalance = 0, InventoryMoney = 1;
+// An item record holds at least its id; a stash entry is an item id and a count.
+constexpr uint32_t ShortestItem = 2, StashEntrySize = 2 + 4;
 
 uint32_t price(uint32_t value) { return value == NoPrice ? 0 : value; }
 
@@ -33,7 +36,7 @@ std::vector<ItemPtr> ProtocolGame::getItems(const InputMessagePtr& msg)
 {
     const uint8_t count = msg->getU8();
     std::vector<ItemPtr> items;
-    items.reserve(count);
+    items.reserve(wire::checkedCount(*msg, count, ShortestItem));
     for(uint8_t i = 0; i < count; ++i)
         items.push_back(getItem(msg));
     return items;
@@ -148,7 +151,7 @@ void ProtocolGame::parseSupplyStash(const InputMessagePtr& msg)
 {
     const uint16_t count = msg->getU16();
     std::vector<std::vector<uint32_t>> stash;
-    stash.reserve(count);
+    stash.reserve(wire::checkedCount(*msg, count, StashEntrySize));
     for(uint16_t i = 0; i < count; ++i) {
         const uint16_t itemId = msg->getU16();
         stash.push_back({itemId, msg->getU32()});

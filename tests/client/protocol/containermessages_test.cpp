@@ -102,6 +102,11 @@ TEST_F(ContainerMessagesTest, NpcShopsListTheirItemsAndThePlayersGoods)
         {"goods of newer servers carry no money", 1281, {}, Writer{}.u8(0x7B).u8(1).u16(Apple).u8(3).bytes,
          "goods 0 105x1:3"},
         {"a wide goods list from 1334", 1334, {}, Writer{}.u8(0x7B).u16(1).u16(Apple).u8(3).bytes, "goods 0 105x1:3"},
+        {"a named shop of newer servers: three fields before the list", 1281, {5},
+         Writer{}.u8(0x7A).str("Tom").u16(1).str("gold").u16(1).u16(Apple).u8(0).str("apple").u32(2).u32(4).u32(1).bytes,
+         "npc 105x1 apple 2 4 1"},
+        {"newer goods: the bank and inventory balances make the money", 1281, {},
+         Writer{}.u8(0xEE).u8(0).u64(5000000000ull).u8(0xEE).u8(1).u64(7).u8(0x7B).u8(0).bytes, "goods 5000000007 "},
     });
 }
 
@@ -111,6 +116,7 @@ TEST_F(ContainerMessagesTest, BothSidesOfATradeAndTheSupplyStash)
         {"own offer", 1100, {}, Writer{}.u8(0x7D).str("Bob").u8(2).u16(Apple).u16(Coins).u8(4).bytes,
          "own Bob {105x1 100x4}"},
         {"counter offer", 1100, {}, Writer{}.u8(0x7E).str("Ann").u8(1).u16(Coins).u8(2).bytes, "counter Ann {100x2}"},
+        {"an offer of nothing", 1100, {}, Writer{}.u8(0x7E).str("Ann").u8(0).bytes, "counter Ann {}"},
         {"stash with its trailer", 1400, {}, Writer{}.u8(0x29).u16(0).u16(0).bytes, "onSupplyStashEnter {}"},
     });
     // Protocol 1410 in the frames of 1400.

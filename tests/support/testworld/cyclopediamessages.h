@@ -25,7 +25,6 @@ inline std::string inspection(uint8_t kind, uint8_t inspectionType, uint32_t cre
 {
     return Writer{}.u8(0x76).u8(kind).u8(inspectionType).u32(creatureId).bytes + payload;
 }
-inline std::string itemInfo(uint8_t count, const std::string& entries) { return Writer{}.u8(0xF4).u8(count).bytes + entries; }
 // From version 1310; a first byte other than 0 is the whole message.
 inline std::string highscores(const std::string& payload) { return Writer{}.u8(0xB1).bytes + payload; }
 // The lead byte exists from version 1320; the test writes it.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/game/gamefeatures.h"
-#include "foundation/text/exception.h"
+#include "client/protocol/wirecounts.h"
 #include "net/inputmessage.h"
 
 namespace cyclopedia::wire {
@@ -26,26 +26,11 @@ constexpr auto StoreSummaryFlag = Krv::GameFeature(134);
 constexpr int StringBytes = 2;
 constexpr int DoubleBytes = 5;
 
-// Throws when `count` entries of at least `entryBytes` each cannot fit in what is left of the
-// message, so that a bad count reserves nothing.
+// Counts that size lists are held against what the message still carries.
 inline void checkCount(const InputMessage& msg, uint32_t count, int entryBytes)
 {
-    const int64_t needed = int64_t(count) * entryBytes;
-    if(needed > msg.getUnreadSize())
-        throw stdext::exception("{} entries of at least {} bytes run past the message end ({} bytes left)", count,
-                                entryBytes, msg.getUnreadSize());
+    ::wire::checkedCount(msg, count, uint32_t(entryBytes));
 }
-
-// `count` entries, each read by `read`, in the server's order.
-template<typename Read>
-auto readEntries(InputMessage& msg, uint32_t count, int entryBytes, Read read)
-{
-    checkCount(msg, count, entryBytes);
-    std::vector<decltype(read())> entries;
-    entries.reserve(count);
-    for(uint32_t i = 0; i < count; ++i)
-        entries.push_back(read());
-    return entries;
-}
+using ::wire::readEntries;
 
 } // namespace cyclopedia::wire

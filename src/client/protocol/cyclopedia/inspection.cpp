@@ -74,16 +74,3 @@ std::vector<DescriptionPairRecord> ProtocolGame::parseDescriptionPairs(const Inp
         return pair;
     });
 }
-
-void ProtocolGame::parseItemInfo(const InputMessagePtr& msg)
-{
-    const int countBytes = g_game.getFeature(ItemCountU16) ? 2 : 1;
-    const std::vector<std::tuple<ItemPtr, std::string>> entries =
-        readEntries(*msg, msg->getU8(), 2 + countBytes + StringBytes, [&] {
-            const ItemPtr item = Item::create(msg->getU16());
-            item->setCountOrSubType(countBytes == 2 ? msg->getU16() : msg->getU8());
-            item->updatePatterns();
-            return std::tuple<ItemPtr, std::string>{item, msg->getString()};
-        });
-    callGameEvent("onItemInfo", entries);
-}

@@ -75,7 +75,7 @@ TEST_F(CharacterPagesTest, RecentDeathsAndKillsArriveInOrderAndEmptyListsAsEmpty
         {"a count past the message end reads nothing", 1100, {},
          characterInfo(3, Writer{}.u16(0).u16(0).u16(60000).u32(100).str("a dragon").bytes), "error"},
     });
-    EXPECT_EQ(log.count("60000 entries of at least 6 bytes run past the message end (14 bytes left)"), 1);
+    EXPECT_EQ(log.count("count 60000 runs past the message end"), 1);
 }
 
 TEST_F(CharacterPagesTest, ItemSummariesReadATierOnlyForClassifiedItems)

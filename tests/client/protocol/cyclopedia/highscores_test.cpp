@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/cyclopediasessiontest.h"
+#include "support/testworld/marketmessages.h"
 
 using namespace testworld;
 
@@ -75,7 +76,7 @@ TEST_F(HighscoresTest, TheEntryListIsReadToItsEndAndDropped)
     entries.u32(1).u8(0).u8(4).str("e").u32(2).u8(1).u8(0).u8(0).u32(3).u8(0);
     entries.u32(1).u8(0).u8(4).str("f").u32(2).u8(0).u32(3);
     expectCases({
-        {"every state", 1100, {}, messages::cyclopediaEntryList(7, entries.bytes) + messages::itemInfo(0, ""),
+        {"every state", 1100, {}, messages::cyclopediaEntryList(7, entries.bytes) + messages::itemInfo({}),
          "onItemInfo {}"},
     });
 }

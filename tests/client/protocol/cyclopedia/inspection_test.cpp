@@ -12,7 +12,7 @@ namespace {
 using messages::Writer;
 using messages::inspection;
 
-constexpr int ItemCountU16 = 104, OutfitDecorations = 118;
+constexpr int OutfitDecorations = 118;
 constexpr uint8_t CharacterKind = 1, ItemKind = 0;
 
 // Inspections of a character or an item, and the item information texts.
@@ -71,13 +71,3 @@ TEST_F(InspectionTest, AnItemInspectionGoesToTheItemDetail)
     });
 }
 
-TEST_F(InspectionTest, ItemInformationPairsEachItemWithItsText)
-{
-    expectCases({
-        {"one-byte counts", 1100, {}, messages::itemInfo(2, Writer{}.u16(Coins).u8(7).str("coins").u16(999).u8(1).str("?").bytes),
-         "onItemInfo {{item100x7, coins}, {item0x1, ?}}"},
-        {"two-byte counts", 1100, {ItemCountU16}, messages::itemInfo(1, Writer{}.u16(Coins).u16(300).str("coins").bytes),
-         "onItemInfo {{item100x300, coins}}"},
-        {"none", 1100, {}, messages::itemInfo(0, ""), "onItemInfo {}"},
-    });
-}
