@@ -1,4 +1,7 @@
 // The client messages of trades with players and NPCs, the stash and quick loot.
+#include <algorithm>
+#include <limits>
+
 #include "client/game/game.h"
 #include "client/protocol/clientmessage.h"
 #include "client/protocol/protocolgame.h"
@@ -134,13 +137,15 @@ void ProtocolGame::sendQuickLoot(uint8_t variant, const Position& position, uint
     send(msg);
 }
 
-void ProtocolGame::requestQuickLootBlackWhiteList(uint8_t filter, uint16_t size, const std::vector<uint16_t>& itemIds)
+void ProtocolGame::requestQuickLootBlackWhiteList(uint8_t filter, const std::vector<uint16_t>& itemIds)
 {
     const auto msg = withOpcode(ClientOpcode::QuickLootList);
     msg->addU8(filter);
-    msg->addU16(size);
-    for(const uint16_t itemId : itemIds)
-        msg->addU16(itemId);
+    // The count must match the ids that follow it.
+    const std::size_t count = std::min<std::size_t>(itemIds.size(), std::numeric_limits<uint16_t>::max());
+    msg->addU16(static_cast<uint16_t>(count));
+    for(std::size_t i = 0; i < count; ++i)
+        msg->addU16(itemIds[i]);
     send(msg);
 }
 
