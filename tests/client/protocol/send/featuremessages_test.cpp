@@ -140,7 +140,6 @@ TEST_F(FeatureMessagesTest, ImbuementsAndForge)
         {"select a scroll", 1100, {}, "g_game.selectImbuementScroll()", "B2 02"},
         {"apply with protection", 1100, {}, "g_game.applyImbuement(1, 0x01020304, true)", "D5 01 04 03 02 01 01"},
         {"apply before protection went", 1404, {}, "g_game.applyImbuement(1, 0x01020304, false)", "D5 01 04 03 02 01 00"},
-        {"apply without protection", 1510, {}, "g_game.applyImbuement(1, 0x01020304, true)", "D5 01 04 03 02 01"},
         {"clear", 1100, {}, "g_game.clearImbuement(2)", "D6 02"},
         {"close", 1100, {}, "g_game.closeImbuingWindow()", "D7"},
         {"fusion", 1100, {}, "g_game.forgeRequest(0, true, 0x0102, 3, 0x0405, false, true)",
@@ -150,6 +149,8 @@ TEST_F(FeatureMessagesTest, ImbuementsAndForge)
         {"history page", 1100, {}, "g_game.sendForgeBrowseHistoryRequest(0x0103)", "C0 03"},
         {"portable forge", 1100, {}, "g_game.openPortableForgeRequest()", "ED"},
         {"prey request", 1100, {}, "g_game.preyRequest()", "ED"},
+        // Last: a session in block frames keeps the world in them.
+        {"apply without protection", 1510, {}, "g_game.applyImbuement(1, 0x01020304, true)", "D5 01 04 03 02 01"},
     });
 }
 
