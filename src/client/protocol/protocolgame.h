@@ -215,7 +215,6 @@ public:
     void sendTaskBoardAction(uint8_t action, uint16_t first, uint16_t second);
     void sendSoulsealFightAction(uint16_t id);
     void sendStartOfflineTraining(uint8_t choice);
-    void sendTyping(bool typing);
 
     bool isGameStartProcessed() const { return m_gameStartProcessed; }
     bool isMapKnown() const { return m_mapKnown; }
@@ -286,6 +285,8 @@ private:
     void parseUnjustifiedStats(const InputMessagePtr& msg);
     void parsePvpSituations(const InputMessagePtr& msg);
     void parseHarmonyData(const InputMessagePtr& msg);
+    void parseRestingAreaState(const InputMessagePtr& msg);
+    void parsePassiveData(const InputMessagePtr& msg);
     void parseResourceBalance(const InputMessagePtr& msg);
     // The player's statistics, skills and inventory counts (protocolgamestats.cpp).
     void parsePlayerStats(const InputMessagePtr& msg);
@@ -367,6 +368,14 @@ private:
     void parseSupplyStash(const InputMessagePtr& msg);
     // A byte count, then that many item records.
     std::vector<ItemPtr> getItems(const InputMessagePtr& msg);
+    // Imbuements and the forge (forge/protocolgameimbuements.cpp, forge/protocolgameforge.cpp).
+    void parseImbuementWindow(const InputMessagePtr& msg);
+    void parseImbuementDurations(const InputMessagePtr& msg);
+    void parseItemClasses(const InputMessagePtr& msg);
+    void parseForgeResult(const InputMessagePtr& msg);
+    void parseOpenForge(const InputMessagePtr& msg);
+    void parseBrowseForgeHistory(const InputMessagePtr& msg);
+    void parseTrappers(const InputMessagePtr& msg);
     // Messages this client reads only to stay aligned.
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.

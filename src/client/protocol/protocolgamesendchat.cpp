@@ -7,7 +7,6 @@
 namespace {
 
 namespace ClientOpcode {
-constexpr uint8_t Typing = 0x38;
 constexpr uint8_t Talk = 0x96;
 constexpr uint8_t RequestChannels = 0x97;
 constexpr uint8_t JoinChannel = 0x98;
@@ -86,10 +85,3 @@ void ProtocolGame::sendExcludeFromOwnChannel(const std::string& name)
 }
 
 void ProtocolGame::sendCloseNpcChannel() { send(withOpcode(ClientOpcode::CloseNpcChannel)); }
-
-void ProtocolGame::sendTyping(bool typing)
-{
-    const auto msg = withOpcode(ClientOpcode::Typing);
-    msg->addU8(typing ? 1 : 0);
-    send(msg);
-}

@@ -242,6 +242,7 @@ const std::set<std::string, std::less<>> notBuiltYet{
     "isDrawingViewportEdge",
     "g_map.addStaticText",
     "g_map.cleanTexts",
+    "Creature.sendTyping",
 };
 
 // Functions beyond the interface's own: the map's aware range, for scripts that set up a map

@@ -211,7 +211,6 @@ TEST_F(FeatureMessagesTest, WheelProficiencyAndTraining)
         {"offline training beyond the choices", 1100, {}, "g_game.sendStartOfflineTraining(7)", ""},
         {"soulseal", 1100, {}, "g_game.soulsealFightAction(0x0102)", "BA 02 01"},
         {"soulseal without an id", 1100, {}, "g_game.soulsealFightAction(0)", ""},
-        {"typing", 1100, {}, "local p = g_game.getLocalPlayer() p:setTyping(true) p:sendTyping()", "38 01"},
     });
 }
 
