@@ -91,7 +91,6 @@ public:
     void sendStashAction(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos, uint8_t action);
     void sendStashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPos);
     void sendQuickLoot(uint8_t variant, const Position& position, uint16_t itemId, uint8_t stackPos);
-    // At most 65535 ids.
     void requestQuickLootBlackWhiteList(uint8_t filter, const std::vector<uint16_t>& itemIds);
     void openContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId,
                                 uint8_t stackPos, uint8_t useMainAsFallback);
@@ -188,7 +187,6 @@ public:
     // Prey, the bestiary, charms and the bosstiary (send/protocolgamesendbestiary.cpp).
     void sendPreyAction(uint8_t slot, uint8_t action, uint16_t option);
     void sendRequestBestiary();
-    // At most 65535 races.
     void sendRequestBestiaryOverview(const std::string& category, bool search, const std::vector<uint16_t>& raceIds);
     void sendRequestBestiarySearch(uint16_t raceId);
     void sendBuyCharmRune(uint8_t a, uint8_t b, uint16_t c);

@@ -1,7 +1,4 @@
 // The client messages of trades with players and NPCs, the stash and quick loot.
-#include <algorithm>
-#include <limits>
-
 #include "client/game/game.h"
 #include "client/protocol/clientmessage.h"
 #include "client/protocol/protocolgame.h"
@@ -141,11 +138,10 @@ void ProtocolGame::requestQuickLootBlackWhiteList(uint8_t filter, const std::vec
 {
     const auto msg = withOpcode(ClientOpcode::QuickLootList);
     msg->addU8(filter);
-    // The count must match the ids that follow it.
-    const std::size_t count = std::min<std::size_t>(itemIds.size(), std::numeric_limits<uint16_t>::max());
-    msg->addU16(static_cast<uint16_t>(count));
-    for(std::size_t i = 0; i < count; ++i)
-        msg->addU16(itemIds[i]);
+    // The count is the list's own (a list too long for it cannot fit the message either).
+    msg->addU16(static_cast<uint16_t>(itemIds.size()));
+    for(const uint16_t itemId : itemIds)
+        msg->addU16(itemId);
     send(msg);
 }
 

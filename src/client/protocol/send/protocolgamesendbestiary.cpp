@@ -1,7 +1,4 @@
 // The client messages of prey, the bestiary, charms and the bosstiary.
-#include <algorithm>
-#include <limits>
-
 #include "client/game/game.h"
 #include "client/protocol/clientmessage.h"
 #include "client/protocol/protocolgame.h"
@@ -46,11 +43,10 @@ void ProtocolGame::sendRequestBestiaryOverview(const std::string& category, bool
     const auto msg = withOpcode(ClientOpcode::RequestBestiaryOverview);
     msg->addU8(search ? 1 : 0);
     if(search) {
-        // The count must match the races that follow it.
-        const std::size_t count = std::min<std::size_t>(raceIds.size(), std::numeric_limits<uint16_t>::max());
-        msg->addU16(static_cast<uint16_t>(count));
-        for(std::size_t i = 0; i < count; ++i)
-            msg->addU16(raceIds[i]);
+        // A list too long for its count cannot fit the message either.
+        msg->addU16(static_cast<uint16_t>(raceIds.size()));
+        for(const uint16_t raceId : raceIds)
+            msg->addU16(raceId);
     } else {
         msg->addString(category);
     }

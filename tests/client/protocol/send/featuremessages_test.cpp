@@ -240,3 +240,14 @@ TEST_F(FeatureMessagesTest, TaskBoardFieldsByAction)
     EXPECT_EQ(board(17, 1, 1), "");
     EXPECT_EQ(log.count("Unknown task board action option 17"), 1);
 }
+
+TEST_F(FeatureMessagesTest, VipGroupsStopAtWhatTheCountHolds)
+{
+    startSession(1100, {96});
+    std::string expected = "DE 07 00 00 00 00 00 00 00 00 00 00 FF";
+    for(int i = 0; i < 255; ++i)
+        expected += " 01";
+    EXPECT_EQ(clientBodiesOf(world,
+                             [] { g_game.getProtocolGame()->sendEditVip(7, "", 0, false, std::vector<uint8_t>(300, 1)); }),
+              expected);
+}
