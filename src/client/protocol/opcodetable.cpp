@@ -71,8 +71,6 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xB7: parseUnjustifiedStats(msg); return true;
         case 0xB8: parsePvpSituations(msg); return true;
         case 0xC1: parseHarmonyData(msg); return true;
-        case 0xA9: parseRestingAreaState(msg); return true;
-        case 0x5E: parsePassiveData(msg); return true;
         case 0xEE: parseResourceBalance(msg); return true;
         case 0xF5: parsePlayerInventory(msg); return true;
         case 0x0B:

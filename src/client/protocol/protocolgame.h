@@ -283,8 +283,6 @@ private:
     void parseUnjustifiedStats(const InputMessagePtr& msg);
     void parsePvpSituations(const InputMessagePtr& msg);
     void parseHarmonyData(const InputMessagePtr& msg);
-    void parseRestingAreaState(const InputMessagePtr& msg);
-    void parsePassiveData(const InputMessagePtr& msg);
     void parseResourceBalance(const InputMessagePtr& msg);
     // The player's statistics, skills and inventory counts (protocolgamestats.cpp).
     void parsePlayerStats(const InputMessagePtr& msg);

@@ -225,32 +225,3 @@ void ProtocolGame::parseResourceBalance(const InputMessagePtr& msg)
     if(m_localPlayer)
         m_localPlayer->setResourceBalance(type, value);
 }
-
-void ProtocolGame::parseRestingAreaState(const InputMessagePtr& msg)
-{
-    const uint8_t first = msg->getU8();
-    const uint8_t second = msg->getU8();
-    const std::string text = msg->getString();
-    callGameEvent("onRestingAreaState", first, second, text);
-}
-
-void ProtocolGame::parsePassiveData(const InputMessagePtr& msg)
-{
-    // Subtype 0 carries the two values the scripts are told; subtype 1 two bytes nobody reads.
-    constexpr uint8_t PassiveValues = 0, PassiveUnused = 1;
-    msg->getU8();
-    switch(msg->getU8()) {
-        case PassiveValues: {
-            const uint32_t first = msg->getU32();
-            const uint32_t second = msg->getU32();
-            const bool flag = msg->getU8() != 0;
-            callGameEvent("onPassiveData", first, second, flag);
-            break;
-        }
-        case PassiveUnused:
-            msg->getU8();
-            msg->getU8();
-            break;
-        default: break;
-    }
-}

@@ -21,8 +21,7 @@ protected:
         PlayerSessionTest::SetUp();
         recordEvents("'onSpellCooldown', 'onSpellGroupCooldown', 'onMultiUseCooldown', 'onFightModeChange', "
                      "'onChaseModeChange', 'onSafeFightChange', 'onPVPModeChange', 'onInspectionState', 'onCloseNpcTrade', "
-                     "'onCloseTrade', 'onUnjustifiedPointsChange', 'onOpenPvpSituationsChange', 'onResourcesBalanceChange', "
-                     "'onRestingAreaState', 'onPassiveData'");
+                     "'onCloseTrade', 'onUnjustifiedPointsChange', 'onOpenPvpSituationsChange', 'onResourcesBalanceChange'");
     }
 };
 
@@ -77,12 +76,6 @@ TEST_F(PlayerMessagesTest, CooldownsModesAndInspectionsReachTheGame)
         {"modes without the fight mode", 1100, {50, 136}, Writer{}.u8(0xA7).u8(1).u8(1).u8(3).bytes,
          "onFightModeChange 2; onChaseModeChange 1; onSafeFightChange true; onPVPModeChange 3"},
         {"inspection", 1100, {}, Writer{}.u8(0x77).u32(7).u8(2).bytes, "onInspectionState 7 2"},
-        {"resting area", 1100, {}, Writer{}.u8(0xA9).u8(1).u8(0).str("rest").bytes, "onRestingAreaState 1 0 rest"},
-        {"passive values", 1100, {}, Writer{}.u8(0x5E).u8(9).u8(0).u32(70000).u32(3).u8(2).bytes,
-         "onPassiveData 70000 3 true"},
-        {"passive values off", 1100, {}, Writer{}.u8(0x5E).u8(9).u8(0).u32(1).u32(2).u8(0).bytes, "onPassiveData 1 2 false"},
-        {"passive bytes nobody reads", 1100, {}, Writer{}.u8(0x5E).u8(9).u8(1).u8(4).u8(5).bytes, ""},
-        {"passive subtype without fields", 1100, {}, Writer{}.u8(0x5E).u8(9).u8(2).bytes, ""},
         {"trades closed", 1100, {}, Writer{}.u8(0x7C).u8(0x7F).bytes, "onCloseNpcTrade; onCloseTrade"},
         {"dropped byte list", 1100, {}, Writer{}.u8(0x9E).u8(3).u8(1).u8(2).u8(3).bytes, ""},
         {"dropped byte list with its trailer", 1096, {}, Writer{}.u8(0x9E).u8(1).u8(9).u8(0).bytes, ""},
