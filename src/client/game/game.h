@@ -245,6 +245,75 @@ public:
                           const std::vector<std::string>& first, const std::vector<std::string>& second,
                           const std::vector<std::string>& third, const std::vector<std::string>& fourth);
 
+    // The store, coins and the market (features/gamestore.cpp). A coin amount above 65535 is
+    // refused: the store transfers at most that many.
+    void openStore(uint8_t serviceType, const std::string& category);
+    void buyStoreOffer(uint32_t offerId, uint8_t productKind, const std::string& name, uint8_t value,
+                       const std::string& secondName);
+    void requestStoreOffers(const std::string& first, const std::string& second, uint8_t a, uint8_t b);
+    void sendRequestStoreHome();
+    void sendRequestStoreOfferById(uint32_t offerId, uint8_t a, uint8_t b);
+    void sendRequestStorePremiumBoost();
+    void sendRequestStoreSearch(const std::string& text, uint8_t a, uint8_t b);
+    void sendRequestUsefulThings(uint8_t value);
+    void transferCoins(const std::string& recipient, uint32_t amount);
+    void openTransactionHistory(uint8_t entriesPerPage);
+    void requestTransactionHistory(uint32_t page, uint32_t entriesPerPage);
+    void browseMarket(uint8_t browseKind, uint16_t browseValue, uint8_t tier);
+    void createMarketOffer(uint8_t kind, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price, uint8_t finalFlag);
+    void cancelMarketOffer(uint32_t timestamp, uint16_t counter);
+    void acceptMarketOffer(uint32_t timestamp, uint16_t counter, uint16_t amount);
+    // Fires onMarketLeave after the message.
+    void leaveMarket();
+    // Prey, imbuements and the forge (features/gameforge.cpp).
+    void preyAction(uint8_t slot, uint8_t action, uint16_t option);
+    // Both open the portable forge.
+    void preyRequest();
+    void openPortableForgeRequest();
+    void applyImbuement(uint8_t slot, uint32_t imbuementId, bool protection);
+    void clearImbuement(uint8_t slot);
+    void closeImbuingWindow();
+    void selectImbuementItem(uint16_t itemId, const Position& position, uint8_t stackPos);
+    void selectImbuementScroll();
+    void imbuementDurations(bool value);
+    void forgeRequest(uint8_t action, bool a, uint16_t b, uint8_t c, uint16_t d, bool e, bool f);
+    void sendForgeBrowseHistoryRequest(uint16_t page);
+    // The task board and soulseals (features/gametaskboard.cpp): the scripts' action codes become
+    // the server's; unknown codes are logged and send nothing.
+    void bountyTaskAction(uint8_t type, uint16_t value);
+    void bountyPreferredAction(uint8_t type, uint16_t first, uint16_t second);
+    void bountyTalismanUpgrade(uint8_t pathIndex);
+    void weeklyTaskAction(uint8_t type, uint16_t value);
+    void taskHuntingShopRequest();
+    void taskHuntingShopPurchase(uint8_t offer);
+    void soulsealFightAction(uint16_t id);
+    // The bestiary, bosstiary, highscores, blessings, rewards and house auctions
+    // (features/gamecyclopedia.cpp).
+    void requestBestiary();
+    void requestBestiaryOverview(const std::string& category, bool search, const std::vector<uint16_t>& raceIds);
+    void requestBestiarySearch(uint16_t raceId);
+    void BuyCharmRune(uint8_t a, uint8_t b, uint16_t c);
+    void sendStatusTrackerBestiary(uint16_t raceId, bool status);
+    void requestBosstiaryInfo();
+    void requestBossSlootInfo();
+    void requestBossSlotAction(uint8_t slot, uint32_t bossId);
+    void requestHighscore(uint8_t a, uint8_t b, uint32_t c, const std::string& d, uint8_t e, uint8_t f, uint16_t g,
+                          uint8_t h);
+    void requestBless();
+    void sendOpenRewardWall();
+    void requestOpenRewardHistory();
+    void requestGetRewardDaily(uint8_t value, const std::map<uint16_t, uint8_t>& items);
+    void sendCyclopediaHouseAuction(uint8_t action, uint32_t first, uint32_t second, uint64_t value,
+                                    const std::string& text);
+    // The skill wheel, weapon proficiency and offline training (features/gamewheel.cpp).
+    void openWheel(uint32_t playerId);
+    void sendApplyWheelPoints(const std::vector<uint16_t>& points, uint16_t green, uint16_t red, uint16_t acqua,
+                              uint16_t purple);
+    void gemAction(uint8_t action, uint16_t param, uint8_t pos);
+    void sendWeaponProficiencyAction(uint8_t action, uint16_t value);
+    void sendWeaponProficiencyApply(uint16_t value, const std::vector<uint8_t>& first, const std::vector<uint8_t>& second);
+    void sendStartOfflineTraining(uint8_t choice);
+
     // Server events of chat channels and rule violations.
     void processTalk(const std::string& name, uint16_t level, uint8_t mode, const std::string& text, uint16_t channelId,
                      const Position& position);

@@ -244,10 +244,12 @@ void Game::sendQuickLoot(uint8_t variant, const ItemPtr& item)
                                   stackPosOf(*item));
 }
 
-void Game::requestQuickLootBlackWhiteList(uint8_t filter, uint16_t size, const std::vector<uint16_t>& itemIds)
+// The scripts also pass a count; the list's own length is sent instead, since a count that
+// differs from the ids behind it would make the server misread the message.
+void Game::requestQuickLootBlackWhiteList(uint8_t filter, uint16_t /*size*/, const std::vector<uint16_t>& itemIds)
 {
     if(canAct())
-        m_protocolGame->requestQuickLootBlackWhiteList(filter, size, itemIds);
+        m_protocolGame->requestQuickLootBlackWhiteList(filter, itemIds);
 }
 
 void Game::openContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId,

@@ -4,6 +4,7 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/lua/featureactionbindings.h"
 #include "client/lua/gameactionbindings.h"
 #include "client/lua/gameluacasts.h"
 #include "client/lua/localplayerbindings.h"
@@ -150,5 +151,6 @@ void registerGameLuaInterface()
     registerClasses();
     registerLocalPlayerLuaInterface();
     registerGameActionLuaInterface();
+    registerFeatureActionLuaInterface();
     registerAssetLoaders();
 }

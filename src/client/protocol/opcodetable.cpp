@@ -1,6 +1,7 @@
 // Which handler reads each server opcode. Opcodes whose handlers this client does not have yet
 // answer false, and the dispatcher logs and skips them.
 #include "client/game/game.h"
+#include "client/lua/gameevents.h"
 #include "client/protocol/protocolgame.h"
 #include "net/inputmessage.h"
 
@@ -135,9 +136,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
             parseAnimatedText(msg);
             return true;
         case 0x86:
-            if(g_game.getClientVersion() >= ItemClassesVersion)
-                return false; // item classes, read by their own handler
-            parseCreatureMark(msg);
+            g_game.getClientVersion() >= ItemClassesVersion ? parseItemClasses(msg) : parseCreatureMark(msg);
             return true;
         case 0x8B: parseCreatureData(msg); return true;
         case 0x8C: parseCreatureHealth(msg); return true;
@@ -168,8 +167,17 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
             else
                 skipDroppedMessage(opcode, msg);
             return true;
+        // Imbuements and the forge; before the forge existed 0x8A carries nothing.
         case 0x8A:
-            return g_game.getClientVersion() < ForgeVersion; // nothing to read before the forge existed
+            if(g_game.getClientVersion() >= ForgeVersion)
+                parseForgeResult(msg);
+            return true;
+        case 0x87: g_game.getClientVersion() >= ForgeVersion ? parseOpenForge(msg) : parseTrappers(msg); return true;
+        case 0x88: parseBrowseForgeHistory(msg); return true;
+        case 0x89: callGameEvent("onCloseForgeCloseWindows"); return true;
+        case 0xEB: parseImbuementWindow(msg); return true;
+        case 0xEC: callGameEvent("onCloseImbuementWindow"); return true;
+        case 0x5D: parseImbuementDurations(msg); return true;
         case 0x19:
         case 0x61:
         case 0x63:

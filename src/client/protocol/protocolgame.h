@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,7 +93,7 @@ public:
     void sendStashAction(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos, uint8_t action);
     void sendStashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPos);
     void sendQuickLoot(uint8_t variant, const Position& position, uint16_t itemId, uint8_t stackPos);
-    void requestQuickLootBlackWhiteList(uint8_t filter, uint16_t size, const std::vector<uint16_t>& itemIds);
+    void requestQuickLootBlackWhiteList(uint8_t filter, const std::vector<uint16_t>& itemIds);
     void openContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId,
                                 uint8_t stackPos, uint8_t useMainAsFallback);
     // Talk and chat channels (protocolgamesendchat.cpp).
@@ -150,6 +151,70 @@ public:
     void sendAttack(uint32_t creatureId, uint32_t sequence);
     void sendFollow(uint32_t creatureId, uint32_t sequence);
     void sendCancelAttackAndFollow();
+    // The market, the store, coins and the daily reward (send/protocolgamesendmarket.cpp,
+    // send/protocolgamesendstore.cpp).
+    void sendMarketLeave();
+    // The tier only goes with kind 3 and a classified item.
+    void sendMarketBrowse(uint8_t browseKind, uint16_t browseValue, uint8_t tier);
+    void sendMarketCreateOffer(uint8_t kind, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price,
+                               uint8_t finalFlag);
+    void sendMarketCancelOffer(uint32_t timestamp, uint16_t counter);
+    void sendMarketAcceptOffer(uint32_t timestamp, uint16_t counter, uint16_t amount);
+    void sendOpenStore(uint8_t serviceType, const std::string& category);
+    void sendRequestStoreHome();
+    void sendRequestStorePremiumBoost();
+    void sendRequestStoreOffers(const std::string& first, const std::string& second, uint8_t a, uint8_t b);
+    void sendRequestUsefulThings(uint8_t value);
+    void sendRequestStoreOfferById(uint32_t offerId, uint8_t a, uint8_t b);
+    void sendRequestStoreSearch(const std::string& text, uint8_t a, uint8_t b);
+    void sendBuyStoreOffer(uint32_t offerId, uint8_t productKind, const std::string& name, uint8_t value,
+                           const std::string& secondName);
+    void sendOpenTransactionHistory(uint8_t entriesPerPage);
+    void sendRequestTransactionHistory(uint32_t page, uint32_t entriesPerPage);
+    void sendTransferCoins(const std::string& recipient, uint32_t amount);
+    void sendOpenRewardWall();
+    void sendOpenRewardHistory();
+    // At most the 255 lowest item ids.
+    void sendGetRewardDaily(uint8_t value, const std::map<uint16_t, uint8_t>& items);
+    // Imbuements and the forge (send/protocolgamesendforge.cpp).
+    void sendImbuementDurations(bool value);
+    // Only kind 1 names an item.
+    void sendImbuementWindowAction(uint8_t kind, uint16_t itemId, const Position& position, uint8_t stackPos);
+    void sendApplyImbuement(uint8_t slot, uint32_t imbuementId, bool protection);
+    void sendClearImbuement(uint8_t slot);
+    void sendCloseImbuingWindow();
+    void sendForgeRequest(uint8_t action, bool a, uint16_t b, uint8_t c, uint16_t d, bool e, bool f);
+    void sendForgeBrowseHistoryRequest(uint16_t page);
+    void sendOpenPortableForge();
+    // Prey, the bestiary, charms and the bosstiary (send/protocolgamesendbestiary.cpp).
+    void sendPreyAction(uint8_t slot, uint8_t action, uint16_t option);
+    void sendRequestBestiary();
+    void sendRequestBestiaryOverview(const std::string& category, bool search, const std::vector<uint16_t>& raceIds);
+    void sendRequestBestiarySearch(uint16_t raceId);
+    void sendBuyCharmRune(uint8_t a, uint8_t b, uint16_t c);
+    void sendStatusTrackerBestiary(uint16_t raceId, bool status);
+    void sendRequestBosstiaryInfo();
+    void sendRequestBossSlootInfo();
+    void sendRequestBossSlotAction(uint8_t slot, uint32_t bossId);
+    // Highscores, house auctions, blessings, the wheel, weapon proficiency, the task board and
+    // training (send/protocolgamesendprogress.cpp, send/protocolgamesendwheel.cpp).
+    void sendHighscoreInfo(uint8_t a, uint8_t b, uint32_t c, const std::string& d, uint8_t e, uint8_t f, uint16_t g,
+                           uint8_t h);
+    void sendCyclopediaHouseAuction(uint8_t action, uint32_t first, uint32_t second, uint64_t value,
+                                    const std::string& text);
+    void sendRequestBless();
+    void sendOpenWheel(uint32_t playerId);
+    // 36 slots whatever the list's length; a gem id of 0xFFFF is no gem.
+    void sendApplyWheelPoints(const std::vector<uint16_t>& points, uint16_t green, uint16_t red, uint16_t acqua,
+                              uint16_t purple);
+    void sendWheelGemAction(uint8_t action, uint16_t param, uint8_t pos);
+    void sendWeaponProficiencyAction(uint8_t action, uint16_t value);
+    // At most 255 pairs.
+    void sendWeaponProficiencyApply(uint16_t value, const std::vector<uint8_t>& first, const std::vector<uint8_t>& second);
+    // Byte values above 255 are sent as 255; actions above 16 are refused.
+    void sendTaskBoardAction(uint8_t action, uint16_t first, uint16_t second);
+    void sendSoulsealFightAction(uint16_t id);
+    void sendStartOfflineTraining(uint8_t choice);
 
     bool isGameStartProcessed() const { return m_gameStartProcessed; }
     bool isMapKnown() const { return m_mapKnown; }
@@ -336,6 +401,14 @@ private:
     void parseStoreError(const InputMessagePtr& msg);
     void parseStoreOfferDescription(const InputMessagePtr& msg);
     void parseStoreCoinUpdate(const InputMessagePtr& msg);
+    // Imbuements and the forge (forge/protocolgameimbuements.cpp, forge/protocolgameforge.cpp).
+    void parseImbuementWindow(const InputMessagePtr& msg);
+    void parseImbuementDurations(const InputMessagePtr& msg);
+    void parseItemClasses(const InputMessagePtr& msg);
+    void parseForgeResult(const InputMessagePtr& msg);
+    void parseOpenForge(const InputMessagePtr& msg);
+    void parseBrowseForgeHistory(const InputMessagePtr& msg);
+    void parseTrappers(const InputMessagePtr& msg);
     // Messages this client reads only to stay aligned.
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.

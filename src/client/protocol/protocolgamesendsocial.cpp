@@ -1,6 +1,7 @@
 // The client messages of parties, the VIP list, rule violations, reports, text and list
 // editing, dialogs, quests and character inspection.
 #include <algorithm>
+#include <limits>
 
 #include "client/game/game.h"
 #include "client/game/creature/outfit.h"
@@ -128,9 +129,11 @@ void ProtocolGame::sendEditVip(uint32_t playerId, const std::string& description
     msg->addU32(iconId);
     msg->addU8(notifyLogin ? 1 : 0);
     if(g_game.getFeature(VipGroups)) {
-        msg->addU8(static_cast<uint8_t>(groups.size()));
-        for(const uint8_t group : groups)
-            msg->addU8(group);
+        // At most the first 255 groups, as many as the count byte says.
+        const std::size_t count = std::min<std::size_t>(groups.size(), std::numeric_limits<uint8_t>::max());
+        msg->addU8(static_cast<uint8_t>(count));
+        for(std::size_t i = 0; i < count; ++i)
+            msg->addU8(groups[i]);
     }
     send(msg);
 }

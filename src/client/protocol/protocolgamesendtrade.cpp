@@ -134,11 +134,12 @@ void ProtocolGame::sendQuickLoot(uint8_t variant, const Position& position, uint
     send(msg);
 }
 
-void ProtocolGame::requestQuickLootBlackWhiteList(uint8_t filter, uint16_t size, const std::vector<uint16_t>& itemIds)
+void ProtocolGame::requestQuickLootBlackWhiteList(uint8_t filter, const std::vector<uint16_t>& itemIds)
 {
     const auto msg = withOpcode(ClientOpcode::QuickLootList);
     msg->addU8(filter);
-    msg->addU16(size);
+    // The count is the list's own (a list too long for it cannot fit the message either).
+    msg->addU16(static_cast<uint16_t>(itemIds.size()));
     for(const uint16_t itemId : itemIds)
         msg->addU16(itemId);
     send(msg);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "foundation/text/exception.h"
 #include "net/inputmessage.h"
@@ -19,18 +18,6 @@ inline uint32_t checkedCount(const InputMessage& msg, uint32_t count, uint32_t m
     if(static_cast<uint64_t>(count) * minEntrySize > unreadBytes(msg))
         throw stdext::exception("count {} runs past the message end", count);
     return count;
-}
-
-// `count` entries, each read by `read`, in the server's order; nothing is reserved for a count
-// that cannot fit.
-template<typename Read>
-auto readEntries(const InputMessage& msg, uint32_t count, uint32_t minEntrySize, Read read)
-{
-    std::vector<decltype(read())> entries;
-    entries.reserve(checkedCount(msg, count, minEntrySize));
-    for(uint32_t i = 0; i < count; ++i)
-        entries.push_back(read());
-    return entries;
 }
 
 inline void skip(InputMessage& msg, uint32_t count)

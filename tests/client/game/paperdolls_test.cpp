@@ -2,6 +2,7 @@
 
 #include "client/game/creature/paperdollmanager.h"
 #include "support/creaturetest.h"
+#include "support/logsince.h"
 
 using namespace creaturetest;
 
@@ -100,4 +101,30 @@ TEST_F(PaperdollsTest, SpeedsAndOpacitiesAreWholePercentsAndAddonsAreBits)
     p.reset();
     EXPECT_TRUE(p.getOffset(false).onTop);
     EXPECT_EQ(p.getAddons(), 0u);
+}
+
+TEST_F(PaperdollsTest, OnTopByDirectionTouchesOneLayerAndIgnoresOtherDirections)
+{
+    Paperdoll p;
+    p.setOnTop(false);
+    p.setDirection(2);
+    EXPECT_FALSE(p.getOffset(false).onTop);
+    EXPECT_FALSE(p.getOffset(true).onTop);
+    p.setOnTopByDir(2, true);
+    EXPECT_TRUE(p.getOffset(false).onTop);
+    EXPECT_FALSE(p.getOffset(true).onTop);
+    p.setMountOnTopByDir(2, true);
+    EXPECT_TRUE(p.getOffset(true).onTop);
+
+    LogSince log;
+    log.mark();
+    p.setOnTopByDir(4, false);
+    p.setMountOnTopByDir(255, false);
+    EXPECT_EQ(log.count("Paperdoll::setOnTopByDir: direction 4 has no placement, ignored"), 1);
+    EXPECT_EQ(log.count("Paperdoll::setMountOnTopByDir: direction 255 has no placement, ignored"), 1);
+    for(uint8_t direction = 0; direction < 4; ++direction) {
+        p.setDirection(direction);
+        EXPECT_EQ(p.getOffset(false).onTop, direction == 2) << int(direction);
+        EXPECT_EQ(p.getOffset(true).onTop, direction == 2) << int(direction);
+    }
 }

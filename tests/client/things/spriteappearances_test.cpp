@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "client/things/spriteappearances.h"
@@ -120,6 +121,11 @@ TEST_F(SpriteAppearancesTest, ExportsGoToTheWriteDirectoryAsPng)
     ASSERT_TRUE(sheetPng);
     EXPECT_EQ(sheetPng->getPixels(), area(0, 0, {384, 384}));
     EXPECT_FALSE(g_spriteAppearances.saveSpriteToFile(9999, "/none.png"));
+    // The paths are the write directory's: one that climbs out of it is refused.
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "sprite14.png"));
+    EXPECT_FALSE(g_spriteAppearances.saveSheetToFileBySprite(14, "../escape.png"));
+    EXPECT_FALSE(g_spriteAppearances.saveSpriteToFile(14, "/a/../../escape.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape.png"));
 }
 
 TEST_F(SpriteAppearancesTest, OneThreadDecodesWhileOthersAreBusy)

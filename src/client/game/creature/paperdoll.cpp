@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "client/game/creature/outfit.h"
+#include "foundation/log/logger.h"
 #include "graphics/shader/shadermanager.h"
 
 std::shared_ptr<Paperdoll> Paperdoll::clone()
@@ -52,15 +54,28 @@ void Paperdoll::setOnTop(bool onTop)
             offset.onTop = onTop;
 }
 
-void Paperdoll::setOnTopByDir(uint8_t direction, bool onTop)
+namespace {
+
+// Only the four straight directions have a placement; a script naming another is told so.
+bool isPlacedDirection(uint8_t direction, std::string_view setter)
 {
     if(direction < 4)
+        return true;
+    g_logger.warningFormatted("Paperdoll::{}: direction {} has no placement, ignored", setter, direction);
+    return false;
+}
+
+} // namespace
+
+void Paperdoll::setOnTopByDir(uint8_t direction, bool onTop)
+{
+    if(isPlacedDirection(direction, "setOnTopByDir"))
         m_offsets[direction].onTop = onTop;
 }
 
 void Paperdoll::setMountOnTopByDir(uint8_t direction, bool onTop)
 {
-    if(direction < 4)
+    if(isPlacedDirection(direction, "setMountOnTopByDir"))
         m_mountOffsets[direction].onTop = onTop;
 }
 

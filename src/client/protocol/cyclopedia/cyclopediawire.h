@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/game/gamefeatures.h"
-#include "client/protocol/wirecounts.h"
+#include "client/protocol/wirelists.h"
 #include "net/inputmessage.h"
 
 namespace cyclopedia::wire {
