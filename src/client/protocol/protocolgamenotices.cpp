@@ -8,6 +8,8 @@
 
 namespace {
 
+// From this version the game-master message is a text the client has no use for.
+constexpr uint16_t GMActionsTextVersion = 1200;
 // From this version map marks come as one subtype of a larger message; only the marks are read.
 constexpr uint16_t MapDataSubtypeVersion = 1200;
 constexpr uint8_t MapMarkSubtype = 0;
@@ -26,6 +28,10 @@ int gmActionCount(uint16_t version)
 
 void ProtocolGame::parseGMActions(const InputMessagePtr& msg)
 {
+    if(g_game.getClientVersion() >= GMActionsTextVersion) {
+        msg->getString();
+        return;
+    }
     const int count = gmActionCount(g_game.getClientVersion());
     std::vector<uint8_t> actions;
     actions.reserve(count);

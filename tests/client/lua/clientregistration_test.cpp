@@ -296,7 +296,6 @@ const std::set<std::string, std::less<>> notBuiltYet{
     "g_game.sendWeaponProficiencyAction",
     "g_game.sendWeaponProficiencyApply",
     "g_game.sendStartOfflineTraining",
-    "Creature.sendTyping",
 };
 
 // Functions beyond the interface's own: the map's aware range, for scripts that set up a map
