@@ -257,6 +257,21 @@ TEST_F(GameActionsTest, TalkNeedsATextAndPrivateTalkAReceiver)
               "96 01 02 00 68 69 | 96 05 03 00 42 6F 62 02 00 68 69 | 96 07 03 00 02 00 68 69 | 98 03 00");
 }
 
+TEST_F(GameActionsTest, TheLocalPlayerSendsItsTypingOnlyWhileTheGameCanAct)
+{
+    startSession(1100, {});
+    EXPECT_EQ(sentByLua(R"(
+        local player = g_game.getLocalPlayer()
+        player:setTyping(true)
+        player:sendTyping()
+        player:setTyping(false)
+        player:sendTyping()
+    )"),
+              "38 01 | 38 00");
+    g_game.processDeath(0, 0);
+    EXPECT_EQ(sentByLua("g_game.getLocalPlayer():sendTyping()"), "");
+}
+
 TEST_F(GameActionsTest, ScriptsReachTheActionsAndNothingIsSentOffline)
 {
     startSession(1100, {});
