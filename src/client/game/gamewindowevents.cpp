@@ -54,6 +54,7 @@ void Game::processOpenOutfitWindow(const Outfit& current, const OutfitEntries& o
 {
     // The window shows the outfit on a creature of its own, wearing the player's effects.
     const auto preview = std::make_shared<Creature>();
+    preview->setDirection(Krv::South);
     preview->setOutfit(current);
     if(m_localPlayer) {
         for(const AttachedEffectPtr& effect : m_localPlayer->getAttachedEffects())
@@ -65,6 +66,7 @@ void Game::processOpenOutfitWindow(const Outfit& current, const OutfitEntries& o
         mountOutfit.setCategory(Krv::ThingCategoryCreature);
         mountOutfit.setId(current.getMount());
         mount = std::make_shared<Creature>();
+        mount->setDirection(Krv::South);
         mount->setOutfit(mountOutfit);
     }
     callGameEvent("onOpenOutfitWindow", preview, outfits, mount, mounts, lists[0], lists[1], lists[2], lists[3], lists[4]);

@@ -76,6 +76,8 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xDC: parseTutorialHint(msg); return true;
         case 0xDD: parseAutomapFlag(msg); return true;
         case 0xED: parseServerError(msg); return true;
+        case 0xA9: parseRestingAreaState(msg); return true;
+        case 0x5E: parsePassiveData(msg); return true;
         case 0x1C: parseNpcChatWindow(msg); return true;
         case 0x29: parseSupplyStash(msg); return true;
         case 0x6E: parseOpenContainer(msg); return true;

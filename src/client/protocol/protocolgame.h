@@ -192,6 +192,8 @@ private:
     void parseServerError(const InputMessagePtr& msg);
     void parseTutorialHint(const InputMessagePtr& msg);
     void parseAutomapFlag(const InputMessagePtr& msg);
+    void parseRestingAreaState(const InputMessagePtr& msg);
+    void parsePassiveData(const InputMessagePtr& msg);
     // The session values (protocolgamesessionvalues.cpp).
     void parseLogin(const InputMessagePtr& msg);
     void parseCoinBalance(const InputMessagePtr& msg);

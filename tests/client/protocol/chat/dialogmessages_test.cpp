@@ -19,9 +19,10 @@ protected:
     {
         PlayerSessionTest::SetUp();
         recordEvents("'onModalDialog', 'onEditText', 'onEditList', 'onClientEvent', 'onGMActions'");
-        // The window's creatures are shown by their look type, or nil.
+        // The window's creatures, facing south, are shown by their look type, or nil.
         ASSERT_EQ(runLua(R"(
             g_game.onOpenOutfitWindow = function(preview, outfits, mount, ...)
+                assert(preview:getDirection() == 2 and (not mount or mount:getDirection() == 2))
                 local line = "onOpenOutfitWindow " .. preview:getOutfit().type .. " " ..
                     (mount and mount:getOutfit().type or "nil")
                 eventLog[#eventLog + 1] = line
