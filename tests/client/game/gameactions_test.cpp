@@ -346,8 +346,23 @@ TEST_F(GameActionsTest, TheVipListChangesOnlyForListedPlayers)
     EXPECT_TRUE(g_game.getVips().empty());
 }
 
+TEST_F(GameActionsTest, TooLongTalkIsRefusedAndAModeWithoutACodeKeepsItsReceiver)
+{
+    startSession(1100, {});
+    // Mode 48 has no code from protocol 1055 on.
+    EXPECT_EQ(sent([] {
+                  g_game.talk(std::string(256, 'a'));
+                  g_game.talkPrivate(48, "Bob", "hi");
+              }),
+              "96 FF 03 00 42 6F 62 02 00 68 69");
+    EXPECT_EQ(log.count("message too large"), 1);
+}
+
 TEST_F(GameActionsTest, ADebugReportNeedsOnlyAProtocol)
 {
+    // Without a protocol there is nothing to send it with.
+    ASSERT_FALSE(g_game.getProtocolGame());
+    g_game.debugReport("a", "b", "c", "d");
     useVersion(1100);
     loginAndTakeLoginMessage();
     ASSERT_TRUE(g_game.isLogging());
