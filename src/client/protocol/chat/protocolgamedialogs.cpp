@@ -36,13 +36,8 @@ Game::DialogEntries readDialogEntries(InputMessage& msg)
     });
 }
 
-// The client event kinds; kind 1 with a value up to this one asks for a screenshot.
-namespace ClientEvent {
-constexpr uint8_t Value = 1, FirstText = 2, SecondText = 3, Number = 4, ByteThenNumber = 5, NumberThenByte = 6,
-                  SecondNumberThenByte = 7, TextThenByte = 8, NumberTextByte = 9, NumberThenText = 10, FirstCount = 11,
-                  SecondCount = 12, Wide = 13;
+// Kind 1 with a value up to this one asks for a screenshot.
 constexpr uint8_t LastScreenshotValue = 8;
-} // namespace ClientEvent
 
 } // namespace
 
@@ -91,10 +86,10 @@ void ProtocolGame::parseClientEvent(const InputMessagePtr& msg)
         takeServerScreenshot(msg->getU8());
         return;
     }
-    using namespace ClientEvent;
+    // What each kind means is the scripts' business; the engine reads its fields and passes them on.
     const uint8_t kind = msg->getU8();
     switch(kind) {
-        case Value: {
+        case 1: {
             const uint8_t value = msg->getU8();
             if(value <= LastScreenshotValue)
                 takeServerScreenshot(value);
@@ -102,39 +97,35 @@ void ProtocolGame::parseClientEvent(const InputMessagePtr& msg)
                 callGameEvent("onClientEvent", kind, value);
             break;
         }
-        case FirstText:
-        case SecondText: callGameEvent("onClientEvent", kind, msg->getString()); break;
-        case Number:
-        case FirstCount:
-        case SecondCount: callGameEvent("onClientEvent", kind, msg->getU16()); break;
-        case ByteThenNumber: {
+        case 2: case 3: callGameEvent("onClientEvent", kind, msg->getString()); break;
+        case 4: case 11: case 12: callGameEvent("onClientEvent", kind, msg->getU16()); break;
+        case 5: {
             const uint8_t a = msg->getU8();
             callGameEvent("onClientEvent", kind, a, msg->getU16());
             break;
         }
-        case NumberThenByte:
-        case SecondNumberThenByte: {
+        case 6: case 7: {
             const uint16_t a = msg->getU16();
             callGameEvent("onClientEvent", kind, a, msg->getU8());
             break;
         }
-        case TextThenByte: {
+        case 8: {
             const std::string text = msg->getString();
             callGameEvent("onClientEvent", kind, text, msg->getU8());
             break;
         }
-        case NumberTextByte: {
+        case 9: {
             const uint16_t a = msg->getU16();
             const std::string text = msg->getString();
             callGameEvent("onClientEvent", kind, a, text, msg->getU8());
             break;
         }
-        case NumberThenText: {
+        case 10: {
             const uint16_t a = msg->getU16();
             callGameEvent("onClientEvent", kind, a, msg->getString());
             break;
         }
-        case Wide: callGameEvent("onClientEvent", kind, msg->getU32()); break;
+        case 13: callGameEvent("onClientEvent", kind, msg->getU32()); break;
         default: g_logger.warningFormatted("[ProtocolGame::parseClientEvent] Unknown event type {}", kind); break;
     }
 }
