@@ -361,6 +361,13 @@ public:
                             uint8_t enterButton, uint8_t escapeButton, const DialogEntries& choices, bool priority);
     void processQuestLog(const std::vector<std::tuple<uint16_t, std::string, bool>>& quests);
     void processQuestLine(uint16_t questId, const std::vector<std::tuple<std::string, std::string, uint16_t>>& missions);
+    // The outfit window: look type, name, addons, mode; mount id, name, mode; and five lists of
+    // further appearances by id and name.
+    using OutfitEntries = std::vector<std::tuple<uint16_t, std::string, uint8_t, uint8_t>>;
+    using MountEntries = std::vector<std::tuple<uint16_t, std::string, uint8_t>>;
+    using NamedIds = std::vector<std::tuple<uint16_t, std::string>>;
+    void processOpenOutfitWindow(const Outfit& current, const OutfitEntries& outfits, const MountEntries& mounts,
+                                 const std::array<NamedIds, 5>& lists);
 
     // Server events of the cyclopedia's character pages, inspections and highscores
     // (cyclopedia/gamecyclopedia.cpp); each only fires its event.

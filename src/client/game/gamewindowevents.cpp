@@ -1,6 +1,7 @@
 // Server events that feed windows: trades with players and NPCs, text and list editors, modal
-// dialogs and the quest log.
+// dialogs, the quest log and the outfit window.
 #include "client/game/game.h"
+#include "client/game/attachedeffect.h"
 #include "client/lua/gameevents.h"
 
 void Game::processOwnTrade(const std::string& name, const std::vector<ItemPtr>& items)
@@ -46,4 +47,27 @@ void Game::processQuestLog(const std::vector<std::tuple<uint16_t, std::string, b
 void Game::processQuestLine(uint16_t questId, const std::vector<std::tuple<std::string, std::string, uint16_t>>& missions)
 {
     callGameEvent("onQuestLine", questId, missions);
+}
+
+void Game::processOpenOutfitWindow(const Outfit& current, const OutfitEntries& outfits, const MountEntries& mounts,
+                                   const std::array<NamedIds, 5>& lists)
+{
+    // The window shows the outfit on a creature of its own, wearing the player's effects.
+    const auto preview = std::make_shared<Creature>();
+    preview->setDirection(Krv::South);
+    preview->setOutfit(current);
+    if(m_localPlayer) {
+        for(const AttachedEffectPtr& effect : m_localPlayer->getAttachedEffects())
+            preview->attachEffect(effect->clone());
+    }
+    CreaturePtr mount;
+    if(getFeature(Krv::GamePlayerMounts)) {
+        Outfit mountOutfit;
+        mountOutfit.setCategory(Krv::ThingCategoryCreature);
+        mountOutfit.setId(current.getMount());
+        mount = std::make_shared<Creature>();
+        mount->setDirection(Krv::South);
+        mount->setOutfit(mountOutfit);
+    }
+    callGameEvent("onOpenOutfitWindow", preview, outfits, mount, mounts, lists[0], lists[1], lists[2], lists[3], lists[4]);
 }

@@ -9,8 +9,6 @@ namespace {
 
 // From this version the forge result message has fields; before it, the opcode carries nothing.
 constexpr uint16_t ForgeVersion = 1281;
-// From this version 0x0B is no longer the game-master action list.
-constexpr uint16_t GMActionsLastVersion = 1200;
 // From this version 0x86 carries item classes, not a creature's mark.
 constexpr uint16_t ItemClassesVersion = 1281;
 // From this version 0x84 removes a magic effect instead of showing a floating text.
@@ -91,14 +89,12 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xFB: parseStoreCategories(msg); return true;
         case 0xFC: parseStoreOffers(msg); return true;
         case 0xFD: parseStoreTransactionHistory(msg); return true;
-        case 0x0B:
-            if(g_game.getClientVersion() >= GMActionsLastVersion)
-                return false;
-            parseGMActions(msg);
-            return true;
+        case 0x0B: parseGMActions(msg); return true;
         case 0xDC: parseTutorialHint(msg); return true;
         case 0xDD: parseAutomapFlag(msg); return true;
         case 0xED: parseServerError(msg); return true;
+        case 0xA9: parseRestingAreaState(msg); return true;
+        case 0x5E: parsePassiveData(msg); return true;
         case 0x1C: parseNpcChatWindow(msg); return true;
         case 0x29: parseSupplyStash(msg); return true;
         case 0x6E: parseOpenContainer(msg); return true;
@@ -111,6 +107,39 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xAC: parseOpenChannel(msg); return true;
         case 0xB2: parseOpenOwnPrivateChannel(msg); return true;
         case 0xB4: parseTextMessage(msg); return true;
+        // Channels, the VIP list, dialogs, the outfit window and client events.
+        case 0xAB: parseChannelList(msg); return true;
+        case 0xAD: parseOpenPrivateChannel(msg); return true;
+        case 0xAE: parseRuleViolationChannel(msg); return true;
+        case 0xAF: parseRuleViolationRemove(msg); return true;
+        case 0xB0: parseRuleViolationCancel(msg); return true;
+        case 0xB1:
+            g_game.getClientVersion() >= HighscoresVersion ? parseHighscores(msg) : parseRuleViolationLock(msg);
+            return true;
+        case 0xB3: parseCloseChannel(msg); return true;
+        case 0xF3: parseChannelEvent(msg); return true;
+        case 0xD2: parseVipAdd(msg); return true;
+        case 0xD3: parseVipState(msg); return true;
+        case 0xD4: parseVipGroupData(msg); return true;
+        case 0xFA: parseModalDialog(msg); return true;
+        case 0x96: parseEditText(msg); return true;
+        case 0x97: parseEditList(msg); return true;
+        case 0xC8: parseOpenOutfitWindow(msg); return true;
+        case 0x75: parseClientEvent(msg); return true;
+        // Quests, trackers, analyzers, blessings and rewards.
+        case 0xF0: parseQuestLog(msg); return true;
+        case 0xF1: parseQuestLine(msg); return true;
+        case 0xD0: parseQuestTracker(msg); return true;
+        case 0x9B: parseBlessDialog(msg); return true;
+        case 0xE4: parseDailyReward(msg); return true;
+        case 0xDE: parseDailyRewardCollectionState(msg); return true;
+        case 0xE2: parseOpenRewardWall(msg); return true;
+        case 0xE5: parseRewardHistory(msg); return true;
+        case 0xD1: parseKillTracker(msg); return true;
+        case 0xCC: parseImpactTracker(msg); return true;
+        case 0xCE: parseSupplyTracker(msg); return true;
+        case 0x2B: parsePartyAnalyzer(msg); return true;
+        case 0xCA: parseExivaSuppressed(msg); return true;
         case 0x33: parseChangeMapAwareRange(msg); return true;
         case 0x34: parseAttachedEffect(msg); return true;
         case 0x35: parseDetachEffect(msg); return true;
@@ -156,11 +185,6 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xB9: parseCyclopediaTracker(msg); return true;
         case 0xC7: parseCyclopediaEntryList(msg); return true;
         case 0xDA: parseCyclopediaCharacterInfo(msg); return true;
-        case 0xB1:
-            if(g_game.getClientVersion() < HighscoresVersion)
-                return false; // the rule-violation lock, read by its own handler
-            parseHighscores(msg);
-            return true;
         case 0x85:
             if(!g_game.getFeature(Krv::GameDistanceEffectKinds))
                 parseDistanceMissile(msg);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/protocol/market/marketrecords.h"
+#include "client/protocol/eventinterval.h"
 #include "client/things/thingenums.h"
 #include "client/game/item.h"
 #include "client/game/cyclopedia/cyclopediarecords.h"
@@ -106,6 +107,7 @@ public:
     void sendInviteToOwnChannel(const std::string& name);
     void sendExcludeFromOwnChannel(const std::string& name);
     void sendCloseNpcChannel();
+    void sendTyping(bool typing);
     // Parties, the VIP list, reports, texts, dialogs, quests and inspection (protocolgamesendsocial.cpp).
     void sendInviteToParty(uint32_t creatureId);
     void sendJoinParty(uint32_t creatureId);
@@ -257,6 +259,8 @@ private:
     void parseServerError(const InputMessagePtr& msg);
     void parseTutorialHint(const InputMessagePtr& msg);
     void parseAutomapFlag(const InputMessagePtr& msg);
+    void parseRestingAreaState(const InputMessagePtr& msg);
+    void parsePassiveData(const InputMessagePtr& msg);
     // The session values (protocolgamesessionvalues.cpp).
     void parseLogin(const InputMessagePtr& msg);
     void parseCoinBalance(const InputMessagePtr& msg);
@@ -409,6 +413,39 @@ private:
     void parseOpenForge(const InputMessagePtr& msg);
     void parseBrowseForgeHistory(const InputMessagePtr& msg);
     void parseTrappers(const InputMessagePtr& msg);
+    // Channels, rule violations, the VIP list, server dialogs, the outfit window and client
+    // events (chat/).
+    void parseChannelList(const InputMessagePtr& msg);
+    void parseOpenPrivateChannel(const InputMessagePtr& msg);
+    void parseChannelEvent(const InputMessagePtr& msg);
+    void parseCloseChannel(const InputMessagePtr& msg);
+    void parseRuleViolationChannel(const InputMessagePtr& msg);
+    void parseRuleViolationRemove(const InputMessagePtr& msg);
+    void parseRuleViolationCancel(const InputMessagePtr& msg);
+    void parseRuleViolationLock(const InputMessagePtr& msg);
+    void parseVipAdd(const InputMessagePtr& msg);
+    void parseVipState(const InputMessagePtr& msg);
+    void parseVipGroupData(const InputMessagePtr& msg);
+    void parseModalDialog(const InputMessagePtr& msg);
+    void parseEditText(const InputMessagePtr& msg);
+    void parseEditList(const InputMessagePtr& msg);
+    void parseOpenOutfitWindow(const InputMessagePtr& msg);
+    void parseClientEvent(const InputMessagePtr& msg);
+    void takeServerScreenshot(uint8_t type);
+    // Quests, trackers, analyzers, blessings and rewards (quests/).
+    void parseQuestLog(const InputMessagePtr& msg);
+    void parseQuestLine(const InputMessagePtr& msg);
+    void parseQuestTracker(const InputMessagePtr& msg);
+    void parseBlessDialog(const InputMessagePtr& msg);
+    void parseDailyReward(const InputMessagePtr& msg);
+    void parseDailyRewardCollectionState(const InputMessagePtr& msg);
+    void parseOpenRewardWall(const InputMessagePtr& msg);
+    void parseRewardHistory(const InputMessagePtr& msg);
+    void parseKillTracker(const InputMessagePtr& msg);
+    void parseImpactTracker(const InputMessagePtr& msg);
+    void parseSupplyTracker(const InputMessagePtr& msg);
+    void parsePartyAnalyzer(const InputMessagePtr& msg);
+    void parseExivaSuppressed(const InputMessagePtr& msg);
     // Messages this client reads only to stay aligned.
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.
@@ -430,6 +467,9 @@ private:
     std::string m_sessionKey;
     std::string m_characterName;
     LocalPlayerPtr m_localPlayer;
+    // What the server may ask for at most once a second.
+    EventInterval m_partyAnalyzerInterval{1000};
+    EventInterval m_serverScreenshots{1000};
 };
 
 using ProtocolGamePtr = std::shared_ptr<ProtocolGame>;

@@ -1,5 +1,5 @@
 // Server notices that only reach the scripts: the game-master action list, server errors,
-// tutorial hints and the marks on the player's map.
+// tutorial hints, the marks on the player's map, resting areas and passive data.
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
 #include "client/protocol/protocolgame.h"
@@ -8,9 +8,13 @@
 
 namespace {
 
+// From this version the game-master message is a text the client has no use for.
+constexpr uint16_t GMActionsTextVersion = 1200;
 // From this version map marks come as one subtype of a larger message; only the marks are read.
 constexpr uint16_t MapDataSubtypeVersion = 1200;
 constexpr uint8_t MapMarkSubtype = 0;
+// The passive data's kinds: values for the scripts, and two bytes the client has no use for.
+constexpr uint8_t PassiveValues = 0, PassiveDropped = 1;
 
 // The game-master action list shrank twice; its length is fixed by the version.
 int gmActionCount(uint16_t version)
@@ -26,6 +30,10 @@ int gmActionCount(uint16_t version)
 
 void ProtocolGame::parseGMActions(const InputMessagePtr& msg)
 {
+    if(g_game.getClientVersion() >= GMActionsTextVersion) {
+        msg->getString();
+        return;
+    }
     const int count = gmActionCount(g_game.getClientVersion());
     std::vector<uint8_t> actions;
     actions.reserve(count);
@@ -58,4 +66,25 @@ void ProtocolGame::parseAutomapFlag(const InputMessagePtr& msg)
         g_game.processRemoveAutomapFlag(pos, icon, description);
     else
         g_game.processAddAutomapFlag(pos, icon, description);
+}
+
+void ProtocolGame::parseRestingAreaState(const InputMessagePtr& msg)
+{
+    const uint8_t first = msg->getU8();
+    const uint8_t second = msg->getU8();
+    callGameEvent("onRestingAreaState", first, second, msg->getString());
+}
+
+void ProtocolGame::parsePassiveData(const InputMessagePtr& msg)
+{
+    msg->getU8();
+    const uint8_t kind = msg->getU8();
+    if(kind == PassiveValues) {
+        const uint32_t first = msg->getU32();
+        const uint32_t second = msg->getU32();
+        callGameEvent("onPassiveData", first, second, msg->getU8() != 0);
+    } else if(kind == PassiveDropped) {
+        msg->getU8();
+        msg->getU8();
+    }
 }

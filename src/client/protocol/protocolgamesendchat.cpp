@@ -16,6 +16,7 @@ constexpr uint8_t CloseNpcChannel = 0x9E;
 constexpr uint8_t OpenOwnChannel = 0xAA;
 constexpr uint8_t InviteToOwnChannel = 0xAB;
 constexpr uint8_t ExcludeFromOwnChannel = 0xAC;
+constexpr uint8_t Typing = 0x38;
 } // namespace ClientOpcode
 
 // The server refuses longer lines.
@@ -85,3 +86,10 @@ void ProtocolGame::sendExcludeFromOwnChannel(const std::string& name)
 }
 
 void ProtocolGame::sendCloseNpcChannel() { send(withOpcode(ClientOpcode::CloseNpcChannel)); }
+
+void ProtocolGame::sendTyping(bool typing)
+{
+    const auto msg = withOpcode(ClientOpcode::Typing);
+    msg->addU8(typing ? 1 : 0);
+    send(msg);
+}

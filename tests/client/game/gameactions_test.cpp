@@ -257,6 +257,21 @@ TEST_F(GameActionsTest, TalkNeedsATextAndPrivateTalkAReceiver)
               "96 01 02 00 68 69 | 96 05 03 00 42 6F 62 02 00 68 69 | 96 07 03 00 02 00 68 69 | 98 03 00");
 }
 
+TEST_F(GameActionsTest, TheLocalPlayerSendsItsTypingOnlyWhileTheGameCanAct)
+{
+    startSession(1100, {});
+    EXPECT_EQ(sentByLua(R"(
+        local player = g_game.getLocalPlayer()
+        player:setTyping(true)
+        player:sendTyping()
+        player:setTyping(false)
+        player:sendTyping()
+    )"),
+              "38 01 | 38 00");
+    g_game.processDeath(0, 0);
+    EXPECT_EQ(sentByLua("g_game.getLocalPlayer():sendTyping()"), "");
+}
+
 TEST_F(GameActionsTest, ScriptsReachTheActionsAndNothingIsSentOffline)
 {
     startSession(1100, {});
@@ -331,8 +346,23 @@ TEST_F(GameActionsTest, TheVipListChangesOnlyForListedPlayers)
     EXPECT_TRUE(g_game.getVips().empty());
 }
 
+TEST_F(GameActionsTest, TooLongTalkIsRefusedAndAModeWithoutACodeKeepsItsReceiver)
+{
+    startSession(1100, {});
+    // Mode 48 has no code from protocol 1055 on.
+    EXPECT_EQ(sent([] {
+                  g_game.talk(std::string(256, 'a'));
+                  g_game.talkPrivate(48, "Bob", "hi");
+              }),
+              "96 FF 03 00 42 6F 62 02 00 68 69");
+    EXPECT_EQ(log.count("message too large"), 1);
+}
+
 TEST_F(GameActionsTest, ADebugReportNeedsOnlyAProtocol)
 {
+    // Without a protocol there is nothing to send it with.
+    ASSERT_FALSE(g_game.getProtocolGame());
+    g_game.debugReport("a", "b", "c", "d");
     useVersion(1100);
     loginAndTakeLoginMessage();
     ASSERT_TRUE(g_game.isLogging());

@@ -234,7 +234,6 @@ const ManifestEntry Manifest[] = {
 // What the engine does not offer yet, so nothing is registered for it: whole tables and classes
 // by name, functions as "table.function", global functions by their own name.
 const std::set<std::string, std::less<>> notBuiltYet{
-    "Creature.sendTyping",
 };
 
 // Functions beyond the interface's own: the map's aware range, for scripts that set up a map

@@ -76,6 +76,9 @@ TEST_F(ChatMessagesTest, SpeechCarriesThePlaceOrTheChannelItsModeNames)
          "onTalk Bob 0 4 psst 0 nil"},
         {"on a channel", 1100, {}, Writer{}.u8(0xAA).str("Bob").u8(ChannelCode).u16(3).str("all").bytes,
          "onTalk Bob 0 7 all 3 nil"},
+        // Modes 4 and 5 share code 6 from 840 to 860: the lower mode is read.
+        {"a shared code reads as the lower mode", 850, {}, Writer{}.u8(0xAA).str("Bob").u8(6).str("psst").bytes,
+         "onTalk Bob 0 4 psst 0 nil"},
     });
 }
 

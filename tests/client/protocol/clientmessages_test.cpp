@@ -284,6 +284,8 @@ TEST_P(ClientMessagesTest, TalkAndChannels)
         {"own channel", {}, [](ProtocolGame& p) { p.sendOpenOwnChannel(); }, "AA"},
         {"invite", {}, [](ProtocolGame& p) { p.sendInviteToOwnChannel("Bob"); }, "AB 03 00 42 6F 62"},
         {"exclude", {}, [](ProtocolGame& p) { p.sendExcludeFromOwnChannel("Bob"); }, "AC 03 00 42 6F 62"},
+        {"typing", {}, [](ProtocolGame& p) { p.sendTyping(true); }, "38 01"},
+        {"done typing", {}, [](ProtocolGame& p) { p.sendTyping(false); }, "38 00"},
     });
 }
 

@@ -200,7 +200,7 @@ TEST_F(DispatcherTest, SessionMessagesOfLaterVersionsReadTheirFieldsToTheirEnd)
     EXPECT_TRUE(g_game.canExivaOptions());
 }
 
-TEST_F(DispatcherTest, FromVersion1200OtherMapDataAndTheOldGameMasterListEndTheirMessage)
+TEST_F(DispatcherTest, FromVersion1200OtherMapDataEndsItsMessageAndTheGameMasterTextIsDropped)
 {
     recordEvents("'onAddAutomapFlag', 'onGMActions'");
     useVersionWith(1200, {35});
@@ -208,9 +208,10 @@ TEST_F(DispatcherTest, FromVersion1200OtherMapDataAndTheOldGameMasterListEndThei
     const std::string mark = messages::Writer{}.u8(0xDD).u8(1).u16(100).u16(200).u8(7).u8(3).str("Home").bytes;
     EXPECT_EQ(parse(mark + messages::enterGame()), 13);
     EXPECT_EQ(log.count("ProtocolGame::parseAutomapFlag: unhandled cyclopedia map data subtype 1"), 1);
-    EXPECT_EQ(parse(std::string("\x0B\x01", 2) + messages::enterGame()), 0);
-    EXPECT_EQ(log.count("Unhandled opcode 0x0B"), 1);
     EXPECT_EQ(events(), "");
+    EXPECT_EQ(parse(messages::Writer{}.u8(0x0B).str("kick").bytes + messages::enterGame()), 0);
+    EXPECT_EQ(log.count("Unhandled"), 0);
+    EXPECT_EQ(events().find("onGMActions"), std::string::npos);
     EXPECT_FALSE(g_game.isGM());
 }
 
@@ -233,19 +234,19 @@ TEST_F(DispatcherTest, AScriptHookMayConsumeAGameMessage)
 {
     runLua(R"(
         protocol.onOpcode = function(self, opcode, msg)
-            if opcode == 0xF0 then
+            if opcode == 0xFF then
                 seen = msg:getU8()
                 return seen == 0xAA
             end
         end
     )");
-    // Consumed: the quest log has no handler yet, and no warning is logged.
-    EXPECT_EQ(parse(std::string("\xF0\xAA\x0F", 3)), 0);
+    // Consumed: the opcode never has a handler, and no warning is logged.
+    EXPECT_EQ(parse(std::string("\xFF\xAA\x0F", 3)), 0);
     EXPECT_EQ(log.count("Unhandled"), 0);
     EXPECT_EQ(events(), "onGameStart; onEnterGame");
     // Not consumed: the dispatcher reads from where the hook began, whatever the hook read.
-    parse(std::string("\xF0\xBB", 2));
-    EXPECT_EQ(log.count("Unhandled opcode 0xF0 (240) with 1 unread bytes; previous opcode: 0x-1 (-1); next bytes: BB "), 1);
+    parse(std::string("\xFF\xBB", 2));
+    EXPECT_EQ(log.count("Unhandled opcode 0xFF (255) with 1 unread bytes; previous opcode: 0x-1 (-1); next bytes: BB "), 1);
 }
 
 TEST_F(DispatcherTest, ExtendedOpcodesReachScriptsExceptTheSessionOnes)

@@ -29,7 +29,8 @@ protected:
     {
         SessionTest::SetUp();
         recordEvents("'onStoreInit', 'onParseStoreGetCoin', 'onParseStoreGetPurchaseStatus', 'onResourcesBalanceChange', "
-                     "'onServerError', 'onTutorialHint', 'onGMActions', 'onAddAutomapFlag', 'onRemoveAutomapFlag'");
+                     "'onServerError', 'onTutorialHint', 'onGMActions', 'onAddAutomapFlag', 'onRemoveAutomapFlag', "
+                     "'onRestingAreaState', 'onPassiveData'");
         log.mark();
     }
 
@@ -215,6 +216,11 @@ TEST_F(SessionMessagesTest, NoticesReachTheScriptsWithTheFieldsOfTheirVersion)
          "onAddAutomapFlag {x=100, y=200, z=7} 3 Home"},
         {"a map mark removed with feature 38", 1100, {35, 38}, mark(Writer{}.u8(0xDD)).u8(1).bytes,
          "onRemoveAutomapFlag {x=100, y=200, z=7} 3 Home"},
+        {"a resting area", 1100, {35}, Writer{}.u8(0xA9).u8(1).u8(2).str("Zone").bytes, "onRestingAreaState 1 2 Zone"},
+        {"passive values", 1100, {35}, Writer{}.u8(0x5E).u8(9).u8(0).u32(4000000000u).u32(2).u8(1).bytes,
+         "onPassiveData 4000000000 2 true"},
+        {"passive data without values", 1100, {35}, Writer{}.u8(0x5E).u8(9).u8(1).u8(5).u8(6).bytes, ""},
+        {"passive data of another kind reads no further", 1100, {35}, Writer{}.u8(0x5E).u8(9).u8(2).bytes, ""},
     };
     exchangeAll(cases);
 }

@@ -32,6 +32,8 @@ public:
     // The frame options of the session, in both directions.
     void setClientVersion(uint16_t version) { m_version = version; }
     void enableChecksum();
+    // Back to plain frames, numbered from the start, for the next session.
+    void resetFraming();
     // From version 1200 a session numbers its packets.
     void enableSequencedPackets();
     void enableXtea(const Xtea::Key& key);
@@ -59,8 +61,9 @@ private:
 
     nettest::LoopbackPeer m_peer;
     uint16_t m_version{0};
-    PacketFraming m_sending;
-    PacketFraming m_receiving;
+    // Optional only so that a new session can start them afresh.
+    std::optional<PacketFraming> m_sending{std::in_place};
+    std::optional<PacketFraming> m_receiving{std::in_place};
 };
 
 } // namespace testworld

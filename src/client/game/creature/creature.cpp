@@ -10,6 +10,7 @@
 #include "client/game/gameconfig.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/map/map.h"
+#include "client/protocol/protocolgame.h"
 #include "client/things/text/statictext.h"
 #include "client/things/thingtypemanager.h"
 #include "client/things/tile/tile.h"
@@ -281,3 +282,9 @@ Light Creature::getLight() const
 }
 
 bool Creature::hasLight() const { return Thing::hasLight() || getLight().intensity > 0; }
+
+void Creature::sendTyping()
+{
+    if(g_game.canPerformGameAction())
+        g_game.getProtocolGame()->sendTyping(m_typing);
+}

@@ -119,6 +119,8 @@ public:
     bool isDrawingOutfitColor() const { return m_drawOutfitColor; }
     void setTyping(bool typing) { m_typing = typing; }
     bool getTyping() const { return m_typing; }
+    // Tells the server whether this creature is typing, while the game can act.
+    void sendTyping();
     void setCovered(bool covered) { m_covered = covered; }
     bool isCovered() const { return m_covered; }
     void setNameShader(const std::string& name) { m_nameShader = name; }

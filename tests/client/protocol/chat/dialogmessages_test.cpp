@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "client/game/game.h"
+#include "support/testworld/playersessiontest.h"
+#include "support/testworld/socialmessages.h"
+
+using namespace testworld;
+
+namespace {
+
+using messages::Writer;
+
+constexpr int TextDates = 51, TextWholeItem = 101, PlayerMounts = 12, OutfitNames = 49;
+
+class DialogMessagesTest : public PlayerSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerSessionTest::SetUp();
+        recordEvents("'onModalDialog', 'onEditText', 'onEditList', 'onClientEvent', 'onGMActions'");
+        // The window's creatures, facing south, are shown by their look type, or nil.
+        ASSERT_EQ(runLua(R"(
+            g_game.onOpenOutfitWindow = function(preview, outfits, mount, ...)
+                assert(preview:getDirection() == 2 and (not mount or mount:getDirection() == 2))
+                local line = "onOpenOutfitWindow " .. preview:getOutfit().type .. " " ..
+                    (mount and mount:getOutfit().type or "nil")
+                eventLog[#eventLog + 1] = line
+                recordEvents({"outfitLists"})
+                g_game.outfitLists(outfits, ...)
+            end
+        )"),
+                  "");
+    }
+};
+
+} // namespace
+
+TEST_F(DialogMessagesTest, ModalDialogButtonsSwapTheirPlacesFrom971)
+{
+    const std::string dialog =
+        messages::modalDialog(0xFFFFFFFF, "Title", "Pick", {{"Ok", 1}, {"No", 2}}, {{"Red", 7}}, 3, 5, 2);
+    expectAll({
+        {"enter, then escape", 970, {}, dialog, "onModalDialog 4294967295 Title Pick {{1, Ok}, {2, No}} 3 5 {{7, Red}} true"},
+        {"escape, then enter", 971, {}, dialog, "onModalDialog 4294967295 Title Pick {{1, Ok}, {2, No}} 5 3 {{7, Red}} true"},
+        {"no buttons, no choices", 1100, {}, messages::modalDialog(1, "", "", {}, {}, 1, 2, 0),
+         "onModalDialog 1   {} 2 1 {} false"},
+    });
+}
+
+TEST_F(DialogMessagesTest, TextWindowsReadTheItemAndDateOfTheirVersion)
+{
+    const auto text = [](Writer writer) { return writer.u16(50).str("Once").str("Bob"); };
+    expectAll({
+        {"an item id", 1000, {}, text(Writer{}.u8(0x96).u32(9).u16(Apple)).bytes, "onEditText 9 105 50 Once Bob "},
+        // The feature also gives items a shader.
+        {"a whole item with its feature", 1000, {TextWholeItem}, text(Writer{}.u8(0x96).u32(9).u16(Coins).u8(3).str("")).bytes,
+         "onEditText 9 100 50 Once Bob "},
+        {"a whole item from 1010, with a date", 1010, {TextDates},
+         text(Writer{}.u8(0x96).u32(9).u16(Apple)).str("today").bytes, "onEditText 9 105 50 Once Bob today"},
+        {"a byte after the writer from 1281", 1281, {}, text(Writer{}.u8(0x96).u32(9).u16(Apple)).u8(1).bytes,
+         "onEditText 9 105 50 Once Bob "},
+        {"a list: the id before the kind", 1100, {}, Writer{}.u8(0x97).u8(5).u32(7).str("Ann\nBob").bytes,
+         "onEditList 7 5 Ann\nBob"},
+        {"game-master actions are a dropped text from 1200", 1200, {}, Writer{}.u8(0x0B).str("kick").bytes, ""},
+    });
+}
+
+TEST_F(DialogMessagesTest, ClientEventsPassTheirFieldsInWireOrder)
+{
+    expectAll({
+        {"before 1521 one byte, always a screenshot", 1520, {}, Writer{}.u8(0x75).u8(200).bytes, "onTakeScreenshot 200"},
+        {"kind 1 up to 8 is a screenshot", 1521, {}, Writer{}.u8(0x75).u8(1).u8(8).bytes, "onTakeScreenshot 8"},
+        {"kind 1 above 8", 1521, {}, Writer{}.u8(0x75).u8(1).u8(9).bytes, "onClientEvent 1 9"},
+        {"an empty text", 1521, {}, Writer{}.u8(0x75).u8(2).str("").bytes, "onClientEvent 2 "},
+        {"a text", 1521, {}, Writer{}.u8(0x75).u8(3).str("hi").bytes, "onClientEvent 3 hi"},
+        {"a number", 1521, {}, Writer{}.u8(0x75).u8(4).u16(300).bytes, "onClientEvent 4 300"},
+        {"a byte, then a number", 1521, {}, Writer{}.u8(0x75).u8(5).u8(1).u16(300).bytes, "onClientEvent 5 1 300"},
+        {"a number, then a byte", 1521, {}, Writer{}.u8(0x75).u8(7).u16(300).u8(1).bytes, "onClientEvent 7 300 1"},
+        {"a text, then a byte", 1521, {}, Writer{}.u8(0x75).u8(8).str("hi").u8(1).bytes, "onClientEvent 8 hi 1"},
+        {"a number, a text, a byte", 1521, {}, Writer{}.u8(0x75).u8(9).u16(2).str("hi").u8(1).bytes,
+         "onClientEvent 9 2 hi 1"},
+        {"a number, then a text", 1521, {}, Writer{}.u8(0x75).u8(10).u16(2).str("hi").bytes, "onClientEvent 10 2 hi"},
+        {"a count", 1521, {}, Writer{}.u8(0x75).u8(12).u16(2).bytes, "onClientEvent 12 2"},
+        {"a wide number stays unsigned", 1521, {}, Writer{}.u8(0x75).u8(13).u32(4294967295u).bytes,
+         "onClientEvent 13 4294967295"},
+    });
+}
+
+TEST_F(DialogMessagesTest, UnknownClientEventsAreLoggedAndReadNoFurther)
+{
+    startBlockFrameSession(1521);
+    EXPECT_EQ(send(Writer{}.u8(0x75).u8(14).bytes), "");
+    EXPECT_EQ(log.count("Unhandled"), 0);
+    EXPECT_EQ(log.count("[ProtocolGame::parseClientEvent] Unknown event type 14"), 1);
+}
+
+TEST_F(DialogMessagesTest, TheServerGetsOneScreenshotOfABurst)
+{
+    startBlockFrameSession(1521);
+    const std::string shot = Writer{}.u8(0x75).u8(1).u8(3).bytes;
+    EXPECT_EQ(send(shot + shot + shot), "onTakeScreenshot 3");
+    EXPECT_EQ(log.count("screenshot 3 dropped"), 2);
+}
+
+TEST_F(DialogMessagesTest, TheOutfitWindowListsWhatThePlayerMayWear)
+{
+    // The world knows no creature types: the current outfit is an invisible one.
+    const auto noOutfit = [](Writer writer) { return writer.u8(0).u16(0); };
+    expectAll({
+        {"a range of look types", 1100, {}, noOutfit(Writer{}.u8(0xC8)).u8(128).u8(130).bytes,
+         "onOpenOutfitWindow 0 nil; outfitLists {{128, , 0, 0}, {129, , 0, 0}, {130, , 0, 0}} {} {} {} {} {} {}"},
+        {"an empty range", 1100, {}, noOutfit(Writer{}.u8(0xC8)).u8(130).u8(128).bytes,
+         "onOpenOutfitWindow 0 nil; outfitLists {} {} {} {} {} {} {}"},
+        {"named outfits and mounts", 1100, {OutfitNames, PlayerMounts},
+         noOutfit(Writer{}.u8(0xC8)).u16(0).u8(1).u16(128).str("Citizen").u8(3).u8(1).u16(368).str("Horse").bytes,
+         "onOpenOutfitWindow 0 0; outfitLists {{128, Citizen, 3, 0}} {{368, Horse, 0}} {} {} {} {} {}"},
+        // From 1281 no mount still has its four colours, a mode of 1 a value behind it.
+        {"modes from 1281", 1281, {OutfitNames, PlayerMounts},
+         noOutfit(Writer{}.u8(0xC8))
+             .u16(0).u32(0).u16(0)
+             .u16(1).u16(128).str("Citizen").u8(3).u8(1).u32(99)
+             .u16(1).u16(368).str("Horse").u8(2)
+             .u8(0).u8(0).u8(0)
+             .bytes,
+         "onOpenOutfitWindow 0 0; outfitLists {{128, Citizen, 3, 1}} {{368, Horse, 2}} {} {} {} {} {}"},
+        {"familiars and further appearances", 1100, {123, 118},
+         noOutfit(Writer{}.u8(0xC8)).u16(0).u16(0).u16(0).str("").u8(128).u8(128)
+             .u16(1).u16(5).str("Fox").u8(1).u32(0)
+             .u8(1).u16(6).str("Wings").u8(0).u8(0).u8(1).u16(7).str("Glow")
+             .bytes,
+         "onOpenOutfitWindow 0 nil; outfitLists {{128, , 0, 0}} {} {{5, Fox}} {{6, Wings}} {} {} {{7, Glow}}"},
+    });
+}

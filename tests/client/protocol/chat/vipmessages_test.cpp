@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "client/game/game.h"
+#include "support/testworld/playersessiontest.h"
+
+using namespace testworld;
+
+namespace {
+
+using messages::Writer;
+
+constexpr int FormatNames = 22, VipStates = 35, VipDetails = 52, VipGroups = 96;
+
+class VipMessagesTest : public PlayerSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerSessionTest::SetUp();
+        recordEvents("'onAddVip', 'onVipStateChange', 'onVipGroupChange'");
+    }
+};
+
+} // namespace
+
+TEST_F(VipMessagesTest, EntriesCarryWhatTheirFeaturesAdd)
+{
+    expectAll({
+        {"a bare entry", 1100, {FormatNames}, Writer{}.u8(0xD2).u32(7).str("bob").u8(1).bytes,
+         "onAddVip 7 Bob 1  0 false {}"},
+        {"with details and groups", 1100, {VipDetails, VipGroups},
+         Writer{}.u8(0xD2).u32(0xFFFFFFFF).str("Ann").str("friend").u32(3000000000u).u8(2).u8(0).u8(2).u8(4).u8(9).bytes,
+         "onAddVip 4294967295 Ann 0 friend 3000000000 true {4, 9}"},
+    });
+}
+
+TEST_F(VipMessagesTest, StatesReachTheEntryOfTheirPlayer)
+{
+    startSession(1100, {VipGroups});
+    EXPECT_EQ(send(Writer{}.u8(0xD2).u32(7).str("Bob").u8(0).u8(1).u8(3).bytes), "onAddVip 7 Bob 0  0 false {3}");
+    EXPECT_EQ(send(Writer{}.u8(0xD3).u32(7).bytes), "onVipStateChange 7 1 {3}");
+    // A player never added gets an empty entry of its own.
+    EXPECT_EQ(send(Writer{}.u8(0xD3).u32(8).bytes), "onVipStateChange 8 1 {}");
+    EXPECT_EQ(g_game.getVips().at(8).name, "");
+    EXPECT_EQ(g_game.getVips().at(7).status, 1u);
+    expectAll({
+        {"a state byte", 1100, {VipStates}, Writer{}.u8(0xD3).u32(7).u8(2).bytes, "onVipStateChange 7 2 {}"},
+        {"a logout without groups", 1100, {}, Writer{}.u8(0xD4).u32(7).bytes, "onVipStateChange 7 0 {}"},
+    });
+}
+
+TEST_F(VipMessagesTest, GroupsArriveAsIdNameAndEditableWithTheGroupsLeft)
+{
+    expectAll({
+        {"two groups", 1100, {VipGroups},
+         Writer{}.u8(0xD4).u8(2).u8(1).str("Friends").u8(0).u8(2).str("Guild").u8(5).u8(3).bytes,
+         "onVipGroupChange {{1, Friends, false}, {2, Guild, true}} 3"},
+        {"none", 1100, {VipGroups}, Writer{}.u8(0xD4).u8(0).u8(5).bytes, "onVipGroupChange {} 5"},
+    });
+}
