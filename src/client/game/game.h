@@ -21,6 +21,13 @@
 
 class ProtocolGame;
 using ProtocolGamePtr = std::shared_ptr<ProtocolGame>;
+// The bestiary's records (client/lua/records/bestiaryrecords.h).
+struct BestiaryRaceRecord;
+struct BestiaryOverviewEntryRecord;
+struct BestiaryMonsterRecord;
+struct BestiaryCharmsRecord;
+struct BosstiaryEntryRecord;
+struct BosstiarySlotsRecord;
 
 // The session with one game world (`g_game`): login and logout, record playback, the game start,
 // pings and the connection watch, and the client and protocol versions with the game features.
@@ -291,6 +298,15 @@ public:
                             uint8_t enterButton, uint8_t escapeButton, const DialogEntries& choices, bool priority);
     void processQuestLog(const std::vector<std::tuple<uint16_t, std::string, bool>>& quests);
     void processQuestLine(uint16_t questId, const std::vector<std::tuple<std::string, std::string, uint16_t>>& missions);
+
+    // Server events of the bestiary and the bosstiary (bestiary/gamebestiaryevents.cpp).
+    void processParseBestiaryRaces(const std::vector<BestiaryRaceRecord>& races);
+    void processParseBestiaryOverview(const std::string& className, const std::vector<BestiaryOverviewEntryRecord>& entries,
+                                      uint16_t bonus);
+    void processUpdateBestiaryMonsterData(const BestiaryMonsterRecord& monster);
+    void processUpdateBestiaryCharmsData(const BestiaryCharmsRecord& charms);
+    void processBosstiaryInfo(const std::vector<BosstiaryEntryRecord>& bosses);
+    void processBosstiarySlots(const BosstiarySlotsRecord& slots);
 
     // Walking, turning and combat (gamewalk.cpp, gamecombat.cpp). Actions do nothing unless the
     // game can act: online, a living player and a connected protocol.

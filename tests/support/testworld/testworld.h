@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,14 @@ public:
     // From version 1200 a session numbers its packets.
     void enableSequencedPackets();
     void enableXtea(const Xtea::Key& key);
+    // Back to the plain frames of a fresh world, for the next session of a test.
+    void resetFraming()
+    {
+        for(PacketFraming* framing : {&m_sending, &m_receiving}) {
+            std::destroy_at(framing);
+            std::construct_at(framing);
+        }
+    }
 
     // Takes the client's connection.
     bool accept(std::chrono::milliseconds limit = DefaultLimit);
