@@ -17,6 +17,8 @@ namespace testworld {
 class PlayerSessionTest : public SessionTest
 {
 protected:
+    static constexpr uint16_t BlockFrameVersion = 1405;
+
     void SetUp() override
     {
         SessionTest::SetUp();
@@ -59,12 +61,18 @@ protected:
     }
 
     // A fresh login at version 1100, then the game's versions and features for the case, the game
-    // entered, the server's bytes, and the events they raised. The frames stay those of 1100, so
-    // the version must be below the block frames of 1405 (see startBlockFrameSession()).
+    // entered, the server's bytes, and the events they raised. The frames stay those of 1100;
+    // from the block frames of 1405 the session logs in at its own version instead (see
+    // startBlockFrameSession()).
     std::string exchange(uint16_t version, const std::vector<int>& features, const std::string& bytes,
                          uint16_t protocolVersion = 0)
     {
-        startSession(version, features, protocolVersion);
+        if(version >= BlockFrameVersion) {
+            startBlockFrameSession(version);
+            for(const int feature : features)
+                g_game.enableFeature(static_cast<Krv::GameFeature>(feature));
+        } else
+            startSession(version, features, protocolVersion);
         return send(bytes);
     }
 
@@ -84,6 +92,7 @@ protected:
     {
         g_game.processDisconnect();
         world.close();
+        world.resetFraming();
         useVersionWith(1100, {});
         loginAndTakeLoginMessage();
         // The first message is behind us: what the versions say of it no longer matters.
@@ -105,6 +114,7 @@ protected:
     {
         g_game.processDisconnect();
         world.close();
+        world.resetFraming();
         useVersionWith(version, {});
         world.enableSequencedPackets();
         login();

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,17 +32,11 @@ public:
     // The frame options of the session, in both directions.
     void setClientVersion(uint16_t version) { m_version = version; }
     void enableChecksum();
+    // Back to plain frames, numbered from the start, for the next session.
+    void resetFraming();
     // From version 1200 a session numbers its packets.
     void enableSequencedPackets();
     void enableXtea(const Xtea::Key& key);
-    // Back to the plain frames of a fresh world, for the next session of a test.
-    void resetFraming()
-    {
-        for(PacketFraming* framing : {&m_sending, &m_receiving}) {
-            std::destroy_at(framing);
-            std::construct_at(framing);
-        }
-    }
 
     // Takes the client's connection.
     bool accept(std::chrono::milliseconds limit = DefaultLimit);
@@ -68,8 +61,9 @@ private:
 
     nettest::LoopbackPeer m_peer;
     uint16_t m_version{0};
-    PacketFraming m_sending;
-    PacketFraming m_receiving;
+    // Optional only so that a new session can start them afresh.
+    std::optional<PacketFraming> m_sending{std::in_place};
+    std::optional<PacketFraming> m_receiving{std::in_place};
 };
 
 } // namespace testworld

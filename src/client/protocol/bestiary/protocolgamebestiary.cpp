@@ -1,8 +1,8 @@
 // The bestiary: its classes, the races of one class, one race's page and the charms.
 #include "client/game/game.h"
 #include "client/lua/records/bestiaryrecords.h"
-#include "client/protocol/bestiary/listreading.h"
 #include "client/protocol/protocolgame.h"
+#include "client/protocol/wirelists.h"
 #include "net/inputmessage.h"
 
 namespace {
@@ -87,17 +87,15 @@ CharmRecord readPricedCharm(InputMessage& msg)
 
 void ProtocolGame::parseBestiaryRaces(const InputMessagePtr& msg)
 {
-    const uint16_t count = msg->getU16();
-    std::vector<BestiaryRaceRecord> races;
-    reserveEntries(races, count, *msg, 6);
-    for(uint16_t i = 0; i < count; ++i) {
+    uint8_t position = 0; // kept to 8 bits: it starts again after 256 classes
+    const auto races = wire::readList<BestiaryRaceRecord>(*msg, msg->getU16(), 6, [&] {
         BestiaryRaceRecord race;
-        race.race = static_cast<uint8_t>(i); // the position in the list, kept to 8 bits
+        race.race = position++;
         race.bestClass = msg->getString();
         race.count = msg->getU16();
         race.unlockedCount = msg->getU16();
-        races.push_back(std::move(race));
-    }
+        return race;
+    });
     g_game.processParseBestiaryRaces(races);
 }
 
@@ -105,10 +103,7 @@ void ProtocolGame::parseBestiaryOverview(const InputMessagePtr& msg)
 {
     const std::string className = msg->getString();
     const bool withMastery = g_game.getClientVersion() >= AnimusMasteryVersion;
-    const uint16_t count = msg->getU16();
-    std::vector<BestiaryOverviewEntryRecord> entries;
-    reserveEntries(entries, count, *msg, 3);
-    for(uint16_t i = 0; i < count; ++i) {
+    const auto entries = wire::readList<BestiaryOverviewEntryRecord>(*msg, msg->getU16(), 3, [&] {
         BestiaryOverviewEntryRecord entry;
         entry.id = msg->getU16();
         entry.currentLevel = msg->getU8();
@@ -116,8 +111,8 @@ void ProtocolGame::parseBestiaryOverview(const InputMessagePtr& msg)
             entry.occurrence = msg->getU8();
         if(withMastery)
             entry.creatureAnimusMasteryBonus = msg->getU16();
-        entries.push_back(entry);
-    }
+        return entry;
+    });
     const uint16_t bonus = withMastery ? msg->getU16() : 0;
     g_game.processParseBestiaryOverview(className, entries, bonus);
 }
@@ -139,10 +134,7 @@ void ProtocolGame::parseBestiaryMonsterData(const InputMessagePtr& msg)
     monster.lastProgressKillCount = msg->getU16();
     monster.difficulty = msg->getU8();
     monster.occurrence = msg->getU8();
-    const uint8_t lootCount = msg->getU8();
-    reserveEntries(monster.loot, lootCount, *msg, 4);
-    for(uint8_t i = 0; i < lootCount; ++i)
-        monster.loot.push_back(readLoot(*msg));
+    monster.loot = wire::readList<BestiaryLootRecord>(*msg, msg->getU8(), 4, [&] { return readLoot(*msg); });
     // Each knowledge stage shows more of the race.
     if(monster.currentLevel > 1)
         readMonsterStats(*msg, monster);
@@ -167,16 +159,14 @@ void ProtocolGame::parseBestiaryCharmsData(const InputMessagePtr& msg)
         charms.resetAllCharmsCost = msg->getU64();
     else
         charms.points = msg->getU32();
-    const uint8_t count = msg->getU8();
-    reserveEntries(charms.charms, count, *msg, 3);
-    for(uint8_t i = 0; i < count; ++i)
-        charms.charms.push_back(tiered ? readTieredCharm(*msg) : readPricedCharm(*msg));
+    charms.charms = wire::readList<CharmRecord>(*msg, msg->getU8(), 3,
+                                                [&] { return tiered ? readTieredCharm(*msg) : readPricedCharm(*msg); });
     const uint8_t slots = msg->getU8();
     if(tiered)
         charms.availableCharmSlots = slots;
-    const uint16_t finished = msg->getU16();
-    reserveEntries(charms.finishedMonsters, finished, *msg, tiered ? 4 : 2);
-    for(uint16_t i = 0; i < finished; ++i)
-        charms.finishedMonsters.push_back(static_cast<uint16_t>(tiered ? msg->getU32() : msg->getU16()));
+    // Newer servers send 32-bit race ids; the list keeps them to 16 bits.
+    charms.finishedMonsters = wire::readList<uint16_t>(*msg, msg->getU16(), tiered ? 4 : 2, [&] {
+        return static_cast<uint16_t>(tiered ? msg->getU32() : msg->getU16());
+    });
     g_game.processUpdateBestiaryCharmsData(charms);
 }

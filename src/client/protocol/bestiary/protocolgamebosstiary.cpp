@@ -2,8 +2,8 @@
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
 #include "client/lua/records/bestiaryrecords.h"
-#include "client/protocol/bestiary/listreading.h"
 #include "client/protocol/protocolgame.h"
+#include "client/protocol/wirelists.h"
 #include "net/inputmessage.h"
 
 namespace {
@@ -35,10 +35,7 @@ BosstiarySlot readSlot(InputMessage& msg)
 void ProtocolGame::parseBosstiaryInfo(const InputMessagePtr& msg)
 {
     const bool withTracker = g_game.getClientVersion() >= BossTrackerVersion;
-    const uint16_t count = msg->getU16();
-    std::vector<BosstiaryEntryRecord> bosses;
-    reserveEntries(bosses, count, *msg, 10);
-    for(uint16_t i = 0; i < count; ++i) {
+    const auto bosses = wire::readList<BosstiaryEntryRecord>(*msg, msg->getU16(), 10, [&] {
         BosstiaryEntryRecord boss;
         boss.raceId = msg->getU32();
         boss.category = msg->getU8();
@@ -46,8 +43,8 @@ void ProtocolGame::parseBosstiaryInfo(const InputMessagePtr& msg)
         msg->getU8();
         if(withTracker)
             boss.trackerActive = msg->getU8();
-        bosses.push_back(boss);
-    }
+        return boss;
+    });
     g_game.processBosstiaryInfo(bosses);
 }
 
@@ -63,28 +60,23 @@ void ProtocolGame::parseBosstiarySlots(const InputMessagePtr& msg)
     slots.todaySlot = readSlot(*msg);
     slots.bossesUnlocked = msg->getU8() != 0;
     if(slots.bossesUnlocked) {
-        const uint16_t count = msg->getU16();
-        reserveEntries(slots.unlockedBosses, count, *msg, 5);
-        for(uint16_t i = 0; i < count; ++i) {
+        slots.unlockedBosses = wire::readList<BosstiaryUnlockedBossRecord>(*msg, msg->getU16(), 5, [&] {
             BosstiaryUnlockedBossRecord boss;
             boss.bossId = msg->getU32();
             boss.bossRace = msg->getU8();
-            slots.unlockedBosses.push_back(boss);
-        }
+            return boss;
+        });
     }
     g_game.processBosstiarySlots(slots);
 }
 
 void ProtocolGame::parseBossCooldown(const InputMessagePtr& msg)
 {
-    const uint16_t count = msg->getU16();
-    std::vector<BossCooldownRecord> cooldowns;
-    reserveEntries(cooldowns, count, *msg, 12);
-    for(uint16_t i = 0; i < count; ++i) {
+    const auto cooldowns = wire::readList<BossCooldownRecord>(*msg, msg->getU16(), 12, [&] {
         BossCooldownRecord cooldown;
         cooldown.bossRaceId = msg->getU32();
         cooldown.cooldownTime = msg->getU64();
-        cooldowns.push_back(cooldown);
-    }
+        return cooldown;
+    });
     callGameEvent("onBossCooldown", cooldowns);
 }

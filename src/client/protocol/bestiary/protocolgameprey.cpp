@@ -3,8 +3,8 @@
 #include "client/lua/gameevents.h"
 #include "client/lua/records/outfitrecords.h"
 #include "client/protocol/bestiary/huntingfeatures.h"
-#include "client/protocol/bestiary/listreading.h"
 #include "client/protocol/protocolgame.h"
+#include "client/protocol/wirelists.h"
 #include "net/inputmessage.h"
 
 namespace {
@@ -41,12 +41,7 @@ PreyTimer readTimer(InputMessage& msg)
 
 std::vector<uint16_t> readRaceIds(InputMessage& msg)
 {
-    const uint16_t count = msg.getU16();
-    std::vector<uint16_t> raceIds;
-    reserveEntries(raceIds, count, msg, 2);
-    for(uint16_t i = 0; i < count; ++i)
-        raceIds.push_back(msg.getU16());
-    return raceIds;
+    return wire::readList<uint16_t>(msg, msg.getU16(), 2, [&msg] { return msg.getU16(); });
 }
 
 } // namespace
@@ -60,11 +55,13 @@ std::pair<std::string, Outfit> ProtocolGame::getNamedOutfit(const InputMessagePt
 void ProtocolGame::getNamedOutfitList(const InputMessagePtr& msg, std::vector<std::string>& names,
                                       std::vector<Outfit>& outfits)
 {
-    const uint8_t count = msg->getU8();
-    reserveEntries(names, count, *msg, 5);
-    reserveEntries(outfits, count, *msg, 5);
-    for(uint8_t i = 0; i < count; ++i) {
-        auto [name, outfit] = getNamedOutfit(msg);
+    // A name's length and a one-byte look type with its item id at least.
+    constexpr std::size_t SmallestMonster = 5;
+    auto monsters = wire::readList<std::pair<std::string, Outfit>>(*msg, msg->getU8(), SmallestMonster,
+                                                                   [&] { return getNamedOutfit(msg); });
+    names.reserve(monsters.size());
+    outfits.reserve(monsters.size());
+    for(auto& [name, outfit] : monsters) {
         names.push_back(std::move(name));
         outfits.push_back(outfit);
     }

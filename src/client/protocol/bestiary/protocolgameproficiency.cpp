@@ -1,8 +1,8 @@
 // The proficiency of one weapon and the experience gained in it.
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
-#include "client/protocol/bestiary/listreading.h"
 #include "client/protocol/protocolgame.h"
+#include "client/protocol/wirelists.h"
 #include "client/things/thingtypemanager.h"
 #include "net/inputmessage.h"
 
@@ -27,13 +27,10 @@ void ProtocolGame::parseWeaponProficiency(const InputMessagePtr& msg)
 {
     const uint16_t itemId = msg->getU16();
     const double experience = msg->getU32();
-    const uint8_t count = msg->getU8();
-    std::vector<std::pair<uint8_t, uint8_t>> perks;
-    reserveEntries(perks, count, *msg, 2);
-    for(uint8_t i = 0; i < count; ++i) {
+    const auto perks = wire::readList<std::pair<uint8_t, uint8_t>>(*msg, msg->getU8(), 2, [&] {
         const uint8_t first = msg->getU8();
-        perks.emplace_back(first, msg->getU8());
-    }
+        return std::pair{first, msg->getU8()};
+    });
     callGameEvent("onWeaponProficiency", itemId, experience, perks, weaponCategory(itemId));
 }
 

@@ -6,9 +6,9 @@
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
 #include "client/lua/records/taskboardrecords.h"
-#include "client/protocol/bestiary/listreading.h"
 #include "client/protocol/bestiary/taskboardvalues.h"
 #include "client/protocol/protocolgame.h"
+#include "client/protocol/wirelists.h"
 #include "client/things/thingtypemanager.h"
 #include "foundation/text/exception.h"
 #include "net/inputmessage.h"
@@ -137,11 +137,7 @@ void ProtocolGame::parseTaskBoardData(const InputMessagePtr& msg)
 
 void ProtocolGame::parseBountyTaskData(const InputMessagePtr& msg)
 {
-    const uint8_t taskCount = msg->getU8();
-    std::vector<NumberTable> tasks;
-    reserveEntries(tasks, taskCount, *msg, 14);
-    for(uint8_t i = 0; i < taskCount; ++i)
-        tasks.push_back(toBountyTaskTable(readBountyTask(*msg)));
+    const auto tasks = wire::readList<NumberTable>(*msg, msg->getU8(), 14, [&] { return toBountyTaskTable(readBountyTask(*msg)); });
 
     const uint8_t rerollPoints = msg->getU8();
     const uint8_t claim = msg->getU8();
@@ -154,16 +150,13 @@ void ProtocolGame::parseBountyTaskData(const InputMessagePtr& msg)
     for(uint8_t index = 0; index < BountyUpgrades; ++index)
         upgrades.push_back(readBountyUpgrade(*msg, index));
 
-    const uint8_t slotCount = msg->getU8();
-    std::vector<NumberTable> slots;
-    reserveEntries(slots, slotCount, *msg, 5);
-    for(int slot = 1; slot <= slotCount; ++slot) {
+    int slot = 0;
+    const auto slots = wire::readList<NumberTable>(*msg, msg->getU8(), 5, [&]() -> NumberTable {
         const uint8_t open = msg->getU8();
         const uint16_t preferred = msg->getU16();
         const uint16_t unwanted = msg->getU16();
-        slots.push_back({{"slot", slot}, {"locked", open == 0 ? 1 : 0}, {"preferred", preferred},
-                         {"unwanted", unwanted}, {"price", 0}});
-    }
+        return {{"slot", ++slot}, {"locked", open == 0 ? 1 : 0}, {"preferred", preferred}, {"unwanted", unwanted}, {"price", 0}};
+    });
 
     callGameEvent("onBountyTaskData", board, tasks, upgrades);
     callGameEvent("onBountyPreferredData", slots, 0, taskboard::bountyRaceIds(g_things.getRaces()));
@@ -175,20 +168,15 @@ void ProtocolGame::parseWeeklyTaskData(const InputMessagePtr& msg)
     const uint16_t anyTotal = msg->getU16();
     const uint16_t anyCurrent = msg->getU16();
     const uint8_t killCount = msg->getU8();
-    std::vector<NumberTable> kills;
-    reserveEntries(kills, killCount + 1u, *msg, 6);
+    std::vector<NumberTable> kills = wire::readList<NumberTable>(*msg, killCount, 6, [&] { return readWeeklyKillTask(*msg); });
     if(anyTotal != 0 || anyCurrent != 0) {
         const bool done = anyTotal != 0 && anyCurrent >= anyTotal;
-        kills.push_back({{"raceId", 0}, {"current", anyCurrent}, {"total", anyTotal}, {"state", done ? 1 : 0}});
+        kills.insert(kills.begin(), {{"raceId", 0}, {"current", anyCurrent}, {"total", anyTotal}, {"state", done ? 1 : 0}});
     }
-    for(uint8_t i = 0; i < killCount; ++i)
-        kills.push_back(readWeeklyKillTask(*msg));
 
     const uint8_t deliveryCount = msg->getU8();
-    std::vector<NumberTable> deliveries;
-    reserveEntries(deliveries, deliveryCount, *msg, 14);
-    for(uint8_t i = 0; i < deliveryCount; ++i)
-        deliveries.push_back(readWeeklyDeliveryTask(*msg));
+    const auto deliveries =
+        wire::readList<NumberTable>(*msg, deliveryCount, 14, [&] { return readWeeklyDeliveryTask(*msg); });
 
     const uint8_t difficulty = msg->getU8();
     WeeklyTaskBoardRecord board;
@@ -220,10 +208,7 @@ void ProtocolGame::parseWeeklyTaskData(const InputMessagePtr& msg)
 
 void ProtocolGame::parseTaskHuntingShopData(const InputMessagePtr& msg)
 {
-    const uint8_t count = msg->getU8();
-    std::vector<TextTable> offers;
-    reserveEntries(offers, count, *msg, 8);
-    for(uint8_t id = 0; id < count; ++id)
-        offers.push_back(toTaskShopOfferTable(readShopOffer(*msg, id)));
+    uint8_t id = 0;
+    const auto offers = wire::readList<TextTable>(*msg, msg->getU8(), 8, [&] { return toTaskShopOfferTable(readShopOffer(*msg, id++)); });
     callGameEvent("onTaskHuntingShopData", offers);
 }

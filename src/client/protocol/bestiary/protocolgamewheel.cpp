@@ -8,8 +8,8 @@
 #include "client/lua/gameevents.h"
 #include "client/lua/records/wheelrecords.h"
 #include "client/protocol/bestiary/huntingfeatures.h"
-#include "client/protocol/bestiary/listreading.h"
 #include "client/protocol/protocolgame.h"
+#include "client/protocol/wirelists.h"
 #include "foundation/log/logger.h"
 #include "net/inputmessage.h"
 
@@ -46,13 +46,13 @@ void readScrolls(InputMessage& msg, WheelWindow& wheel)
     const uint16_t count = msg.getU16();
     g_logger.debugFormatted("{} scrollCount={}", Tag, count);
     const bool withPoints = g_game.getProtocolVersion() >= ScrollPointsProtocolVersion;
-    reserveEntries(wheel.scrollIds, count, msg, 2);
-    for(uint16_t i = 0; i < count; ++i) {
+    uint16_t index = 0;
+    wheel.scrollIds = wire::readList<uint16_t>(msg, count, 2, [&] {
         const uint16_t id = msg.getU16();
         const uint8_t extraPoints = withPoints && bytesRemain(msg) ? msg.getU8() : 0;
-        g_logger.debugFormatted("  [Scroll {}] id={} extraPoints={}", i, id, extraPoints);
-        wheel.scrollIds.push_back(id);
-    }
+        g_logger.debugFormatted("  [Scroll {}] id={} extraPoints={}", index++, id, extraPoints);
+        return id;
+    });
 }
 
 void readGems(InputMessage& msg, WheelWindow& wheel)
@@ -65,8 +65,9 @@ void readGems(InputMessage& msg, WheelWindow& wheel)
     }
     const uint16_t revealedCount = msg.getU16();
     g_logger.debugFormatted("{} revealedGemCount={}", Tag, revealedCount);
-    reserveEntries(wheel.revealedGems, revealedCount, msg, 6);
-    for(uint16_t i = 0; i < revealedCount; ++i) {
+    constexpr std::size_t SmallestGem = 6;
+    uint16_t index = 0;
+    wheel.revealedGems = wire::readList<WheelGemRecord>(msg, revealedCount, SmallestGem, [&] {
         WheelGemRecord gem;
         gem.gemId = msg.getU16();
         gem.locked = msg.getU8();
@@ -78,11 +79,11 @@ void readGems(InputMessage& msg, WheelWindow& wheel)
             gem.regularBonus = msg.getU8();
         if(gem.type >= 2)
             gem.supremeBonus = msg.getU8();
-        g_logger.debugFormatted("  [RevealedGem {:02}] id={} locked={} domain={} type={} lesser={} regular={} supreme={}", i,
-                                gem.gemId, gem.locked, gem.domain, gem.type, gem.lesserBonus, gem.regularBonus,
+        g_logger.debugFormatted("  [RevealedGem {:02}] id={} locked={} domain={} type={} lesser={} regular={} supreme={}",
+                                index++, gem.gemId, gem.locked, gem.domain, gem.type, gem.lesserBonus, gem.regularBonus,
                                 gem.supremeBonus);
-        wheel.revealedGems.push_back(gem);
-    }
+        return gem;
+    });
 }
 
 void readUpgrades(InputMessage& msg, Upgrades& upgrades, const char* countText, const char* entryName)

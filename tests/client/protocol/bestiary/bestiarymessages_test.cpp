@@ -188,7 +188,7 @@ TEST_F(BestiaryMessagesTest, AShortMessageFiresNothingAndItsCountReservesNothing
     world.send(messages::bosstiaryInfo(Writer{}.u16(65535).u32(1).bytes));
     world.send(Writer{}.u8(0xBD).u16(65535).u32(1).bytes);
     EXPECT_EQ(send(""), "");
-    EXPECT_EQ(log.count("parse message exception"), 3);
+    EXPECT_EQ(log.count("count 65535 runs past the message end"), 3);
 }
 
 } // namespace
