@@ -137,7 +137,8 @@ void ProtocolGame::parseTaskBoardData(const InputMessagePtr& msg)
 
 void ProtocolGame::parseBountyTaskData(const InputMessagePtr& msg)
 {
-    const auto tasks = wire::readList<NumberTable>(*msg, msg->getU8(), 14, [&] { return toBountyTaskTable(readBountyTask(*msg)); });
+    const auto tasks =
+        wire::readList<NumberTable>(*msg, msg->getU8(), 14, [&] { return toBountyTaskTable(readBountyTask(*msg)); });
 
     const uint8_t rerollPoints = msg->getU8();
     const uint8_t claim = msg->getU8();
@@ -155,7 +156,8 @@ void ProtocolGame::parseBountyTaskData(const InputMessagePtr& msg)
         const uint8_t open = msg->getU8();
         const uint16_t preferred = msg->getU16();
         const uint16_t unwanted = msg->getU16();
-        return {{"slot", ++slot}, {"locked", open == 0 ? 1 : 0}, {"preferred", preferred}, {"unwanted", unwanted}, {"price", 0}};
+        return {{"slot", ++slot}, {"locked", open == 0 ? 1 : 0}, {"preferred", preferred}, {"unwanted", unwanted},
+                {"price", 0}};
     });
 
     callGameEvent("onBountyTaskData", board, tasks, upgrades);
@@ -168,7 +170,8 @@ void ProtocolGame::parseWeeklyTaskData(const InputMessagePtr& msg)
     const uint16_t anyTotal = msg->getU16();
     const uint16_t anyCurrent = msg->getU16();
     const uint8_t killCount = msg->getU8();
-    std::vector<NumberTable> kills = wire::readList<NumberTable>(*msg, killCount, 6, [&] { return readWeeklyKillTask(*msg); });
+    std::vector<NumberTable> kills =
+        wire::readList<NumberTable>(*msg, killCount, 6, [&] { return readWeeklyKillTask(*msg); });
     if(anyTotal != 0 || anyCurrent != 0) {
         const bool done = anyTotal != 0 && anyCurrent >= anyTotal;
         kills.insert(kills.begin(), {{"raceId", 0}, {"current", anyCurrent}, {"total", anyTotal}, {"state", done ? 1 : 0}});
@@ -209,6 +212,7 @@ void ProtocolGame::parseWeeklyTaskData(const InputMessagePtr& msg)
 void ProtocolGame::parseTaskHuntingShopData(const InputMessagePtr& msg)
 {
     uint8_t id = 0;
-    const auto offers = wire::readList<TextTable>(*msg, msg->getU8(), 8, [&] { return toTaskShopOfferTable(readShopOffer(*msg, id++)); });
+    const auto offers = wire::readList<TextTable>(*msg, msg->getU8(), 8,
+                                                  [&] { return toTaskShopOfferTable(readShopOffer(*msg, id++)); });
     callGameEvent("onTaskHuntingShopData", offers);
 }
