@@ -124,6 +124,23 @@ TEST_F(BestiaryMessagesTest, ARacePageShowsWhatItsKnowledgeStageUnlocks)
     });
 }
 
+TEST_F(BestiaryMessagesTest, ResistancesAreKeyedByElementPlusOne)
+{
+    ASSERT_EQ(runLua(R"(
+        g_game.onUpdateBestiaryMonsterData = function(m)
+            local keys = {}
+            for key, value in pairs(m.combat) do keys[#keys + 1] = key .. "=" .. value end
+            table.sort(keys)
+            eventLog[#eventLog + 1] = table.concat(keys, " ")
+        end
+    )"),
+              "");
+    const std::string combat = Writer{}.u8(3).u8(4).u16(40).u8(0).u16(5).u8(1).u16(10).u16(0).bytes;
+    EXPECT_EQ(exchange(1340, {}, messages::bestiaryMonster(21, "Mammals", 3, Writer{}.u32(0).bytes + progress() + loot() +
+                                                                                 stats() + combat)),
+              "1=5 2=10 5=40");
+}
+
 TEST_F(BestiaryMessagesTest, CharmsBeforeAndAfterTheirTiers)
 {
     const std::string priced = Writer{}.u32(900).u8(3)
