@@ -22,6 +22,13 @@
 
 class ProtocolGame;
 using ProtocolGamePtr = std::shared_ptr<ProtocolGame>;
+// The bestiary's records (client/lua/records/bestiaryrecords.h).
+struct BestiaryRaceRecord;
+struct BestiaryOverviewEntryRecord;
+struct BestiaryMonsterRecord;
+struct BestiaryCharmsRecord;
+struct BosstiaryEntryRecord;
+struct BosstiarySlotsRecord;
 
 // The session with one game world (`g_game`): login and logout, record playback, the game start,
 // pings and the connection watch, and the client and protocol versions with the game features.
@@ -398,6 +405,15 @@ public:
                           const std::vector<cyclopedia::HighscoreWorld>& worlds,
                           const std::vector<cyclopedia::HighscoreVocation>& vocations, uint16_t page, uint16_t pageCount,
                           const std::vector<cyclopedia::HighscoreEntry>& entries, uint32_t last);
+
+    // Server events of the bestiary and the bosstiary (bestiary/gamebestiaryevents.cpp).
+    void processParseBestiaryRaces(const std::vector<BestiaryRaceRecord>& races);
+    void processParseBestiaryOverview(const std::string& className, const std::vector<BestiaryOverviewEntryRecord>& entries,
+                                      uint16_t bonus);
+    void processUpdateBestiaryMonsterData(const BestiaryMonsterRecord& monster);
+    void processUpdateBestiaryCharmsData(const BestiaryCharmsRecord& charms);
+    void processBosstiaryInfo(const std::vector<BosstiaryEntryRecord>& bosses);
+    void processBosstiarySlots(const BosstiarySlotsRecord& slots);
 
     // Walking, turning and combat (gamewalk.cpp, gamecombat.cpp). Actions do nothing unless the
     // game can act: online, a living player and a connected protocol.

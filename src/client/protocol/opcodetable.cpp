@@ -160,9 +160,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0x6D: parseCreatureMove(msg); return true;
         case 0x82: parseWorldLight(msg); return true;
         case 0x84:
-            if(g_game.getClientVersion() >= RemoveMagicEffectVersion)
-                return false; // the effect removal, read by its own handler
-            parseAnimatedText(msg);
+            g_game.getClientVersion() >= RemoveMagicEffectVersion ? parseRemoveMagicEffect(msg) : parseAnimatedText(msg);
             return true;
         case 0x86:
             g_game.getClientVersion() >= ItemClassesVersion ? parseItemClasses(msg) : parseCreatureMark(msg);
@@ -185,6 +183,22 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0xB9: parseCyclopediaTracker(msg); return true;
         case 0xC7: parseCyclopediaEntryList(msg); return true;
         case 0xDA: parseCyclopediaCharacterInfo(msg); return true;
+        case 0xD5: parseBestiaryRaces(msg); return true;
+        case 0xD6: parseBestiaryOverview(msg); return true;
+        case 0xD7: parseBestiaryMonsterData(msg); return true;
+        case 0xD8: parseBestiaryCharmsData(msg); return true;
+        case 0x62: parseBosstiarySlots(msg); return true;
+        case 0x73: parseBosstiaryInfo(msg); return true;
+        case 0xBD: parseBossCooldown(msg); return true;
+        case 0xE6: parsePreyFreeRerolls(msg); return true;
+        case 0xE7: parsePreyTimeLeft(msg); return true;
+        case 0xE8: parsePreyData(msg); return true;
+        case 0xE9: parsePreyRerollPrice(msg); return true;
+        case 0x5B: parseTaskBoardData(msg); return true;
+        case 0xBA: parseSoulsealsData(msg); return true;
+        case 0x5F: parseOpenWheelWindow(msg); return true;
+        case 0xC4: parseWeaponProficiency(msg); return true;
+        case 0x5C: parseWeaponProficiencyExperience(msg); return true;
         case 0x85:
             if(!g_game.getFeature(Krv::GameDistanceEffectKinds))
                 parseDistanceMissile(msg);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
+#include <utility>
 #include <vector>
 
 #include "client/protocol/market/marketrecords.h"
@@ -446,6 +446,33 @@ private:
     void parseSupplyTracker(const InputMessagePtr& msg);
     void parsePartyAnalyzer(const InputMessagePtr& msg);
     void parseExivaSuppressed(const InputMessagePtr& msg);
+    // The bestiary, bosstiary, prey, task board, soulseals, destiny wheel and weapon proficiency
+    // (bestiary/). Counts that size a list reserve no more than the unread bytes can hold.
+    void parseBestiaryRaces(const InputMessagePtr& msg);
+    void parseBestiaryOverview(const InputMessagePtr& msg);
+    void parseBestiaryMonsterData(const InputMessagePtr& msg);
+    void parseBestiaryCharmsData(const InputMessagePtr& msg);
+    void parseBosstiaryInfo(const InputMessagePtr& msg);
+    void parseBosstiarySlots(const InputMessagePtr& msg);
+    void parseBossCooldown(const InputMessagePtr& msg);
+    void parsePreyData(const InputMessagePtr& msg);
+    void parsePreyFreeRerolls(const InputMessagePtr& msg);
+    void parsePreyTimeLeft(const InputMessagePtr& msg);
+    void parsePreyRerollPrice(const InputMessagePtr& msg);
+    // A monster's name and its outfit without mount; a byte count of them, split in two lists.
+    std::pair<std::string, Outfit> getNamedOutfit(const InputMessagePtr& msg);
+    void getNamedOutfitList(const InputMessagePtr& msg, std::vector<std::string>& names, std::vector<Outfit>& outfits);
+    // Throws on a subtype without a reader.
+    void parseTaskBoardData(const InputMessagePtr& msg);
+    void parseBountyTaskData(const InputMessagePtr& msg);
+    void parseWeeklyTaskData(const InputMessagePtr& msg);
+    void parseTaskHuntingShopData(const InputMessagePtr& msg);
+    void parseSoulsealsData(const InputMessagePtr& msg);
+    void parseOpenWheelWindow(const InputMessagePtr& msg);
+    void parseWeaponProficiency(const InputMessagePtr& msg);
+    void parseWeaponProficiencyExperience(const InputMessagePtr& msg);
+    // From version 1320 (protocolgameeffects.cpp).
+    void parseRemoveMagicEffect(const InputMessagePtr& msg);
     // Messages this client reads only to stay aligned.
     void skipDroppedMessage(uint8_t opcode, const InputMessagePtr& msg);
     // The credentials live from login until the login message has been built.

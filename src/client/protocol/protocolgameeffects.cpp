@@ -1,6 +1,6 @@
-// The magic-effect and missile messages: effects on a tile, missiles between two tiles, and from
-// protocol version 1203 a list that carries both and the sounds the server plays at the
-// message's position.
+// The magic-effect and missile messages: effects on a tile (and their early removal), missiles
+// between two tiles, and from protocol version 1203 a list that carries both and the sounds the
+// server plays at the message's position.
 #include "client/game/effect.h"
 #include "client/game/game.h"
 #include "client/game/missile.h"
@@ -8,6 +8,7 @@
 #include "client/protocol/protocolgame.h"
 #include "client/sound/gamesounds.h"
 #include "client/things/thingtypemanager.h"
+#include "client/things/tile/tile.h"
 #include "foundation/log/logger.h"
 #include "net/inputmessage.h"
 
@@ -128,4 +129,19 @@ void ProtocolGame::parseDistanceMissile(const InputMessagePtr& msg)
     const Position to = getPosition(msg);
     const uint16_t id = g_game.getFeature(DistanceMissileU16) ? msg->getU16() : msg->getU8();
     addMissile(id, 0, from, to, from);
+}
+
+void ProtocolGame::parseRemoveMagicEffect(const InputMessagePtr& msg)
+{
+    const Position pos = getPosition(msg);
+    const uint16_t id = g_game.getFeature(EffectListU16) ? msg->getU16() : msg->getU8();
+    if(!isValidId(id, Krv::ThingCategoryEffect)) {
+        g_logger.warningFormatted("[ProtocolGame::parseRemoveMagicEffect] - Invalid effectId type {}", id);
+        return;
+    }
+    // An effect that already ended, or a tile out of sight, leaves nothing to remove.
+    if(const TilePtr& tile = g_map.getTile(pos)) {
+        if(const EffectPtr effect = tile->getEffect(id))
+            g_map.removeThing(effect);
+    }
 }

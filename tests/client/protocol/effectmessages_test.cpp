@@ -268,6 +268,24 @@ TEST_F(EffectMessagesTest, BeforeTheListAMessageHoldsOneEffect)
     EXPECT_TRUE(played().empty());
 }
 
+TEST_F(EffectMessagesTest, FromVersion1320AnEffectCanBeRemovedEarly)
+{
+    g_game.setClientVersion(1320);
+    world.send(messages::effectList(100, 100, 7, Writer{}.u8(3).u8(1).bytes));
+    ASSERT_TRUE(pumpUntil([&] { return effectsAt({100, 100, 7}).size() == 1; }));
+    // Ids outside the effect types are refused; a tile without the effect is left alone.
+    world.send(messages::removeMagicEffect(100, 100, 7, 0) + messages::removeMagicEffect(100, 100, 7, 5) +
+               messages::removeMagicEffect(100, 100, 7, 2) + messages::removeMagicEffect(101, 100, 7, 1));
+    ASSERT_TRUE(pumpUntil([&] { return log.count("Invalid effectId type 5") == 1; }));
+    EXPECT_EQ(log.count("[ProtocolGame::parseRemoveMagicEffect] - Invalid effectId type 0"), 1);
+    EXPECT_EQ(effectsAt({100, 100, 7}).size(), 1u);
+
+    world.send(messages::removeMagicEffect(100, 100, 7, 1));
+    ASSERT_TRUE(pumpUntil([&] { return effectsAt({100, 100, 7}).empty(); }));
+    EXPECT_EQ(log.count("Unhandled"), 0);
+    EXPECT_EQ(log.count("parse message exception"), 0);
+}
+
 TEST_F(EffectMessagesTest, UpToVersion750TheWireCountsEffectIdsFromZero)
 {
     uint16_t x = 100;

@@ -277,15 +277,15 @@ TEST_F(AnimatedTextMessageTest, BeforeVersion1320ATextInAPaletteColourFloatsAtIt
     EXPECT_EQ(shown->getPosition(), Position(100, 101, 7));
     EXPECT_EQ(shown->getColor(), Color::from8bit(180));
 
-    // From 1320 the opcode removes a magic effect instead; this client does not read that yet.
+    // From 1320 the opcode removes a magic effect instead: a position and an effect id.
     // The first message read started the game; a version changes only offline.
     g_game.processDisconnect();
     g_map.clean();
     g_game.setClientVersion(1320);
-    parse(text);
+    EXPECT_EQ(parse(Writer{}.u8(0x84).u16(100).u16(101).u8(7).u8(180).bytes), 0);
     g_mapDispatcher.poll();
     EXPECT_TRUE(g_map.getAnimatedTexts().empty());
-    EXPECT_EQ(log.count("Unhandled opcode 0x84"), 1);
+    EXPECT_EQ(log.count("Invalid effectId type 180"), 1);
 }
 
 } // namespace

@@ -18,7 +18,8 @@ enum WorldItem : uint16_t
     Ring = 102,   // worn on the finger (slot 9); its duration runs on the clock while worn
     Amulet = 103, // worn on the neck (slot 2); its duration stops while worn
     Sword = 104,  // has a classification: its tiers count apart
-    Apple = 105   // nothing special
+    Apple = 105,  // nothing special
+    Axe = 106     // a weapon the market lists as "axe", category 17
 };
 
 // Writes the item types as appearances into "world-items/" below the directory (which must be
@@ -40,6 +41,9 @@ inline bool loadWorldItems(const TempDir& dir)
     add(Amulet).mutable_clothes()->set_slot(2);
     add(Sword).mutable_upgradeclassification()->set_upgrade_classification(2);
     add(Apple);
+    pba::Appearance& axe = assetgen::addAppearance(*appearances.mutable_object(), Axe);
+    axe.set_name("axe");
+    axe.mutable_flags()->mutable_market()->set_category(pba::ITEM_CATEGORY_AXES);
     dir.write("world-items/catalog-content.json",
               assetgen::CatalogueWriter{}.entry("appearances", "appearances.dat").text());
     dir.write("world-items/appearances.dat", appearances.SerializeAsString());

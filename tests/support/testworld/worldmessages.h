@@ -62,6 +62,11 @@ inline std::string effectList(uint16_t x, uint16_t y, uint8_t z, const std::stri
 {
     return Writer{}.u8(0x83).u16(x).u16(y).u8(z).bytes + entries + std::string(1, '\0');
 }
+// 0x84 from version 1320: an effect's early removal from a tile (a one-byte id without feature 105).
+inline std::string removeMagicEffect(uint16_t x, uint16_t y, uint8_t z, uint8_t effectId)
+{
+    return Writer{}.u8(0x84).u16(x).u16(y).u8(z).u8(effectId).bytes;
+}
 inline std::string positionalSound(uint8_t source, uint16_t effectId)
 {
     return Writer{}.u8(6).u8(source).u16(effectId).bytes;
