@@ -54,9 +54,20 @@ void TestWorld::enableXtea(const Xtea::Key& key)
     }
 }
 
+bool TestWorld::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while(std::chrono::steady_clock::now() < end) {
+        m_pump();
+        if(condition())
+            return true;
+    }
+    return false;
+}
+
 bool TestWorld::accept(std::chrono::milliseconds limit)
 {
-    return pumpUntil([this] { return m_peer.accept(Slice); }, limit);
+    return waitUntil([this] { return m_peer.accept(Slice); }, limit);
 }
 
 void TestWorld::send(const std::string& body)
@@ -82,7 +93,7 @@ std::optional<std::string> TestWorld::read(std::size_t count, std::chrono::stead
 {
     std::string bytes;
     while(bytes.size() < count && std::chrono::steady_clock::now() < end) {
-        pumpClient();
+        m_pump();
         // The peer's limit counts whole milliseconds left: one slice would leave it none.
         bytes += m_peer.receive(count - bytes.size(), 2 * Slice);
     }
@@ -128,7 +139,7 @@ std::optional<std::string> TestWorld::receiveLine(std::chrono::milliseconds limi
 
 bool TestWorld::sawClientClose(std::chrono::milliseconds limit)
 {
-    return pumpUntil([this] { return m_peer.sawClose(Slice); }, limit);
+    return waitUntil([this] { return m_peer.sawClose(Slice); }, limit);
 }
 
 } // namespace testworld

@@ -6,6 +6,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "net/packetframing.h"
 #include "support/loopbackpeer.h"
@@ -26,6 +27,11 @@ class TestWorld
 {
 public:
     static constexpr auto DefaultLimit = std::chrono::seconds(5);
+
+    // The world of a test pumps the client of its own process while it waits; a world serving a
+    // client of another process (tools/worldserver) is given a pump that does nothing, and may
+    // listen on a port of its choice.
+    explicit TestWorld(uint16_t port = 0, std::function<void()> pump = pumpClient) : m_peer(port), m_pump(std::move(pump)) {}
 
     uint16_t port() const { return m_peer.port(); }
 
@@ -49,6 +55,8 @@ public:
     std::optional<std::string> receive(std::chrono::milliseconds limit = DefaultLimit);
     // The line a client from version 1200 sends before its first message, without its newline.
     std::optional<std::string> receiveLine(std::chrono::milliseconds limit = DefaultLimit);
+    // Whether the client sent something or closed the connection in time (nothing is read).
+    bool hasInput(std::chrono::milliseconds limit) { return m_peer.hasInput(limit); }
     // Whether the client closed the connection in time.
     bool sawClientClose(std::chrono::milliseconds limit = DefaultLimit);
     void close() { m_peer.closePeer(); }
@@ -56,8 +64,10 @@ public:
 private:
     // Exactly `count` bytes of the client, pumping it meanwhile.
     std::optional<std::string> read(std::size_t count, std::chrono::steady_clock::time_point end);
+    bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
     nettest::LoopbackPeer m_peer;
+    std::function<void()> m_pump;
     uint16_t m_version{0};
     PacketFraming m_sending;
     PacketFraming m_receiving;
