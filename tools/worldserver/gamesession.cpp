@@ -82,7 +82,9 @@ void GameSession::enter()
     // Health, capacity, experience, level, mana, magic level and the store boost of this version.
     const std::string stats =
         Writer{}.u8(0xA0).u16(185).u16(185).u16(470).u32(4200).u8(8).u8(35).u16(35).u16(90).u8(2).u8(10).u16(0).u8(0).bytes;
-    m_world.send(login + map + stats);
+    // Full daylight, white.
+    const std::string light = Writer{}.u8(0x82).u8(250).u8(215).bytes;
+    m_world.send(login + map + light + stats);
 }
 
 bool GameSession::answer(const std::string& body)
