@@ -17,6 +17,12 @@ function Client.init()
   g_resources.addSearchPath("/usr/share/fonts/truetype/dejavu", true)
   g_fonts.importFontWithSize("/DejaVuSans.ttf", 12)
   g_ui.importStyle("/client/styles")
+  -- Under every screen: without it, what a hidden screen drew would stay in the window.
+  local background = g_ui.createWidget("UIWidget", g_ui.getRootWidget())
+  background:setId("background")
+  background:fill("parent")
+  background:setBackgroundColor("#0b0d12")
+  background:setPhantom(true)
   g_window.show()
 end
 
