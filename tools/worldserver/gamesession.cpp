@@ -17,6 +17,8 @@ constexpr uint16_t ClientVersion = 1100;
 constexpr int AccountNamesFeature = 2;
 constexpr uint32_t PlayerId = 0x10000001, GuardId = 0x40000001;
 constexpr uint8_t PlayerType = 0, MonsterType = 1;
+// The player stands right above the ground of its tile (walkable tiles hold no other bottom items).
+constexpr uint8_t PlayerStackPos = 1;
 const Spot GuardSpot{103, 99, 7};
 // The area the client keeps around the player: 8 tiles to the left, 9 to the right, 6 above, 7 below.
 constexpr int Left = 8, Right = 9, Top = 6, Bottom = 7, Width = Left + Right + 1, Height = Top + Bottom + 1;
@@ -115,8 +117,7 @@ void GameSession::walk(int dx, int dy, uint8_t direction)
         m_world.send(Writer{}.u8(0xB5).u8(direction < 4 ? direction : m_direction).bytes);
         return;
     }
-    // The player stands above the ground of its tile.
-    std::string reply = messages::creatureMove(messages::mappedThing(uint16_t(from.x), uint16_t(from.y), uint8_t(from.z), 1),
+    std::string reply = messages::creatureMove(messages::mappedThing(uint16_t(from.x), uint16_t(from.y), uint8_t(from.z), PlayerStackPos),
                                                uint16_t(to.x), uint16_t(to.y), uint8_t(to.z));
     m_player = to;
     const auto creatures = [this](const Spot& s) { return creaturesAt(s); };
@@ -137,7 +138,10 @@ void GameSession::walk(int dx, int dy, uint8_t direction)
 void GameSession::turn(uint8_t direction)
 {
     m_direction = direction;
-    m_world.send(messages::creatureTurn(PlayerId, direction, 1));
+    // The player's thing on its tile becomes the turned player.
+    m_world.send(Writer{}.u8(0x6B).bytes +
+                 messages::mappedThing(uint16_t(m_player.x), uint16_t(m_player.y), uint8_t(m_player.z), PlayerStackPos) +
+                 messages::creatureTurn(PlayerId, direction, 1));
 }
 
 void GameSession::talk(const std::string& body)

@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(options.assets);
         worldserver::writeWorldAssets(options.assets);
         const worldserver::Account account{"test", "test", "Knight"};
-        const worldserver::WorldMap map;
+        const worldserver::WorldMap map{};
         // Nothing else runs in this process while the world waits for its client.
         testworld::TestWorld world(options.gamePort, [] {});
         worldserver::LoginService login(account, world.port());

@@ -20,16 +20,10 @@ using Rgba = std::array<uint8_t, 4>;
 
 constexpr int Side = 32;
 
-// A small hash of a pixel, for the speckles of natural grounds.
-int noise(int x, int y, int seed)
+// Natural grounds are speckled in a regular pattern, which keeps screenshots of them small.
+SpritePixels ground(Rgba base, Rgba speckle, int step)
 {
-    const uint32_t mixed = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u) ^ (uint32_t(seed) * 83492791u);
-    return int((mixed >> 8) & 0xFF);
-}
-
-SpritePixels ground(Rgba base, Rgba speckle, int seed)
-{
-    return assetgen::makeSprite(Side, [=](int x, int y) { return noise(x, y, seed) < 40 ? speckle : base; });
+    return assetgen::makeSprite(Side, [=](int x, int y) { return x % step == 1 && (y + x / step * 3) % step == 2 ? speckle : base; });
 }
 
 SpritePixels rock()
@@ -115,8 +109,8 @@ void writeWorldAssets(const std::filesystem::path& directory)
 {
     using namespace Krv;
     std::vector<SpritePixels> sprites{
-        ground({70, 140, 60, 255}, {50, 110, 45, 255}, 1),   // 1 grass
-        ground({190, 170, 120, 255}, {160, 140, 100, 255}, 2), // 2 path
+        ground({70, 140, 60, 255}, {50, 110, 45, 255}, 4),   // 1 grass
+        ground({190, 170, 120, 255}, {160, 140, 100, 255}, 8), // 2 path
         rock(),                                              // 3
         flower(),                                            // 4
         roof(),                                              // 5

@@ -24,7 +24,8 @@ std::vector<uint16_t> WorldMap::itemsAt(const Spot& s) const
         // the walls of the house, under its roof
         if(inside(s, 106, 94, 110, 98) && !inside(s, 107, 95, 109, 97) && !(s.x == 108 && s.y == 98))
             items.push_back(Rock);
-        else if((s.x * 7 + s.y * 13) % 23 == 0 && s.y != 102 && s.x != 97)
+        // scattered rocks off the paths, one of them a step south of the start
+        else if(((s.x * 7 + s.y * 13) % 23 == 0 && s.y != 102 && s.x != 97) || (s.x == 100 && s.y == 101))
             items.push_back(Rock);
         else if((s.x * 11 + s.y * 5) % 17 == 0)
             items.push_back(Flower);
