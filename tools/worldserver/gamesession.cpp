@@ -45,6 +45,9 @@ bool GameSession::playNext(const std::atomic<bool>& stopping)
         while(!stopping) {
             if(!m_world.hasInput(Patience))
                 continue;
+            // A client gone without a logout ends the stay at once.
+            if(m_world.sawClientClose(std::chrono::milliseconds(1)))
+                break;
             const std::optional<std::string> body = m_world.receive();
             if(!body || !answer(*body))
                 break;
@@ -117,8 +120,8 @@ void GameSession::walk(int dx, int dy, uint8_t direction)
         m_world.send(Writer{}.u8(0xB5).u8(direction < 4 ? direction : m_direction).bytes);
         return;
     }
-    std::string reply = messages::creatureMove(messages::mappedThing(uint16_t(from.x), uint16_t(from.y), uint8_t(from.z), PlayerStackPos),
-                                               uint16_t(to.x), uint16_t(to.y), uint8_t(to.z));
+    const std::string mapped = messages::mappedThing(uint16_t(from.x), uint16_t(from.y), uint8_t(from.z), PlayerStackPos);
+    std::string reply = messages::creatureMove(mapped, uint16_t(to.x), uint16_t(to.y), uint8_t(to.z));
     m_player = to;
     const auto creatures = [this](const Spot& s) { return creaturesAt(s); };
     // The new row first, then the new column, each around the centre as it moved.

@@ -46,7 +46,8 @@ LoginService::~LoginService()
 
 uint16_t LoginService::start(uint16_t port)
 {
-    const int bound = port == 0 ? m_server->bind_to_any_port("127.0.0.1") : (m_server->bind_to_port("127.0.0.1", port) ? port : -1);
+    const int bound =
+        port == 0 ? m_server->bind_to_any_port("127.0.0.1") : (m_server->bind_to_port("127.0.0.1", port) ? port : -1);
     if(bound <= 0)
         return 0;
     m_thread = std::thread([this] { m_server->listen_after_bind(); });

@@ -23,7 +23,9 @@ constexpr int Side = 32;
 // Natural grounds are speckled in a regular pattern, which keeps screenshots of them small.
 SpritePixels ground(Rgba base, Rgba speckle, int step)
 {
-    return assetgen::makeSprite(Side, [=](int x, int y) { return x % step == 1 && (y + x / step * 3) % step == 2 ? speckle : base; });
+    return assetgen::makeSprite(Side, [=](int x, int y) {
+        return x % step == 1 && (y + x / step * 3) % step == 2 ? speckle : base;
+    });
 }
 
 SpritePixels rock()

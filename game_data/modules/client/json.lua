@@ -67,22 +67,20 @@ readValue = function(text, i)
     end)
     return object, j
   elseif c == "[" then
-    local array = {}
+    local array, count = {}, 0
     local j = readList(text, i, "]", function(k)
       local value, after = readValue(text, k)
-      array[#array + 1] = value
+      count = count + 1
+      array[count] = value -- a null leaves its place empty
       return after
     end)
     return array, j
   elseif c == '"' then
     return readString(text, i)
   end
-  for word, value in pairs({ ["true"] = true, ["false"] = false, null = json }) do
-    if text:sub(i, i + #word - 1) == word then
-      if value == json then return nil, i + #word end
-      return value, i + #word
-    end
-  end
+  if text:sub(i, i + 3) == "true" then return true, i + 4 end
+  if text:sub(i, i + 4) == "false" then return false, i + 5 end
+  if text:sub(i, i + 3) == "null" then return nil, i + 4 end
   local number = text:match("^-?%d+%.?%d*[eE]?[-+]?%d*", i)
   if not number or number == "" then error("unexpected '" .. c .. "' at " .. i) end
   return tonumber(number), i + #number

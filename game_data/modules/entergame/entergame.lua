@@ -88,7 +88,7 @@ function EnterGame.loginSuccess(id, session, worlds, characters)
   EnterGame.showCharacters()
 end
 
-local function select(index)
+local function choose(index)
   account.selected = index
   for i, row in ipairs(characterList.characters:getChildren()) do
     row:setBackgroundColor(i == index and "#3c5a8c" or "#00000000")
@@ -102,10 +102,10 @@ function EnterGame.showCharacters()
     local row = g_ui.createWidget("Label", characterList.characters)
     row:setPhantom(false)
     row:setText(string.format("%s (%s)", character.name or "?", world.name or "?"))
-    row.onClick = function() select(i) end
-    row.onDoubleClick = function() select(i) EnterGame.enterWorld() end
+    row.onClick = function() choose(i) end
+    row.onDoubleClick = function() choose(i) EnterGame.enterWorld() end
   end
-  select(1)
+  choose(1)
   window:hide()
   characterList:show()
   characterList:raise()

@@ -13,7 +13,20 @@ namespace testworld {
 
 namespace {
 constexpr auto Slice = std::chrono::milliseconds(1);
+
+bool pumpWhileWaiting(const std::function<void()>& pump, const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while(std::chrono::steady_clock::now() < end) {
+        pump();
+        if(condition())
+            return true;
+        std::this_thread::sleep_for(Slice);
+    }
+    return false;
 }
+} // namespace
 
 void pumpClient()
 {
@@ -24,14 +37,7 @@ void pumpClient()
 
 bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while(std::chrono::steady_clock::now() < end) {
-        pumpClient();
-        if(condition())
-            return true;
-        std::this_thread::sleep_for(Slice);
-    }
-    return false;
+    return pumpWhileWaiting(pumpClient, condition, limit);
 }
 
 void TestWorld::enableChecksum()
@@ -54,20 +60,9 @@ void TestWorld::enableXtea(const Xtea::Key& key)
     }
 }
 
-bool TestWorld::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while(std::chrono::steady_clock::now() < end) {
-        m_pump();
-        if(condition())
-            return true;
-    }
-    return false;
-}
-
 bool TestWorld::accept(std::chrono::milliseconds limit)
 {
-    return waitUntil([this] { return m_peer.accept(Slice); }, limit);
+    return pumpWhileWaiting(m_pump, [this] { return m_peer.accept(Slice); }, limit);
 }
 
 void TestWorld::send(const std::string& body)
@@ -139,7 +134,7 @@ std::optional<std::string> TestWorld::receiveLine(std::chrono::milliseconds limi
 
 bool TestWorld::sawClientClose(std::chrono::milliseconds limit)
 {
-    return waitUntil([this] { return m_peer.sawClose(Slice); }, limit);
+    return pumpWhileWaiting(m_pump, [this] { return m_peer.sawClose(Slice); }, limit);
 }
 
 } // namespace testworld

@@ -64,7 +64,6 @@ public:
 private:
     // Exactly `count` bytes of the client, pumping it meanwhile.
     std::optional<std::string> read(std::size_t count, std::chrono::steady_clock::time_point end);
-    bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
     nettest::LoopbackPeer m_peer;
     std::function<void()> m_pump;
