@@ -14,7 +14,7 @@ namespace messages = testworld::messages;
 using messages::Writer;
 
 constexpr uint16_t ClientVersion = 1100;
-constexpr int AccountNamesFeature = 2;
+constexpr int AccountNamesFeature = 2, LoginEncryptionFeature = 63;
 constexpr uint32_t PlayerId = 0x10000001, GuardId = 0x40000001;
 constexpr uint8_t PlayerType = 0, MonsterType = 1;
 // The player stands right above the ground of its tile (walkable tiles hold no other bottom items).
@@ -54,6 +54,7 @@ bool GameSession::playNext(const std::atomic<bool>& stopping)
         }
     }
     m_world.close();
+    m_world.resetFraming();
     return true;
 }
 
@@ -62,11 +63,14 @@ bool GameSession::login()
     const std::optional<std::string> body = m_world.receive();
     if(!body)
         return false;
-    const auto message = testworld::readLogin(*body, {ClientVersion, {AccountNamesFeature}}, nullptr);
-    if(!message || message->protocolVersion != ClientVersion) {
-        m_world.send(messages::loginError("This world speaks the protocol of version 1100 with account names only."));
+    const auto message = testworld::readLogin(*body, {ClientVersion, {AccountNamesFeature, LoginEncryptionFeature}}, &m_key);
+    if(!message || !message->xteaKey || message->protocolVersion != ClientVersion) {
+        m_world.send(messages::loginError(
+            "This world speaks the protocol of version 1100 with account names and its own RSA key only."));
         return false;
     }
+    // From here on both ways are encrypted with the client's key.
+    m_world.enableXtea(*message->xteaKey);
     if(message->account != m_account.name || message->password != m_account.password ||
        message->characterName != m_account.character) {
         m_world.send(messages::loginError("Account name, password or character is not correct."));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/testworld/testworld.h"
+#include "support/testworld/worldrsakey.h"
 #include "worldmap.h"
 
 namespace worldserver {
@@ -19,13 +20,14 @@ struct Account
 };
 
 // One client's stay in the world, spoken as a server of client version 1100 with account names
-// (and no other feature): the login, the map around the player, steps answered with creature
-// moves and the new row or column of the map, turns, said lines spoken back, and the logout.
+// and an encrypted login (and no other feature): the login block under the world's RSA key, the
+// session under the XTEA key it hands over, the map around the player, steps answered with
+// creature moves and the new row or column of the map, turns, said lines spoken back, and the logout.
 class GameSession
 {
 public:
-    GameSession(testworld::TestWorld& world, const WorldMap& map, const Account& account)
-        : m_world(world), m_map(map), m_account(account) {}
+    GameSession(testworld::TestWorld& world, const WorldMap& map, const Account& account, const testworld::WorldRsaKey& key)
+        : m_world(world), m_map(map), m_account(account), m_key(key) {}
 
     // Takes the next connection and plays it to its end; false when none came before `stopping`.
     bool playNext(const std::atomic<bool>& stopping);
@@ -44,6 +46,7 @@ private:
     testworld::TestWorld& m_world;
     const WorldMap& m_map;
     const Account& m_account;
+    const testworld::WorldRsaKey& m_key;
     Spot m_player{100, 100, 7};
     uint8_t m_direction{2};
     std::set<uint32_t> m_known;

@@ -13,11 +13,12 @@ class Server;
 namespace worldserver {
 
 // The account login over plain HTTP on 127.0.0.1: a POST of the credentials as JSON, answered with
-// the session, the one world (the game port) and the account's character, or an error code.
+// the session, the one world (the game port, and the public half of its RSA key for the login
+// block) and the account's character, or an error code.
 class LoginService
 {
 public:
-    LoginService(const Account& account, uint16_t gamePort);
+    LoginService(const Account& account, uint16_t gamePort, const testworld::WorldRsaKey& key);
     ~LoginService();
     LoginService(const LoginService&) = delete;
     LoginService& operator=(const LoginService&) = delete;
@@ -29,6 +30,7 @@ public:
 private:
     const Account& m_account;
     uint16_t m_gamePort;
+    const testworld::WorldRsaKey& m_key;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
 };

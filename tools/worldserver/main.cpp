@@ -67,8 +67,9 @@ int main(int argc, char** argv)
         const worldserver::Account account{"test", "test", "Knight"};
         const worldserver::WorldMap map{};
         // Nothing else runs in this process while the world waits for its client.
+        const testworld::WorldRsaKey key;
         testworld::TestWorld world(options.gamePort, [] {});
-        worldserver::LoginService login(account, world.port());
+        worldserver::LoginService login(account, world.port(), key);
         const uint16_t loginPort = login.start(options.loginPort);
         if(loginPort == 0) {
             std::fprintf(stderr, "worldserver: cannot listen on 127.0.0.1:%u\n", unsigned(options.loginPort));
@@ -79,7 +80,7 @@ int main(int argc, char** argv)
                     unsigned(loginPort), unsigned(world.port()), account.name.c_str(), account.password.c_str(),
                     std::filesystem::absolute(options.assets).c_str());
         std::fflush(stdout);
-        worldserver::GameSession session(world, map, account);
+        worldserver::GameSession session(world, map, account, key);
         while(session.playNext(s_stopping)) {
         }
     } catch(const std::exception& e) {

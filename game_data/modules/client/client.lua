@@ -9,6 +9,7 @@ Keys = { Escape = 1, Enter = 5, Up = 14, Down = 15, Left = 16, Right = 17,
 -- The world of tools/worldserver speaks version 1100 with account names.
 Client.version = 1100
 local AccountNamesFeature = 2
+Client.LoginEncryptionFeature = 63
 
 function Client.init()
   g_window.setTitle(g_app.getName())

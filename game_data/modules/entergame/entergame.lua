@@ -117,6 +117,10 @@ function EnterGame.enterWorld()
   if not character then return end
   local world = account.worlds[character.worldid]
   if not world then return end
+  -- A world that names its RSA key (as tools/worldserver does) takes the login block encrypted
+  -- with it, and the session under the key that block hands over.
+  local encrypted = world.rsamodulus ~= nil and g_crypt.rsaSetPublicKey(world.rsamodulus, world.rsaexponent or "65537")
+  g_game.setFeature(Client.LoginEncryptionFeature, encrypted and true or false)
   g_game.loginWorld(account.name, account.password, world.name, world.externaladdress, world.externalport,
     character.name, "", account.session, "")
 end

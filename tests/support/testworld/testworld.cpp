@@ -42,19 +42,19 @@ bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 void TestWorld::enableChecksum()
 {
-    m_sending.enableChecksum();
-    m_receiving.enableChecksum();
+    m_sending->enableChecksum();
+    m_receiving->enableChecksum();
 }
 
 void TestWorld::enableSequencedPackets()
 {
-    m_sending.enableSequencedPackets();
-    m_receiving.enableSequencedPackets();
+    m_sending->enableSequencedPackets();
+    m_receiving->enableSequencedPackets();
 }
 
 void TestWorld::enableXtea(const Xtea::Key& key)
 {
-    for(PacketFraming* framing : {&m_sending, &m_receiving}) {
+    for(PacketFraming* framing : {&*m_sending, &*m_receiving}) {
         framing->setXteaKey(key);
         framing->enableXteaEncryption();
     }
@@ -69,7 +69,7 @@ void TestWorld::send(const std::string& body)
 {
     OutputMessage message;
     message.addBytes(body);
-    m_sending.frame(message, m_version);
+    m_sending->frame(message, m_version);
     const auto frame = message.frameBytes();
     m_peer.send(std::string(reinterpret_cast<const char*>(frame.data()), frame.size()));
 }
@@ -104,7 +104,7 @@ std::optional<std::string> TestWorld::receive(std::chrono::milliseconds limit)
     if(!sizeField)
         return std::nullopt;
     InputMessage message;
-    message.setHeaderSize(m_receiving.receiveHeaderSize(m_version));
+    message.setHeaderSize(m_receiving->receiveHeaderSize(m_version));
     message.fillBuffer(reinterpret_cast<const uint8_t*>(sizeField->data()), 2);
     const int remaining = PacketFraming::remainingSize(message.getU16(), m_version);
     if(!PacketFraming::isValidRemainingSize(remaining))
@@ -113,7 +113,7 @@ std::optional<std::string> TestWorld::receive(std::chrono::milliseconds limit)
     if(!rest)
         return std::nullopt;
     message.fillBuffer(reinterpret_cast<const uint8_t*>(rest->data()), remaining);
-    if(!m_receiving.unframe(message, m_version))
+    if(!m_receiving->unframe(message, m_version))
         return std::nullopt;
     return std::string(reinterpret_cast<const char*>(message.readPointer()), message.getUnreadSize());
 }

@@ -41,6 +41,12 @@ public:
     // From version 1200 a session numbers its packets.
     void enableSequencedPackets();
     void enableXtea(const Xtea::Key& key);
+    // Plain frames again, for the next connection.
+    void resetFraming()
+    {
+        m_sending.emplace();
+        m_receiving.emplace();
+    }
 
     // Takes the client's connection.
     bool accept(std::chrono::milliseconds limit = DefaultLimit);
@@ -68,8 +74,9 @@ private:
     nettest::LoopbackPeer m_peer;
     std::function<void()> m_pump;
     uint16_t m_version{0};
-    PacketFraming m_sending;
-    PacketFraming m_receiving;
+    // Made afresh by resetFraming() (a framing cannot be assigned).
+    std::optional<PacketFraming> m_sending{std::in_place};
+    std::optional<PacketFraming> m_receiving{std::in_place};
 };
 
 } // namespace testworld

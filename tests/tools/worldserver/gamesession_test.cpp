@@ -12,6 +12,7 @@
 #include "client/things/assetversion.h"
 #include "client/things/thingtypemanager.h"
 #include "client/things/tile/tile.h"
+#include "foundation/crypt/crypt.h"
 #include "gamesession.h"
 #include "loginservice.h"
 #include "net/http/loginhttp.h"
@@ -41,7 +42,8 @@ protected:
         registerMapLuaInterface();
         g_minimap.init();
         g_map.init();
-        useVersionWith(1100, {Krv::GameAccountNames});
+        useVersionWith(1100, {Krv::GameAccountNames, Krv::GameLoginPacketEncryption});
+        ASSERT_TRUE(g_crypt.rsaSetPublicKey(key.modulus(), key.exponent()));
         recordEvents(R"("onTalk", "onGameEnd", "onLoginError")");
         server = std::thread([this] {
             while(session.playNext(stopping)) {
@@ -97,7 +99,8 @@ protected:
     testworld::TestWorld served{0, [] {}};
     const worldserver::WorldMap map{};
     const Account account{"test", "test", "Knight"};
-    worldserver::GameSession session{served, map, account};
+    const testworld::WorldRsaKey key;
+    worldserver::GameSession session{served, map, account, key};
     std::atomic<bool> stopping{false};
     std::thread server;
     LogSince log;
@@ -176,13 +179,30 @@ TEST_F(GameSessionTest, TheLogoutEndsTheSessionAndTheWorldTakesTheNextOne)
     ASSERT_TRUE(enterAndWait()) << "a second stay starts at the start again";
 }
 
-TEST_F(GameSessionTest, AWrongPasswordEndsTheLoginWithAnError)
+struct RefusalCase
 {
-    enter("wrong");
-    std::string seen;
-    EXPECT_TRUE(testworld::pumpUntil([&] { return (seen += events()).find("onLoginError") != std::string::npos; }));
-    EXPECT_NE(seen.find("onLoginError Account name, password or character is not correct."), std::string::npos) << seen;
-    EXPECT_FALSE(g_game.isOnline());
+    const char* name;
+    bool encrypted;
+    std::string password;
+    std::string error;
+};
+
+TEST_F(GameSessionTest, AWrongPasswordOrALoginInClearEndsTheLoginWithAnError)
+{
+    const std::vector<RefusalCase> cases{
+        {"a wrong password", true, "wrong", "Account name, password or character is not correct."},
+        {"the right one in clear", false, "test", "with account names and its own RSA key only."},
+    };
+    for(const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_game.setFeature(Krv::GameLoginPacketEncryption, c.encrypted);
+        enter(c.password);
+        std::string seen;
+        EXPECT_TRUE(testworld::pumpUntil([&] { return (seen += events()).find("onLoginError") != std::string::npos; }));
+        EXPECT_NE(seen.find(c.error), std::string::npos) << seen;
+        EXPECT_TRUE(testworld::pumpUntil([] { return !g_game.isOnline() && !g_game.isLogging(); }));
+        g_game.processDisconnect();
+    }
 }
 
 struct LoginCase
@@ -196,11 +216,13 @@ struct LoginCase
 TEST(LoginServiceTest, TheAccountGetsItsWorldAndCharacterAndAWrongPasswordAnError)
 {
     const Account account{"test", "test", "Knight"};
-    worldserver::LoginService service(account, 7172);
+    const testworld::WorldRsaKey key;
+    worldserver::LoginService service(account, 7172, key);
     const uint16_t port = service.start(0);
     ASSERT_NE(port, 0);
     const std::vector<LoginCase> cases{
         {"right", "test", true, R"("externaladdress":"127.0.0.1","externalport":7172)"},
+        {"the world's key", "test", true, R"("rsaexponent":")" + key.exponent() + R"(","rsamodulus":")" + key.modulus()},
         {"wrong", "nope", false, "Account name or password is not correct."},
     };
     for(const LoginCase& c : cases) {
