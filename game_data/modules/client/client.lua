@@ -2,7 +2,7 @@
 Client = {}
 
 -- Key codes as the window reports them.
-Keys = { Escape = 1, Enter = 5, Up = 14, Down = 15, Left = 16, Right = 17,
+Keys = { Enter = 5, Up = 14, Down = 15, Left = 16, Right = 17,
   Numpad1 = 142, Numpad2 = 143, Numpad3 = 144, Numpad4 = 145, Numpad6 = 147, Numpad7 = 148, Numpad8 = 149,
   Numpad9 = 150 }
 
@@ -15,7 +15,7 @@ function Client.init()
   g_window.setTitle(g_app.getName())
   g_window.resize({ width = 800, height = 600 })
   -- DejaVu Sans, from Debian's fonts-dejavu-core.
-  g_resources.addSearchPath("/usr/share/fonts/truetype/dejavu", true)
+  g_resources.addSearchPath("/usr/share/fonts/truetype/dejavu")
   g_fonts.importFontWithSize("/DejaVuSans.ttf", 12)
   g_ui.importStyle("/client/styles")
   -- Under every screen: without it, what a hidden screen drew would stay in the window.
@@ -57,9 +57,9 @@ function Client.prepareGame()
   -- The assets of tools/worldserver, or a "things" folder of the work directory.
   local dir = os.getenv("KORVO_ASSETS")
   if dir then
-    g_resources.addSearchPath(dir, true)
+    g_resources.addSearchPath(dir)
   else
-    g_resources.addSearchPath(g_resources.getWorkDir() .. "things", true)
+    g_resources.addSearchPath(g_resources.getWorkDir() .. "things")
   end
   if not g_things.loadDat("/things") or not g_sprites.loadSpr("/things") then
     return "The game's assets (things.dat and things.spr) could not be loaded."

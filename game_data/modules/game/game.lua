@@ -15,12 +15,17 @@ function GameScreen.init()
   screen = g_ui.loadUI("/game/game", g_ui.getRootWidget())
   screen:hide()
   screen.side.logout.onClick = function() g_game.safeLogout() end
+  -- The keys walk wherever the focus is on the screen; the chat line takes them before its
+  -- own cursor keys would.
+  local function walk(key, modifiers)
+    if modifiers ~= 0 or not walkKeys[key] then return false end
+    g_game.walk(walkKeys[key])
+    return true
+  end
+  screen.onKeyPress = function(_, key, modifiers) return walk(key, modifiers) end
   local chatLine = screen.console.chatLine
   chatLine.onKeyPress = function(_, key, modifiers)
-    if modifiers == 0 and walkKeys[key] then
-      g_game.walk(walkKeys[key])
-      return true
-    end
+    if walk(key, modifiers) then return true end
     if key == Keys.Enter then
       GameScreen.say(chatLine:getText())
       return true
