@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,16 +27,27 @@ struct Options
     std::filesystem::path assets{"."};
 };
 
+// A port number, or nothing when the text is none.
+std::optional<uint16_t> portOf(const std::string& text)
+{
+    std::size_t used = 0;
+    const unsigned long port = std::stoul(text, &used);
+    if(used != text.size() || port > 65535)
+        return std::nullopt;
+    return uint16_t(port);
+}
+
 bool parse(int argc, char** argv, Options& options)
 {
     for(int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const auto value = [&](std::string_view name) { return std::string(arg.substr(name.size())); };
         try {
-            if(arg.starts_with("--login-port="))
-                options.loginPort = uint16_t(std::stoul(value("--login-port=")));
-            else if(arg.starts_with("--game-port="))
-                options.gamePort = uint16_t(std::stoul(value("--game-port=")));
+            std::optional<uint16_t> port;
+            if(arg.starts_with("--login-port=") && (port = portOf(value("--login-port="))))
+                options.loginPort = *port;
+            else if(arg.starts_with("--game-port=") && (port = portOf(value("--game-port="))))
+                options.gamePort = *port;
             else if(arg.starts_with("--assets="))
                 options.assets = value("--assets=");
             else
