@@ -17,11 +17,12 @@ packages=(
   libx11-dev libxcursor-dev libxtst-dev libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libyaml-cpp-dev xvfb xauth xdotool xclip
-  x11-utils fonts-dejavu-core
+  x11-utils
   # the QR-code tests read their pictures back with zbarimg
   zbar-tools
-  # run time: xdg-open, through which openUrl and openDir hand addresses and folders to the desktop
-  xdg-utils
+  # run time: xdg-open, through which openUrl and openDir hand addresses and folders to the desktop;
+  # the font of the bundled modules (and of the text tests)
+  xdg-utils fonts-dejavu-core
 )
 
 missing=()

@@ -10,13 +10,17 @@
 
 namespace nettest {
 
-LoopbackPeer::LoopbackPeer()
+LoopbackPeer::LoopbackPeer(uint16_t port)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(port);
+    // A chosen port is taken again at once after an earlier run ended.
+    const int reuse = 1;
+    if(port != 0 && m_listener >= 0)
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
     if(m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(m_listener, 4) != 0)
         throw std::runtime_error("test peer cannot listen");
     socklen_t length = sizeof(address);

@@ -7,11 +7,11 @@
 namespace nettest {
 
 // The far end of a test connection: a listening socket on 127.0.0.1 with a port of the system's
-// choice, and one accepted peer socket with blocking, time-limited reads and writes.
+// choice (or the one given), and one accepted peer socket with blocking, time-limited reads and writes.
 class LoopbackPeer
 {
 public:
-    LoopbackPeer();
+    explicit LoopbackPeer(uint16_t port = 0);
     ~LoopbackPeer();
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
@@ -28,6 +28,8 @@ public:
     std::string receive(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5));
     // What a single read returns once something has arrived.
     std::string receiveOnce(std::chrono::milliseconds limit = std::chrono::seconds(5));
+    // Whether the client sent something or closed its side within the time.
+    bool hasInput(std::chrono::milliseconds limit) { return waitReadable(m_peer, limit); }
     // Whether the client has closed its side (end of stream) within the time.
     bool sawClose(std::chrono::milliseconds limit = std::chrono::seconds(5));
     void closePeer();

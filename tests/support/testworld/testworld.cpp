@@ -13,7 +13,20 @@ namespace testworld {
 
 namespace {
 constexpr auto Slice = std::chrono::milliseconds(1);
+
+bool pumpWhileWaiting(const std::function<void()>& pump, const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while(std::chrono::steady_clock::now() < end) {
+        pump();
+        if(condition())
+            return true;
+        std::this_thread::sleep_for(Slice);
+    }
+    return false;
 }
+} // namespace
 
 void pumpClient()
 {
@@ -24,26 +37,13 @@ void pumpClient()
 
 bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while(std::chrono::steady_clock::now() < end) {
-        pumpClient();
-        if(condition())
-            return true;
-        std::this_thread::sleep_for(Slice);
-    }
-    return false;
+    return pumpWhileWaiting(pumpClient, condition, limit);
 }
 
 void TestWorld::enableChecksum()
 {
     m_sending->enableChecksum();
     m_receiving->enableChecksum();
-}
-
-void TestWorld::resetFraming()
-{
-    m_sending.emplace();
-    m_receiving.emplace();
 }
 
 void TestWorld::enableSequencedPackets()
@@ -62,7 +62,7 @@ void TestWorld::enableXtea(const Xtea::Key& key)
 
 bool TestWorld::accept(std::chrono::milliseconds limit)
 {
-    return pumpUntil([this] { return m_peer.accept(Slice); }, limit);
+    return pumpWhileWaiting(m_pump, [this] { return m_peer.accept(Slice); }, limit);
 }
 
 void TestWorld::send(const std::string& body)
@@ -88,7 +88,7 @@ std::optional<std::string> TestWorld::read(std::size_t count, std::chrono::stead
 {
     std::string bytes;
     while(bytes.size() < count && std::chrono::steady_clock::now() < end) {
-        pumpClient();
+        m_pump();
         // The peer's limit counts whole milliseconds left: one slice would leave it none.
         bytes += m_peer.receive(count - bytes.size(), 2 * Slice);
     }
@@ -134,7 +134,7 @@ std::optional<std::string> TestWorld::receiveLine(std::chrono::milliseconds limi
 
 bool TestWorld::sawClientClose(std::chrono::milliseconds limit)
 {
-    return pumpUntil([this] { return m_peer.sawClose(Slice); }, limit);
+    return pumpWhileWaiting(m_pump, [this] { return m_peer.sawClose(Slice); }, limit);
 }
 
 } // namespace testworld

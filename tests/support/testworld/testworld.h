@@ -6,6 +6,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "net/packetframing.h"
 #include "support/loopbackpeer.h"
@@ -27,16 +28,25 @@ class TestWorld
 public:
     static constexpr auto DefaultLimit = std::chrono::seconds(5);
 
+    // The world of a test pumps the client of its own process while it waits; a world serving a
+    // client of another process (tools/worldserver) is given a pump that does nothing, and may
+    // listen on a port of its choice.
+    explicit TestWorld(uint16_t port = 0, std::function<void()> pump = pumpClient) : m_peer(port), m_pump(std::move(pump)) {}
+
     uint16_t port() const { return m_peer.port(); }
 
     // The frame options of the session, in both directions.
     void setClientVersion(uint16_t version) { m_version = version; }
     void enableChecksum();
-    // Back to plain frames, numbered from the start, for the next session.
-    void resetFraming();
     // From version 1200 a session numbers its packets.
     void enableSequencedPackets();
     void enableXtea(const Xtea::Key& key);
+    // Plain frames again, for the next connection.
+    void resetFraming()
+    {
+        m_sending.emplace();
+        m_receiving.emplace();
+    }
 
     // Takes the client's connection.
     bool accept(std::chrono::milliseconds limit = DefaultLimit);
@@ -51,6 +61,8 @@ public:
     std::optional<std::string> receive(std::chrono::milliseconds limit = DefaultLimit);
     // The line a client from version 1200 sends before its first message, without its newline.
     std::optional<std::string> receiveLine(std::chrono::milliseconds limit = DefaultLimit);
+    // Whether the client sent something or closed the connection in time (nothing is read).
+    bool hasInput(std::chrono::milliseconds limit) { return m_peer.hasInput(limit); }
     // Whether the client closed the connection in time.
     bool sawClientClose(std::chrono::milliseconds limit = DefaultLimit);
     void close() { m_peer.closePeer(); }
@@ -60,8 +72,9 @@ private:
     std::optional<std::string> read(std::size_t count, std::chrono::steady_clock::time_point end);
 
     nettest::LoopbackPeer m_peer;
+    std::function<void()> m_pump;
     uint16_t m_version{0};
-    // Optional only so that a new session can start them afresh.
+    // Made afresh by resetFraming() (a framing cannot be assigned).
     std::optional<PacketFraming> m_sending{std::in_place};
     std::optional<PacketFraming> m_receiving{std::in_place};
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bytewriter.h"
+#include "client/things/thingenums.h"
 
 namespace assetgen {
 
@@ -51,6 +52,16 @@ struct DatThing
         return *this;
     }
 };
+
+// The file byte of an attribute in version 1100 (from 16 on, one higher).
+inline uint8_t attrByte(Krv::ThingAttr attr)
+{
+    if(attr == Krv::ThingAttrUsable)
+        return 254;
+    if(attr == Krv::ThingAttrFloorChange)
+        return 253;
+    return attr >= 16 ? uint8_t(attr + 1) : uint8_t(attr);
+}
 
 inline std::string u16Data(uint16_t v) { return ByteWriter{}.u16(v).bytes; }
 inline std::string u16Data(uint16_t a, uint16_t b) { return ByteWriter{}.u16(a).u16(b).bytes; }

@@ -37,16 +37,6 @@ enum SceneItem : uint16_t
     UsableIgnoreLook, FullGround, FloorChange, LastSceneItem
 };
 
-// The file byte of an attribute in version 1100 (from 16 on, one higher).
-inline uint8_t attrByte(Krv::ThingAttr attr)
-{
-    if(attr == Krv::ThingAttrUsable)
-        return 254;
-    if(attr == Krv::ThingAttrFloorChange)
-        return 253;
-    return attr >= 16 ? uint8_t(attr + 1) : uint8_t(attr);
-}
-
 // Every draw call of a scene thing, in order.
 struct DrawCall
 {

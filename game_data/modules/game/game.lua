@@ -1,0 +1,98 @@
+-- The game screen: the map widget following the player, the player's health and mana, a console
+-- of what is said with a chat line, and the walking keys (arrows, and the numpad with diagonals).
+GameScreen = {}
+
+local screen
+local MaxConsoleLines = 7
+local North, East, South, West, NorthEast, SouthEast, SouthWest, NorthWest = 0, 1, 2, 3, 4, 5, 6, 7
+local walkKeys = {
+  [Keys.Up] = North, [Keys.Right] = East, [Keys.Down] = South, [Keys.Left] = West,
+  [Keys.Numpad8] = North, [Keys.Numpad6] = East, [Keys.Numpad2] = South, [Keys.Numpad4] = West,
+  [Keys.Numpad9] = NorthEast, [Keys.Numpad3] = SouthEast, [Keys.Numpad1] = SouthWest, [Keys.Numpad7] = NorthWest,
+}
+
+function GameScreen.init()
+  screen = g_ui.loadUI("/game/game", g_ui.getRootWidget())
+  screen:hide()
+  screen.side.logout.onClick = function() g_game.safeLogout() end
+  -- The keys walk wherever the focus is on the screen; the chat line takes them before its
+  -- own cursor keys would.
+  local function walk(key, modifiers)
+    if modifiers ~= 0 or not walkKeys[key] then return false end
+    g_game.walk(walkKeys[key])
+    return true
+  end
+  screen.onKeyPress = function(_, key, modifiers) return walk(key, modifiers) end
+  local chatLine = screen.console.chatLine
+  chatLine.onKeyPress = function(_, key, modifiers)
+    if walk(key, modifiers) then return true end
+    if key == Keys.Enter then
+      GameScreen.say(chatLine:getText())
+      return true
+    end
+    return false
+  end
+  g_game.onGameStart = GameScreen.show
+  g_game.onGameEnd = GameScreen.hide
+  g_game.onLoginError = function(message) EnterGame.show() EnterGame.setStatus(message) end
+  g_game.onConnectionError = function(message) EnterGame.show() EnterGame.setStatus(message) end
+  g_game.onTalk = function(name, level, mode, text) GameScreen.addLine(name .. ": " .. text) end
+  g_game.onTextMessage = function(mode, text) GameScreen.addLine(text) end
+  LocalPlayer.onHealthChange = function(player, health, maxHealth) GameScreen.showBar("health", health, maxHealth) end
+  LocalPlayer.onManaChange = function(player, mana, maxMana) GameScreen.showBar("mana", mana, maxMana) end
+  LocalPlayer.onPositionChange = function(player, position) GameScreen.showPosition(position) end
+end
+
+function GameScreen.show()
+  EnterGame.hide()
+  screen.console.lines:destroyChildren()
+  local player = g_game.getLocalPlayer()
+  screen.side.name:setText(g_game.getCharacterName())
+  GameScreen.showBar("health", player:getHealth(), player:getMaxHealth())
+  GameScreen.showBar("mana", player:getMana(), player:getMaxMana())
+  screen.gameMapPanel:followCreature(player)
+  screen:show()
+  screen.console.chatLine:focus()
+  GameScreen.addLine("Welcome to " .. g_game.getWorldName() .. ".")
+end
+
+function GameScreen.hide()
+  screen:hide()
+  EnterGame.show()
+end
+
+function GameScreen.say(text)
+  if text == "" then return end
+  g_game.talk(text)
+  screen.console.chatLine:setText("")
+end
+
+function GameScreen.addLine(text)
+  local lines = screen.console.lines
+  local line = g_ui.createWidget("Label", lines)
+  line:setText(text)
+  while lines:getChildCount() > MaxConsoleLines do
+    lines:getFirstChild():destroy()
+  end
+end
+
+function GameScreen.showBar(id, value, maximum)
+  local bar = screen.side[id]
+  local full = 164 -- the side panel's width within its padding
+  bar:setText(string.format("%d / %d", value, maximum))
+  -- The bar's colour covers the share that is left; the rest of the width stays dark.
+  bar:setWidth(math.max(1, math.floor(full * (maximum > 0 and value / maximum or 0))))
+end
+
+function GameScreen.showPosition(position)
+  if position then
+    screen.side.position:setText(string.format("%d, %d, %d", position.x, position.y, position.z))
+  end
+end
+
+function GameScreen.map() return screen.gameMapPanel end
+function GameScreen.consoleText()
+  local texts = {}
+  for _, line in ipairs(screen.console.lines:getChildren()) do texts[#texts + 1] = line:getText() end
+  return table.concat(texts, "\n")
+end
