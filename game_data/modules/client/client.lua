@@ -17,6 +17,8 @@ function Client.init()
   -- DejaVu Sans, from Debian's fonts-dejavu-core.
   g_resources.addSearchPath("/usr/share/fonts/truetype/dejavu")
   g_fonts.importFontWithSize("/DejaVuSans.ttf", 12)
+  -- the game's own texts (names, speech, numbers) take the fonts data/setup.zrml names
+  g_gameConfig.loadFonts()
   g_ui.importStyle("/client/styles")
   -- Under every screen: without it, what a hidden screen drew would stay in the window.
   local background = g_ui.createWidget("UIWidget", g_ui.getRootWidget())

@@ -36,7 +36,15 @@ function GameScreen.init()
   g_game.onGameEnd = GameScreen.hide
   g_game.onLoginError = function(message) EnterGame.show() EnterGame.setStatus(message) end
   g_game.onConnectionError = function(message) EnterGame.show() EnterGame.setStatus(message) end
-  g_game.onTalk = function(name, level, mode, text) GameScreen.addLine(name .. ": " .. text) end
+  g_game.onTalk = function(name, level, mode, text, channelId, position)
+    GameScreen.addLine(name .. ": " .. text)
+    -- speech said at a place also shows over the map
+    if position then
+      local bubble = StaticText.create()
+      bubble:addMessage(name, mode, text)
+      g_map.addStaticText(bubble, position)
+    end
+  end
   g_game.onTextMessage = function(mode, text) GameScreen.addLine(text) end
   LocalPlayer.onHealthChange = function(player, health, maxHealth) GameScreen.showBar("health", health, maxHealth) end
   LocalPlayer.onManaChange = function(player, mana, maxMana) GameScreen.showBar("mana", mana, maxMana) end
