@@ -1,19 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 #include <thread>
 
+#include "client/client.h"
 #include "client/game/creature/localplayer.h"
 #include "client/mapview/mapview.h"
 #include "client/protocol/support/mapsessiontest.h"
+#include "client/lua/uimapbindings.h"
 #include "client/things/spritemanager.h"
 #include "client/things/support/spritewriter.h"
+#include "client/ui/uimap.h"
+#include "foundation/dispatch/threadpool.h"
 #include "foundation/zrml/configmanager.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/support/fontfixture.h"
 #include "graphics/support/glcontext.h"
 #include "graphics/text/fontmanager.h"
+#include "lua/bindings/uiwidgetbindings.h"
 #include "support/goldenimage.h"
+#include "ui/uimanager.h"
 
 using namespace testworld;
 using namespace maptest;
@@ -180,6 +188,23 @@ protected:
         return Target::screen();
     }
 
+    // One row of a picture, as a picture of its own.
+    static Image rowOf(const Image& image, int y)
+    {
+        Image row(Size(image.getWidth(), 1));
+        std::copy_n(image.getPixel(0, y), std::size_t(image.getWidth()) * 4, row.getPixelData());
+        return row;
+    }
+    // The first x of a row with exactly this colour; -1 when none.
+    static int firstOf(const Image& row, const Color& color)
+    {
+        for(int x = 0; x < row.getWidth(); ++x) {
+            const uint8_t* p = row.getPixel(x, 0);
+            if(p[0] == color.r() && p[1] == color.g() && p[2] == color.b())
+                return x;
+        }
+        return -1;
+    }
     // The pixels of exactly this colour.
     static int count(const Image& image, const Color& color)
     {
@@ -218,6 +243,64 @@ TEST_F(SessionPictureTest, ARoofOverTheCameraHidesTheFloorsAbove)
     EXPECT_EQ(view->getCachedFirstVisibleFloor(), 7);
     EXPECT_EQ(count(covered, box), 0);
     EXPECT_TRUE(golden::matches(covered, "tests/client/mapview/golden/session_roof.png", 2));
+}
+
+// The client's own frame: it finds the game map widget by its id, draws its pools, and its map
+// screenshot shows what the server described; the bars over the player sit above its tile.
+TEST_F(SessionPictureTest, TheGameMapPanelsScreenshotShowsTheSession)
+{
+    std::unique_ptr<ThreadPool> savedPool = std::exchange(g_threadPool, std::make_unique<ThreadPool>(1));
+    registerUIWidgetLuaFunctions();
+    registerUIMapLuaInterface();
+    g_ui.init();
+    const auto panel = std::make_shared<UIMap>();
+    panel->setId("gameMapPanel");
+    g_ui.getRootWidget()->addChild(panel);
+    panel->setKeepAspectRatio(false);
+    panel->setVisibleDimension(Size(5, 3));
+    panel->setRect(Rect(0, 0, 162, 98));
+    g_dispatcher.poll();
+    panel->getMapView()->followCreature(g_game.getLocalPlayer());
+    panel->getMapView()->setDrawHealthBars(true);
+    panel->getMapView()->setDrawLights(false);
+
+    g_graphicsDispatcher.poll();
+    for(int frame = 0; frame < 2; ++frame) { // the first frame finds the widget
+        g_client.preLoad();
+        std::thread([] {
+            for(const auto type : {DrawPoolType::MAP, DrawPoolType::CREATURE_INFORMATION, DrawPoolType::FOREGROUND_MAP})
+                g_client.draw(type);
+        }).join();
+    }
+    ASSERT_EQ(g_client.getMapWidget(), panel);
+    EXPECT_EQ(panel->getMapView()->getVisibleDimension(), Size(5, 3)) << "the widget's zoom";
+    EXPECT_EQ(panel->getMapView()->getCameraPosition(), Position(100, 100, 7)) << "the followed player";
+    g_painter->setAlphaWriting(true);
+    g_painter->clear(Color(0, 0, 64));
+    g_painter->setAlphaWriting(false);
+    g_drawPool.draw();
+    const Image shown = Target::screen();
+
+    g_client.doMapScreenshot("");
+    g_graphicsDispatcher.poll();
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(userDir.path() / "screenshot_map.png"); }));
+    g_threadPool.reset(); // the file is complete once its writer is done
+    g_threadPool = std::move(savedPool);
+    const ImagePtr picture = Image::load("/screenshot_map.png");
+    ASSERT_TRUE(picture);
+    EXPECT_GT(count(*picture, Color(40, 140, 40)), 0) << "the ground";
+    EXPECT_GT(count(*picture, Color(60, 90, 220)), 0) << "the player's outfit";
+    EXPECT_GT(count(*picture, Color(200, 60, 60)), 0) << "the rat's outfit";
+
+    // the player's full health bar: 29 pixels wide, centred on its tile, just above it
+    const Rect tile = panel->getTileRect(Position(100, 100, 7));
+    int barRow = -1;
+    for(int y = std::max(0, tile.top() - 16); y < tile.top() + 4 && barRow < 0; ++y)
+        if(count(rowOf(shown, y), Color(0, 188, 0)) == 29)
+            barRow = y;
+    ASSERT_GE(barRow, 0) << "no bar over the tile at " << tile.top();
+    EXPECT_NEAR(firstOf(rowOf(shown, barRow), Color(0, 188, 0)) + 14, tile.center().x, 2);
+    g_ui.terminate();
 }
 
 } // namespace
