@@ -95,12 +95,27 @@ TEST_F(DialogMessagesTest, UnknownClientEventsAreLoggedAndReadNoFurther)
     EXPECT_EQ(log.count("[ProtocolGame::parseClientEvent] Unknown event type 14"), 1);
 }
 
-TEST_F(DialogMessagesTest, TheServerGetsOneScreenshotOfABurst)
+TEST_F(DialogMessagesTest, TheServerGetsOneScreenshotASecond)
 {
     startBlockFrameSession(1521);
+    int64_t now = 0;
+    g_game.getProtocolGame()->setRealMillisClock([&now] { return now; });
     const std::string shot = Writer{}.u8(0x75).u8(1).u8(3).bytes;
-    EXPECT_EQ(send(shot + shot + shot), "onTakeScreenshot 3");
+    struct Step
+    {
+        int64_t at;
+        const char* events;
+    };
+    const Step steps[]{{20000, "onTakeScreenshot 3"}, {20000, ""}, {20999, ""}, {21000, "onTakeScreenshot 3"}};
+    for(const Step& step : steps) {
+        SCOPED_TRACE(step.at);
+        now = step.at;
+        EXPECT_EQ(send(shot), step.events);
+    }
     EXPECT_EQ(log.count("screenshot 3 dropped"), 2);
+    // A client event of kind 1 above the screenshot values is not a capture and is never held back.
+    EXPECT_EQ(send(Writer{}.u8(0x75).u8(1).u8(9).bytes + Writer{}.u8(0x75).u8(1).u8(9).bytes),
+              "onClientEvent 1 9; onClientEvent 1 9");
 }
 
 TEST_F(DialogMessagesTest, TheOutfitWindowListsWhatThePlayerMayWear)
