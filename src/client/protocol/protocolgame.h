@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "client/game/creature/paperdoll.h"
 #include "client/things/position.h"
 #include "client/things/thing.h"
+#include "foundation/dispatch/clock.h"
 #include "net/protocol.h"
 
 // The connection of one game session: the credentials for the login message, the rules of the
@@ -224,6 +227,11 @@ public:
     uint32_t getPacketCount() const { return m_packetCount; }
     uint32_t getByteCount() const { return m_byteCount; }
     const std::string& getCharacterName() const { return m_characterName; }
+
+    // The times the readers go by: real milliseconds for the throttles, wall-clock seconds for
+    // dated messages. Tests set them to choose the moment.
+    void setRealMillisClock(std::function<int64_t()> clock) { m_realMillis = std::move(clock); }
+    void setWallClock(std::function<int64_t()> clock) { m_wallSeconds = std::move(clock); }
 
 protected:
     void onConnect() override;
@@ -497,6 +505,8 @@ private:
     // What the server may ask for at most once a second.
     EventInterval m_partyAnalyzerInterval{1000};
     EventInterval m_serverScreenshots{1000};
+    std::function<int64_t()> m_realMillis{[] { return g_clock.realMillis(); }};
+    std::function<int64_t()> m_wallSeconds{[] { return static_cast<int64_t>(std::time(nullptr)); }};
 };
 
 using ProtocolGamePtr = std::shared_ptr<ProtocolGame>;

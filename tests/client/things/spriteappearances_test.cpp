@@ -112,20 +112,37 @@ TEST_F(SpriteAppearancesTest, ExportsGoToTheWriteDirectoryAsPng)
 {
     ASSERT_TRUE(g_resources.setWriteDir(dir.path().string()));
     addSheet(1, 144, 0);
-    ASSERT_TRUE(g_spriteAppearances.saveSpriteToFile(14, "/sprite14.png"));
+    // The sheet is not decoded yet: saving it loads it.
     ASSERT_TRUE(g_spriteAppearances.saveSheetToFileBySprite(14, "/sheet.png"));
+    ASSERT_TRUE(g_spriteAppearances.saveSpriteToFile(14, "/sprite14.png"));
     const ImagePtr spritePng = Image::loadPNG(g_resources.readFileContents("/sprite14.png"));
     ASSERT_TRUE(spritePng);
     EXPECT_EQ(spritePng->getPixels(), area(32, 32, {32, 32}));
-    const ImagePtr sheetPng = Image::loadPNG(g_resources.readFileContents("/sheet.png"));
+    const std::string sheetFile = g_resources.readFileContents("/sheet.png");
+    const ImagePtr sheetPng = Image::loadPNG(sheetFile);
     ASSERT_TRUE(sheetPng);
+    EXPECT_EQ(sheetPng->getSize(), Size(384, 384));
+    EXPECT_EQ(sheetPng->getBpp(), 4);
     EXPECT_EQ(sheetPng->getPixels(), area(0, 0, {384, 384}));
+    // The file itself says 384 x 384, 8 bits per channel, colour with alpha.
+    ASSERT_GT(sheetFile.size(), 26u);
+    EXPECT_EQ(sheetFile.substr(12, 14), std::string("IHDR\0\0\x01\x80\0\0\x01\x80\x08\x06", 14));
     EXPECT_FALSE(g_spriteAppearances.saveSpriteToFile(9999, "/none.png"));
+    // No sheet covers id 0 or an id past the last sheet: nothing is written.
+    for(const int id : {0, 145, 9999}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(g_spriteAppearances.saveSheetToFileBySprite(id, "/nosheet.png"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "nosheet.png"));
     // The paths are the write directory's: one that climbs out of it is refused.
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "sprite14.png"));
     EXPECT_FALSE(g_spriteAppearances.saveSheetToFileBySprite(14, "../escape.png"));
     EXPECT_FALSE(g_spriteAppearances.saveSpriteToFile(14, "/a/../../escape.png"));
     EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape.png"));
+    // Unloaded, no sheet is left to save from.
+    g_spriteAppearances.unload();
+    EXPECT_EQ(g_spriteAppearances.getSpritesCount(), 0);
+    EXPECT_FALSE(g_spriteAppearances.saveSheetToFileBySprite(14, "/after.png"));
 }
 
 TEST_F(SpriteAppearancesTest, OneThreadDecodesWhileOthersAreBusy)

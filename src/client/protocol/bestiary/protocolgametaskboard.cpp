@@ -1,7 +1,6 @@
 // The task board: bounty tasks with their upgrades and preferred slots, the weekly tasks and the
 // task shop, all under one opcode led by a subtype.
 #include <algorithm>
-#include <ctime>
 
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
@@ -199,7 +198,7 @@ void ProtocolGame::parseWeeklyTaskData(const InputMessagePtr& msg)
     board.difficulty = hasTasks ? taskboard::difficultyOf(difficulty) : 0;
     const LocalPlayerPtr& player = g_game.getLocalPlayer();
     board.currentPlayerLevel = player ? player->getLevel() : 0;
-    board.remainingDays = taskboard::remainingDays(endTime, std::time(nullptr));
+    board.remainingDays = taskboard::remainingDays(endTime, m_wallSeconds());
     board.extraSlot = extra != 0;
     board.totalTaskSlots = board.extraSlot ? 9 : 6;
 

@@ -8,7 +8,6 @@
 #include "client/lua/gameevents.h"
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirelists.h"
-#include "foundation/dispatch/clock.h"
 #include "foundation/log/logger.h"
 #include "net/inputmessage.h"
 
@@ -134,7 +133,7 @@ void ProtocolGame::parseClientEvent(const InputMessagePtr& msg)
 // client capturing its screen.
 void ProtocolGame::takeServerScreenshot(uint8_t type)
 {
-    if(!m_serverScreenshots.pass(g_clock.realMillis())) {
+    if(!m_serverScreenshots.pass(m_realMillis())) {
         g_logger.warningFormatted("[ProtocolGame::parseClientEvent] screenshot {} dropped: the last one was under a second ago",
                                   type);
         return;

@@ -9,7 +9,6 @@
 #include "client/lua/records/rewardrecords.h"
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirelists.h"
-#include "foundation/dispatch/clock.h"
 #include "net/inputmessage.h"
 
 namespace {
@@ -68,7 +67,7 @@ void ProtocolGame::parsePartyAnalyzer(const InputMessagePtr& msg)
         });
     }
     // The server may send the figures many times a second; the window takes one a second.
-    if(m_partyAnalyzerInterval.pass(g_clock.realMillis()))
+    if(m_partyAnalyzerInterval.pass(m_realMillis()))
         callGameEvent("onPartyAnalyzer", first, second, third, members, names);
 }
 

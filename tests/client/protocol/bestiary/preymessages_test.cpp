@@ -72,4 +72,30 @@ TEST_F(PreyMessagesTest, RerollsTimersAndThePrice)
     });
 }
 
+// The slot trailer follows the client version, the reroll price the protocol version: a session
+// whose two versions lie on different sides of a threshold tells which one is read.
+TEST_F(PreyMessagesTest, TheTrailerGoesByTheClientVersionAndThePriceByTheProtocolVersion)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t clientVersion;
+        uint16_t protocolVersion;
+        std::string bytes;
+        const char* events;
+    };
+    const std::string priceBytes = Writer{}.u8(1).u8(2).u32(3).u32(4).u8(5).u8(6).bytes;
+    const Case cases[]{
+        {"a narrow trailer by an old client", 1149, 1150, preySlot(1, 1, Writer{}.u16(600).bytes), "onPreyInactive 1 600 0"},
+        {"a wide trailer by a new client", 1150, 1149, preySlot(1, 1, timer()), "onPreyInactive 1 3600 9"},
+        {"no price bytes by an old protocol", 1300, 1229, messages::preyRerollPrice(500, ""), "onPreyRerollPrice 500 0 0"},
+        {"price bytes by a new protocol", 1229, 1230, messages::preyRerollPrice(500, priceBytes), "onPreyRerollPrice 500 1 2"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(exchange(c.clientVersion, {}, c.bytes, c.protocolVersion), c.events);
+        EXPECT_EQ(log.count("parse message exception"), 0);
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "client/game/game.h"
 #include "client/lua/records/taskboardrecords.h"
 #include "client/protocol/bestiary/taskboardvalues.h"
 #include "support/testworld/huntingmessages.h"
@@ -99,6 +100,26 @@ TEST_F(TaskBoardTest, WeeklyTasksWithTheAnyCreatureTask)
          "extraSlot=0, maxDeliveryExperience=2000, maxExperience=1000, pointsEarned=30, remainingDays=0, "
          "soulsealsEarned=4, totalTaskSlots=6, unlockedDifficulty=1, weeklyProgressFinished=1} {} {}"},
     });
+}
+
+TEST_F(TaskBoardTest, TheWeeklyBoardCountsItsDaysByTheWallClock)
+{
+    startSession(1100, {});
+    const int64_t now = 1700000000;
+    g_game.getProtocolGame()->setWallClock([now] { return now; });
+    struct Case
+    {
+        int64_t endTime;
+        const char* days;
+    };
+    const Case cases[]{{now + 1, "remainingDays=1,"}, {now, "remainingDays=0,"}, {now + 86400, "remainingDays=1,"},
+                       {now + 86401, "remainingDays=2,"}, {now + 256 * 86400, "remainingDays=255,"}};
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.endTime - now);
+        const std::string seen = send(taskBoard(
+            1, Writer{}.u16(0).u16(0).u8(0).u8(0).bytes + weeklyTail(2, 0, 0, static_cast<uint32_t>(c.endTime), 0)));
+        EXPECT_NE(seen.find(c.days), std::string::npos) << seen;
+    }
 }
 
 TEST_F(TaskBoardTest, ShopOffersArriveAsTexts)

@@ -77,6 +77,8 @@ TEST_F(DialogMessagesTest, ClientEventsPassTheirFieldsInWireOrder)
         {"a number", 1521, {}, Writer{}.u8(0x75).u8(4).u16(300).bytes, "onClientEvent 4 300"},
         {"a byte, then a number", 1521, {}, Writer{}.u8(0x75).u8(5).u8(1).u16(300).bytes, "onClientEvent 5 1 300"},
         {"a number, then a byte", 1521, {}, Writer{}.u8(0x75).u8(7).u16(300).u8(1).bytes, "onClientEvent 7 300 1"},
+        {"another number, then a byte", 1521, {}, Writer{}.u8(0x75).u8(6).u16(301).u8(2).bytes, "onClientEvent 6 301 2"},
+        {"a number of kind 11", 1521, {}, Writer{}.u8(0x75).u8(11).u16(65535).bytes, "onClientEvent 11 65535"},
         {"a text, then a byte", 1521, {}, Writer{}.u8(0x75).u8(8).str("hi").u8(1).bytes, "onClientEvent 8 hi 1"},
         {"a number, a text, a byte", 1521, {}, Writer{}.u8(0x75).u8(9).u16(2).str("hi").u8(1).bytes,
          "onClientEvent 9 2 hi 1"},
@@ -90,17 +92,35 @@ TEST_F(DialogMessagesTest, ClientEventsPassTheirFieldsInWireOrder)
 TEST_F(DialogMessagesTest, UnknownClientEventsAreLoggedAndReadNoFurther)
 {
     startBlockFrameSession(1521);
-    EXPECT_EQ(send(Writer{}.u8(0x75).u8(14).bytes), "");
+    for(const int kind : {0, 14, 255}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(send(Writer{}.u8(0x75).u8(static_cast<uint8_t>(kind)).bytes), "");
+        EXPECT_EQ(log.count("[ProtocolGame::parseClientEvent] Unknown event type " + std::to_string(kind)), 1);
+    }
     EXPECT_EQ(log.count("Unhandled"), 0);
-    EXPECT_EQ(log.count("[ProtocolGame::parseClientEvent] Unknown event type 14"), 1);
 }
 
-TEST_F(DialogMessagesTest, TheServerGetsOneScreenshotOfABurst)
+TEST_F(DialogMessagesTest, TheServerGetsOneScreenshotASecond)
 {
     startBlockFrameSession(1521);
+    int64_t now = 0;
+    g_game.getProtocolGame()->setRealMillisClock([&now] { return now; });
     const std::string shot = Writer{}.u8(0x75).u8(1).u8(3).bytes;
-    EXPECT_EQ(send(shot + shot + shot), "onTakeScreenshot 3");
+    struct Step
+    {
+        int64_t at;
+        const char* events;
+    };
+    const Step steps[]{{20000, "onTakeScreenshot 3"}, {20000, ""}, {20999, ""}, {21000, "onTakeScreenshot 3"}};
+    for(const Step& step : steps) {
+        SCOPED_TRACE(step.at);
+        now = step.at;
+        EXPECT_EQ(send(shot), step.events);
+    }
     EXPECT_EQ(log.count("screenshot 3 dropped"), 2);
+    // A client event of kind 1 above the screenshot values is not a capture and is never held back.
+    EXPECT_EQ(send(Writer{}.u8(0x75).u8(1).u8(9).bytes + Writer{}.u8(0x75).u8(1).u8(9).bytes),
+              "onClientEvent 1 9; onClientEvent 1 9");
 }
 
 TEST_F(DialogMessagesTest, TheOutfitWindowListsWhatThePlayerMayWear)

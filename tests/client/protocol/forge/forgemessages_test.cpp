@@ -155,7 +155,7 @@ TEST_F(ForgeMessagesTest, ForgeWindowHistoryAndClosing)
     });
 }
 
-TEST_F(ForgeMessagesTest, TooManyTrappersAreReadAndReported)
+TEST_F(ForgeMessagesTest, TrappersAndSkippedRulesAreCheckedAgainstTheMessage)
 {
     Writer trappers;
     trappers.u8(0x87).u8(9);
@@ -164,6 +164,13 @@ TEST_F(ForgeMessagesTest, TooManyTrappersAreReadAndReported)
     EXPECT_EQ(exchange(1280, {}, trappers.bytes), "");
     EXPECT_EQ(log.count("ProtocolGame::parseTrappers: too many trappers"), 1);
     EXPECT_EQ(log.count("parse message exception"), 0);
+    // More trappers than the message holds end it before any is read.
+    EXPECT_EQ(sendFailing(Writer{}.u8(0x87).u8(3).u32(1).bytes), "");
+    EXPECT_EQ(log.count("count 3 runs past the message end"), 1);
+    // Rules the server skips but does not send end the forge data the same way.
+    startSession(1300, {});
+    EXPECT_EQ(sendFailing(messages::forgeClasses(std::string(10, '\x07'))), "");
+    EXPECT_EQ(log.count("count 11 runs past the message end"), 1);
 }
 
 namespace {

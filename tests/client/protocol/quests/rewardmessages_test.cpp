@@ -93,3 +93,27 @@ TEST_F(RewardMessagesTest, RewardHistoryEntriesAreFourValueArrays)
         {"none", 1100, {}, messages::rewardHistory({}), "onRewardHistory {}"},
     });
 }
+
+TEST_F(RewardMessagesTest, CountsTheMessageCannotHoldFailItBeforeAnyEvent)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[]{
+        {"more days than bytes", Writer{}.u8(0xE4).u8(200).u8(0).u8(0).bytes, "count 200 runs past the message end"},
+        {"more blessings than bytes", Writer{}.u8(0x9B).u8(5).u16(1).u8(1).u8(1).bytes, "count 5 runs past the message end"},
+        {"more history entries than bytes", Writer{}.u8(0xE5).u8(9).bytes, "count 9 runs past the message end"},
+    };
+    startSession(1100, {});
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.mark();
+        // The failed message ends its server message: the ping behind it comes alone.
+        world.send(c.bytes);
+        EXPECT_EQ(send(""), "");
+        EXPECT_EQ(log.count(c.error), 1);
+    }
+}

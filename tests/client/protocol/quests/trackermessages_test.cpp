@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "client/game/game.h"
 #include "support/testworld/playersessiontest.h"
 #include "support/testworld/socialmessages.h"
 
@@ -65,4 +66,25 @@ TEST_F(TrackerMessagesTest, ThePartyAnalyzerDeliversOneOfABurstWithWholeFigures)
     // A new session's analyzer starts afresh.
     startSession(1100, {});
     EXPECT_EQ(send(messages::partyAnalyzer(7, 3000000000ull, "")), "onPartyAnalyzer 1 2 3 " + members + " {}");
+}
+
+TEST_F(TrackerMessagesTest, ThePartyAnalyzerFiresAtMostOnceASecondByTheRealClock)
+{
+    startSession(1100, {});
+    int64_t now = 0;
+    g_game.getProtocolGame()->setRealMillisClock([&now] { return now; });
+    const std::string fired = "onPartyAnalyzer 1 2 3 {{damage=30, healing=40, highlight=1, loot=5, memberID=7, supply=20}} {}";
+    struct Step
+    {
+        int64_t at;
+        const char* events;
+    };
+    // A dropped message is still read whole and moves nothing: the next second counts from the last one fired.
+    const Step steps[]{{50000, fired.c_str()}, {50400, ""}, {50999, ""}, {51000, fired.c_str()}, {51999, ""}, {52000, fired.c_str()}};
+    for(const Step& step : steps) {
+        SCOPED_TRACE(step.at);
+        now = step.at;
+        EXPECT_EQ(send(messages::partyAnalyzer(7, 5, "")), step.events);
+    }
+    EXPECT_EQ(log.count("parse message exception"), 0);
 }
