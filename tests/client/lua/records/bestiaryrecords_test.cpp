@@ -36,7 +36,7 @@ BosstiarySlotsRecord slots(bool withData)
     return record;
 }
 
-const std::string SlotsKeys = "bossIdSlotOne bossIdSlotTwo boostedBossId bossesUnlocked bossesUnlockedData "
+const std::string SlotsKeys = "boostedBossId bossIdSlotOne bossIdSlotTwo bossesUnlocked bossesUnlockedData "
                               "currentBonus isSlotOneUnlocked isSlotTwoUnlocked isTodaySlotUnlocked nextBonus "
                               "playerPoints totalPointsNextBonus";
 
@@ -74,7 +74,7 @@ TEST_F(BestiaryRecordsTest, EveryTableHasExactlyItsKeys)
         {"boss slots without slot records", pushing(slots(false)), "keys(pushed)", SlotsKeys},
         {"boss slots, no unlocked bosses", pushing(slots(false)), "show(pushed.bossesUnlockedData)", "{}"},
         {"boss slots with slot records", pushing(slots(true)), "keys(pushed)",
-         "bossIdSlotOne bossIdSlotTwo boostedBossId bossesUnlocked bossesUnlockedData currentBonus "
+         "boostedBossId bossIdSlotOne bossIdSlotTwo bossesUnlocked bossesUnlockedData currentBonus "
          "isSlotOneUnlocked isSlotTwoUnlocked isTodaySlotUnlocked nextBonus playerPoints slotTwoData "
          "todaySlotData totalPointsNextBonus"},
         {"slot two's data", pushing(slots(true)), "show(pushed.slotTwoData)",

@@ -5,8 +5,6 @@ namespace {
 
 using CharacterInfoRecordsTest = RecordsTest;
 
-constexpr int GoldCoin = 3031;
-
 InspectionItemRecord inspected(ItemPtr item)
 {
     InspectionItemRecord record;
@@ -24,7 +22,7 @@ CharacterInspectionRecord inspection(bool withLists)
     record.creatureId = 3000000000u;
     record.playerName = "Knight";
     if(withLists) {
-        record.inventoryItems = {inspected(Item::create(GoldCoin))};
+        record.inventoryItems = {inspected(markedItem())};
         record.playerDescriptions = {{"Level", "8"}};
     }
     return record;
@@ -63,7 +61,7 @@ TEST_F(CharacterInfoRecordsTest, EveryTableHasExactlyItsKeys)
          "show({pushed.inventoryItems, pushed.playerDescriptions})", "{1={}, 2={}}"},
         {"an inspected item without imbuements", pushing(InspectionItemRecord{}),
          "show({pushed.imbuements, pushed.descriptions})", "{1={}, 2={}}"},
-        {"item detail", pushing(detail(Item::create(GoldCoin))), "keys(pushed)",
+        {"item detail", pushing(detail(markedItem())), "keys(pushed)",
          "creatureId descriptions imbuements inspectionType item name"},
         {"item summary", pushing(summary), "show(pushed)",
          "{depot={1={amount=4000000000, itemId=3031, tier=1}}, inbox={}, inventory={}, stash={}, store={}}"},
@@ -91,8 +89,8 @@ TEST_F(CharacterInfoRecordsTest, ValuesKeepTheirKindAndWholeNumber)
     check({
         {"a creature id beyond 31 bits", pushing(inspection(false)), "pushed.creatureId", "3000000000"},
         {"the inspected item is the engine's", pushing(inspection(true)),
-         "type(pushed.inventoryItems[1].item) .. ' ' .. pushed.inventoryItems[1].item:getId()", "userdata 3031"},
-        {"the detail's item", pushing(detail(Item::create(GoldCoin))), "pushed.item:getId()", "3031"},
+         "type(pushed.inventoryItems[1].item) .. ' ' .. pushed.inventoryItems[1].item.marker", "userdata 7"},
+        {"the detail's item", pushing(detail(markedItem())), "pushed.item.marker", "7"},
         {"no item leaves the key unset", pushing(detail(nullptr)), "keys(pushed)",
          "creatureId descriptions imbuements inspectionType name"},
         {"an inspected item without an item", pushing(inspected(nullptr)), "keys(pushed)",

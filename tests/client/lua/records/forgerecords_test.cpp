@@ -8,8 +8,6 @@ namespace {
 // The forge, imbuement, wheel, blessing, daily reward and party analyzer records.
 using ForgeRecordsTest = RecordsTest;
 
-constexpr int GoldCoin = 3031;
-
 ForgeData forgeData(bool convergence)
 {
     ForgeData data;
@@ -100,11 +98,11 @@ TEST_F(ForgeRecordsTest, EveryTableHasExactlyItsKeys)
          "rightTier=5, success=false}"},
         {"forge history", pushing(ForgeHistoryEntry{3000000000u, 1, "fused", 2}), "show(pushed)",
          "{actionType=1, bonus=2, createdAt=3000000000, description=fused}"},
-        {"imbuement", pushing(imbuement(Item::create(GoldCoin))), "keys(pushed)",
+        {"imbuement", pushing(imbuement(markedItem())), "keys(pushed)",
          "cost description duration group id imageId name premiumOnly protectionCost sources successRate"},
-        {"imbuement source", pushing(imbuement(Item::create(GoldCoin))), "keys(pushed.sources[1])",
+        {"imbuement source", pushing(imbuement(markedItem())), "keys(pushed.sources[1])",
          "description item"},
-        {"imbuement tracker", pushing(tracker({0, 1, 2}, Item::create(GoldCoin))), "keys(pushed)",
+        {"imbuement tracker", pushing(tracker({0, 1, 2}, markedItem())), "keys(pushed)",
          "item slot slots totalSlots"},
         {"tracked slot", pushing(tracker({0}, nullptr)), "show(pushed.slots)",
          "{1={duration=3600, iconId=5, id=0, name=Vampirism, state=true}}"},
@@ -142,11 +140,11 @@ TEST_F(ForgeRecordsTest, ValuesKeepTheirKindAndWholeNumber)
          "pushed.memberID .. ' ' .. pushed.loot .. ' ' .. pushed.supply .. ' ' .. string.format('%.0f', "
          "pushed.damage)",
          "4000000000 3000000000 4294967296 9007199254740992"},
-        {"the imbuement's source item", pushing(imbuement(Item::create(GoldCoin))),
-         "pushed.id .. ' ' .. pushed.sources[1].item:getId()", "3000000000 3031"},
+        {"the imbuement's source item", pushing(imbuement(markedItem())),
+         "pushed.id .. ' ' .. pushed.sources[1].item.marker", "3000000000 7"},
         {"a source without its item", pushing(imbuement(nullptr)), "keys(pushed.sources[1])", "description"},
         {"tracked slots 0 and 2", pushing(tracker({0, 2}, nullptr)), "keys(pushed.slots) .. ' ' .. keys(pushed)",
          "1 3 slot slots totalSlots"},
-        {"the tracked item", pushing(tracker({}, Item::create(GoldCoin))), "pushed.item:getId()", "3031"},
+        {"the tracked item", pushing(tracker({}, markedItem())), "pushed.item.marker", "7"},
     });
 }

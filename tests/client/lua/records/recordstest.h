@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/game/game.h"
+#include "client/game/item.h"
 #include "client/lua/clientluatest.h"
 
 // Records as scripts see them. `keys(t)` lists a table's keys, sorted, as one text; `pushed` is the
@@ -67,6 +68,15 @@ protected:
         return [record = std::move(record)] { return push_luavalue(record); };
     }
 };
+
+// An item that a script tells apart by its field "marker" (7): the engine's object itself.
+inline ItemPtr markedItem()
+{
+    ItemPtr item = Item::create(0);
+    g_lua.pushInteger(7);
+    item->storeField("marker");
+    return item;
+}
 
 // The keys of an outfit with every optional feature off.
 inline const std::string PlainOutfitKeys = "auxType body feet head legs type";
