@@ -85,6 +85,15 @@ TEST_F(BestiaryRecordsTest, EveryTableHasExactlyItsKeys)
     });
 }
 
+TEST_F(BestiaryRecordsTest, TheSoulsealOutfitFollowsTheGameFeatures)
+{
+    for(const auto feature : {Krv::GamePlayerAddons, Krv::GamePlayerMounts, Krv::GamePlayerFamiliars,
+                              Krv::GameWingsAurasEffectsShader})
+        g_game.enableFeature(feature);
+    check({{"soulseal outfit", pushing(SoulsealRecord{}), "keys(pushed.outfit)",
+            "addons auras auxType body effects familiar feet head legs mount shaders type wings"}});
+}
+
 TEST_F(BestiaryRecordsTest, ValuesKeepTheirKindAndWholeNumber)
 {
     CharmRecord charm;
