@@ -114,8 +114,8 @@ TEST_F(ForgeRecordsTest, EveryTableHasExactlyItsKeys)
         {"blessing dialog lists", pushing(blessDialog()), "show({pushed.blesses, pushed.logs})",
          "{1={1={blessBitwise=1, playerBlessCount=2, store=3}}, "
          "2={1={colorMessage=1, historyMessage=bought, timestamp=3000000000}}}"},
-        {"daily reward", pushing(dailyReward()), "keys(pushed) .. ' ' .. #pushed.freeRewards .. ' ' .. "
-                                                 "#pushed.premiumRewards",
+        {"daily reward", pushing(dailyReward()),
+         "keys(pushed) .. ' ' .. #pushed.freeRewards .. ' ' .. #pushed.premiumRewards",
          "bonuses days freeRewards maxUnlockableDragons premiumRewards 1 2"},
         {"reward day", pushing(dailyReward()), "show(pushed.freeRewards[1])",
          "{bundleItems={1={bundleType=1, count=5, itemId=3031, name=gold coin}}, itemsToSelect=2, redeemMode=1, "
