@@ -5,46 +5,36 @@
 
 int push_luavalue(const CharmRecord& charm)
 {
-    g_lua.createTable(0, 10);
-    setRecordField("id", charm.id);
-    setRecordField("name", charm.name);
-    setRecordField("description", charm.description);
-    setRecordField("unlockPrice", charm.unlockPrice);
-    setRecordField("unlocked", charm.unlocked);
-    setRecordField("asignedStatus", charm.assignedStatus);
-    setRecordField("raceId", charm.raceId);
-    setRecordField("removeRuneCost", charm.removeRuneCost);
-    setRecordField("availableCharmSlots", charm.availableCharmSlots);
-    setRecordField("tier", charm.tier);
-    return 1;
+    return pushRecord("id", charm.id,
+                      "name", charm.name,
+                      "description", charm.description,
+                      "unlockPrice", charm.unlockPrice,
+                      "unlocked", charm.unlocked,
+                      "asignedStatus", charm.assignedStatus,
+                      "raceId", charm.raceId,
+                      "removeRuneCost", charm.removeRuneCost,
+                      "availableCharmSlots", charm.availableCharmSlots,
+                      "tier", charm.tier);
 }
 
 int push_luavalue(const BestiaryCharmsRecord& charms)
 {
-    g_lua.createTable(0, 5);
-    setRecordField("points", charms.points);
-    setRecordField("resetAllCharmsCost", charms.resetAllCharmsCost);
-    setRecordField("availableCharmSlots", charms.availableCharmSlots);
-    setRecordField("charms", charms.charms);
-    setRecordField("finishedMonsters", charms.finishedMonsters);
-    return 1;
+    return pushRecord("points", charms.points,
+                      "resetAllCharmsCost", charms.resetAllCharmsCost,
+                      "availableCharmSlots", charms.availableCharmSlots,
+                      "charms", charms.charms,
+                      "finishedMonsters", charms.finishedMonsters);
 }
 
 namespace {
 
-void pushLoot(const std::vector<BestiaryLootRecord>& loot)
+int pushLoot(const BestiaryLootRecord& loot)
 {
-    g_lua.createTable(static_cast<int>(loot.size()), 0);
-    int index = 0;
-    for(const BestiaryLootRecord& entry : loot) {
-        g_lua.createTable(0, 5);
-        setRecordField("itemId", entry.itemId);
-        setRecordField("diffculty", entry.difficulty);
-        setRecordField("specialEvent", entry.specialEvent);
-        setRecordField("name", entry.name);
-        setRecordField("amount", entry.amount);
-        g_lua.rawSeti(++index);
-    }
+    return pushRecord("itemId", loot.itemId,
+                      "diffculty", loot.difficulty,
+                      "specialEvent", loot.specialEvent,
+                      "name", loot.name,
+                      "amount", loot.amount);
 }
 
 // Keys are the element numbers plus one, so only elements from 0 without gaps make a sequence.
@@ -71,8 +61,7 @@ int push_luavalue(const BestiaryMonsterRecord& monster)
     setRecordField("lastProgressKillCount", monster.lastProgressKillCount);
     setRecordField("difficulty", monster.difficulty);
     setRecordField("ocorrence", monster.occurrence);
-    pushLoot(monster.loot);
-    g_lua.setField("loot");
+    setRecordList("loot", monster.loot, pushLoot);
     if(monster.currentLevel > 1) {
         setRecordField("charmValue", monster.charmValue);
         setRecordField("attackMode", monster.attackMode);
@@ -92,53 +81,42 @@ int push_luavalue(const BestiaryMonsterRecord& monster)
 
 int push_luavalue(const BestiaryOverviewEntryRecord& entry)
 {
-    g_lua.createTable(0, 4);
-    setRecordField("id", entry.id);
-    setRecordField("currentLevel", entry.currentLevel);
-    setRecordField("occurrence", entry.occurrence);
-    setRecordField("creatureAnimusMasteryBonus", entry.creatureAnimusMasteryBonus);
-    return 1;
+    return pushRecord("id", entry.id,
+                      "currentLevel", entry.currentLevel,
+                      "occurrence", entry.occurrence,
+                      "creatureAnimusMasteryBonus", entry.creatureAnimusMasteryBonus);
 }
 
 int push_luavalue(const BestiaryRaceRecord& race)
 {
-    g_lua.createTable(0, 4);
-    setRecordField("race", race.race);
-    setRecordField("bestClass", race.bestClass);
-    setRecordField("count", race.count);
-    setRecordField("unlockedCount", race.unlockedCount);
-    return 1;
+    return pushRecord("race", race.race,
+                      "bestClass", race.bestClass,
+                      "count", race.count,
+                      "unlockedCount", race.unlockedCount);
 }
 
 int push_luavalue(const BossCooldownRecord& cooldown)
 {
-    g_lua.createTable(0, 2);
-    setRecordField("bossRaceId", cooldown.bossRaceId);
-    setRecordField("cooldownTime", cooldown.cooldownTime);
-    return 1;
+    return pushRecord("bossRaceId", cooldown.bossRaceId, "cooldownTime", cooldown.cooldownTime);
 }
 
 int push_luavalue(const BosstiaryEntryRecord& entry)
 {
-    g_lua.createTable(0, 4);
-    setRecordField("raceId", entry.raceId);
-    setRecordField("category", entry.category);
-    setRecordField("kills", entry.kills);
-    setRecordField("isTrackerActived", entry.trackerActive);
-    return 1;
+    return pushRecord("raceId", entry.raceId,
+                      "category", entry.category,
+                      "kills", entry.kills,
+                      "isTrackerActived", entry.trackerActive);
 }
 
 int push_luavalue(const BosstiarySlotRecord& slot)
 {
-    g_lua.createTable(0, 7);
-    setRecordField("bossRace", slot.bossRace);
-    setRecordField("killCount", slot.killCount);
-    setRecordField("lootBonus", slot.lootBonus);
-    setRecordField("killBonus", slot.killBonus);
-    setRecordField("bossRaceRepeat", slot.bossRaceRepeat);
-    setRecordField("removePrice", slot.removePrice);
-    setRecordField("inactive", slot.inactive);
-    return 1;
+    return pushRecord("bossRace", slot.bossRace,
+                      "killCount", slot.killCount,
+                      "lootBonus", slot.lootBonus,
+                      "killBonus", slot.killBonus,
+                      "bossRaceRepeat", slot.bossRaceRepeat,
+                      "removePrice", slot.removePrice,
+                      "inactive", slot.inactive);
 }
 
 namespace {
@@ -164,26 +142,18 @@ int push_luavalue(const BosstiarySlotsRecord& slots)
     setSlotFields(slots.slotTwo, "isSlotTwoUnlocked", "bossIdSlotTwo", "slotTwoData");
     setSlotFields(slots.todaySlot, "isTodaySlotUnlocked", "boostedBossId", "todaySlotData");
     setRecordField("bossesUnlocked", slots.bossesUnlocked);
-    g_lua.createTable(static_cast<int>(slots.unlockedBosses.size()), 0);
-    int index = 0;
-    for(const BosstiaryUnlockedBossRecord& boss : slots.unlockedBosses) {
-        g_lua.createTable(0, 2);
-        setRecordField("bossId", boss.bossId);
-        setRecordField("bossRace", boss.bossRace);
-        g_lua.rawSeti(++index);
-    }
-    g_lua.setField("bossesUnlockedData");
+    setRecordList("bossesUnlockedData", slots.unlockedBosses, [](const BosstiaryUnlockedBossRecord& boss) {
+        return pushRecord("bossId", boss.bossId, "bossRace", boss.bossRace);
+    });
     return 1;
 }
 
 int push_luavalue(const SoulsealRecord& soulseal)
 {
-    g_lua.createTable(0, 6);
-    setRecordField("name", soulseal.name);
-    setRecordField("raceId", soulseal.raceId);
-    setRecordField("soulsealPoints", soulseal.soulsealPoints);
-    setRecordField("category", soulseal.category);
-    setRecordField("done", soulseal.done != 0);
-    setRecordField("outfit", soulseal.outfit);
-    return 1;
+    return pushRecord("name", soulseal.name,
+                      "raceId", soulseal.raceId,
+                      "soulsealPoints", soulseal.soulsealPoints,
+                      "category", soulseal.category,
+                      "done", soulseal.done != 0,
+                      "outfit", soulseal.outfit);
 }

@@ -6,35 +6,29 @@ namespace {
 
 void setElementValues(const char* key, const std::vector<ElementValueRecord>& entries)
 {
-    setRecordList(key, entries, 2, [](const ElementValueRecord& entry) {
-        setRecordField("element", entry.element);
-        setRecordField("value", entry.value);
+    setRecordList(key, entries, [](const ElementValueRecord& entry) {
+        return pushRecord("element", entry.element, "value", entry.value);
     });
 }
 
 void setSkillBonuses(const char* key, const std::vector<SkillBonusRecord>& entries)
 {
-    setRecordList(key, entries, 3, [](const SkillBonusRecord& entry) {
-        setRecordField("skillId", entry.skillId);
-        setRecordField("valueA", entry.valueA);
-        setRecordField("valueB", entry.valueB);
+    setRecordList(key, entries, [](const SkillBonusRecord& entry) {
+        return pushRecord("skillId", entry.skillId, "valueA", entry.valueA, "valueB", entry.valueB);
     });
 }
 
 void setTimedBonuses(const char* key, const std::vector<TimedBonusRecord>& entries)
 {
-    setRecordList(key, entries, 2, [](const TimedBonusRecord& entry) {
-        setRecordField("id", entry.id);
-        setRecordField("duration", recordInteger(entry.duration));
+    setRecordList(key, entries, [](const TimedBonusRecord& entry) {
+        return pushRecord("id", entry.id, "duration", entry.duration);
     });
 }
 
 void setAugments(const char* key, const std::vector<AugmentRecord>& entries)
 {
-    setRecordList(key, entries, 3, [](const AugmentRecord& entry) {
-        setRecordField("spellId", entry.spellId);
-        setRecordField("type", entry.type);
-        setRecordField("value", entry.value);
+    setRecordList(key, entries, [](const AugmentRecord& entry) {
+        return pushRecord("spellId", entry.spellId, "type", entry.type, "value", entry.value);
     });
 }
 
@@ -42,47 +36,43 @@ void setAugments(const char* key, const std::vector<AugmentRecord>& entries)
 
 int push_luavalue(const CharacterGeneralStatsRecord& stats)
 {
-    g_lua.createTable(0, 26);
-    setRecordField("xperiencee", recordInteger(stats.experience));
-    setRecordField("level", stats.level);
-    setRecordField("levelPercent", stats.levelPercent);
-    setRecordField("baseExpGain", stats.baseExpGain);
-    setRecordField("lowLevelExpBonus", stats.lowLevelExpBonus);
-    setRecordField("XpBoostPercent", stats.xpBoostPercent);
-    setRecordField("staminaExpBonus", stats.staminaExpBonus);
-    setRecordField("XpBoostBonusRemainingTime", stats.xpBoostRemainingTime);
-    setRecordField("canBuyXpBoost", stats.canBuyXpBoost);
-    setRecordField("health", recordInteger(stats.health));
-    setRecordField("maxHealth", recordInteger(stats.maxHealth));
-    setRecordField("mana", recordInteger(stats.mana));
-    setRecordField("maxMana", recordInteger(stats.maxMana));
-    setRecordField("soul", stats.soul);
-    setRecordField("staminaMinutes", stats.staminaMinutes);
-    setRecordField("regenerationCondition", stats.regenerationCondition);
-    setRecordField("offlineTrainingTime", stats.offlineTrainingTime);
-    setRecordField("speed", stats.speed);
-    setRecordField("baseSpeed", stats.baseSpeed);
-    setRecordField("capacity", recordInteger(stats.capacity));
-    setRecordField("baseCapacity", recordInteger(stats.baseCapacity));
-    setRecordField("freeCapacity", recordInteger(stats.freeCapacity));
-    setRecordField("magicLevel", stats.magicLevel);
-    setRecordField("baseMagicLevel", stats.baseMagicLevel);
-    setRecordField("loyaltyMagicLevel", stats.loyaltyMagicLevel);
-    setRecordField("magicLevelPercent", stats.magicLevelPercent);
-    return 1;
+    return pushRecord("xperiencee", stats.experience,
+                      "level", stats.level,
+                      "levelPercent", stats.levelPercent,
+                      "baseExpGain", stats.baseExpGain,
+                      "lowLevelExpBonus", stats.lowLevelExpBonus,
+                      "XpBoostPercent", stats.xpBoostPercent,
+                      "staminaExpBonus", stats.staminaExpBonus,
+                      "XpBoostBonusRemainingTime", stats.xpBoostRemainingTime,
+                      "canBuyXpBoost", stats.canBuyXpBoost,
+                      "health", stats.health,
+                      "maxHealth", stats.maxHealth,
+                      "mana", stats.mana,
+                      "maxMana", stats.maxMana,
+                      "soul", stats.soul,
+                      "staminaMinutes", stats.staminaMinutes,
+                      "regenerationCondition", stats.regenerationCondition,
+                      "offlineTrainingTime", stats.offlineTrainingTime,
+                      "speed", stats.speed,
+                      "baseSpeed", stats.baseSpeed,
+                      "capacity", stats.capacity,
+                      "baseCapacity", stats.baseCapacity,
+                      "freeCapacity", stats.freeCapacity,
+                      "magicLevel", stats.magicLevel,
+                      "baseMagicLevel", stats.baseMagicLevel,
+                      "loyaltyMagicLevel", stats.loyaltyMagicLevel,
+                      "magicLevelPercent", stats.magicLevelPercent);
 }
 
 int push_luavalue(const CharacterCombatStatsRecord& stats)
 {
-    g_lua.createTable(0, 7);
-    setRecordField("weaponElement", stats.weaponElement);
-    setRecordField("weaponMaxHitChance", stats.weaponMaxHitChance);
-    setRecordField("weaponElementDamage", stats.weaponElementDamage);
-    setRecordField("weaponElementType", stats.weaponElementType);
-    setRecordField("defense", stats.defense);
-    setRecordField("armor", stats.armor);
-    setRecordField("haveBlessings", stats.haveBlessings);
-    return 1;
+    return pushRecord("weaponElement", stats.weaponElement,
+                      "weaponMaxHitChance", stats.weaponMaxHitChance,
+                      "weaponElementDamage", stats.weaponElementDamage,
+                      "weaponElementType", stats.weaponElementType,
+                      "defense", stats.defense,
+                      "armor", stats.armor,
+                      "haveBlessings", stats.haveBlessings);
 }
 
 int push_luavalue(const CharacterOffenceStatsRecord& stats)
@@ -129,14 +119,12 @@ int push_luavalue(const CharacterOffenceStatsRecord& stats)
     setRecordField("weaponElement", stats.weaponElement);
     setRecordField("weaponElementDamage", stats.weaponElementDamage);
     setRecordField("weaponElementType", stats.weaponElementType);
-    setRecordList("weaponAccuracy", stats.weaponAccuracy, 2, [](const AccuracyRecord& entry) {
-        setRecordField("range", entry.range);
-        setRecordField("chance", entry.chance);
+    setRecordList("weaponAccuracy", stats.weaponAccuracy, [](const AccuracyRecord& entry) {
+        return pushRecord("range", entry.range, "chance", entry.chance);
     });
     setRecordField("damagePowerfulFoes", stats.damagePowerfulFoes);
-    setRecordList("damageSpecificTargets", stats.damageSpecificTargets, 2, [](const TargetBonusRecord& entry) {
-        setRecordField("name", entry.name);
-        setRecordField("value", entry.value);
+    setRecordList("damageSpecificTargets", stats.damageSpecificTargets, [](const TargetBonusRecord& entry) {
+        return pushRecord("name", entry.name, "value", entry.value);
     });
     setElementValues("damageElements", stats.damageElements);
     setRecordField("offensiveRuneDamage", stats.offensiveRuneDamage);
@@ -165,7 +153,7 @@ int push_luavalue(const CharacterDefenceStatsRecord& stats)
     setRecordField("dodgeBase", stats.dodgeBase);
     setRecordField("dodgeBonus", stats.dodgeBonus);
     setRecordField("dodgeWheel", stats.dodgeWheel);
-    setRecordField("magicShieldCapacity", recordInteger(stats.magicShieldCapacity));
+    setRecordField("magicShieldCapacity", stats.magicShieldCapacity);
     setRecordField("magicShieldCapacityFlat", stats.magicShieldCapacityFlat);
     setRecordField("magicShieldCapacityPercent", stats.magicShieldCapacityPercent);
     setRecordField("reflectPhysical", stats.reflectPhysical);

@@ -4,26 +4,17 @@
 
 int push_luavalue(const ForgeTierPrice& price)
 {
-    g_lua.createTable(0, 2);
-    setRecordField("tier", price.tier);
-    setRecordField("price", price.price);
-    return 1;
+    return pushRecord("tier", price.tier, "price", price.price);
 }
 
 int push_luavalue(const ForgeClassPrice& price)
 {
-    g_lua.createTable(0, 2);
-    setRecordField("classId", price.classId);
-    setRecordField("tiers", price.tiers);
-    return 1;
+    return pushRecord("classId", price.classId, "tiers", price.tiers);
 }
 
 int push_luavalue(const ForgeGrade& grade)
 {
-    g_lua.createTable(0, 2);
-    setRecordField("tier", grade.tier);
-    setRecordField("exaltedCores", grade.exaltedCores);
-    return 1;
+    return pushRecord("tier", grade.tier, "exaltedCores", grade.exaltedCores);
 }
 
 int push_luavalue(const ForgeData& data)
@@ -54,80 +45,62 @@ int push_luavalue(const ForgeData& data)
 
 int push_luavalue(const ForgeItem& item)
 {
-    g_lua.createTable(0, 3);
-    setRecordField("id", item.id);
-    setRecordField("tier", item.tier);
-    setRecordField("count", item.count);
-    return 1;
+    return pushRecord("id", item.id, "tier", item.tier, "count", item.count);
 }
 
 int push_luavalue(const ForgeTransfer& transfer)
 {
-    g_lua.createTable(0, 2);
-    setRecordField("donors", transfer.donors);
-    setRecordField("receivers", transfer.receivers);
-    return 1;
+    return pushRecord("donors", transfer.donors, "receivers", transfer.receivers);
 }
 
 int push_luavalue(const ForgeOpenData& data)
 {
-    g_lua.createTable(0, 5);
-    setRecordField("fusionItems", data.fusionItems);
-    setRecordField("convergenceFusion", data.convergenceFusion);
-    setRecordField("transfers", data.transfers);
-    setRecordField("convergenceTransfers", data.convergenceTransfers);
-    setRecordField("dustLevel", data.dustLevel);
-    return 1;
+    return pushRecord("fusionItems", data.fusionItems,
+                      "convergenceFusion", data.convergenceFusion,
+                      "transfers", data.transfers,
+                      "convergenceTransfers", data.convergenceTransfers,
+                      "dustLevel", data.dustLevel);
 }
 
 int push_luavalue(const ForgeResult& result)
 {
-    g_lua.createTable(0, 9);
-    setRecordField("actionType", result.actionType);
-    setRecordField("convergence", result.convergence);
-    setRecordField("success", result.success);
-    setRecordField("leftItemId", result.leftItemId);
-    setRecordField("leftTier", result.leftTier);
-    setRecordField("rightItemId", result.rightItemId);
-    setRecordField("rightTier", result.rightTier);
-    setRecordField("bonus", result.bonus);
-    setRecordField("coreCount", result.coreCount);
-    return 1;
+    return pushRecord("actionType", result.actionType,
+                      "convergence", result.convergence,
+                      "success", result.success,
+                      "leftItemId", result.leftItemId,
+                      "leftTier", result.leftTier,
+                      "rightItemId", result.rightItemId,
+                      "rightTier", result.rightTier,
+                      "bonus", result.bonus,
+                      "coreCount", result.coreCount);
 }
 
 int push_luavalue(const ForgeHistoryEntry& entry)
 {
-    g_lua.createTable(0, 4);
-    setRecordField("createdAt", entry.createdAt);
-    setRecordField("actionType", entry.actionType);
-    setRecordField("description", entry.description);
-    setRecordField("bonus", entry.bonus);
-    return 1;
+    return pushRecord("createdAt", entry.createdAt,
+                      "actionType", entry.actionType,
+                      "description", entry.description,
+                      "bonus", entry.bonus);
 }
 
 int push_luavalue(const ImbuementSource& source)
 {
-    g_lua.createTable(0, 2);
-    setRecordField("item", source.item);
-    setRecordField("description", source.description);
-    return 1;
+    return pushRecord("item", source.item, "description", source.description);
 }
 
 int push_luavalue(const Imbuement& imbuement)
 {
-    g_lua.createTable(0, 11);
-    setRecordField("id", imbuement.id);
-    setRecordField("name", imbuement.name);
-    setRecordField("description", imbuement.description);
-    setRecordField("group", imbuement.group);
-    setRecordField("imageId", imbuement.imageId);
-    setRecordField("duration", imbuement.duration);
-    setRecordField("premiumOnly", imbuement.premiumOnly);
-    setRecordField("sources", imbuement.sources);
-    setRecordField("cost", imbuement.cost);
-    setRecordField("successRate", imbuement.successRate);
-    setRecordField("protectionCost", imbuement.protectionCost);
-    return 1;
+    return pushRecord("id", imbuement.id,
+                      "name", imbuement.name,
+                      "description", imbuement.description,
+                      "group", imbuement.group,
+                      "imageId", imbuement.imageId,
+                      "duration", imbuement.duration,
+                      "premiumOnly", imbuement.premiumOnly,
+                      "sources", imbuement.sources,
+                      "cost", imbuement.cost,
+                      "successRate", imbuement.successRate,
+                      "protectionCost", imbuement.protectionCost);
 }
 
 int push_luavalue(const ImbuementTrackerItem& item)
@@ -137,14 +110,13 @@ int push_luavalue(const ImbuementTrackerItem& item)
     setRecordField("totalSlots", item.totalSlots);
     setRecordField("item", item.item);
     // Filled slots at their index + 1; empty ones leave holes.
-    g_lua.createTable(0, static_cast<int>(item.slots.size()));
+    g_lua.createTable(static_cast<int>(item.slots.size()), 0);
     for(const auto& [index, slot] : item.slots) {
-        g_lua.createTable(0, 5);
-        setRecordField("id", index);
-        setRecordField("name", slot.name);
-        setRecordField("iconId", slot.iconId);
-        setRecordField("duration", slot.duration);
-        setRecordField("state", slot.state);
+        pushRecord("id", index,
+                   "name", slot.name,
+                   "iconId", slot.iconId,
+                   "duration", slot.duration,
+                   "state", slot.state);
         g_lua.rawSeti(index + 1);
     }
     g_lua.setField("slots");

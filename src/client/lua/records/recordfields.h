@@ -6,7 +6,9 @@
 #include "lua/luainterface.h"
 
 // The record tables' fields: each value is pushed by its own conversion and stored under its key
-// in the table just below it. A pushed nil leaves the key absent.
+// in the table just below it. A pushed nil leaves the key absent. Numbers keep their whole value,
+// as bound results and event arguments do: unsigned 32-bit and 64-bit fields arrive as Lua numbers
+// (64-bit ones exact up to 2^53), never cut to a signed 32-bit integer.
 template<typename T>
 void setRecordField(const char* key, const T& value)
 {
@@ -22,6 +24,29 @@ void setRecordElement(int index, const T& value)
     g_lua.rawSeti(index);
 }
 
+namespace recordfields_detail {
+
+inline void setFields() {}
+
+template<typename T, typename... Rest>
+void setFields(const char* key, const T& value, const Rest&... rest)
+{
+    setRecordField(key, value);
+    setFields(rest...);
+}
+
+} // namespace recordfields_detail
+
+// A record table of its fields, given as key, value, key, value ... in the table's order.
+template<typename... KeysAndValues>
+int pushRecord(const KeysAndValues&... keysAndValues)
+{
+    static_assert(sizeof...(keysAndValues) % 2 == 0, "a key without its value");
+    g_lua.createTable(0, static_cast<int>(sizeof...(keysAndValues) / 2));
+    recordfields_detail::setFields(keysAndValues...);
+    return 1;
+}
+
 // An integer field of the table at the index as the integer reads take it (numbers, numeric
 // strings); a missing or other field reads 0.
 template<typename T>
@@ -35,22 +60,15 @@ T readRecordField(int index, const char* key)
     return value;
 }
 
-// A 32-bit or wider field as the record tables hold integers: its low 32 bits, signed
-// (3000000000 reads -1294967296).
-inline int32_t recordInteger(uint64_t value)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(value));
-}
-
-// A list of small tables under its key, each filled by `fields` from one entry.
-template<typename Entry, typename Fields>
-void setRecordList(const char* key, const std::vector<Entry>& entries, int fieldCount, Fields fields)
+// A list under its key: a sequence with one value per entry, each pushed by `push` (which returns
+// the count it pushed, 1).
+template<typename Entry, typename Push>
+void setRecordList(const char* key, const std::vector<Entry>& entries, Push push)
 {
     g_lua.createTable(static_cast<int>(entries.size()), 0);
     int index = 0;
     for(const Entry& entry : entries) {
-        g_lua.createTable(0, fieldCount);
-        fields(entry);
+        push(entry);
         g_lua.rawSeti(++index);
     }
     g_lua.setField(key);

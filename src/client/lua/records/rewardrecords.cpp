@@ -4,104 +4,74 @@
 
 int push_luavalue(const BlessEntryRecord& entry)
 {
-    g_lua.createTable(0, 3);
-    setRecordField("blessBitwise", entry.blessBit);
-    setRecordField("playerBlessCount", entry.playerBlessCount);
-    setRecordField("store", entry.storeCount);
-    return 1;
+    return pushRecord("blessBitwise", entry.blessBit,
+                      "playerBlessCount", entry.playerBlessCount,
+                      "store", entry.storeCount);
 }
 
 int push_luavalue(const BlessLogRecord& entry)
 {
-    g_lua.createTable(0, 3);
-    setRecordField("timestamp", entry.timestamp);
-    setRecordField("colorMessage", entry.colorMessage);
-    setRecordField("historyMessage", entry.message);
-    return 1;
+    return pushRecord("timestamp", entry.timestamp,
+                      "colorMessage", entry.colorMessage,
+                      "historyMessage", entry.message);
 }
 
 int push_luavalue(const BlessDialogRecord& dialog)
 {
-    g_lua.createTable(0, 12);
-    setRecordField("totalBless", dialog.totalBless);
-    setRecordField("blesses", dialog.blesses);
-    setRecordField("premium", dialog.premium);
-    setRecordField("promotion", dialog.promotion);
-    setRecordField("pvpMinXpLoss", dialog.pvpMinXpLoss);
-    setRecordField("pvpMaxXpLoss", dialog.pvpMaxXpLoss);
-    setRecordField("pveExpLoss", dialog.pveExpLoss);
-    setRecordField("equipPvpLoss", dialog.equipPvpLoss);
-    setRecordField("equipPveLoss", dialog.equipPveLoss);
-    setRecordField("skull", dialog.skull);
-    setRecordField("aol", dialog.aol);
-    setRecordField("logs", dialog.logs);
-    return 1;
+    return pushRecord("totalBless", dialog.totalBless,
+                      "blesses", dialog.blesses,
+                      "premium", dialog.premium,
+                      "promotion", dialog.promotion,
+                      "pvpMinXpLoss", dialog.pvpMinXpLoss,
+                      "pvpMaxXpLoss", dialog.pvpMaxXpLoss,
+                      "pveExpLoss", dialog.pveExpLoss,
+                      "equipPvpLoss", dialog.equipPvpLoss,
+                      "equipPveLoss", dialog.equipPveLoss,
+                      "skull", dialog.skull,
+                      "aol", dialog.aol,
+                      "logs", dialog.logs);
 }
 
 int push_luavalue(const DailyRewardItemRecord& item)
 {
-    g_lua.createTable(0, 3);
-    setRecordField("itemId", item.itemId);
-    setRecordField("name", item.name);
-    setRecordField("weight", item.weight);
-    return 1;
+    return pushRecord("itemId", item.itemId, "name", item.name, "weight", item.weight);
 }
 
 int push_luavalue(const DailyRewardBundleRecord& item)
 {
-    g_lua.createTable(0, 4);
-    setRecordField("bundleType", item.bundleType);
-    setRecordField("itemId", item.itemId);
-    setRecordField("name", item.name);
-    setRecordField("count", item.count);
-    return 1;
+    return pushRecord("bundleType", item.bundleType, "itemId", item.itemId, "name", item.name, "count", item.count);
 }
 
 int push_luavalue(const DailyRewardDayRecord& day)
 {
-    g_lua.createTable(0, 4);
-    setRecordField("redeemMode", day.redeemMode);
-    setRecordField("itemsToSelect", day.itemsToSelect);
-    setRecordField("selectableItems", day.selectableItems);
-    setRecordField("bundleItems", day.bundleItems);
-    return 1;
+    return pushRecord("redeemMode", day.redeemMode,
+                      "itemsToSelect", day.itemsToSelect,
+                      "selectableItems", day.selectableItems,
+                      "bundleItems", day.bundleItems);
 }
 
-int push_luavalue(const DailyRewardBonusRecord& bonus)
-{
-    g_lua.createTable(0, 2);
-    setRecordField("name", bonus.name);
-    setRecordField("id", bonus.id);
-    return 1;
-}
+int push_luavalue(const DailyRewardBonusRecord& bonus) { return pushRecord("name", bonus.name, "id", bonus.id); }
 
 int push_luavalue(const DailyRewardRecord& reward)
 {
-    g_lua.createTable(0, 5);
-    setRecordField("days", reward.days);
-    setRecordField("freeRewards", reward.freeRewards);
-    setRecordField("premiumRewards", reward.premiumRewards);
-    setRecordField("bonuses", reward.bonuses);
-    setRecordField("maxUnlockableDragons", reward.maxUnlockableDragons);
-    return 1;
+    return pushRecord("days", reward.days,
+                      "freeRewards", reward.freeRewards,
+                      "premiumRewards", reward.premiumRewards,
+                      "bonuses", reward.bonuses,
+                      "maxUnlockableDragons", reward.maxUnlockableDragons);
 }
 
 int push_luavalue(const PartyMemberStatsRecord& member)
 {
-    g_lua.createTable(0, 6);
-    setRecordField("memberID", member.memberId);
-    setRecordField("highlight", member.highlight);
-    setRecordField("loot", member.loot);
-    setRecordField("supply", member.supply);
-    setRecordField("damage", member.damage);
-    setRecordField("healing", member.healing);
-    return 1;
+    return pushRecord("memberID", member.memberId,
+                      "highlight", member.highlight,
+                      "loot", member.loot,
+                      "supply", member.supply,
+                      "damage", member.damage,
+                      "healing", member.healing);
 }
 
 int push_luavalue(const PartyMemberNameRecord& member)
 {
-    g_lua.createTable(0, 2);
-    setRecordField("memberID", member.memberId);
-    setRecordField("memberName", member.memberName);
-    return 1;
+    return pushRecord("memberID", member.memberId, "memberName", member.memberName);
 }

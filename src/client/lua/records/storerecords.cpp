@@ -10,9 +10,6 @@ constexpr uint16_t SubOfferPricesVersion = 1310;
 constexpr uint8_t IconOffer = 0, MountOffer = 1, OutfitOffer = 2, ItemOffer = 3, OutfitPairOffer = 4;
 constexpr uint8_t TimedState = 2;
 
-// 32-bit fields reach scripts as signed integers.
-int32_t integer(uint32_t value) { return static_cast<int32_t>(value); }
-
 bool isHome(const StoreOffersPageRecord& page) { return page.categoryName == store::HomeCategory; }
 
 void setOutfitColours(const StoreOfferRecord& offer)
@@ -23,14 +20,23 @@ void setOutfitColours(const StoreOfferRecord& offer)
     setRecordField("outfitFeet", offer.outfitFeet);
 }
 
-void pushBanner(const StoreBannerRecord& banner)
+int pushBanner(const StoreBannerRecord& banner)
 {
-    g_lua.createTable(0, 5);
-    setRecordField("image", banner.image);
-    setRecordField("bannerType", banner.bannerType);
-    setRecordField("offerId", integer(banner.offerId));
-    setRecordField("unknownByte1", banner.unknownByte1);
-    setRecordField("unknownByte2", banner.unknownByte2);
+    return pushRecord("image", banner.image,
+                      "bannerType", banner.bannerType,
+                      "offerId", banner.offerId,
+                      "unknownByte1", banner.unknownByte1,
+                      "unknownByte2", banner.unknownByte2);
+}
+
+// The keys every offer table ends with but the capacity.
+template<typename Offer>
+void setOfferTail(const Offer& offer)
+{
+    setRecordField("tryOnType", offer.tryOnType);
+    setRecordField("collection", offer.collection);
+    setRecordField("popularityScore", offer.popularityScore);
+    setRecordField("stateNewUntil", offer.stateNewUntil);
 }
 
 } // namespace
@@ -57,7 +63,7 @@ int push_luavalue(const StoreOffersPageRecord& page)
     const bool search = page.categoryName == store::SearchCategory;
     g_lua.createTable(0, 5 + (home ? 2 : 0) + (search ? 1 : 0));
     setRecordField("categoryName", page.categoryName);
-    setRecordField("redirectId", integer(page.redirectId));
+    setRecordField("redirectId", page.redirectId);
     setRecordField("menuFilter", page.menuFilter);
     setRecordField("disableReasons", page.disableReasons);
     if(home)
@@ -65,13 +71,7 @@ int push_luavalue(const StoreOffersPageRecord& page)
     else
         setRecordField("offers", page.offers);
     if(home) {
-        g_lua.createTable(static_cast<int>(page.banners.size()), 0);
-        int index = 0;
-        for(const StoreBannerRecord& banner : page.banners) {
-            pushBanner(banner);
-            g_lua.rawSeti(++index);
-        }
-        g_lua.setField("banners");
+        setRecordList("banners", page.banners, pushBanner);
         setRecordField("bannerDelay", page.bannerDelay);
     }
     if(search)
@@ -84,9 +84,9 @@ int push_luavalue(const HomeOfferRecord& offer)
     g_lua.createTable(0, 17);
     setRecordField("name", offer.name);
     setRecordField("unknownByte", offer.unknownByte);
-    setRecordField("id", integer(offer.id));
+    setRecordField("id", offer.id);
     setRecordField("unknownU16", offer.unknownU16);
-    setRecordField("price", integer(offer.price));
+    setRecordField("price", offer.price);
     setRecordField("coinType", offer.coinType);
     setRecordField("disabledReasonIndex", offer.disabledReasonIndex);
     setRecordField("unknownByte2", offer.unknownByte2);
@@ -97,19 +97,15 @@ int push_luavalue(const HomeOfferRecord& offer)
         case ItemOffer: setRecordField("itemType", offer.itemType); break;
         case OutfitOffer:
             setRecordField("sexId", offer.sexId);
-            g_lua.createTable(0, 4);
-            setRecordField("lookHead", offer.lookHead);
-            setRecordField("lookBody", offer.lookBody);
-            setRecordField("lookLegs", offer.lookLegs);
-            setRecordField("lookFeet", offer.lookFeet);
+            pushRecord("lookHead", offer.lookHead,
+                       "lookBody", offer.lookBody,
+                       "lookLegs", offer.lookLegs,
+                       "lookFeet", offer.lookFeet);
             g_lua.setField("outfit");
             break;
         default: break;
     }
-    setRecordField("tryOnType", offer.tryOnType);
-    setRecordField("collection", offer.collection);
-    setRecordField("popularityScore", offer.popularityScore);
-    setRecordField("stateNewUntil", integer(offer.stateNewUntil));
+    setOfferTail(offer);
     setRecordField("userConfiguration", offer.userConfiguration);
     setRecordField("productsCapacity", offer.productsCapacity);
     return 1;
@@ -125,10 +121,10 @@ int push_luavalue(const StoreOfferRecord& offer)
         setRecordField("configurable", offer.configurable);
     } else {
         setRecordField("description", offer.description);
-        setRecordField("id", integer(offer.id));
-        setRecordField("price", integer(offer.price));
+        setRecordField("id", offer.id);
+        setRecordField("price", offer.price);
         setRecordField("state", offer.state);
-        setRecordField("basePrice", integer(offer.basePrice));
+        setRecordField("basePrice", offer.basePrice);
         setRecordField("disabled", offer.disabled);
         if(offer.disabled)
             setRecordField("reasonIdDisable", offer.reasonIdDisable);
@@ -150,10 +146,7 @@ int push_luavalue(const StoreOfferRecord& offer)
             break;
         default: break;
     }
-    setRecordField("tryOnType", offer.tryOnType);
-    setRecordField("collection", offer.collection);
-    setRecordField("popularityScore", offer.popularityScore);
-    setRecordField("stateNewUntil", integer(offer.stateNewUntil));
+    setOfferTail(offer);
     setRecordField("productsCapacity", offer.productsCapacity);
     return 1;
 }
@@ -162,9 +155,9 @@ int push_luavalue(const StoreSubOfferRecord& subOffer)
 {
     const bool older = g_game.getClientVersion() < SubOfferPricesVersion;
     g_lua.createTable(0, 6 + (subOffer.disabled ? 2 : 0) + (subOffer.state == TimedState ? 2 : 0) + (older ? 4 : 0));
-    setRecordField("id", integer(subOffer.id));
+    setRecordField("id", subOffer.id);
     setRecordField("count", subOffer.count);
-    setRecordField("price", integer(subOffer.price));
+    setRecordField("price", subOffer.price);
     setRecordField("coinType", subOffer.coinType);
     setRecordField("disabled", subOffer.disabled);
     if(subOffer.disabled) {
@@ -173,8 +166,8 @@ int push_luavalue(const StoreSubOfferRecord& subOffer)
     }
     setRecordField("state", subOffer.state);
     if(subOffer.state == TimedState) {
-        setRecordField("validUntil", integer(subOffer.validUntil));
-        setRecordField("basePrice", integer(subOffer.basePrice));
+        setRecordField("validUntil", subOffer.validUntil);
+        setRecordField("basePrice", subOffer.basePrice);
     }
     if(older) {
         setRecordField("name", subOffer.name);

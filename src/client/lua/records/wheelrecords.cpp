@@ -4,13 +4,11 @@
 
 int push_luavalue(const WheelGemRecord& gem)
 {
-    g_lua.createTable(0, 7);
-    setRecordField("gemID", gem.gemId);
-    setRecordField("locked", gem.locked);
-    setRecordField("gemDomain", gem.domain);
-    setRecordField("gemType", gem.type);
-    setRecordField("lesserBonus", gem.lesserBonus);
-    setRecordField("regularBonus", gem.regularBonus);
-    setRecordField("supremeBonus", gem.supremeBonus);
-    return 1;
+    return pushRecord("gemID", gem.gemId,
+                      "locked", gem.locked,
+                      "gemDomain", gem.domain,
+                      "gemType", gem.type,
+                      "lesserBonus", gem.lesserBonus,
+                      "regularBonus", gem.regularBonus,
+                      "supremeBonus", gem.supremeBonus);
 }

@@ -2,42 +2,20 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/lua/clientluatest.h"
 #include "client/lua/records/storerecords.h"
+#include "client/lua/records/recordstest.h"
 
 namespace {
 
 // The store's records as scripts see them: the exact set of keys of each table, and the values
 // whose kind or width the conversion decides.
-class StoreRecordsTest : public ClientLuaTest
+class StoreRecordsTest : public RecordsTest
 {
 protected:
     void SetUp() override
     {
-        ClientLuaTest::SetUp();
+        RecordsTest::SetUp();
         g_gameConfig.setLastSupportedVersion(1600);
-        run(R"(
-            function keys(t)
-                local list = {}
-                for key in pairs(t) do list[#list + 1] = tostring(key) end
-                table.sort(list)
-                return table.concat(list, " ")
-            end
-        )");
-    }
-    void TearDown() override
-    {
-        g_game.setClientVersion(0);
-        ClientLuaTest::TearDown();
-    }
-
-    // The result of a Lua expression over the pushed record, "pushed".
-    template<typename T>
-    std::string of(const T& record, const std::string& expression)
-    {
-        EXPECT_EQ(push_luavalue(record), 1);
-        g_lua.setGlobal("pushed");
-        return run("return " + expression);
     }
 
     static HomeOfferRecord homeOffer(uint8_t type)
@@ -104,7 +82,7 @@ TEST_F(StoreRecordsTest, PagesShowTheOffersTheirCategoryNameChooses)
         EXPECT_EQ(of(page, "keys(pushed)"), c.keys);
         EXPECT_EQ(of(page, "#pushed.offers"), c.offers);
     }
-    EXPECT_EQ(of(page, "pushed.redirectId"), "-1294967296");
+    EXPECT_EQ(of(page, "pushed.redirectId"), "3000000000");
 
     page.categoryName = "Home";
     page.banners = {StoreBannerRecord{"b.png", 1, 7, 8, 9}};
@@ -177,7 +155,7 @@ TEST_F(StoreRecordsTest, OffersBeforeAndFrom1310)
     record.disabled = true;
     record.reasonIdDisable = "level";
     record.price = 3000000000u;
-    EXPECT_EQ(of(record, "type(pushed.reasonIdDisable) .. ' ' .. pushed.price"), "string -1294967296");
+    EXPECT_EQ(of(record, "type(pushed.reasonIdDisable) .. ' ' .. pushed.price"), "string 3000000000");
 }
 
 TEST_F(StoreRecordsTest, SubOffersAddTheirReasonsTimesAndOlderTexts)

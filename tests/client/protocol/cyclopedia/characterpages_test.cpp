@@ -67,7 +67,7 @@ TEST_F(CharacterPagesTest, RecentDeathsAndKillsArriveInOrderAndEmptyListsAsEmpty
     expectCases({
         {"deaths", 1100, {},
          characterInfo(3, Writer{}.u16(0).u16(0).u16(2).u32(100).str("a dragon").u32(3000000000u).str("a rat").bytes),
-         "onCyclopediaCharacterRecentDeaths {{cause=a dragon, timestamp=100}, {cause=a rat, timestamp=-1294967296}}"},
+         "onCyclopediaCharacterRecentDeaths {{cause=a dragon, timestamp=100}, {cause=a rat, timestamp=3000000000}}"},
         {"no deaths", 1100, {}, characterInfo(3, Writer{}.u16(0).u16(0).u16(0).bytes), "onCyclopediaCharacterRecentDeaths {}"},
         {"kills", 1100, {}, characterInfo(4, Writer{}.u16(1).u16(1).u16(1).u32(200).str("Bob").u8(2).bytes),
          "onCyclopediaCharacterRecentKills {{description=Bob, status=2, timestamp=200}}"},
@@ -88,7 +88,7 @@ TEST_F(CharacterPagesTest, ItemSummariesReadATierOnlyForClassifiedItems)
     lists.u16(0);
     expectCases({
         {"five lists", 1100, {}, characterInfo(6, lists.bytes),
-         "onUpdateCyclopediaCharacterItemSummary {depot={{amount=-1294967296, itemId=104, tier=1}}, inbox={}, "
+         "onUpdateCyclopediaCharacterItemSummary {depot={{amount=3000000000, itemId=104, tier=1}}, inbox={}, "
          "inventory={{amount=1, itemId=104, tier=3}, {amount=20, itemId=105, tier=0}}, "
          "stash={{amount=5, itemId=999, tier=0}}, store={}}"},
         {"all places empty", 1100, {}, characterInfo(6, Writer{}.u16(0).u16(0).u16(0).u16(0).u16(0).bytes),
@@ -110,7 +110,7 @@ TEST_F(CharacterPagesTest, AppearancesCarryTheirColoursOnlyBehindNonEmptyLists)
          "onParseCyclopediaCharacterAppearances {lookBody=2, lookFeet=4, lookHead=1, lookLegs=3, lookMountBody=6, "
          "lookMountFeet=8, lookMountHead=5, lookMountLegs=7} "
          "{{addons=3, isCurrent=1, lookType=128, name=Citizen, type=1}} {{isCurrent=0, mountId=368, name=Horse, type=0}} "
-         "{{isCurrent=-1, lookType=900, name=Wolf, type=2}}"},
+         "{{isCurrent=4294967295, lookType=900, name=Wolf, type=2}}"},
         {"empty lists carry no colours", 1100, {}, characterInfo(7, Writer{}.u16(0).u16(0).u16(0).bytes),
          "onParseCyclopediaCharacterAppearances " + zeroColours + " {} {} {}"},
     });

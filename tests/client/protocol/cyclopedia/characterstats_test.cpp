@@ -134,7 +134,7 @@ const std::string GeneralTable =
     "baseSpeed=210, canBuyXpBoost=1, capacity=400000, freeCapacity=120000, health=1000, level=80, levelPercent=45, "
     "lowLevelExpBonus=50, loyaltyMagicLevel=5, magicLevel=40, magicLevelPercent=65535, mana=500, maxHealth=1100, "
     "maxMana=600, offlineTrainingTime=600, regenerationCondition=30, soul=100, speed=220, staminaExpBonus=120, "
-    "staminaMinutes=2520, xperiencee=-1294967296}";
+    "staminaMinutes=2520, xperiencee=3000000000}";
 const std::string GeneralSkills = "{{10, 10, 19}, {11, 10, 2}, {12, 10, 2}, {13, 10, 2}, {14, 10, 2}, {15, 10, 2}, {16, 10, 2}}";
 const std::string CombatTail = "{1, 2, 3, 4, 5} {{5, 12}} {{65535, 2}}";
 const std::string CombatTable =
@@ -231,7 +231,7 @@ TEST_F(CharacterStatsTest, DefenceStatisticsKeepOnlyTheResistancesWithTheirMarke
 {
     const std::string fields =
         "armor=12, defense=13, defenseEquipment=14, defenseSkillType=15, defenseWheel=17, dodgeBase=0.002, "
-        "dodgeBonus=0.003, dodgeTotal=0.001, dodgeWheel=0.005, magicShieldCapacity=-1294967296, "
+        "dodgeBonus=0.003, dodgeTotal=0.001, dodgeWheel=0.005, magicShieldCapacity=3000000000, "
         "magicShieldCapacityFlat=7, magicShieldCapacityPercent=0.125, mitigation=0.006, mitigationBase=0.007, "
         "mitigationCombatTactics=0.011, mitigationEquipment=0.008, mitigationShield=0.009, mitigationWheel=0.01, "
         "reflectPhysical=11, ";

@@ -48,7 +48,7 @@ TEST_F(InspectionTest, ACharacterInspectionNamesTheInspectedCreature)
              "{auxType=105, body=0, feet=0, head=0, legs=0, type=0}, playerDescriptions=" + BobDescriptions +
              ", playerName=Bob}"},
         {"the decorations replace the outfit's", 1100, {OutfitDecorations}, character(3000000000u, true),
-         "onParseCharacterInspection {creatureId=-1294967296" + fields +
+         "onParseCharacterInspection {creatureId=3000000000" + fields +
              "{auras=4, auxType=105, body=0, effects=5, feet=0, head=0, legs=0, shaders=glow, type=0, wings=3}, "
              "playerDescriptions=" + BobDescriptions + ", playerName=Bob}"},
     });

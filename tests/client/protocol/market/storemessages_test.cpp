@@ -86,7 +86,7 @@ TEST_F(StoreMessagesTest, TheHomePageHasItsOffersAndBanners)
          "onParseStoreCreateHome {bannerDelay=5, banners={{bannerType=1, image=b.png, offerId=33, unknownByte1=0, "
          "unknownByte2=0}}, categoryName=Home, disableReasons={}, menuFilter={all}, offers={{coinType=1, collection=5, "
          "disabledReasonIndex=0, id=33, name=Cape, outfit={lookBody=11, lookFeet=13, lookHead=10, lookLegs=12}, "
-         "popularityScore=6, price=250, productsCapacity=0, sexId=1, stateNewUntil=-1294967296, tryOnType=1, type=2, "
+         "popularityScore=6, price=250, productsCapacity=0, sexId=1, stateNewUntil=3000000000, tryOnType=1, type=2, "
          "unknownByte=9, unknownByte2=2, unknownU16=4, userConfiguration=0}}, redirectId=7}"},
     });
 }
