@@ -13,6 +13,7 @@
 #include "graphics/text/fontmanager.h"
 #include "graphics/shader/shadermanager.h"
 #include "lua/luainterface.h"
+#include "ui/html/htmlnode.h"
 #include "ui/layout/uilayout.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidgetsounds.h"
@@ -90,6 +91,9 @@ void UIWidget::destroy()
     setFlag(FlagDestroyed, true);
     if(m_parent)
         m_parent->removeChild(self);
+    // The node leaves its document; it dies with its last owner and lets the widget go.
+    if(const std::shared_ptr<HtmlNode> node = std::exchange(m_htmlBox.node, nullptr))
+        node->detachSubtree();
     internalDestroy(!again);
 }
 

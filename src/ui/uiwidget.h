@@ -511,6 +511,8 @@ public:
     void setColoredText(std::string_view coloredText, bool dontFireLuaCall = false);
     // Re-wraps and measures the text; the glyphs are rebuilt by the next draw.
     virtual void updateText();
+    // Text edits lay out their own text, also on HTML.
+    virtual bool isTextEdit() const { return false; }
     void resizeToText();
     void setTextWrap(bool wrap);
     void setTextHorizontalAutoResize(bool autoResize);
@@ -563,6 +565,48 @@ public:
     static void queueSizeReset(const UIWidgetPtr& widget);
     static void flushSizeResets();
     void resetChildAutoSizes();
+
+    // The document side of a widget built from HTML: its node, document and generated id.
+    const std::shared_ptr<HtmlNode>& getHtmlNode() const { return m_htmlBox.node; }
+    bool isOnHtml() const { return m_htmlBox.node != nullptr; }
+    void setHtmlNode(const std::shared_ptr<HtmlNode>& node, uint32_t documentId);
+    uint32_t getHtmlDocumentId() const { return m_htmlBox.documentId; }
+    const std::string& getHtmlId() const { return m_htmlBox.htmlId; }
+    // A fresh "html_<n>" id; the node's "id" attribute becomes the widget id unless another node
+    // of the document holds it.
+    void ensureUniqueHtmlId();
+    // Fragments of HTML built under this widget in its document; nil without a node.
+    UIWidgetPtr html(const std::string& text);
+    UIWidgetPtr append(const std::string& text);
+    UIWidgetPtr insert(int position, const std::string& text);
+    UIWidgetPtr prepend(const std::string& text);
+    UIWidgetPtr querySelector(const std::string& selector) const;
+    UIWidgetList querySelectorAll(const std::string& selector) const;
+    void setPlacement(std::string_view placement);
+    void setInHtmlFlow(bool inFlow) { m_htmlBox.inFlow = inFlow; }
+
+    // The deferred passes of HTML layout: a mark queues the widget once, one flush per poll runs
+    // the size pass, then the display pass, of every queued widget.
+    void scheduleHtmlUpdate(HtmlPass pass);
+    void scheduleParentHtmlUpdate();
+    static void flushHtmlUpdates();
+    void updateAutoSizeAncestors(bool markSiblings);
+    // "auto", "fit-content", pixels, "em" (as pixels) or a percentage.
+    void applyDimensionText(bool isWidth, std::string_view text);
+    void setDimension(bool isWidth, SizeUnit unit, int value);
+    void updateHtmlSize();
+    void applyAvailableSize(int availableWidth, int availableHeight);
+    // Raises width to the content width and adds the content height; resolves own auto sizes.
+    void measureHtmlContent(int& width, int& height);
+    void fitTableColumns();
+    void applyHtmlFlow();
+    void clearHtmlAnchors();
+    std::string lookupTableStyle(std::string_view name) const;
+    // The node's white-space rules on the text, then its unwrapped size.
+    void applyHtmlWhiteSpace();
+    void measureHtmlText();
+    bool isFlexContainer() const { return m_display == DisplayFlex || m_display == DisplayInlineFlex; }
+    static bool isBlockLevelDisplay(DisplayType display);
 
     // Layout.
     void setLayout(const UILayoutPtr& layout);
@@ -663,6 +707,10 @@ private:
     bool refusesChild(const UIWidgetPtr& child, std::string_view verb) const;
     bool takeChild(const UIWidgetPtr& child);
     void adoptChild(const UIWidgetPtr& child);
+    // A child added to a widget built from HTML joins its node's children at the same position.
+    void mirrorChildNode(const UIWidgetPtr& child, std::size_t position);
+    // An absolute widget's size and offsets from its insets in the containing block.
+    void placeAbsolutely(UIWidget& block);
     bool failsClipTest(const Point& position) const { return isClipping() && !getPaddingRect().contains(position); }
     void collectChildren(UIWidgetList& out) const;
     void collectChildrenByPos(const Point& position, bool byMargin, UIWidgetList& out) const;

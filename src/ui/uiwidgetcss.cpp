@@ -96,7 +96,7 @@ void UIWidget::setFlex(std::string_view flex)
         const auto [kind, value] = css::parseFlexBasis(pieces[basisAt]);
         setFlexBasis(kind, value);
     } else
-        setFlexBasis(FlexBasisKind::Percent, 0.0f);
+        setFlexBasis(FlexBasisKind::Px, 0.0f);
 }
 
 void UIWidget::setGap(int rowGap, int columnGap)

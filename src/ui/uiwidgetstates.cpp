@@ -128,6 +128,7 @@ void UIWidget::setDisplay(DisplayType display)
         setVisible(false);
     else if(oldDisplay == DisplayNone)
         setVisible(true);
+    scheduleHtmlUpdate(HtmlPass::Display);
 }
 
 void UIWidget::show()

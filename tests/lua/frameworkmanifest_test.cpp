@@ -239,10 +239,10 @@ const std::vector<ClassEntry> classTree{
         "play", "stop", "setGain", "enqueue", "enable", "disable", "getGain", "setEnabled", "isEnabled", "getId"}},
 };
 
-// Names whose engine side is not built yet (the HTML builder; the game's sound catalogue, which the
-// client registers). Binding one means moving it out of this list.
+// Names whose engine side is not built yet (the game's sound catalogue, which the client
+// registers). Binding one means moving it out of this list.
 const std::set<std::string> notBuiltYet{
-    "g_html",                     "g_sounds.loadClientFiles",
+    "g_sounds.loadClientFiles",
     "g_sounds.getAudioFileNameById", "g_sounds.getRandomSoundIds", "g_sounds.getSoundEffectType",
     "g_sounds.refreshProtocolSoundSettings"};
 
