@@ -554,7 +554,8 @@ public:
     void setLineHeight(std::string_view lineHeight);
     // side: "top", "right", "bottom" or "left".
     void setPositionOffset(std::string_view side, std::string_view offset);
-    void setPositionType(PositionType type) { m_htmlBox.position = type; }
+    // Absolute widgets size to their content unless told otherwise: their rules are applied again.
+    void setPositionType(PositionType type);
     void setMarginTopAuto(bool isAuto);
     void setMarginBottomAuto(bool isAuto);
     const HtmlBox& getHtmlBox() const { return m_htmlBox; }

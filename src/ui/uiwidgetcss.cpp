@@ -133,6 +133,19 @@ void UIWidget::setPositionOffset(std::string_view side, std::string_view offset)
     }
 }
 
+void UIWidget::setPositionType(PositionType type)
+{
+    m_htmlBox.position = type;
+    if(type == PositionType::Absolute)
+        for(const bool isWidth : {true, false}) {
+            const SizeRule& rule = isWidth ? m_htmlBox.width : m_htmlBox.height;
+            // A fixed rule keeps the length it was given; its stored size already holds the paddings.
+            const bool fixed = rule.unit == SizeUnit::Px || rule.unit == SizeUnit::Em;
+            setDimension(isWidth, rule.unit, fixed ? rule.computed : rule.value);
+        }
+    updateAutoSizeAncestors(false);
+}
+
 void UIWidget::setMarginTopAuto(bool isAuto)
 {
     m_htmlBox.marginTopAuto = isAuto;

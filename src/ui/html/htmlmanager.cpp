@@ -73,6 +73,8 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
 {
     const std::string directory = moduleDirectory(moduleName);
     const bool fragment = document.fragmentRoot != nullptr;
+    // Read first: the UI manager lets the position go once it has placed the first widget there.
+    const int insertIndex = parent ? parent->getInsertPosition() : -1;
     const HtmlNodePtr start = fragment ? document.fragmentRoot : document.root;
 
     std::string script, scriptMarkup;
@@ -115,9 +117,8 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
 
     if(fragment && parent && parent->getHtmlNode()) {
         const HtmlNodePtr& parentNode = parent->getHtmlNode();
-        const int index = parent->getInsertPosition();
-        const size_t at = index < 0 ? parentNode->children.size()
-                                    : std::min(parentNode->children.size(), size_t(std::max(index - 1, 0)));
+        const size_t at = insertIndex < 0 ? parentNode->children.size()
+                                          : std::min(parentNode->children.size(), size_t(std::max(insertIndex - 1, 0)));
         parentNode->insertChildAt(result->getHtmlNode(), at);
     }
 
@@ -139,7 +140,7 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
     }
 
     if(fragment && !result->isDestroyed())
-        result->updateAutoSizeAncestors(parent && parent->getInsertPosition() >= 0);
+        result->updateAutoSizeAncestors(insertIndex >= 0);
     return result;
 }
 
