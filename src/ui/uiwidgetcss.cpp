@@ -150,10 +150,12 @@ void UIWidget::setMarginTopAuto(bool isAuto)
 {
     m_htmlBox.marginTopAuto = isAuto;
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginBottomAuto(bool isAuto)
 {
     m_htmlBox.marginBottomAuto = isAuto;
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
