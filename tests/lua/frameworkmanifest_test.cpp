@@ -247,8 +247,8 @@ const std::set<std::string> notBuiltYet{
     "g_sounds.refreshProtocolSoundSettings"};
 
 // Functions beyond the interface's own: the port a server listens on, for scripts that ask for
-// any free port.
-const std::set<std::string> additions{"Server.getPort"};
+// any free port; the escape of outside text for HTML markup.
+const std::set<std::string> additions{"Server.getPort", "g_html.escape"};
 
 class FrameworkManifestTest : public LuaTest
 {

@@ -277,6 +277,20 @@ TEST_F(HtmlDocuments, ScriptsAndLinksOfAddedMarkupAreIgnored)
     EXPECT_NE(added->getColor(), Color("#ff0000"));
 }
 
+TEST_F(HtmlDocuments, EscapedOutsideTextStaysText)
+{
+    const uint32_t id = load("<html><ul id='list'></ul></html>");
+    run("take()");
+    const std::string outside = R"x({{os.exit()}} <b onclick="x">'&amp;)x";
+    const UIWidgetPtr added = find(id, "#list")->append("<li title=\"" + HtmlManager::escape(outside) + "\">" + HtmlManager::escape(outside) + "</li>");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->getHtmlNode()->getAttr("title"), outside);
+    ASSERT_EQ(added->getHtmlNode()->children.size(), 1u);
+    EXPECT_FALSE(added->getHtmlNode()->children.front()->isExpression);
+    EXPECT_EQ(added->getHtmlNode()->children.front()->text, outside);
+    EXPECT_EQ(text("take()").find("*text"), std::string::npos);
+}
+
 TEST_F(HtmlDocuments, AGlobalSheetAppliesToLaterDocumentsOnly)
 {
     const uint32_t before = load("<html><p></p></html>");

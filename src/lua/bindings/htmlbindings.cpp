@@ -12,4 +12,6 @@ void registerHtmlLuaFunctions()
     g_lua.bindSingletonFunction("g_html", "addGlobalStyle", &HtmlManager::addGlobalStyle, &g_html);
     g_lua.bindSingletonFunction("g_html", "getRootWidget", &HtmlManager::getRootWidget, &g_html);
     g_lua.bindSingletonFunction("g_html", "createWidgetFromHTML", &HtmlManager::createWidgetFromHTML, &g_html);
+    // Scripts put text from outside into markup through this, never as it came.
+    g_lua.bindSingletonFunction("g_html", "escape", &HtmlManager::escape);
 }

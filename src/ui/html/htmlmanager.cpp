@@ -6,6 +6,7 @@
 #include "foundation/resources/resourcemanager.h"
 #include "foundation/text/stringutils.h"
 #include "ui/html/cssmatch.h"
+#include "ui/html/htmlentities.h"
 #include "ui/html/htmlparser.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
@@ -32,6 +33,20 @@ void inheritFromParent(const HtmlNodePtr& child, const UIWidgetPtr& parent)
 }
 
 } // namespace
+
+std::string HtmlManager::escape(const std::string& text)
+{
+    std::string out;
+    for(const char c : escapeHtmlPlainText(text)) {
+        if(c == '"')
+            out += "&quot;";
+        else if(c == '\'')
+            out += "&#39;";
+        else
+            out += c;
+    }
+    return out;
+}
 
 HtmlDocument* HtmlManager::findDocument(uint32_t documentId)
 {

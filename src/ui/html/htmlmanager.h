@@ -39,6 +39,10 @@ public:
     // ignored: markup added at run time may carry text from outside.
     UIWidgetPtr createWidgetFromHTML(const std::string& html, const UIWidgetPtr& parent, uint32_t documentId);
     HtmlDocument* findDocument(uint32_t documentId);
+    // Text from outside (a server, a download) made safe to splice into markup, between tags or
+    // in a quoted value of a plain attribute: it reads back as the same text, never as markup or
+    // as an expression.
+    static std::string escape(const std::string& text);
     // Drops the documents without destroying their widgets, before the UI manager shuts down.
     void terminate();
 
