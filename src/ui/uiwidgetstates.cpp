@@ -116,6 +116,7 @@ void UIWidget::setVisible(bool visible)
     if(visible)
         playSound(DisplaySound);
     g_ui.onWidgetVisibilityChanged(self);
+    updateAutoSizeAncestors(true);
 }
 
 void UIWidget::setDisplay(DisplayType display)
