@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
 
@@ -239,13 +241,27 @@ TEST_F(HtmlDocuments, TheRootWidgetIsTheLastElementAndGoesWithTheDocument)
     g_html.destroy(999999);
 }
 
+TEST_F(HtmlDocuments, AHookMayDestroyTheDocumentBeingBuilt)
+{
+    run("function UIWidget:__scriptHtml(module, script) g_html.destroy(tonumber(script)) end");
+    // The next id is the one this load takes.
+    const uint32_t id = load("<html><p></p></html>", "first.html") + 1;
+    const uint32_t destroyed = load(fmt::format("<style>p {{ color: #010203 }}</style><script>{}</script><html><p></p></html>", id), "second.html");
+    EXPECT_EQ(destroyed, id);
+    EXPECT_FALSE(g_html.findDocument(id));
+}
+
 TEST_F(HtmlDocuments, FragmentsGoWhereTheInsertIndexSays)
 {
     const uint32_t id = load("<html><ul id='list'><li id='a'></li></ul></html>");
     const UIWidgetPtr list = find(id, "#list");
+    const std::string listId = list->getHtmlId();
     const UIWidgetPtr first = list->prepend("<li id='first'></li>");
     ASSERT_TRUE(first);
     EXPECT_EQ(list->getHtmlNode()->children.front(), first->getHtmlNode());
+    // A node joining the list's node renews the list's ids; its document id stays.
+    EXPECT_NE(list->getHtmlId(), listId);
+    EXPECT_EQ(list->getId(), "list");
     list->setInsertPosition(-1);
     const UIWidgetPtr last = list->append("<li id='last'></li>");
     EXPECT_EQ(list->getHtmlNode()->children.back(), last->getHtmlNode());

@@ -51,7 +51,7 @@ std::string HtmlManager::escape(const std::string& text)
 HtmlDocument* HtmlManager::findDocument(uint32_t documentId)
 {
     const auto it = m_documents.find(documentId);
-    return it == m_documents.end() ? nullptr : &it->second;
+    return it == m_documents.end() ? nullptr : it->second.get();
 }
 
 uint32_t HtmlManager::load(const std::string& moduleName, const std::string& fileName, UIWidgetPtr parent)
@@ -62,10 +62,11 @@ uint32_t HtmlManager::load(const std::string& moduleName, const std::string& fil
     if(!parent)
         parent = g_ui.getRootWidget();
     const uint32_t id = ++m_nextDocumentId;
-    HtmlDocument& document = m_documents[id];
-    document.root = root;
-    document.moduleName = moduleName;
-    createDocument(document, parent, moduleName, id);
+    const auto document = std::make_shared<HtmlDocument>();
+    document->root = root;
+    document->moduleName = moduleName;
+    m_documents.emplace(id, document);
+    createDocument(*document, parent, moduleName, id);
     return id;
 }
 
@@ -174,8 +175,9 @@ void HtmlManager::destroy(uint32_t documentId)
     if(it == m_documents.end())
         return;
     // Out of the map first: a handler run by a destroy cannot reach a half-destroyed document.
-    HtmlDocument document = std::move(it->second);
+    const std::shared_ptr<HtmlDocument> kept = std::move(it->second);
     m_documents.erase(it);
+    const HtmlDocument& document = *kept;
     if(const HtmlNodePtr html = css::querySelector(document.root, "html")) {
         std::vector<UIWidgetPtr> widgets;
         for(const HtmlNodePtr& child : html->children)

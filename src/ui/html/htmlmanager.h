@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,7 +70,8 @@ private:
     UIWidgetPtr createDocument(HtmlDocument& document, const UIWidgetPtr& parent, const std::string& moduleName,
                                uint32_t documentId);
 
-    std::unordered_map<uint32_t, HtmlDocument> m_documents;
+    // Shared, so that a build holds its document while a hook destroys it.
+    std::unordered_map<uint32_t, std::shared_ptr<HtmlDocument>> m_documents;
     uint32_t m_nextDocumentId{0};
     std::vector<css::StyleSheet> m_globalStyleSheets;
 };
