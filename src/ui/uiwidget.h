@@ -712,6 +712,7 @@ private:
     void mirrorChildNode(const UIWidgetPtr& child, std::size_t position);
     // An absolute widget's size and offsets from its insets in the containing block.
     void placeAbsolutely(UIWidget& block);
+    void placeInHtmlFlow();
     bool failsClipTest(const Point& position) const { return isClipping() && !getPaddingRect().contains(position); }
     void collectChildren(UIWidgetList& out) const;
     void collectChildrenByPos(const Point& position, bool byMargin, UIWidgetList& out) const;

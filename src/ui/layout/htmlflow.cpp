@@ -417,8 +417,21 @@ void UIWidget::applyHtmlFlow()
 {
     if(!isOnHtml() || !m_htmlBox.inFlow || !m_parent)
         return;
+    const UIAnchorLayoutPtr layout = getAnchoredLayout();
+    if(!layout)
+        return;
+    // The parent lays its children out once, with all of this widget's new anchors: each change
+    // of an anchor would place every child again.
+    layout->disableUpdates();
+    placeInHtmlFlow();
+    layout->enableUpdates();
+    layout->update();
+}
+
+void UIWidget::placeInHtmlFlow()
+{
     clearHtmlAnchors();
-    if(m_display == DisplayNone || !hasAnchoredLayout())
+    if(m_display == DisplayNone)
         return;
     FlowPlacer placer(*this, *m_parent);
     if(m_htmlBox.placement != 0)
