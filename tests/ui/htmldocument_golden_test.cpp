@@ -8,6 +8,7 @@
 #include "support/goldenimage.h"
 #include "ui/html/htmlmanager.h"
 #include "ui/support/showwidget.h"
+#include "ui/support/texttest.h"
 #include "ui/support/uitest.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
@@ -45,6 +46,8 @@ protected:
         g_html.terminate();
         if(m_root)
             m_root->destroy();
+        g_fonts.clearFonts();
+        g_textures.clearCache();
         g_ui.terminate();
         g_dispatcher.poll();
         g_lua.terminate();
@@ -67,6 +70,28 @@ TEST_F(HtmlDocumentGoldenTest, ADocumentWithItsSheetLaidOut)
     showWidget(m_root);
     // Solid rectangles on exact pixels: nothing is blended.
     EXPECT_TRUE(golden::matches(screen(), "tests/ui/golden/htmldocument.png", 0));
+}
+
+// Text takes its element's width and wraps in it; inherited colours reach it from the element,
+// and white space collapses unless "pre" keeps it. Glyphs of the block font are 8 x 14 blocks.
+constexpr const char* TextDocument = R"(<style>
+div { display: block; width: auto; height: auto; background-color: #303030; color: #f0f0f0; margin-bottom: 2px; }
+.narrow { width: 88px; color: #40c0ff; }
+.pre { white-space: pre; color: #ffb040; }
+</style><html><div class="narrow">ab   cd ef gh ij</div><div class="pre">a  b</div></html>)";
+
+TEST_F(HtmlDocumentGoldenTest, TextWrapsInItsElementAndTakesItsColour)
+{
+    ASSERT_TRUE(installBlockFont(m_dir));
+    m_dir.write("modules/m/text.html", TextDocument);
+    m_root = std::make_shared<UIWidget>();
+    m_root->setRect(Rect(0, 0, Width, Height));
+    m_root->setBackgroundColor(Color("#ffffff"));
+    ASSERT_GT(g_html.load("m", "text.html", m_root), 0u);
+    for(int i = 0; i < 4; ++i)
+        g_dispatcher.poll();
+    showWidget(m_root);
+    EXPECT_TRUE(golden::matches(screen(), "tests/ui/golden/htmltext.png", 0));
 }
 
 } // namespace

@@ -87,8 +87,10 @@ void UIWidget::updateHtmlSize()
             setFlag(FlagTextHorizontalAutoResize, false);
             target = m_parent->getWidth();
         }
-        if(getWidth() != target)
-            resizeWidth(target);
+        // A fresh widget has no height yet, and text wraps only in a valid rectangle; the
+        // vertical auto-resize gives it its real height.
+        if(getWidth() != target || getHeight() <= 0)
+            resize(target, std::max(getHeight(), 1));
         updateText();
         return;
     }
