@@ -136,11 +136,11 @@ void UIWidget::setPositionOffset(std::string_view side, std::string_view offset)
 void UIWidget::setPositionType(PositionType type)
 {
     m_htmlBox.position = type;
-    if(type == PositionType::Absolute)
+    if(type == PositionType::Absolute && isOnHtml())
         for(const bool isWidth : {true, false}) {
             const SizeRule& rule = isWidth ? m_htmlBox.width : m_htmlBox.height;
             // A fixed rule keeps the length it was given; its stored size already holds the paddings.
-            const bool fixed = rule.unit == SizeUnit::Px || rule.unit == SizeUnit::Em;
+            const bool fixed = (rule.unit == SizeUnit::Px || rule.unit == SizeUnit::Em) && rule.computed >= 0;
             setDimension(isWidth, rule.unit, fixed ? rule.computed : rule.value);
         }
     updateAutoSizeAncestors(false);
