@@ -20,13 +20,28 @@
 
 namespace {
 
+std::filesystem::path s_dir;
+
+// At exit, so that a leak check sees only what the inputs left behind.
+void tearDown()
+{
+    g_html.terminate();
+    g_ui.terminate();
+    g_dispatcher.poll();
+    g_lua.terminate();
+    g_dispatcher.shutdown();
+    g_resources.terminate();
+    std::error_code ignored;
+    std::filesystem::remove_all(s_dir, ignored);
+}
+
 std::filesystem::path setUp()
 {
     g_logger.setLevel(Fw::LogFatal);
     std::string pattern = (std::filesystem::temp_directory_path() / "korvo-htmlfuzz-XXXXXX").string();
     if(!mkdtemp(pattern.data()))
         std::abort();
-    const std::filesystem::path dir = pattern;
+    const std::filesystem::path dir = s_dir = pattern;
     std::filesystem::create_directories(dir / "modules" / "f");
     g_resources.init(nullptr);
     g_resources.addSearchPath(dir.string());
@@ -36,6 +51,7 @@ std::filesystem::path setUp()
     g_ui.init();
     const ZRMLNodePtr style = ZRMLNode::create("UIHTML < UIWidget");
     g_ui.importStyleFromZRML(style);
+    std::atexit(tearDown);
     return dir;
 }
 
@@ -66,5 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_html.terminate();
     parent->destroy();
     g_dispatcher.poll();
+    // The widgets' script objects go now, not at some later input.
+    g_lua.collectGarbage();
     return 0;
 }

@@ -91,9 +91,10 @@ void UIWidget::destroy()
     setFlag(FlagDestroyed, true);
     if(m_parent)
         m_parent->removeChild(self);
-    // The node leaves its document; it dies with its last owner and lets the widget go.
-    if(const std::shared_ptr<HtmlNode> node = std::exchange(m_htmlBox.node, nullptr))
-        node->detachSubtree();
+    // The node leaves its document with its subtree; it dies with its last owner and lets the
+    // widget go.
+    if(m_htmlBox.node)
+        m_htmlBox.node->detachSubtree();
     internalDestroy(!again);
 }
 
@@ -101,6 +102,8 @@ void UIWidget::internalDestroy(bool firstTime)
 {
     m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
     m_flags |= FlagDestroyed;
+    // Node and widget hold each other: the descendants let their nodes go too, or neither would die.
+    const std::shared_ptr<HtmlNode> node = std::exchange(m_htmlBox.node, nullptr);
     m_focusedChild = nullptr;
     if(m_layout) {
         m_layout->setParent(nullptr);

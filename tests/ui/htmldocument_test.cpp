@@ -29,11 +29,17 @@ TEST_F(HtmlDocuments, LoadBuildsTheHtmlChildrenAndHandsTheScriptToTheLastOne)
     EXPECT_EQ(m_parent->getChildCount(), 3);
 }
 
-TEST_F(HtmlDocuments, AMissingFileIsAScriptError)
+TEST_F(HtmlDocuments, AMissingFileOrOneOutsideTheModuleIsAScriptError)
 {
     run("ok, message = pcall(g_html.load, 'm', 'absent.html', nil)");
     EXPECT_FALSE(eval<bool>("return ok"));
     EXPECT_NE(text("tostring(message)").find("absent.html"), std::string::npos);
+    write("/secret.html", "<html><p></p></html>");
+    run("ok = pcall(g_html.load, 'm', '../../secret.html', nil)");
+    EXPECT_FALSE(eval<bool>("return ok"));
+    write("/modules/m/linked.html", "<link href='../../secret.html'><html><p></p></html>");
+    run("ok = pcall(g_html.load, 'm', 'linked.html', nil)");
+    EXPECT_FALSE(eval<bool>("return ok"));
 }
 
 struct CascadeCase
