@@ -362,4 +362,21 @@ TEST_F(HtmlDocuments, ADestroyedWidgetLeavesItsDocumentsTree)
     EXPECT_EQ(find(id, "div")->getHtmlNode()->children.size(), 1u);
 }
 
+TEST_F(HtmlDocuments, ADestroyedDocumentFreesItsNodesAndWidgets)
+{
+    std::weak_ptr<UIWidget> widget;
+    std::weak_ptr<HtmlNode> node;
+    {
+        const uint32_t id = load("<html><div><p id='deep'><b>x</b></p></div></html>");
+        const UIWidgetPtr deep = find(id, "b");
+        widget = deep;
+        node = deep->getHtmlNode();
+        g_html.destroy(id);
+    }
+    poll();
+    g_lua.collectGarbage();
+    EXPECT_TRUE(node.expired());
+    EXPECT_TRUE(widget.expired());
+}
+
 } // namespace

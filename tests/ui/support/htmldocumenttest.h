@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lua/bindings/htmlbindings.h"
+#include "lua/luainterface.h"
 #include "ui/html/cssmatch.h"
 #include "ui/html/htmlmanager.h"
 #include "ui/html/htmlnode.h"
