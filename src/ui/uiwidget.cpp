@@ -13,6 +13,7 @@
 #include "graphics/text/fontmanager.h"
 #include "graphics/shader/shadermanager.h"
 #include "lua/luainterface.h"
+#include "ui/html/htmlnode.h"
 #include "ui/layout/uilayout.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidgetsounds.h"
@@ -90,6 +91,10 @@ void UIWidget::destroy()
     setFlag(FlagDestroyed, true);
     if(m_parent)
         m_parent->removeChild(self);
+    // The node leaves its document with its subtree; it dies with its last owner and lets the
+    // widget go.
+    if(m_htmlBox.node)
+        m_htmlBox.node->detachSubtree();
     internalDestroy(!again);
 }
 
@@ -97,6 +102,8 @@ void UIWidget::internalDestroy(bool firstTime)
 {
     m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
     m_flags |= FlagDestroyed;
+    // Node and widget hold each other: the descendants let their nodes go too, or neither would die.
+    const std::shared_ptr<HtmlNode> node = std::exchange(m_htmlBox.node, nullptr);
     m_focusedChild = nullptr;
     if(m_layout) {
         m_layout->setParent(nullptr);

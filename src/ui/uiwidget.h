@@ -535,6 +535,8 @@ public:
     void clearText() { setText(""); }
     // Re-wraps and measures the text; the glyphs are rebuilt by the next draw.
     virtual void updateText();
+    // Text edits lay out their own text, also on HTML.
+    virtual bool isTextEdit() const { return false; }
     void resizeToText();
     void setTextWrap(bool wrap);
     void setTextHorizontalAutoResize(bool autoResize);
@@ -576,7 +578,8 @@ public:
     void setLineHeight(std::string_view lineHeight);
     // side: "top", "right", "bottom" or "left".
     void setPositionOffset(std::string_view side, std::string_view offset);
-    void setPositionType(PositionType type) { m_htmlBox.position = type; }
+    // Absolute widgets size to their content unless told otherwise: their rules are applied again.
+    void setPositionType(PositionType type);
     // A pixel offset of a positioned widget's side.
     void setTop(int top) { setPixelInset(0, top); }
     void setRight(int right) { setPixelInset(1, right); }
@@ -584,7 +587,7 @@ public:
     void setLeft(int left) { setPixelInset(3, left); }
     // Where the widget goes in the room its HTML parent gives it ("top-left", "center"...).
     void setPlacement(std::string_view placement);
-    Fw::AlignmentFlag getPlacement() const { return m_placement; }
+    Fw::AlignmentFlag getPlacement() const { return Fw::AlignmentFlag(m_htmlBox.placement); }
     void setMarginTopAuto(bool isAuto);
     void setMarginBottomAuto(bool isAuto);
     const HtmlBox& getHtmlBox() const { return m_htmlBox; }
@@ -603,6 +606,44 @@ public:
     static void queueSizeReset(const UIWidgetPtr& widget);
     static void flushSizeResets();
     void resetChildAutoSizes();
+
+    // The document side of a widget built from HTML: its node, document and generated id.
+    const std::shared_ptr<HtmlNode>& getHtmlNode() const { return m_htmlBox.node; }
+    void setHtmlNode(const std::shared_ptr<HtmlNode>& node, uint32_t documentId);
+    uint32_t getHtmlDocumentId() const { return m_htmlBox.documentId; }
+    const std::string& getHtmlId() const { return m_htmlBox.htmlId; }
+    // A fresh "html_<n>" id; the node's "id" attribute becomes the widget id unless another node
+    // of the document holds it.
+    void ensureUniqueHtmlId();
+    // Fragments of HTML built under this widget in its document; nil without a node.
+    UIWidgetPtr html(const std::string& text);
+    UIWidgetPtr append(const std::string& text);
+    UIWidgetPtr insert(int position, const std::string& text);
+    UIWidgetPtr prepend(const std::string& text);
+    void setInHtmlFlow(bool inFlow) { m_htmlBox.inFlow = inFlow; }
+
+    // The deferred passes of HTML layout: a mark queues the widget once, one flush per poll runs
+    // the size pass, then the display pass, of every queued widget.
+    void scheduleHtmlUpdate(HtmlPass pass);
+    void scheduleParentHtmlUpdate();
+    static void flushHtmlUpdates();
+    void updateAutoSizeAncestors(bool markSiblings);
+    // "auto", "fit-content", pixels, "em" (as pixels) or a percentage.
+    void applyDimensionText(bool isWidth, std::string_view text);
+    void setDimension(bool isWidth, SizeUnit unit, int value);
+    void updateHtmlSize();
+    void applyAvailableSize(int availableWidth, int availableHeight);
+    // Raises width to the content width and adds the content height; resolves own auto sizes.
+    void measureHtmlContent(int& width, int& height);
+    void fitTableColumns();
+    void applyHtmlFlow();
+    void clearHtmlAnchors();
+    std::string lookupTableStyle(std::string_view name) const;
+    // The node's white-space rules on the text, then its unwrapped size.
+    void applyHtmlWhiteSpace();
+    void measureHtmlText();
+    bool isFlexContainer() const { return m_display == DisplayFlex || m_display == DisplayInlineFlex; }
+    static bool isBlockLevelDisplay(DisplayType display);
 
     // Layout.
     void setLayout(const UILayoutPtr& layout);
@@ -703,6 +744,11 @@ private:
     bool refusesChild(const UIWidgetPtr& child, std::string_view verb) const;
     bool takeChild(const UIWidgetPtr& child);
     void adoptChild(const UIWidgetPtr& child);
+    // A child added to a widget built from HTML joins its node's children at the same position.
+    void mirrorChildNode(const UIWidgetPtr& child, std::size_t position);
+    // An absolute widget's size and offsets from its insets in the containing block.
+    void placeAbsolutely(UIWidget& block);
+    void placeInHtmlFlow();
     bool failsClipTest(const Point& position) const { return isClipping() && !getPaddingRect().contains(position); }
     void collectChildren(UIWidgetList& out) const;
     void collectChildrenByPos(const Point& position, bool byMargin, UIWidgetList& out) const;
@@ -743,7 +789,6 @@ private:
     Fw::AlignmentFlag m_textAlign{Fw::AlignCenter};
     DisplayType m_display{DisplayInline};
     DisplayType m_displayBeforeCondition{DisplayInline};
-    Fw::AlignmentFlag m_placement{Fw::AlignNone};
     HtmlBox m_htmlBox;
     OverflowType m_overflow{OverflowHidden};
 

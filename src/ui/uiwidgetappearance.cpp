@@ -211,6 +211,7 @@ void UIWidget::setColor(const Color& color)
 void UIWidget::setFont(const std::string& name)
 {
     m_font = g_fonts.getFont(name);
+    measureHtmlText();
     updateText();
     onFontChange(name);
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/text/stringutils.h"
 #include "lua/luainterface.h"
+#include "ui/html/htmlmanager.h"
 #include "ui/html/htmlnode.h"
 #include "ui/uistylekeys.h"
 #include "ui/uitranslator.h"
@@ -98,6 +99,11 @@ void applyInheritText(UIWidget& widget, const ZRMLNode& entry)
     const std::shared_ptr<HtmlNode>& node = widget.getHtmlBox().node;
     if(!node || !entry.value<bool>())
         return;
+    // Text bound to an expression stays bound once the element takes it over.
+    if(!node->children.empty() && node->children.front()->type == HtmlNodeType::Text && node->children.front()->isExpression)
+        if(const HtmlDocument* document = g_html.findDocument(widget.getHtmlDocumentId()))
+            widget.callLuaField("__applyOrBindHtmlAttribute", std::string("*text"), node->textContent(), false,
+                                document->moduleName, node->outerHTML());
     widget.setText(node->textContent());
     widget.destroyChildren();
 }

@@ -178,6 +178,14 @@ void setItem(UIWidget& widget, T& field, T value)
     widget.updateParentLayout();
 }
 
+// Stores a property of the HTML flow, which the next display pass places the widget by.
+template<typename T>
+void setFlowProperty(UIWidget& widget, T& field, T value)
+{
+    field = value;
+    widget.scheduleHtmlUpdate(HtmlPass::Display);
+}
+
 void applyFlexFlow(UIWidget& widget, const ZRMLNode& entry)
 {
     FlexContainerStyle& flex = widget.getHtmlBox().flex;
@@ -276,9 +284,9 @@ constexpr Key GeometryKeys[] = {
     {"align-self", [](UIWidget& w, const ZRMLNode& e) { setItem(w, box(w).flexItem.alignSelf, css::parseAlignSelf(text(e))); }},
     {"overflow", [](UIWidget& w, const ZRMLNode& e) { w.setOverflow(text(e)); }},
     {"position", [](UIWidget& w, const ZRMLNode& e) { w.setPositionType(css::parsePositionType(loweredText(e))); }},
-    {"float", [](UIWidget& w, const ZRMLNode& e) { setItem(w, box(w).floating, css::parseFloatType(loweredText(e))); }},
-    {"clear", [](UIWidget& w, const ZRMLNode& e) { setItem(w, box(w).clear, css::parseClearType(loweredText(e))); }},
-    {"justify-items", [](UIWidget& w, const ZRMLNode& e) { setContainer(w, box(w).justifyItems, css::parseJustifyItems(text(e))); }},
+    {"float", [](UIWidget& w, const ZRMLNode& e) { setFlowProperty(w, box(w).floating, css::parseFloatType(loweredText(e))); }},
+    {"clear", [](UIWidget& w, const ZRMLNode& e) { setFlowProperty(w, box(w).clear, css::parseClearType(loweredText(e))); }},
+    {"justify-items", [](UIWidget& w, const ZRMLNode& e) { setFlowProperty(w, box(w).justifyItems, css::parseJustifyItems(text(e))); }},
     {"top", applyPositionOffset},
     {"right", applyPositionOffset},
     {"bottom", applyPositionOffset},

@@ -9,6 +9,7 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
 #include "lua/luainterface.h"
+#include "ui/html/htmlnode.h"
 #include "ui/layout/uianchorlayout.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
@@ -103,6 +104,7 @@ void UIWidget::addChild(const UIWidgetPtr& child)
         previousLast->updateState(Fw::MiddleState);
         previousLast->updateState(Fw::LastState);
     }
+    mirrorChildNode(child, m_children.size() - 1);
     g_ui.onWidgetVisibilityChanged(child);
 }
 
@@ -118,6 +120,7 @@ void UIWidget::insertChild(int index, const UIWidgetPtr& child)
     adoptChild(child);
     child->updateStates();
     updateChildrenIndexStates();
+    mirrorChildNode(child, static_cast<std::size_t>(position));
     g_ui.onWidgetVisibilityChanged(child);
 }
 
@@ -149,6 +152,10 @@ void UIWidget::removeChild(const UIWidgetPtr& child)
 
     if(m_layout)
         m_layout->removeWidget(removed);
+    if(isOnHtml() && removed->isOnHtml()) {
+        m_htmlBox.node->removeChild(removed->getHtmlNode());
+        updateAutoSizeAncestors(true);
+    }
     if(removed->hasFlag(FlagCustomId) && hasField(removed->getId()))
         clearField(removed->getId());
     if(!removed->isDestroyed())

@@ -97,7 +97,7 @@ void UIWidget::setFlex(std::string_view flex)
         const auto [kind, value] = css::parseFlexBasis(pieces[basisAt]);
         setFlexBasis(kind, value);
     } else
-        setFlexBasis(FlexBasisKind::Percent, 0.0f);
+        setFlexBasis(FlexBasisKind::Px, 0.0f);
 }
 
 void UIWidget::setGap(int rowGap, int columnGap)
@@ -140,21 +140,32 @@ void UIWidget::setPixelInset(int side, int value)
     inset.unit = SizeUnit::Px;
     inset.value = value;
     updateLayout();
+    scheduleHtmlUpdate(HtmlPass::Size);
 }
 
-void UIWidget::setPlacement(std::string_view placement)
+void UIWidget::setPositionType(PositionType type)
 {
-    m_placement = Fw::translatePlacement(placement);
+    m_htmlBox.position = type;
+    if(type == PositionType::Absolute && isOnHtml())
+        for(const bool isWidth : {true, false}) {
+            const SizeRule& rule = isWidth ? m_htmlBox.width : m_htmlBox.height;
+            // A fixed rule keeps the length it was given; its stored size already holds the paddings.
+            const bool fixed = (rule.unit == SizeUnit::Px || rule.unit == SizeUnit::Em) && rule.computed >= 0;
+            setDimension(isWidth, rule.unit, fixed ? rule.computed : rule.value);
+        }
+    updateAutoSizeAncestors(false);
 }
 
 void UIWidget::setMarginTopAuto(bool isAuto)
 {
     m_htmlBox.marginTopAuto = isAuto;
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginBottomAuto(bool isAuto)
 {
     m_htmlBox.marginBottomAuto = isAuto;
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }

@@ -100,13 +100,17 @@ void UIWidget::move(int x, int y)
 
 void UIWidget::setWidth(std::string_view width)
 {
-    if(const std::optional<int> pixels = fixedLength(width))
+    if(isOnHtml())
+        applyDimensionText(true, width);
+    else if(const std::optional<int> pixels = fixedLength(width))
         resizeWidth(*pixels);
 }
 
 void UIWidget::setHeight(std::string_view height)
 {
-    if(const std::optional<int> pixels = fixedLength(height))
+    if(isOnHtml())
+        applyDimensionText(false, height);
+    else if(const std::optional<int> pixels = fixedLength(height))
         resizeHeight(*pixels);
 }
 

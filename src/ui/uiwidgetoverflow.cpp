@@ -60,6 +60,8 @@ void UIWidget::createVerticalScrollBar()
     m_verticalScrollBar = bar;
     if(bar->getDisplay() != m_display)
         bar->setDisplay(m_display);
+    // Only its anchors place it, never the HTML flow.
+    bar->setInHtmlFlow(false);
     const UIWidgetPtr parent = m_parent;
     parent->insertChild(m_childIndex + 1, bar);
     callLuaField("setVerticalScrollBar", bar);

@@ -116,6 +116,7 @@ void UIWidget::setVisible(bool visible)
     if(visible)
         playSound(DisplaySound);
     g_ui.onWidgetVisibilityChanged(self);
+    updateAutoSizeAncestors(true);
 }
 
 void UIWidget::setDisplay(DisplayType display)
@@ -128,6 +129,7 @@ void UIWidget::setDisplay(DisplayType display)
         setVisible(false);
     else if(oldDisplay == DisplayNone)
         setVisible(true);
+    scheduleHtmlUpdate(HtmlPass::Display);
 }
 
 void UIWidget::setConditionIf(bool condition)

@@ -15,7 +15,14 @@ void UIWidget::setText(std::string_view text, bool dontFireLuaCall)
         return;
     clearTextMarkup();
     std::string oldText = std::exchange(m_text, std::move(newText));
-    updateText();
+    if(!isOnHtml() || isTextEdit())
+        updateText();
+    else {
+        // HTML text is sized by the next flush, after its white-space rules.
+        applyHtmlWhiteSpace();
+        scheduleHtmlUpdate(HtmlPass::Size);
+        updateAutoSizeAncestors(true);
+    }
     if(!dontFireLuaCall)
         onTextChange(m_text, oldText);
 }

@@ -191,8 +191,12 @@ void UIWidget::setTTFFont(const std::string& file, int size, int strokeWidth, co
     m_ttfFamily = family;
     m_ttfSize = size;
     m_font = g_fonts.getFont(key);
+    // The glyph positions an HTML widget is sized by follow the new font.
+    measureHtmlText();
     updateText();
     onFontChange(file);
+    scheduleHtmlUpdate(HtmlPass::Size);
+    updateAutoSizeAncestors(true);
 }
 
 void UIWidget::setStroke(int width, const Color& color)

@@ -300,20 +300,18 @@ const std::vector<ClassEntry> classTree{
         "play", "stop", "setGain", "enqueue", "enable", "disable", "getGain", "setEnabled", "isEnabled", "getId"}},
 };
 
-// Names whose engine side is not built yet (the HTML builder and the widgets' HTML text members;
-// the game's sound catalogue, which the client registers). Binding one means moving it out of
-// this list.
+// Names whose engine side is not built yet (the game's sound catalogue, which the client
+// registers). Binding one means moving it out of this list.
 const std::set<std::string> notBuiltYet{
-    "g_html",                     "g_sounds.loadClientFiles",
+    "g_sounds.loadClientFiles",
     "g_sounds.getAudioFileNameById", "g_sounds.getRandomSoundIds", "g_sounds.getSoundEffectType",
-    "g_sounds.refreshProtocolSoundSettings", "UIWidget.append", "UIWidget.prepend", "UIWidget.insert",
-    "UIWidget.html", "UIWidget.getHtmlId"};
+    "g_sounds.refreshProtocolSoundSettings"};
 
 // Functions beyond the interface's own: the port a server listens on, for scripts that ask for
 // any free port; markup stripped from untrusted text; readers of the style values that style
-// files set.
+// files set; the escape of outside text for HTML markup.
 const std::set<std::string> additions{
-    "Server.getPort", "UIWidget.stripTextMarkup", "UIWidget.getStateStyle", "UIWidget.updateStyle",
+    "Server.getPort", "g_html.escape", "UIWidget.stripTextMarkup", "UIWidget.getStateStyle", "UIWidget.updateStyle",
     "UIWidget.getFontScale", "UIWidget.getStrokeWidth", "UIWidget.getStrokeColor", "UIWidget.isImageRepeated",
     "UIWidget.isImageBordered", "UIWidget.getTextOverflowCharacter", "UIWidget.getTextOverflowLength",
     "UIWidget.isTextHorizontalAutoResize", "UIWidget.isTextVerticalAutoResize"};

@@ -19,6 +19,7 @@
 #include "lua/luainterface.h"
 #include "platform/platformwindow.h"
 #include "sound/soundmanager.h"
+#include "ui/html/htmlmanager.h"
 #include "ui/uimanager.h"
 
 GraphicalApplication::GraphicalApplication() = default;
@@ -78,6 +79,8 @@ void GraphicalApplication::deinit()
 void GraphicalApplication::terminate()
 {
     g_particles.terminate();
+    // Documents go first; their widgets belong to the tree the UI manager tears down.
+    g_html.terminate();
     g_ui.terminate();
     // Before the worker pool goes: the manager waits for the stream files still opening there.
     g_sounds.terminate();

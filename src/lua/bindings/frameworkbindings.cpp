@@ -8,6 +8,7 @@
 #include "lua/bindings/fontbindings.h"
 #include "lua/bindings/globalbindings.h"
 #include "lua/bindings/graphicsbindings.h"
+#include "lua/bindings/htmlbindings.h"
 #include "lua/bindings/httpbindings.h"
 #include "lua/bindings/loggerbindings.h"
 #include "lua/bindings/modulebindings.h"
@@ -44,6 +45,7 @@ void registerFrameworkLuaFunctions()
     registerMouseLuaFunctions();
     registerGraphicsLuaFunctions();
     registerUIManagerLuaFunctions();
+    registerHtmlLuaFunctions();
     registerFontLuaFunctions();
     registerParticleLuaFunctions();
     registerShaderLuaFunctions();

@@ -6,6 +6,7 @@
 #include "foundation/text/stringutils.h"
 #include "ui/html/htmlelements.h"
 #include "ui/html/htmlentities.h"
+#include "ui/uiwidget.h"
 
 namespace {
 
@@ -247,6 +248,9 @@ bool HtmlNode::insertChildAt(const HtmlNodePtr& node, size_t index)
     children.insert(children.begin() + std::ptrdiff_t(index), node);
     registerInDocument(node);
     resetChildPositions();
+    // The widget of this node takes a fresh HTML id, and with it rechecks its document id.
+    if(widget)
+        widget->ensureUniqueHtmlId();
     return true;
 }
 
@@ -358,6 +362,10 @@ std::string HtmlNode::lookupStyleRule(std::string_view property) const
     const std::string key(property);
     if(const auto it = inlineStyle.find(key); it != inlineStyle.end())
         return it->second;
+    // The plain category first: a layout must not see a value that holds only in some state.
+    if(const auto plain = styles.find("styles"); plain != styles.end())
+        if(const auto it = plain->second.find(key); it != plain->second.end())
+            return it->second.value;
     for(const auto& [category, entries] : styles)
         if(const auto it = entries.find(key); it != entries.end())
             return it->second.value;

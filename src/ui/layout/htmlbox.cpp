@@ -3,7 +3,8 @@
 namespace html {
 
 namespace {
-int32_t s_updateGeneration = 0;
+// From 1: a rule stamped 0 when it was set is never taken for one resolved in the running flush.
+int32_t s_updateGeneration = 1;
 }
 
 int32_t updateGeneration()

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "graphics/geometry.h"
 
 class HtmlNode;
 
@@ -75,7 +78,25 @@ struct HtmlBox
     bool flexLayoutRunning{false};
     // The element the widget was built from, for its attributes; none for plain widgets.
     std::shared_ptr<HtmlNode> node;
+    uint32_t documentId{0};
+    // "html_<n>": the name inherited style values record as their origin.
+    std::string htmlId;
+    // False for the scroll bar an overflowing widget adds: the flow leaves it alone.
+    bool inFlow{true};
+    // An alignment that pins the widget to the same edges of its parent; 0 flows it.
+    int placement{0};
+    // The text measured unwrapped at the top-left, for sizing to content.
+    Size textSize{-1, -1};
+    bool displayPassPending{false};
+    bool sizePassPending{false};
+    // An absolute widget's margins carry its resolved offsets; the margins the style gave it
+    // (top, right, bottom, left) are kept apart so that every run starts from them.
+    int styleMargins[4]{};
+    int appliedOffsets[4]{};
+    bool offsetsApplied{false};
 };
+
+enum class HtmlPass : uint8_t { Display, Size };
 
 // Counts the HTML update flushes; a size resolved in the current one is not resolved again.
 namespace html {

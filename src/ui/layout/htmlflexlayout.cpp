@@ -498,6 +498,7 @@ private:
             for(SizeRule* rule : {&parent->getHtmlBox().width, &parent->getHtmlBox().height})
                 if(rule->unit == SizeUnit::Auto)
                     rule->dirty = true;
+            parent->scheduleHtmlUpdate(HtmlPass::Size);
         }
     }
 

@@ -103,6 +103,7 @@ public:
 
     void drawSelf(DrawPoolType drawPane) override;
     void updateText() override;
+    bool isTextEdit() const override { return true; }
     void onGeometryChange(const Rect& oldRect, const Rect& newRect) override;
     void onFocusChange(bool focused, Fw::FocusReason reason) override;
     void onHoverChange(bool hovered) override;

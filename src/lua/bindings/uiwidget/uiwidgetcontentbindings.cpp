@@ -87,11 +87,14 @@ void registerUpdateAndNeighbours()
     bindMember("isOnHtml", &UIWidget::isOnHtml);
 }
 
-// The builders of HTML text under a widget (append, prepend, insert, html) and its document id
-// come with the HTML document manager.
 void registerDocumentDrawOrderAndEvents()
 {
+    bindMember("append", &UIWidget::append);
+    bindMember("prepend", &UIWidget::prepend);
+    bindMember("insert", &UIWidget::insert);
+    bindMember("html", &UIWidget::html);
     bindMember("remove", &UIWidget::remove);
+    bindMember("getHtmlId", &UIWidget::getHtmlId);
     bindMember("setBackgroundDrawOrder", &UIWidget::setBackgroundDrawOrder);
     bindMember("setImageDrawOrder", &UIWidget::setImageDrawOrder);
     bindMember("setIconDrawOrder", &UIWidget::setIconDrawOrder);

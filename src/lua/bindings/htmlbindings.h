@@ -1,0 +1,4 @@
+#pragma once
+
+// g_html: module documents built from HTML.
+void registerHtmlLuaFunctions();

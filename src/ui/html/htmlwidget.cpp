@@ -1,0 +1,168 @@
+// The widget's side of HTML documents: its node and ids, the fragments scripts add under it,
+// selector queries, and the white-space rules of its text.
+
+#include <vector>
+
+#include "foundation/log/logger.h"
+#include "ui/html/cssmatch.h"
+#include "ui/html/htmlmanager.h"
+#include "ui/uitranslator.h"
+#include "ui/uiwidget.h"
+
+namespace {
+
+uint32_t s_htmlIdCounter = 0;
+
+constexpr std::string_view Blanks = " \t\v\f\r";
+
+// Runs of blanks become one space when collapsing; newlines are kept or count as blanks.
+std::string collapseWhiteSpace(std::string_view text, bool collapse, bool keepNewlines)
+{
+    std::string result;
+    result.reserve(text.size());
+    bool inBlanks = false;
+    for(const char c : text) {
+        const bool newline = c == '\n';
+        if(newline && keepNewlines) {
+            result += '\n';
+            inBlanks = false;
+            continue;
+        }
+        if(newline || Blanks.find(c) != std::string_view::npos) {
+            if(!collapse || !inBlanks)
+                result += ' ';
+            inBlanks = true;
+            continue;
+        }
+        result += c;
+        inBlanks = false;
+    }
+    const std::string_view trimmed = keepNewlines ? Blanks : std::string_view(" \t\r\n\f\v");
+    const size_t first = result.find_first_not_of(trimmed);
+    if(first == std::string::npos)
+        return {};
+    return result.substr(first, result.find_last_not_of(trimmed) - first + 1);
+}
+
+std::string dropLeadingNewline(std::string text)
+{
+    if(text.starts_with("\r\n"))
+        text.erase(0, 2);
+    else if(text.starts_with('\n'))
+        text.erase(0, 1);
+    return text;
+}
+
+} // namespace
+
+void UIWidget::setHtmlNode(const std::shared_ptr<HtmlNode>& node, uint32_t documentId)
+{
+    m_htmlBox.node = node;
+    m_htmlBox.documentId = documentId;
+}
+
+void UIWidget::ensureUniqueHtmlId()
+{
+    const HtmlNodePtr& node = m_htmlBox.node;
+    if(!node)
+        return;
+    m_htmlBox.htmlId = "html_" + std::to_string(++s_htmlIdCounter);
+    const std::string id = node->getAttr("id");
+    if(id.empty())
+        return;
+    const HtmlNodePtr& parentNode = m_parent ? m_parent->getHtmlNode() : nullptr;
+    if(parentNode) {
+        const HtmlNodePtr holder = parentNode->findById(id);
+        if(holder && holder != node) {
+            setId(m_htmlBox.htmlId);
+            if(const HtmlDocument* document = g_html.findDocument(m_htmlBox.documentId))
+                g_logger.warningFormatted("[{}] Duplicate id '{}' detected. Widget id reassigned to '{}'.", document->moduleName,
+                                          id, m_htmlBox.htmlId);
+            return;
+        }
+    }
+    setId(id);
+}
+
+void UIWidget::mirrorChildNode(const UIWidgetPtr& child, std::size_t position)
+{
+    if(!isOnHtml() || !child->isOnHtml())
+        return;
+    m_htmlBox.node->insertChild(child->getHtmlNode(), position);
+    updateAutoSizeAncestors(true);
+}
+
+UIWidgetPtr UIWidget::html(const std::string& text)
+{
+    destroyChildren();
+    if(!m_htmlBox.node)
+        return nullptr;
+    return g_html.createWidgetFromHTML(text, self(), m_htmlBox.documentId);
+}
+
+UIWidgetPtr UIWidget::append(const std::string& text)
+{
+    if(!m_htmlBox.node)
+        return nullptr;
+    return g_html.createWidgetFromHTML(text, self(), m_htmlBox.documentId);
+}
+
+UIWidgetPtr UIWidget::insert(int position, const std::string& text)
+{
+    if(!m_htmlBox.node)
+        return nullptr;
+    m_insertPosition = position;
+    return g_html.createWidgetFromHTML(text, self(), m_htmlBox.documentId);
+}
+
+UIWidgetPtr UIWidget::prepend(const std::string& text)
+{
+    return insert(1, text);
+}
+
+void UIWidget::setPlacement(std::string_view placement)
+{
+    m_htmlBox.placement = Fw::translatePlacement(placement);
+    scheduleHtmlUpdate(HtmlPass::Display);
+}
+
+void UIWidget::applyHtmlWhiteSpace()
+{
+    const HtmlNodePtr& node = m_htmlBox.node;
+    if(!node)
+        return;
+    std::string whiteSpace = node->lookupStyleRule("white-space");
+    UIWidget& target = m_parent && node->type == HtmlNodeType::Text ? *m_parent : *this;
+    if(node->lookupStyleRule("overflow-wrap").empty())
+        target.m_textWrapOptions.overflowWrap = 0;
+    if(node->lookupStyleRule("word-break").empty())
+        target.m_textWrapOptions.wordBreak = 0;
+
+    bool wrap = true;
+    if(whiteSpace == "nowrap") {
+        wrap = false;
+        m_text = collapseWhiteSpace(m_text, true, false);
+    } else if(whiteSpace == "pre") {
+        wrap = false;
+        m_text = dropLeadingNewline(m_text);
+    } else if(whiteSpace == "pre-wrap")
+        m_text = dropLeadingNewline(m_text);
+    else if(whiteSpace == "pre-line")
+        m_text = collapseWhiteSpace(dropLeadingNewline(m_text), true, true);
+    else
+        m_text = collapseWhiteSpace(m_text, true, false);
+    setFlag(FlagTextWrap, wrap);
+    setFlag(FlagTextVerticalAutoResize, !wrap);
+    setFlag(FlagTextHorizontalAutoResize, !wrap);
+    measureHtmlText();
+}
+
+void UIWidget::measureHtmlText()
+{
+    if(!m_htmlBox.node || !m_font)
+        return;
+    thread_local std::vector<Point> positions;
+    Size size;
+    m_font->calculateGlyphsPositions(m_text, Fw::AlignTopLeft, positions, &size);
+    m_htmlBox.textSize = size;
+}

@@ -1,0 +1,272 @@
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/html/htmlnode.h"
+#include "ui/support/uitest.h"
+#include "ui/uiwidget.h"
+
+namespace {
+
+class HtmlFlowTest : public UITest
+{
+protected:
+    // A widget as documents make them: on a node of its own, optionally under a parent.
+    static UIWidgetPtr onHtml(DisplayType display, const UIWidgetPtr& parent = nullptr)
+    {
+        auto widget = std::make_shared<UIWidget>();
+        widget->setHtmlNode(HtmlNode::create(), 0);
+        if(parent)
+            parent->addChild(widget);
+        widget->setDisplay(display);
+        // As a document's build does for each widget it makes.
+        widget->scheduleHtmlUpdate(HtmlPass::Display);
+        return widget;
+    }
+    static std::string ruleOf(const SizeRule& rule)
+    {
+        return fmt::format("{} {}{}", int(rule.unit), rule.value, rule.dirty ? " pending" : "");
+    }
+    static std::string rectOf(const UIWidget& widget)
+    {
+        const Rect& r = widget.getRect();
+        return fmt::format("{},{} {}x{}", r.x1, r.y1, r.width(), r.height());
+    }
+};
+
+TEST_F(HtmlFlowTest, MarksQueueOnceAndAFlushVisitsAtMost2048)
+{
+    std::vector<UIWidgetPtr> widgets;
+    for(int i = 0; i < 3000; ++i) {
+        widgets.push_back(onHtml(DisplayBlock));
+        widgets.back()->scheduleHtmlUpdate(HtmlPass::Size);
+        widgets.back()->scheduleHtmlUpdate(HtmlPass::Display);
+    }
+    const auto pending = [&] {
+        int count = 0;
+        for(const UIWidgetPtr& widget : widgets)
+            count += widget->getHtmlBox().displayPassPending ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(pending(), 3000);
+    UIWidget::flushHtmlUpdates();
+    EXPECT_EQ(pending(), 952);
+    // In the order of marking: the first ones went first.
+    EXPECT_FALSE(widgets[2047]->getHtmlBox().displayPassPending);
+    EXPECT_TRUE(widgets[2048]->getHtmlBox().displayPassPending);
+    poll();
+    EXPECT_EQ(pending(), 0);
+    // A widget not built from HTML is never queued.
+    const auto plain = std::make_shared<UIWidget>();
+    plain->scheduleHtmlUpdate(HtmlPass::Display);
+    EXPECT_FALSE(plain->getHtmlBox().displayPassPending);
+}
+
+TEST_F(HtmlFlowTest, CssLengthsBecomeSizeRules)
+{
+    const struct
+    {
+        const char* name;
+        DisplayType display;
+        bool absolute;
+        const char* width;
+        const char* expected;
+    } cases[] = {
+        {"absolute auto is fit-content", DisplayBlock, true, "auto", "1 0 pending"},
+        {"block auto stays auto", DisplayBlock, false, "auto", "0 0 pending"},
+        {"inline auto is fit-content", DisplayInline, false, "auto", "1 0 pending"},
+        {"a percentage on an inline waits for nobody", DisplayInline, false, "50%", "4 50"},
+        {"a percentage on a block is resolved later", DisplayBlock, false, "50%", "4 50 pending"},
+        {"em counts as pixels plus the paddings", DisplayBlock, false, " 2EM ", "3 8"},
+        {"pixels", DisplayBlock, false, "40px", "2 46"},
+        {"calc() is not read as digits", DisplayBlock, false, "calc(100% - 10px)", "2 46"},
+        {"exponents are not read as digits", DisplayBlock, false, "1e5px", "2 46"},
+    };
+    const UIWidgetPtr parent = onHtml(DisplayBlock);
+    for(const auto& c : cases) {
+        const UIWidgetPtr widget = onHtml(c.display, parent);
+        widget->setPadding(3);
+        if(c.absolute)
+            widget->setPositionType(PositionType::Absolute);
+        widget->setWidth("40px");
+        widget->setWidth(c.width);
+        EXPECT_EQ(ruleOf(widget->getHtmlBox().width), c.expected) << c.name;
+    }
+    const UIWidgetPtr em = parent->getChildByIndex(6);
+    EXPECT_EQ(em->getWidth(), 8);
+    EXPECT_EQ(em->getHtmlNode()->lookupStyleRule("width"), "2em");
+}
+
+TEST_F(HtmlFlowTest, TableColumnsShareTheWidth)
+{
+    const struct
+    {
+        std::vector<int> fixed; // 0: no width of its own
+        const char* expected;
+    } cases[] = {
+        {{100, 0, 0}, "100 100 100"},
+        {{200, 200, 0}, "149 150 1"},
+        {{0, 0, 0}, "100 100 100"},
+        {{0, 0, 0, 0, 0, 0, 0}, "43 43 43 43 43 43 42"},
+    };
+    for(const auto& c : cases) {
+        const UIWidgetPtr table = onHtml(DisplayTable);
+        table->resize(300, 20);
+        const UIWidgetPtr row = onHtml(DisplayTableRow, table);
+        for(const int width : c.fixed) {
+            const UIWidgetPtr cell = onHtml(DisplayTableCell, row);
+            if(width > 0)
+                cell->setDimension(true, SizeUnit::Px, width);
+        }
+        table->fitTableColumns();
+        std::string widths;
+        for(const UIWidgetPtr& cell : row->getChildren())
+            widths += (widths.empty() ? "" : " ") + std::to_string(cell->getWidth());
+        EXPECT_EQ(widths, c.expected);
+        table->destroy();
+    }
+}
+
+TEST_F(HtmlFlowTest, MoreColumnsThanPixelsStillEnds)
+{
+    const UIWidgetPtr table = onHtml(DisplayTable);
+    table->resize(3, 20);
+    const UIWidgetPtr row = onHtml(DisplayTableRow, table);
+    for(int i = 0; i < 10; ++i)
+        onHtml(DisplayTableCell, row)->setDimension(true, SizeUnit::Px, 5);
+    table->fitTableColumns();
+    for(const UIWidgetPtr& cell : row->getChildren())
+        EXPECT_EQ(cell->getWidth(), 1);
+}
+
+TEST_F(HtmlFlowTest, FlexShorthands)
+{
+    const struct
+    {
+        const char* text;
+        const char* expected;
+    } cases[] = {{"2", "2 1 1 0"}, {"1 0 10px", "1 0 1 10"}, {"auto", "1 1 0 0"}, {"none", "0 0 0 0"}};
+    for(const auto& c : cases) {
+        const auto widget = std::make_shared<UIWidget>();
+        widget->setFlex(c.text);
+        const FlexItemStyle& item = widget->getHtmlBox().flexItem;
+        EXPECT_EQ(fmt::format("{} {} {} {}", item.grow, item.shrink, int(item.basisKind), item.basis), c.expected) << c.text;
+    }
+}
+
+TEST_F(HtmlFlowTest, AutoAndPercentWidthsFillTheParentsContentBox)
+{
+    const UIWidgetPtr parent = onHtml(DisplayBlock);
+    parent->setPadding(10);
+    parent->setDimension(true, SizeUnit::Px, 280);
+    const UIWidgetPtr block = onHtml(DisplayBlock, parent);
+    block->setWidth("auto");
+    const UIWidgetPtr half = onHtml(DisplayBlock, parent);
+    half->setWidth("50%");
+    poll();
+    EXPECT_EQ(parent->getWidth(), 300);
+    EXPECT_EQ(block->getWidth(), 280);
+    EXPECT_EQ(half->getWidth(), 140);
+}
+
+TEST_F(HtmlFlowTest, AnAbsoluteWidgetsInsetsDoNotDriftOverFlushes)
+{
+    const UIWidgetPtr block = onHtml(DisplayBlock);
+    block->setPositionType(PositionType::Relative);
+    block->resize(200, 100);
+    const UIWidgetPtr box = onHtml(DisplayBlock, block);
+    box->setPositionType(PositionType::Absolute);
+    box->setPositionOffset("left", "10px");
+    box->setPositionOffset("right", "20px");
+    box->setWidth("auto");
+    for(int run = 0; run < 3; ++run) {
+        box->scheduleHtmlUpdate(HtmlPass::Size);
+        poll();
+        EXPECT_EQ(box->getWidth(), 170) << run;
+        EXPECT_EQ(box->getMarginLeft(), 10) << run;
+        EXPECT_EQ(box->getMarginRight(), 20) << run;
+    }
+    // A half-way inset of a 200-pixel block.
+    box->setPositionOffset("left", "50%");
+    box->scheduleHtmlUpdate(HtmlPass::Size);
+    poll();
+    EXPECT_EQ(box->getMarginLeft(), 100);
+}
+
+TEST_F(HtmlFlowTest, OnlyTheExactTrueMakesAnElementTakeItsParentsWidth)
+{
+    const struct
+    {
+        const char* value;
+        int expected;
+    } cases[] = {{"true", 120}, {"TRUE", 5}, {" true", 5}};
+    const UIWidgetPtr parent = onHtml(DisplayBlock);
+    parent->setDimension(true, SizeUnit::Px, 120);
+    for(const auto& c : cases) {
+        const UIWidgetPtr element = onHtml(DisplayBlock, parent);
+        element->resize(5, 5);
+        element->getHtmlNode()->styles["styles"]["inherit-text"].value = c.value;
+        element->scheduleHtmlUpdate(HtmlPass::Size);
+        poll();
+        EXPECT_EQ(element->getWidth(), c.expected) << c.value;
+    }
+}
+
+TEST_F(HtmlFlowTest, InlinesLineUpBlocksStackAndFloatsGoToTheirSide)
+{
+    const UIWidgetPtr parent = onHtml(DisplayBlock);
+    parent->setRect(Rect(0, 0, 200, 100));
+    // Text alignments other than left, right and centre leave inline boxes to the flow.
+    parent->setTextAlign(Fw::AlignTopLeft);
+    const auto child = [&](DisplayType display, int width, int height) {
+        const UIWidgetPtr widget = onHtml(display, parent);
+        widget->resize(width, height);
+        return widget;
+    };
+    const UIWidgetPtr first = child(DisplayInline, 50, 10);
+    const UIWidgetPtr second = child(DisplayInline, 60, 20);
+    const UIWidgetPtr block = child(DisplayBlock, 80, 10);
+    const UIWidgetPtr right = child(DisplayInline, 30, 30);
+    right->getHtmlBox().floating = FloatType::Right;
+    const UIWidgetPtr wide = child(DisplayInline, 150, 10);
+    const UIWidgetPtr wrapped = child(DisplayInline, 100, 10);
+    for(int i = 0; i < 3; ++i)
+        poll();
+    // Anchored edges meet on the same pixel, as everywhere in anchor layouts.
+    EXPECT_EQ(rectOf(*first), "0,0 50x10");
+    EXPECT_EQ(rectOf(*second), "49,0 60x20");
+    EXPECT_EQ(rectOf(*block), "0,19 80x10");
+    EXPECT_EQ(rectOf(*right), "170,0 30x30");
+    EXPECT_EQ(rectOf(*wide), "0,28 150x10");
+    EXPECT_EQ(rectOf(*wrapped), "0,37 100x10");
+}
+
+TEST_F(HtmlFlowTest, ACentredBlockContainerCentresItsInlineBoxes)
+{
+    const UIWidgetPtr parent = onHtml(DisplayBlock);
+    parent->setRect(Rect(0, 0, 200, 100));
+    parent->setTextAlign(Fw::AlignCenter);
+    const UIWidgetPtr first = onHtml(DisplayInline, parent);
+    first->resize(50, 10);
+    const UIWidgetPtr second = onHtml(DisplayInline, parent);
+    second->resize(20, 10);
+    poll();
+    poll();
+    EXPECT_EQ(rectOf(*first), "75,0 50x10");
+    EXPECT_EQ(rectOf(*second), "124,0 20x10");
+}
+
+TEST_F(HtmlFlowTest, APlacementPinsTheWidgetToItsParentsEdges)
+{
+    const UIWidgetPtr parent = onHtml(DisplayBlock);
+    parent->setRect(Rect(0, 0, 200, 100));
+    const UIWidgetPtr widget = onHtml(DisplayBlock, parent);
+    widget->resize(20, 10);
+    widget->setPlacement("bottom-right");
+    poll();
+    poll();
+    EXPECT_EQ(rectOf(*widget), "180,90 20x10");
+}
+
+} // namespace
