@@ -102,9 +102,7 @@ void skipForgeRules(InputMessage& msg, bool hasConvergence)
     int count = RuleBytes + (hasConvergence ? ConvergenceRuleBytes : 0);
     if(g_game.getClientVersion() < WideDustVersion)
         count -= NarrowDustSaving;
-    if(count > msg.getUnreadSize())
-        throw stdext::exception("count {} runs past the message end", count);
-    msg.skipBytes(static_cast<uint16_t>(count));
+    wire::skip(msg, count);
 }
 
 } // namespace
@@ -186,8 +184,7 @@ void ProtocolGame::parseTrappers(const InputMessagePtr& msg)
     const uint8_t count = msg->getU8();
     if(count > MaxTrappers)
         g_logger.traceError("ProtocolGame::parseTrappers: too many trappers");
-    if(count * TrapperSize > static_cast<std::size_t>(std::max(msg->getUnreadSize(), 0)))
-        throw stdext::exception("count {} runs past the message end", count);
+    wire::checkedCount(*msg, count, TrapperSize);
     for(uint8_t i = 0; i < count; ++i) {
         const uint32_t creatureId = msg->getU32();
         if(!g_map.getCreatureById(creatureId))

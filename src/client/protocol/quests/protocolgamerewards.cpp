@@ -106,8 +106,7 @@ void ProtocolGame::parseDailyReward(const InputMessagePtr& msg)
     DailyRewardRecord reward;
     reward.days = msg->getU8();
     // Each day holds a free and a premium reward of at least one byte each.
-    if(static_cast<std::size_t>(reward.days) * MinRewardDaySize > static_cast<std::size_t>(msg->getUnreadSize()))
-        throw stdext::exception("count {} runs past the message end", reward.days);
+    wire::checkedCount(*msg, reward.days, MinRewardDaySize);
     for(uint8_t day = 0; day < reward.days; ++day) {
         reward.freeRewards.push_back(readRewardDay(*msg));
         reward.premiumRewards.push_back(readRewardDay(*msg));
