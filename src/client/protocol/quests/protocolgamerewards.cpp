@@ -24,12 +24,9 @@ constexpr std::size_t MinBonusSize = 2 + 1;
 constexpr std::size_t MinRewardDaySize = 2;
 constexpr std::size_t MinHistorySize = 4 + 1 + 2 + 2;
 
-// An entry of an unknown kind is only its kind; it keeps the item and count of the entry before.
-DailyRewardBundleRecord readBundleEntry(InputMessage& msg, const DailyRewardBundleRecord& previous)
+DailyRewardBundleRecord readBundleEntry(InputMessage& msg)
 {
     DailyRewardBundleRecord entry;
-    entry.itemId = previous.itemId;
-    entry.count = previous.count;
     entry.bundleType = msg.getU8();
     switch(entry.bundleType) {
         case BundleItem:
@@ -38,16 +35,14 @@ DailyRewardBundleRecord readBundleEntry(InputMessage& msg, const DailyRewardBund
             entry.count = msg.getU8();
             break;
         case BundlePreyWildcards:
-            entry.itemId = 0;
             entry.name = "Prey Wildcards";
             entry.count = msg.getU8();
             break;
         case BundleXpBoost:
             entry.itemId = msg.getU16();
             entry.name = "XP Boost";
-            entry.count = 0;
             break;
-        default: break;
+        default: break; // nothing more, and nothing of the entry before
     }
     return entry;
 }
@@ -65,13 +60,9 @@ DailyRewardDayRecord readRewardDay(InputMessage& msg)
             item.weight = msg.getU32();
             return item;
         });
-    } else if(day.redeemMode == RedeemBundle) {
-        DailyRewardBundleRecord previous;
-        day.bundleItems = wire::readList<DailyRewardBundleRecord>(msg, msg.getU8(), MinBundleSize, [&] {
-            previous = readBundleEntry(msg, previous);
-            return previous;
-        });
-    }
+    } else if(day.redeemMode == RedeemBundle)
+        day.bundleItems = wire::readList<DailyRewardBundleRecord>(msg, msg.getU8(), MinBundleSize,
+                                                                  [&msg] { return readBundleEntry(msg); });
     return day;
 }
 

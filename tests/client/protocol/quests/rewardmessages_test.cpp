@@ -62,20 +62,14 @@ TEST_F(RewardMessagesTest, DailyRewardsReadEachDaysFreeAndPremiumReward)
     expectAll({
         {"no days still has its bonuses", 1100, {}, Writer{}.u8(0xE4).u8(0).u8(1).str("Double").u8(4).u8(6).bytes,
          "onDailyReward {bonuses={{id=4, name=Double}}, days=0, freeRewards={}, maxUnlockableDragons=6, premiumRewards={}}"},
-        // An entry of an unknown kind is only its kind byte.
+        // An entry of an unknown kind is only its kind.
         {"a day of each kind", 1100, {}, day.bytes,
          "onDailyReward {bonuses={{id=4, name=Double}}, days=1, "
          "freeRewards={{bundleItems={}, itemsToSelect=2, redeemMode=1, selectableItems={{itemId=105, name=Apple, weight=5}}}}, "
          "maxUnlockableDragons=6, "
          "premiumRewards={{bundleItems={{bundleType=1, count=10, itemId=100, name=Coins}, "
          "{bundleType=2, count=3, itemId=0, name=Prey Wildcards}, {bundleType=3, count=0, itemId=77, name=XP Boost}, "
-         "{bundleType=9, count=0, itemId=77, name=}}, itemsToSelect=0, redeemMode=2, selectableItems={}}}}"},
-        {"an unknown entry repeats the item and count of the one before, or none", 1100, {},
-         Writer{}.u8(0xE4).u8(1).u8(0).u8(2).u8(3).u8(9).u8(1).u16(Coins).str("Coins").u8(10).u8(8).u8(0).u8(0).bytes,
-         "onDailyReward {bonuses={}, days=1, freeRewards={{bundleItems={}, itemsToSelect=0, redeemMode=0, "
-         "selectableItems={}}}, maxUnlockableDragons=0, premiumRewards={{bundleItems={{bundleType=9, count=0, itemId=0, "
-         "name=}, {bundleType=1, count=10, itemId=100, name=Coins}, {bundleType=8, count=10, itemId=100, name=}}, "
-         "itemsToSelect=0, redeemMode=2, selectableItems={}}}}"},
+         "{bundleType=9, count=0, itemId=0, name=}}, itemsToSelect=0, redeemMode=2, selectableItems={}}}}"},
         {"the collection state", 1100, {}, Writer{}.u8(0xDE).u8(3).bytes, "onDailyRewardCollectionState 3"},
     });
 }
