@@ -4,7 +4,7 @@
 #include "client/protocol/cyclopedia/characterpages.h"
 #include "client/protocol/cyclopedia/cyclopediawire.h"
 #include "client/protocol/cyclopedia/storesummary.h"
-#include "client/things/thingtypemanager.h"
+#include "client/protocol/market/marketitems.h"
 
 using namespace cyclopedia::wire;
 
@@ -19,8 +19,7 @@ std::vector<ItemSummaryEntryRecord> readItemSummaryList(InputMessage& msg)
     return readEntries(msg, msg.getU16(), 6, [&] {
         ItemSummaryEntryRecord entry;
         entry.itemId = msg.getU16();
-        const ThingType* type = g_things.getRawThingType(entry.itemId, Krv::ThingCategoryItem);
-        if(type && type->getClassification() != 0)
+        if(market::hasTiers(entry.itemId))
             entry.tier = msg.getU8();
         entry.amount = msg.getU32();
         return entry;

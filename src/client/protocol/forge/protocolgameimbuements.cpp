@@ -95,8 +95,7 @@ void readItemWindow(InputMessage& msg, bool newer)
     const uint16_t itemId = msg.getU16();
     const uint8_t tier = readItemTier(msg, itemId, newer);
     const uint8_t slotCount = msg.getU8();
-    if(slotCount * WindowSlotSize > static_cast<std::size_t>(std::max(msg.getUnreadSize(), 0)))
-        throw stdext::exception("count {} runs past the message end", slotCount);
+    wire::checkedCount(msg, slotCount, WindowSlotSize);
     std::map<int, ImbuementSlot> slots;
     for(int index = 0; index < slotCount; ++index) {
         if(msg.getU8() != FilledImbuementSlot)

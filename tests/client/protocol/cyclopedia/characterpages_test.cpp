@@ -94,6 +94,8 @@ TEST_F(CharacterPagesTest, ItemSummariesReadATierOnlyForClassifiedItems)
         {"all places empty", 1100, {}, characterInfo(6, Writer{}.u16(0).u16(0).u16(0).u16(0).u16(0).bytes),
          "onUpdateCyclopediaCharacterItemSummary {depot={}, inbox={}, inventory={}, stash={}, store={}}"},
     });
+    // An item the client does not know is only unclassified, not an error.
+    EXPECT_EQ(log.count("Invalid thing type"), 0);
 }
 
 TEST_F(CharacterPagesTest, AppearancesCarryTheirColoursOnlyBehindNonEmptyLists)
