@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "client/things/position.h"
 #include "client/things/thing.h"
+#include "foundation/log/logger.h"
 #include "net/outputmessage.h"
 
 // The shared field encodings of the client messages.
@@ -14,6 +16,14 @@ inline OutputMessagePtr withOpcode(uint8_t opcode)
 {
     auto msg = OutputMessage::create();
     msg->addU8(opcode);
+    return msg;
+}
+
+// A new message holding its opcode and one string (a name, most often).
+inline OutputMessagePtr withString(uint8_t opcode, const std::string& text)
+{
+    auto msg = withOpcode(opcode);
+    msg->addString(text);
     return msg;
 }
 
@@ -31,6 +41,16 @@ inline void addCountField(OutputMessage& msg, uint16_t value, bool wide)
         msg.addU16(value);
     else
         msg.addU8(static_cast<uint8_t>(value));
+}
+
+// Whether an amount fits the field it goes in. One that does not is refused with a warning that
+// names the request: cut to the field's width it would ask for some other number.
+inline bool fitsField(const char* request, uint64_t amount, uint64_t fieldMax)
+{
+    if(amount <= fieldMax)
+        return true;
+    g_logger.warningFormatted("{}: {} is more than the message can carry", request, amount);
+    return false;
 }
 
 // Where a thing is and what it is: its position, its type id (a creature stands for all its

@@ -23,17 +23,11 @@ constexpr uint8_t Typing = 0x38;
 constexpr std::size_t MaxTalkLength = 255;
 
 using clientmessage::withOpcode;
+using clientmessage::withString;
 
 // What a talk in the client's mode is addressed to.
 bool isPrivateMode(uint8_t mode) { return mode == 5 || mode == 15 || mode == 48; }
 bool isChannelMode(uint8_t mode) { return mode == 6 || mode == 7 || mode == 8 || mode == 13; }
-
-OutputMessagePtr nameMessage(uint8_t opcode, const std::string& name)
-{
-    auto msg = withOpcode(opcode);
-    msg->addString(name);
-    return msg;
-}
 
 OutputMessagePtr channelMessage(uint8_t opcode, uint16_t channelId)
 {
@@ -70,19 +64,19 @@ void ProtocolGame::sendLeaveChannel(uint16_t channelId) { send(channelMessage(Cl
 
 void ProtocolGame::sendOpenPrivateChannel(const std::string& receiver)
 {
-    send(nameMessage(ClientOpcode::OpenPrivateChannel, receiver));
+    send(withString(ClientOpcode::OpenPrivateChannel, receiver));
 }
 
 void ProtocolGame::sendOpenOwnChannel() { send(withOpcode(ClientOpcode::OpenOwnChannel)); }
 
 void ProtocolGame::sendInviteToOwnChannel(const std::string& name)
 {
-    send(nameMessage(ClientOpcode::InviteToOwnChannel, name));
+    send(withString(ClientOpcode::InviteToOwnChannel, name));
 }
 
 void ProtocolGame::sendExcludeFromOwnChannel(const std::string& name)
 {
-    send(nameMessage(ClientOpcode::ExcludeFromOwnChannel, name));
+    send(withString(ClientOpcode::ExcludeFromOwnChannel, name));
 }
 
 void ProtocolGame::sendCloseNpcChannel() { send(withOpcode(ClientOpcode::CloseNpcChannel)); }

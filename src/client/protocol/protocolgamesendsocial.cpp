@@ -67,6 +67,7 @@ enum VipGroupAction : uint8_t
 };
 
 using clientmessage::withOpcode;
+using clientmessage::withString;
 
 OutputMessagePtr idMessage(uint8_t opcode, uint32_t id)
 {
@@ -80,13 +81,6 @@ void addStringList(OutputMessage& msg, const std::vector<std::string>& list)
     msg.addU16(static_cast<uint16_t>(list.size()));
     for(const std::string& text : list)
         msg.addString(text);
-}
-
-OutputMessagePtr nameMessage(uint8_t opcode, const std::string& name)
-{
-    auto msg = withOpcode(opcode);
-    msg->addString(name);
-    return msg;
 }
 
 } // namespace
@@ -117,7 +111,7 @@ void ProtocolGame::sendPartyAnalyzerAction(uint8_t action)
     send(msg);
 }
 
-void ProtocolGame::sendAddVip(const std::string& name) { send(nameMessage(ClientOpcode::AddVip, name)); }
+void ProtocolGame::sendAddVip(const std::string& name) { send(withString(ClientOpcode::AddVip, name)); }
 
 void ProtocolGame::sendRemoveVip(uint32_t playerId) { send(idMessage(ClientOpcode::RemoveVip, playerId)); }
 
@@ -192,12 +186,12 @@ void ProtocolGame::sendChangeOutfit(const Outfit& outfit)
 
 void ProtocolGame::sendOpenRuleViolation(const std::string& reporter)
 {
-    send(nameMessage(ClientOpcode::OpenRuleViolation, reporter));
+    send(withString(ClientOpcode::OpenRuleViolation, reporter));
 }
 
 void ProtocolGame::sendCloseRuleViolation(const std::string& reporter)
 {
-    send(nameMessage(ClientOpcode::CloseRuleViolation, reporter));
+    send(withString(ClientOpcode::CloseRuleViolation, reporter));
 }
 
 void ProtocolGame::sendCancelRuleViolation() { send(withOpcode(ClientOpcode::CancelRuleViolation)); }
@@ -205,7 +199,7 @@ void ProtocolGame::sendCancelRuleViolation() { send(withOpcode(ClientOpcode::Can
 void ProtocolGame::sendRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment,
                                      const std::string& statement, uint16_t statementId, uint8_t ipBanishment)
 {
-    const auto msg = nameMessage(ClientOpcode::RuleViolation, target);
+    const auto msg = withString(ClientOpcode::RuleViolation, target);
     msg->addU8(reason);
     msg->addU8(action);
     msg->addString(comment);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
 #include <functional>
 #include <string>
 
 #include "client/game/creature/creature.h"
 #include "client/game/game.h"
+#include "support/testworld/clientbodies.h"
 #include "support/testworld/playersessiontest.h"
 
 using namespace testworld;
@@ -17,35 +17,13 @@ namespace {
 class GameActionsTest : public PlayerSessionTest
 {
 protected:
-    // Refreshing container 0xEE marks the end of what an action sent.
-    static constexpr uint8_t Marker = 0xEE;
-
     void SetUp() override
     {
         PlayerSessionTest::SetUp();
         recordEvents(R"("onUse", "onUseWith")");
     }
 
-    // The bodies the world received for what the action sent, in hex and joined with " | ".
-    std::string sent(const std::function<void()>& action)
-    {
-        action();
-        if(!g_game.getProtocolGame())
-            return "no session";
-        g_game.getProtocolGame()->sendRefreshContainer(Marker);
-        std::string bodies;
-        while(true) {
-            const auto body = world.receive();
-            if(!body)
-                return bodies + " (no marker)";
-            if(*body == "\xCA\xEE")
-                return bodies;
-            std::string text;
-            for(const char byte : *body)
-                text += fmt::format("{}{:02X}", text.empty() ? "" : " ", static_cast<uint8_t>(byte));
-            bodies += (bodies.empty() ? "" : " | ") + text;
-        }
-    }
+    std::string sent(const std::function<void()>& action) { return clientBodiesOf(world, action); }
     std::string sentByLua(const std::string& code)
     {
         std::string error;

@@ -240,7 +240,7 @@ TEST_P(ClientMessagesTest, TradesStashAndQuickLoot)
         {"inspect NPC trade", {}, [](ProtocolGame& p) { p.sendInspectNpcTrade(0x0BCD, 0x0105); }, "79 CD 0B 05"},
         {"inspect NPC trade with a wide count", {104}, [](ProtocolGame& p) { p.sendInspectNpcTrade(0x0BCD, 0x0105); },
          "79 CD 0B 05 01"},
-        {"buy", {}, [](ProtocolGame& p) { p.sendBuyItem(0x0BCD, 2, 0x0105, true, false); }, "7A CD 0B 02 05 01 00"},
+        {"buy", {}, [](ProtocolGame& p) { p.sendBuyItem(0x0BCD, 2, 0xFF, true, false); }, "7A CD 0B 02 FF 01 00"},
         {"buy a wide amount", {39}, [](ProtocolGame& p) { p.sendBuyItem(0x0BCD, 2, 0x0105, false, true); },
          "7A CD 0B 02 05 01 00 01"},
         {"sell a wide amount", {39}, [](ProtocolGame& p) { p.sendSellItem(0x0BCD, 2, 0x0105, true); },
