@@ -37,10 +37,9 @@ using clientmessage::addPosition;
 using clientmessage::addThingReference;
 using clientmessage::withOpcode;
 
-// False, and nothing written, for an amount wider than the field.
-bool addAmount(OutputMessage& msg, const char* request, uint32_t amount)
+// False, and nothing written, for an amount wider than its field.
+bool addAmount(OutputMessage& msg, const char* request, uint32_t amount, bool wide)
 {
-    const bool wide = g_game.getFeature(DoubleShopSellAmount);
     if(!clientmessage::fitsField(request, amount, wide ? UINT16_MAX : UINT8_MAX))
         return false;
     addCountField(msg, static_cast<uint16_t>(amount), wide);
@@ -79,7 +78,8 @@ void ProtocolGame::sendInspectNpcTrade(uint16_t itemId, uint16_t count)
 {
     const auto msg = withOpcode(ClientOpcode::InspectNpcTrade);
     msg->addU16(itemId);
-    addCountField(*msg, count, g_game.getFeature(Krv::GameCountU16));
+    if(!addAmount(*msg, "inspectNpcTrade", count, g_game.getFeature(Krv::GameCountU16)))
+        return;
     send(msg);
 }
 
@@ -88,7 +88,7 @@ void ProtocolGame::sendBuyItem(uint16_t itemId, uint8_t subType, uint32_t amount
     const auto msg = withOpcode(ClientOpcode::BuyItem);
     msg->addU16(itemId);
     msg->addU8(subType);
-    if(!addAmount(*msg, "buyItem", amount))
+    if(!addAmount(*msg, "buyItem", amount, g_game.getFeature(DoubleShopSellAmount)))
         return;
     msg->addU8(ignoreCapacity ? 1 : 0);
     msg->addU8(buyWithBackpack ? 1 : 0);
@@ -100,7 +100,7 @@ void ProtocolGame::sendSellItem(uint16_t itemId, uint8_t subType, uint32_t amoun
     const auto msg = withOpcode(ClientOpcode::SellItem);
     msg->addU16(itemId);
     msg->addU8(subType);
-    if(!addAmount(*msg, "sellItem", amount))
+    if(!addAmount(*msg, "sellItem", amount, g_game.getFeature(DoubleShopSellAmount)))
         return;
     msg->addU8(ignoreEquipped ? 1 : 0);
     send(msg);

@@ -144,6 +144,15 @@ TEST_F(FeatureMessagesTest, AmountsBeyondTheirFieldAreRefusedNotCut)
     }
 }
 
+TEST_F(FeatureMessagesTest, AQuickLootListIsCountedByTheIdsItHolds)
+{
+    // The script's count is not the list's: the list's own length leads it.
+    expectAll({
+        {"fewer ids than said", 1100, {}, "g_game.requestQuickLootBlackWhiteList(1, 5, {0x0BCD})", "91 01 01 00 CD 0B"},
+        {"more ids than said", 1100, {}, "g_game.requestQuickLootBlackWhiteList(0, 0, {1, 2})", "91 00 02 00 01 00 02 00"},
+    });
+}
+
 TEST_F(FeatureMessagesTest, DailyRewards)
 {
     std::string manyItems = "local items = {} for id = 1, 300 do items[id] = 1 end g_game.requestGetRewardDaily(4, items)";
