@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "client/things/position.h"
 #include "client/things/thing.h"
@@ -16,6 +17,21 @@ inline OutputMessagePtr withOpcode(uint8_t opcode)
 {
     auto msg = OutputMessage::create();
     msg->addU8(opcode);
+    return msg;
+}
+
+// A new message holding its opcode and one number, as wide as the number's type.
+template<typename Number>
+    requires(std::is_same_v<Number, uint8_t> || std::is_same_v<Number, uint16_t> || std::is_same_v<Number, uint32_t>)
+OutputMessagePtr withNumber(uint8_t opcode, Number value)
+{
+    auto msg = withOpcode(opcode);
+    if constexpr(sizeof(Number) == 1)
+        msg->addU8(value);
+    else if constexpr(sizeof(Number) == 2)
+        msg->addU16(value);
+    else
+        msg->addU32(value);
     return msg;
 }
 
