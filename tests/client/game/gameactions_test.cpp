@@ -5,6 +5,7 @@
 
 #include "client/game/creature/creature.h"
 #include "client/game/game.h"
+#include "client/protocol/messagemodes.h"
 #include "support/testworld/clientbodies.h"
 #include "support/testworld/playersessiontest.h"
 
@@ -324,7 +325,7 @@ TEST_F(GameActionsTest, TheVipListChangesOnlyForListedPlayers)
     EXPECT_TRUE(g_game.getVips().empty());
 }
 
-TEST_F(GameActionsTest, TooLongTalkIsRefusedAndAModeWithoutACodeKeepsItsReceiver)
+TEST_F(GameActionsTest, TooLongTalkIsRefusedAndAModeWithoutACodeKeepsItsReceiverOrChannel)
 {
     startSession(1100, {});
     // Mode 48 has no code from protocol 1055 on.
@@ -334,6 +335,10 @@ TEST_F(GameActionsTest, TooLongTalkIsRefusedAndAModeWithoutACodeKeepsItsReceiver
               }),
               "96 FF 03 00 42 6F 62 02 00 68 69");
     EXPECT_EQ(log.count("message too large"), 1);
+    // Nor has channel mode 6 in the codes of protocols 740 to 839.
+    buildMessageModesMap(740);
+    EXPECT_EQ(sent([] { g_game.talkChannel(6, 0x0102, "hi"); }), "96 FF 02 01 02 00 68 69");
+    buildMessageModesMap(g_game.getProtocolVersion());
 }
 
 TEST_F(GameActionsTest, ADebugReportNeedsOnlyAProtocol)
