@@ -151,6 +151,11 @@ TEST_F(FeatureMessagesTest, AQuickLootListIsCountedByTheIdsItHolds)
         {"fewer ids than said", 1100, {}, "g_game.requestQuickLootBlackWhiteList(1, 5, {0x0BCD})", "91 01 01 00 CD 0B"},
         {"more ids than said", 1100, {}, "g_game.requestQuickLootBlackWhiteList(0, 0, {1, 2})", "91 00 02 00 01 00 02 00"},
     });
+    // A list too long for one message fails the call and sends nothing.
+    const std::string error =
+        sentBy(1100, {}, "local ids = {} for i = 1, 40000 do ids[i] = 1 end g_game.requestQuickLootBlackWhiteList(0, 0, ids)");
+    EXPECT_NE(error.find("OutputMessage max buffer size reached"), std::string::npos) << error;
+    EXPECT_EQ(clientBodiesOf(world, [] {}), "");
 }
 
 TEST_F(FeatureMessagesTest, DailyRewards)
