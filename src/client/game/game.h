@@ -184,8 +184,8 @@ public:
     void acceptTrade();
     void rejectTrade();
     void inspectNpcTrade(const ItemPtr& item);
-    void buyItem(const ItemPtr& item, uint16_t amount, bool ignoreCapacity, bool buyWithBackpack);
-    void sellItem(const ItemPtr& item, uint16_t amount, bool ignoreEquipped);
+    void buyItem(const ItemPtr& item, uint32_t amount, bool ignoreCapacity, bool buyWithBackpack);
+    void sellItem(const ItemPtr& item, uint32_t amount, bool ignoreEquipped);
     void closeNpcTrade();
     void stashStowItem(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos, uint8_t action);
     void stashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPos);
@@ -267,9 +267,9 @@ public:
     void openTransactionHistory(uint8_t entriesPerPage);
     void requestTransactionHistory(uint32_t page, uint32_t entriesPerPage);
     void browseMarket(uint8_t browseKind, uint16_t browseValue, uint8_t tier);
-    void createMarketOffer(uint8_t kind, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price, uint8_t finalFlag);
+    void createMarketOffer(uint8_t kind, uint16_t itemId, uint8_t tier, uint32_t amount, uint64_t price, uint8_t finalFlag);
     void cancelMarketOffer(uint32_t timestamp, uint16_t counter);
-    void acceptMarketOffer(uint32_t timestamp, uint16_t counter, uint16_t amount);
+    void acceptMarketOffer(uint32_t timestamp, uint16_t counter, uint32_t amount);
     // Fires onMarketLeave after the message.
     void leaveMarket();
     // Prey, imbuements and the forge (features/gameforge.cpp).

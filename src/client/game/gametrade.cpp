@@ -33,14 +33,14 @@ void Game::inspectNpcTrade(const ItemPtr& item)
                                             item->isStackable() ? static_cast<uint16_t>(item->getCount()) : 1);
 }
 
-void Game::buyItem(const ItemPtr& item, uint16_t amount, bool ignoreCapacity, bool buyWithBackpack)
+void Game::buyItem(const ItemPtr& item, uint32_t amount, bool ignoreCapacity, bool buyWithBackpack)
 {
     if(canAct() && item)
         m_protocolGame->sendBuyItem(static_cast<uint16_t>(item->getId()), static_cast<uint8_t>(item->getCountOrSubType()),
                                     amount, ignoreCapacity, buyWithBackpack);
 }
 
-void Game::sellItem(const ItemPtr& item, uint16_t amount, bool ignoreEquipped)
+void Game::sellItem(const ItemPtr& item, uint32_t amount, bool ignoreEquipped)
 {
     if(canAct() && item)
         m_protocolGame->sendSellItem(static_cast<uint16_t>(item->getId()), static_cast<uint8_t>(item->getSubType()), amount,

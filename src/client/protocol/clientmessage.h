@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <type_traits>
 
 #include "client/things/position.h"
 #include "client/things/thing.h"
+#include "foundation/log/logger.h"
 #include "net/outputmessage.h"
 
 // The shared field encodings of the client messages.
@@ -14,6 +17,29 @@ inline OutputMessagePtr withOpcode(uint8_t opcode)
 {
     auto msg = OutputMessage::create();
     msg->addU8(opcode);
+    return msg;
+}
+
+// A new message holding its opcode and one number, as wide as the number's type.
+template<typename Number>
+    requires(std::is_same_v<Number, uint8_t> || std::is_same_v<Number, uint16_t> || std::is_same_v<Number, uint32_t>)
+OutputMessagePtr withNumber(uint8_t opcode, Number value)
+{
+    auto msg = withOpcode(opcode);
+    if constexpr(sizeof(Number) == 1)
+        msg->addU8(value);
+    else if constexpr(sizeof(Number) == 2)
+        msg->addU16(value);
+    else
+        msg->addU32(value);
+    return msg;
+}
+
+// A new message holding its opcode and one string (a name, most often).
+inline OutputMessagePtr withString(uint8_t opcode, const std::string& text)
+{
+    auto msg = withOpcode(opcode);
+    msg->addString(text);
     return msg;
 }
 
@@ -31,6 +57,16 @@ inline void addCountField(OutputMessage& msg, uint16_t value, bool wide)
         msg.addU16(value);
     else
         msg.addU8(static_cast<uint8_t>(value));
+}
+
+// Whether an amount fits the field it goes in. One that does not is refused with a warning that
+// names the request: cut to the field's width it would ask for some other number.
+inline bool fitsField(const char* request, uint64_t amount, uint64_t fieldMax)
+{
+    if(amount <= fieldMax)
+        return true;
+    g_logger.warningFormatted("{}: {} is more than the message can carry", request, amount);
+    return false;
 }
 
 // Where a thing is and what it is: its position, its type id (a creature stands for all its

@@ -91,8 +91,8 @@ public:
     void sendAcceptTrade();
     void sendRejectTrade();
     void sendInspectNpcTrade(uint16_t itemId, uint16_t count);
-    void sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreCapacity, bool buyWithBackpack);
-    void sendSellItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreEquipped);
+    void sendBuyItem(uint16_t itemId, uint8_t subType, uint32_t amount, bool ignoreCapacity, bool buyWithBackpack);
+    void sendSellItem(uint16_t itemId, uint8_t subType, uint32_t amount, bool ignoreEquipped);
     void sendCloseNpcTrade();
     void sendStashAction(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos, uint8_t action);
     void sendStashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPos);
@@ -161,10 +161,10 @@ public:
     void sendMarketLeave();
     // The tier only goes with kind 3 and a classified item.
     void sendMarketBrowse(uint8_t browseKind, uint16_t browseValue, uint8_t tier);
-    void sendMarketCreateOffer(uint8_t kind, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price,
+    void sendMarketCreateOffer(uint8_t kind, uint16_t itemId, uint8_t tier, uint32_t amount, uint64_t price,
                                uint8_t finalFlag);
     void sendMarketCancelOffer(uint32_t timestamp, uint16_t counter);
-    void sendMarketAcceptOffer(uint32_t timestamp, uint16_t counter, uint16_t amount);
+    void sendMarketAcceptOffer(uint32_t timestamp, uint16_t counter, uint32_t amount);
     void sendOpenStore(uint8_t serviceType, const std::string& category);
     void sendRequestStoreHome();
     void sendRequestStorePremiumBoost();

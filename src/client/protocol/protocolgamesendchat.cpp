@@ -22,25 +22,13 @@ constexpr uint8_t Typing = 0x38;
 // The server refuses longer lines.
 constexpr std::size_t MaxTalkLength = 255;
 
+using clientmessage::withNumber;
 using clientmessage::withOpcode;
+using clientmessage::withString;
 
 // What a talk in the client's mode is addressed to.
 bool isPrivateMode(uint8_t mode) { return mode == 5 || mode == 15 || mode == 48; }
 bool isChannelMode(uint8_t mode) { return mode == 6 || mode == 7 || mode == 8 || mode == 13; }
-
-OutputMessagePtr nameMessage(uint8_t opcode, const std::string& name)
-{
-    auto msg = withOpcode(opcode);
-    msg->addString(name);
-    return msg;
-}
-
-OutputMessagePtr channelMessage(uint8_t opcode, uint16_t channelId)
-{
-    auto msg = withOpcode(opcode);
-    msg->addU16(channelId);
-    return msg;
-}
 
 } // namespace
 
@@ -64,25 +52,25 @@ void ProtocolGame::sendTalk(uint8_t mode, uint16_t channelId, const std::string&
 
 void ProtocolGame::sendRequestChannels() { send(withOpcode(ClientOpcode::RequestChannels)); }
 
-void ProtocolGame::sendJoinChannel(uint16_t channelId) { send(channelMessage(ClientOpcode::JoinChannel, channelId)); }
+void ProtocolGame::sendJoinChannel(uint16_t channelId) { send(withNumber(ClientOpcode::JoinChannel, channelId)); }
 
-void ProtocolGame::sendLeaveChannel(uint16_t channelId) { send(channelMessage(ClientOpcode::LeaveChannel, channelId)); }
+void ProtocolGame::sendLeaveChannel(uint16_t channelId) { send(withNumber(ClientOpcode::LeaveChannel, channelId)); }
 
 void ProtocolGame::sendOpenPrivateChannel(const std::string& receiver)
 {
-    send(nameMessage(ClientOpcode::OpenPrivateChannel, receiver));
+    send(withString(ClientOpcode::OpenPrivateChannel, receiver));
 }
 
 void ProtocolGame::sendOpenOwnChannel() { send(withOpcode(ClientOpcode::OpenOwnChannel)); }
 
 void ProtocolGame::sendInviteToOwnChannel(const std::string& name)
 {
-    send(nameMessage(ClientOpcode::InviteToOwnChannel, name));
+    send(withString(ClientOpcode::InviteToOwnChannel, name));
 }
 
 void ProtocolGame::sendExcludeFromOwnChannel(const std::string& name)
 {
-    send(nameMessage(ClientOpcode::ExcludeFromOwnChannel, name));
+    send(withString(ClientOpcode::ExcludeFromOwnChannel, name));
 }
 
 void ProtocolGame::sendCloseNpcChannel() { send(withOpcode(ClientOpcode::CloseNpcChannel)); }

@@ -29,6 +29,7 @@ constexpr uint8_t RequestItemInfo = 0xF3;
 
 using clientmessage::addPosition;
 using clientmessage::addThingReference;
+using clientmessage::withNumber;
 using clientmessage::withOpcode;
 
 // Counts are two bytes wide with the feature, else one.
@@ -41,13 +42,6 @@ OutputMessagePtr thingMessage(uint8_t opcode, const Thing& thing)
 {
     auto msg = withOpcode(opcode);
     addThingReference(*msg, thing);
-    return msg;
-}
-
-OutputMessagePtr containerMessage(uint8_t opcode, uint8_t containerId)
-{
-    auto msg = withOpcode(opcode);
-    msg->addU8(containerId);
     return msg;
 }
 
@@ -129,13 +123,13 @@ void ProtocolGame::sendLookCreature(uint32_t creatureId)
     send(msg);
 }
 
-void ProtocolGame::sendCloseContainer(uint8_t containerId) { send(containerMessage(ClientOpcode::CloseContainer, containerId)); }
+void ProtocolGame::sendCloseContainer(uint8_t containerId) { send(withNumber(ClientOpcode::CloseContainer, containerId)); }
 
-void ProtocolGame::sendUpContainer(uint8_t containerId) { send(containerMessage(ClientOpcode::UpContainer, containerId)); }
+void ProtocolGame::sendUpContainer(uint8_t containerId) { send(withNumber(ClientOpcode::UpContainer, containerId)); }
 
 void ProtocolGame::sendRefreshContainer(uint8_t containerId)
 {
-    send(containerMessage(ClientOpcode::RefreshContainer, containerId));
+    send(withNumber(ClientOpcode::RefreshContainer, containerId));
 }
 
 void ProtocolGame::sendBrowseField(const Position& position)
@@ -151,7 +145,7 @@ void ProtocolGame::sendSeekInContainer(uint8_t containerId, uint16_t index)
 {
     if(!g_game.getFeature(Krv::GameContainerPagination))
         return;
-    const auto msg = containerMessage(ClientOpcode::SeekInContainer, containerId);
+    const auto msg = withNumber(ClientOpcode::SeekInContainer, containerId);
     msg->addU16(index);
     if(g_game.getFeature(Krv::GameContainerFilter))
         msg->addU8(0);

@@ -66,14 +66,9 @@ enum VipGroupAction : uint8_t
     RemoveGroup = 3
 };
 
+using clientmessage::withNumber;
 using clientmessage::withOpcode;
-
-OutputMessagePtr idMessage(uint8_t opcode, uint32_t id)
-{
-    auto msg = withOpcode(opcode);
-    msg->addU32(id);
-    return msg;
-}
+using clientmessage::withString;
 
 void addStringList(OutputMessage& msg, const std::vector<std::string>& list)
 {
@@ -82,22 +77,15 @@ void addStringList(OutputMessage& msg, const std::vector<std::string>& list)
         msg.addString(text);
 }
 
-OutputMessagePtr nameMessage(uint8_t opcode, const std::string& name)
-{
-    auto msg = withOpcode(opcode);
-    msg->addString(name);
-    return msg;
-}
-
 } // namespace
 
-void ProtocolGame::sendInviteToParty(uint32_t creatureId) { send(idMessage(ClientOpcode::InviteToParty, creatureId)); }
+void ProtocolGame::sendInviteToParty(uint32_t creatureId) { send(withNumber(ClientOpcode::InviteToParty, creatureId)); }
 
-void ProtocolGame::sendJoinParty(uint32_t creatureId) { send(idMessage(ClientOpcode::JoinParty, creatureId)); }
+void ProtocolGame::sendJoinParty(uint32_t creatureId) { send(withNumber(ClientOpcode::JoinParty, creatureId)); }
 
-void ProtocolGame::sendRevokeInvitation(uint32_t creatureId) { send(idMessage(ClientOpcode::RevokeInvitation, creatureId)); }
+void ProtocolGame::sendRevokeInvitation(uint32_t creatureId) { send(withNumber(ClientOpcode::RevokeInvitation, creatureId)); }
 
-void ProtocolGame::sendPassLeadership(uint32_t creatureId) { send(idMessage(ClientOpcode::PassLeadership, creatureId)); }
+void ProtocolGame::sendPassLeadership(uint32_t creatureId) { send(withNumber(ClientOpcode::PassLeadership, creatureId)); }
 
 void ProtocolGame::sendLeaveParty() { send(withOpcode(ClientOpcode::LeaveParty)); }
 
@@ -117,14 +105,14 @@ void ProtocolGame::sendPartyAnalyzerAction(uint8_t action)
     send(msg);
 }
 
-void ProtocolGame::sendAddVip(const std::string& name) { send(nameMessage(ClientOpcode::AddVip, name)); }
+void ProtocolGame::sendAddVip(const std::string& name) { send(withString(ClientOpcode::AddVip, name)); }
 
-void ProtocolGame::sendRemoveVip(uint32_t playerId) { send(idMessage(ClientOpcode::RemoveVip, playerId)); }
+void ProtocolGame::sendRemoveVip(uint32_t playerId) { send(withNumber(ClientOpcode::RemoveVip, playerId)); }
 
 void ProtocolGame::sendEditVip(uint32_t playerId, const std::string& description, uint32_t iconId, bool notifyLogin,
                                const std::vector<uint8_t>& groups)
 {
-    const auto msg = idMessage(ClientOpcode::EditVip, playerId);
+    const auto msg = withNumber(ClientOpcode::EditVip, playerId);
     msg->addString(description);
     msg->addU32(iconId);
     msg->addU8(notifyLogin ? 1 : 0);
@@ -192,12 +180,12 @@ void ProtocolGame::sendChangeOutfit(const Outfit& outfit)
 
 void ProtocolGame::sendOpenRuleViolation(const std::string& reporter)
 {
-    send(nameMessage(ClientOpcode::OpenRuleViolation, reporter));
+    send(withString(ClientOpcode::OpenRuleViolation, reporter));
 }
 
 void ProtocolGame::sendCloseRuleViolation(const std::string& reporter)
 {
-    send(nameMessage(ClientOpcode::CloseRuleViolation, reporter));
+    send(withString(ClientOpcode::CloseRuleViolation, reporter));
 }
 
 void ProtocolGame::sendCancelRuleViolation() { send(withOpcode(ClientOpcode::CancelRuleViolation)); }
@@ -205,7 +193,7 @@ void ProtocolGame::sendCancelRuleViolation() { send(withOpcode(ClientOpcode::Can
 void ProtocolGame::sendRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment,
                                      const std::string& statement, uint16_t statementId, uint8_t ipBanishment)
 {
-    const auto msg = nameMessage(ClientOpcode::RuleViolation, target);
+    const auto msg = withString(ClientOpcode::RuleViolation, target);
     msg->addU8(reason);
     msg->addU8(action);
     msg->addString(comment);
@@ -234,7 +222,7 @@ void ProtocolGame::sendDebugReport(const std::string& a, const std::string& b, c
 
 void ProtocolGame::sendEditText(uint32_t id, const std::string& text)
 {
-    const auto msg = idMessage(ClientOpcode::EditText, id);
+    const auto msg = withNumber(ClientOpcode::EditText, id);
     msg->addString(text);
     send(msg);
 }
@@ -250,7 +238,7 @@ void ProtocolGame::sendEditList(uint32_t listId, uint8_t kind, const std::string
 
 void ProtocolGame::sendAnswerModalDialog(uint32_t dialogId, uint8_t button, uint8_t choice)
 {
-    const auto msg = idMessage(ClientOpcode::AnswerModalDialog, dialogId);
+    const auto msg = withNumber(ClientOpcode::AnswerModalDialog, dialogId);
     msg->addU8(button);
     msg->addU8(choice);
     send(msg);
@@ -282,7 +270,7 @@ void ProtocolGame::sendInspectCharacter(uint32_t playerId, uint8_t kind)
 
 void ProtocolGame::sendCyclopediaRequestCharacterInfo(uint32_t playerId, uint8_t kind, uint16_t entriesPerPage, uint16_t page)
 {
-    const auto msg = idMessage(ClientOpcode::CyclopediaCharacterInfo, playerId);
+    const auto msg = withNumber(ClientOpcode::CyclopediaCharacterInfo, playerId);
     msg->addU8(kind);
     if(kind == RecentDeathsInfo || kind == RecentPvpKillsInfo) {
         msg->addU16(entriesPerPage);

@@ -37,9 +37,13 @@ using clientmessage::addPosition;
 using clientmessage::addThingReference;
 using clientmessage::withOpcode;
 
-void addAmount(OutputMessage& msg, uint16_t amount)
+// False, and nothing written, for an amount wider than its field.
+bool addAmount(OutputMessage& msg, const char* request, uint32_t amount, bool wide)
 {
-    addCountField(msg, amount, g_game.getFeature(DoubleShopSellAmount));
+    if(!clientmessage::fitsField(request, amount, wide ? UINT16_MAX : UINT8_MAX))
+        return false;
+    addCountField(msg, static_cast<uint16_t>(amount), wide);
+    return true;
 }
 
 // Which fields the quick-loot container request carries for its action.
@@ -74,27 +78,30 @@ void ProtocolGame::sendInspectNpcTrade(uint16_t itemId, uint16_t count)
 {
     const auto msg = withOpcode(ClientOpcode::InspectNpcTrade);
     msg->addU16(itemId);
-    addCountField(*msg, count, g_game.getFeature(Krv::GameCountU16));
+    if(!addAmount(*msg, "inspectNpcTrade", count, g_game.getFeature(Krv::GameCountU16)))
+        return;
     send(msg);
 }
 
-void ProtocolGame::sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreCapacity, bool buyWithBackpack)
+void ProtocolGame::sendBuyItem(uint16_t itemId, uint8_t subType, uint32_t amount, bool ignoreCapacity, bool buyWithBackpack)
 {
     const auto msg = withOpcode(ClientOpcode::BuyItem);
     msg->addU16(itemId);
     msg->addU8(subType);
-    addAmount(*msg, amount);
+    if(!addAmount(*msg, "buyItem", amount, g_game.getFeature(DoubleShopSellAmount)))
+        return;
     msg->addU8(ignoreCapacity ? 1 : 0);
     msg->addU8(buyWithBackpack ? 1 : 0);
     send(msg);
 }
 
-void ProtocolGame::sendSellItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreEquipped)
+void ProtocolGame::sendSellItem(uint16_t itemId, uint8_t subType, uint32_t amount, bool ignoreEquipped)
 {
     const auto msg = withOpcode(ClientOpcode::SellItem);
     msg->addU16(itemId);
     msg->addU8(subType);
-    addAmount(*msg, amount);
+    if(!addAmount(*msg, "sellItem", amount, g_game.getFeature(DoubleShopSellAmount)))
+        return;
     msg->addU8(ignoreEquipped ? 1 : 0);
     send(msg);
 }

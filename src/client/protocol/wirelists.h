@@ -30,11 +30,14 @@ auto readEntries(InputMessage& msg, uint32_t count, std::size_t minEntrySize, Re
     return readList<decltype(readEntry())>(msg, count, minEntrySize, readEntry);
 }
 
-// The strings of a list led by a 16-bit count.
-inline std::vector<std::string> readStrings(InputMessage& msg)
+// That many strings.
+inline std::vector<std::string> readStrings(InputMessage& msg, uint32_t count)
 {
     constexpr std::size_t StringLengthSize = 2;
-    return readList<std::string>(msg, msg.getU16(), StringLengthSize, [&msg] { return msg.getString(); });
+    return readList<std::string>(msg, count, StringLengthSize, [&msg] { return msg.getString(); });
 }
+
+// The strings of a list led by a 16-bit count.
+inline std::vector<std::string> readStrings(InputMessage& msg) { return readStrings(msg, msg.getU16()); }
 
 } // namespace wire

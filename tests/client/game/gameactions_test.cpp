@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
 #include <functional>
 #include <string>
 
 #include "client/game/creature/creature.h"
 #include "client/game/game.h"
+#include "client/protocol/messagemodes.h"
+#include "support/testworld/clientbodies.h"
 #include "support/testworld/playersessiontest.h"
 
 using namespace testworld;
@@ -17,35 +18,13 @@ namespace {
 class GameActionsTest : public PlayerSessionTest
 {
 protected:
-    // Refreshing container 0xEE marks the end of what an action sent.
-    static constexpr uint8_t Marker = 0xEE;
-
     void SetUp() override
     {
         PlayerSessionTest::SetUp();
         recordEvents(R"("onUse", "onUseWith")");
     }
 
-    // The bodies the world received for what the action sent, in hex and joined with " | ".
-    std::string sent(const std::function<void()>& action)
-    {
-        action();
-        if(!g_game.getProtocolGame())
-            return "no session";
-        g_game.getProtocolGame()->sendRefreshContainer(Marker);
-        std::string bodies;
-        while(true) {
-            const auto body = world.receive();
-            if(!body)
-                return bodies + " (no marker)";
-            if(*body == "\xCA\xEE")
-                return bodies;
-            std::string text;
-            for(const char byte : *body)
-                text += fmt::format("{}{:02X}", text.empty() ? "" : " ", static_cast<uint8_t>(byte));
-            bodies += (bodies.empty() ? "" : " | ") + text;
-        }
-    }
+    std::string sent(const std::function<void()>& action) { return clientBodiesOf(world, action); }
     std::string sentByLua(const std::string& code)
     {
         std::string error;
@@ -346,7 +325,7 @@ TEST_F(GameActionsTest, TheVipListChangesOnlyForListedPlayers)
     EXPECT_TRUE(g_game.getVips().empty());
 }
 
-TEST_F(GameActionsTest, TooLongTalkIsRefusedAndAModeWithoutACodeKeepsItsReceiver)
+TEST_F(GameActionsTest, TooLongTalkIsRefusedAndAModeWithoutACodeKeepsItsReceiverOrChannel)
 {
     startSession(1100, {});
     // Mode 48 has no code from protocol 1055 on.
@@ -356,6 +335,10 @@ TEST_F(GameActionsTest, TooLongTalkIsRefusedAndAModeWithoutACodeKeepsItsReceiver
               }),
               "96 FF 03 00 42 6F 62 02 00 68 69");
     EXPECT_EQ(log.count("message too large"), 1);
+    // Nor has channel mode 6 in the codes of protocols 740 to 839.
+    buildMessageModesMap(740);
+    EXPECT_EQ(sent([] { g_game.talkChannel(6, 0x0102, "hi"); }), "96 FF 02 01 02 00 68 69");
+    buildMessageModesMap(g_game.getProtocolVersion());
 }
 
 TEST_F(GameActionsTest, ADebugReportNeedsOnlyAProtocol)

@@ -10,6 +10,7 @@
 #include "client/game/item.h"
 #include "client/protocol/protocolgame.h"
 #include "support/logsince.h"
+#include "support/testworld/clientbodies.h"
 #include "support/testworld/sessiontest.h"
 #include "support/testworld/worldmessages.h"
 
@@ -19,14 +20,6 @@ namespace {
 
 constexpr auto Feature = [](int number) { return static_cast<Krv::GameFeature>(number); };
 constexpr uint16_t WorldNameLineVersion = 1200;
-
-std::string hex(const std::string& bytes)
-{
-    std::string text;
-    for(const char byte : bytes)
-        text += fmt::format("{}{:02X}", text.empty() ? "" : " ", static_cast<uint8_t>(byte));
-    return text;
-}
 
 // An item whose type the session has not loaded: the messages carry its id as given.
 class WireItem : public Item
@@ -101,7 +94,7 @@ protected:
         while(true) {
             const auto body = world.receive();
             if(!body || *body == "\xCA\xEE")
-                return hex(bodies);
+                return hexBytes(bodies);
             bodies += *body;
         }
     }
@@ -237,10 +230,11 @@ TEST_P(ClientMessagesTest, TradesStashAndQuickLoot)
         {"inspect trade", {}, [](ProtocolGame& p) { p.sendInspectTrade(true, 4); }, "7E 01 04"},
         {"accept trade", {}, [](ProtocolGame& p) { p.sendAcceptTrade(); }, "7F"},
         {"reject trade", {}, [](ProtocolGame& p) { p.sendRejectTrade(); }, "80"},
-        {"inspect NPC trade", {}, [](ProtocolGame& p) { p.sendInspectNpcTrade(0x0BCD, 0x0105); }, "79 CD 0B 05"},
+        {"inspect NPC trade", {}, [](ProtocolGame& p) { p.sendInspectNpcTrade(0x0BCD, 0x05); }, "79 CD 0B 05"},
+        {"inspect NPC trade of a count too wide", {}, [](ProtocolGame& p) { p.sendInspectNpcTrade(0x0BCD, 0x0105); }, ""},
         {"inspect NPC trade with a wide count", {104}, [](ProtocolGame& p) { p.sendInspectNpcTrade(0x0BCD, 0x0105); },
          "79 CD 0B 05 01"},
-        {"buy", {}, [](ProtocolGame& p) { p.sendBuyItem(0x0BCD, 2, 0x0105, true, false); }, "7A CD 0B 02 05 01 00"},
+        {"buy", {}, [](ProtocolGame& p) { p.sendBuyItem(0x0BCD, 2, 0xFF, true, false); }, "7A CD 0B 02 FF 01 00"},
         {"buy a wide amount", {39}, [](ProtocolGame& p) { p.sendBuyItem(0x0BCD, 2, 0x0105, false, true); },
          "7A CD 0B 02 05 01 00 01"},
         {"sell a wide amount", {39}, [](ProtocolGame& p) { p.sendSellItem(0x0BCD, 2, 0x0105, true); },
@@ -274,7 +268,7 @@ TEST_P(ClientMessagesTest, TalkAndChannels)
          "96 FF 02 00 68 69"},
         {"an empty line", {}, [](ProtocolGame& p) { p.sendTalk(1, 0, "", ""); }, ""},
         {"255 bytes", {}, [](ProtocolGame& p) { p.sendTalk(1, 0, "", std::string(255, 'a')); },
-         "96 01 FF 00 " + hex(std::string(255, 'a'))},
+         "96 01 FF 00 " + hexBytes(std::string(255, 'a'))},
         {"256 bytes", {}, [](ProtocolGame& p) { p.sendTalk(1, 0, "", std::string(256, 'a')); }, ""},
         {"request channels", {}, [](ProtocolGame& p) { p.sendRequestChannels(); }, "97"},
         {"join", {}, [](ProtocolGame& p) { p.sendJoinChannel(0x0102); }, "98 02 01"},
@@ -286,6 +280,34 @@ TEST_P(ClientMessagesTest, TalkAndChannels)
         {"exclude", {}, [](ProtocolGame& p) { p.sendExcludeFromOwnChannel("Bob"); }, "AC 03 00 42 6F 62"},
         {"typing", {}, [](ProtocolGame& p) { p.sendTyping(true); }, "38 01"},
         {"done typing", {}, [](ProtocolGame& p) { p.sendTyping(false); }, "38 00"},
+    });
+}
+
+TEST_P(ClientMessagesTest, PartiesVipsReportsAndTexts)
+{
+    const std::string bob = "03 00 42 6F 62";
+    expectAll({
+        {"join a party", {}, [](ProtocolGame& p) { p.sendJoinParty(0x01020304); }, "A4 04 03 02 01"},
+        {"revoke an invitation", {}, [](ProtocolGame& p) { p.sendRevokeInvitation(0x01020304); }, "A5 04 03 02 01"},
+        {"pass the leadership", {}, [](ProtocolGame& p) { p.sendPassLeadership(0x01020304); }, "A6 04 03 02 01"},
+        {"leave the party", {}, [](ProtocolGame& p) { p.sendLeaveParty(); }, "A7"},
+        {"open a report", {}, [](ProtocolGame& p) { p.sendOpenRuleViolation("Bob"); }, "9B " + bob},
+        {"close a report", {}, [](ProtocolGame& p) { p.sendCloseRuleViolation("Bob"); }, "9C " + bob},
+        {"cancel a report", {}, [](ProtocolGame& p) { p.sendCancelRuleViolation(); }, "9D"},
+        {"add a VIP", {}, [](ProtocolGame& p) { p.sendAddVip("Bob"); }, "DC " + bob},
+        {"add a VIP group", {}, [](ProtocolGame& p) { p.sendEditVipGroups(1, 7, "Bob"); }, "DF 01 " + bob},
+        {"rename a VIP group", {}, [](ProtocolGame& p) { p.sendEditVipGroups(2, 7, "Bob"); }, "DF 02 07 " + bob},
+        {"remove a VIP group", {}, [](ProtocolGame& p) { p.sendEditVipGroups(3, 7, "Bob"); }, "DF 03 07"},
+        {"an unknown VIP group edit", {}, [](ProtocolGame& p) { p.sendEditVipGroups(4, 7, "Bob"); }, ""},
+        {"edit a VIP with groups", {96}, [](ProtocolGame& p) { p.sendEditVip(7, "", 2, false, {4, 9}); },
+         "DE 07 00 00 00 00 00 02 00 00 00 00 02 04 09"},
+        {"edit a text", {}, [](ProtocolGame& p) { p.sendEditText(0x01020304, "Bob"); }, "89 04 03 02 01 " + bob},
+        {"edit a list", {}, [](ProtocolGame& p) { p.sendEditList(0x01020304, 5, "Bob"); }, "8A 05 04 03 02 01 " + bob},
+        {"request the outfits", {}, [](ProtocolGame& p) { p.sendRequestOutfit(); }, "D2"},
+        {"request the quest log", {}, [](ProtocolGame& p) { p.sendRequestQuestLog(); }, "F0"},
+        {"request a quest line", {}, [](ProtocolGame& p) { p.sendRequestQuestLine(0x0102); }, "F1 02 01"},
+        {"change the tutorial vocation", {}, [](ProtocolGame& p) { p.sendTutorialChangeVocation(3); }, "6E 03"},
+        {"reset the party analyzer", {}, [](ProtocolGame& p) { p.sendPartyAnalyzerAction(0); }, "2B 00"},
     });
 }
 

@@ -1,10 +1,8 @@
 // Player actions of the store, coin transfers and the market.
-#include <limits>
-
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
+#include "client/protocol/clientmessage.h"
 #include "client/protocol/protocolgame.h"
-#include "foundation/log/logger.h"
 
 void Game::openStore(uint8_t serviceType, const std::string& category)
 {
@@ -59,11 +57,9 @@ void Game::transferCoins(const std::string& recipient, uint32_t amount)
 {
     if(!canAct())
         return;
-    // A cut amount would transfer some other number of coins.
-    if(amount > std::numeric_limits<uint16_t>::max()) {
-        g_logger.warningFormatted("transferCoins: amount {} is more than a transfer can carry", amount);
+    // The transfer carries at most what a 16-bit amount holds.
+    if(!clientmessage::fitsField("transferCoins", amount, UINT16_MAX))
         return;
-    }
     m_protocolGame->sendTransferCoins(recipient, amount);
 }
 
@@ -85,7 +81,7 @@ void Game::browseMarket(uint8_t browseKind, uint16_t browseValue, uint8_t tier)
         m_protocolGame->sendMarketBrowse(browseKind, browseValue, tier);
 }
 
-void Game::createMarketOffer(uint8_t kind, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price,
+void Game::createMarketOffer(uint8_t kind, uint16_t itemId, uint8_t tier, uint32_t amount, uint64_t price,
                              uint8_t finalFlag)
 {
     if(canAct())
@@ -98,7 +94,7 @@ void Game::cancelMarketOffer(uint32_t timestamp, uint16_t counter)
         m_protocolGame->sendMarketCancelOffer(timestamp, counter);
 }
 
-void Game::acceptMarketOffer(uint32_t timestamp, uint16_t counter, uint16_t amount)
+void Game::acceptMarketOffer(uint32_t timestamp, uint16_t counter, uint32_t amount)
 {
     if(canAct())
         m_protocolGame->sendMarketAcceptOffer(timestamp, counter, amount);

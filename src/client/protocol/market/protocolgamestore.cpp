@@ -8,7 +8,7 @@
 #include "client/lua/gameevents.h"
 #include "client/lua/records/storerecords.h"
 #include "client/protocol/protocolgame.h"
-#include "client/protocol/market/storewire.h"
+#include "client/protocol/wirelists.h"
 #include "net/inputmessage.h"
 
 namespace {
@@ -61,7 +61,7 @@ void ProtocolGame::parseStoreCategories(const InputMessagePtr& msg)
             msg->getString();
         if(g_game.getFeature(CategoryStates))
             category.state = msg->getU8();
-        category.icons = store::readStrings(*msg, msg->getU8());
+        category.icons = wire::readStrings(*msg, msg->getU8());
         category.parent = msg->getString();
         categories.push_back(std::move(category));
     }

@@ -6,7 +6,7 @@
 #include "client/lua/gameevents.h"
 #include "client/lua/records/storerecords.h"
 #include "client/protocol/protocolgame.h"
-#include "client/protocol/market/storewire.h"
+#include "client/protocol/wirelists.h"
 #include "net/inputmessage.h"
 
 namespace {
@@ -43,7 +43,7 @@ StoreOfferRecord readOldOffer(InputMessage& msg, uint16_t version)
     if(states && offer.disabled)
         offer.reasonIdDisable = msg.getString();
     // The offer shows the last of its icons.
-    for(const std::string& icon : store::readStrings(msg, msg.getU8()))
+    for(const std::string& icon : wire::readStrings(msg, msg.getU8()))
         offer.icon = icon;
     const uint16_t subOffers = msg.getU16();
     offer.subOffers.reserve(wire::checkedCount(msg, subOffers, ShortestOldSubOffer));
@@ -51,7 +51,7 @@ StoreOfferRecord readOldOffer(InputMessage& msg, uint16_t version)
         StoreSubOfferRecord subOffer;
         subOffer.name = msg.getString();
         subOffer.description = msg.getString();
-        subOffer.icons = store::readStrings(msg, msg.getU8());
+        subOffer.icons = wire::readStrings(msg, msg.getU8());
         subOffer.parent = msg.getString();
         offer.subOffers.push_back(std::move(subOffer));
     }
@@ -136,10 +136,7 @@ StoreOfferRecord readProduct(InputMessage& msg, uint16_t version)
 {
     StoreOfferRecord offer;
     offer.name = msg.getString();
-    const uint8_t subOffers = msg.getU8();
-    offer.subOffers.reserve(wire::checkedCount(msg, subOffers, ShortestSubOffer));
-    for(uint8_t i = 0; i < subOffers; ++i)
-        offer.subOffers.push_back(readSubOffer(msg, version));
+    offer.subOffers = wire::readEntries(msg, msg.getU8(), ShortestSubOffer, [&] { return readSubOffer(msg, version); });
     offer.type = msg.getU8();
     switch(offer.type) {
         case IconOffer: offer.icon = msg.getString(); break;
@@ -177,9 +174,7 @@ StoreOfferRecord readProduct(InputMessage& msg, uint16_t version)
 
 void readHomePage(InputMessage& msg, uint16_t version, uint16_t offers, StoreOffersPageRecord& page)
 {
-    page.homeOffers.reserve(wire::checkedCount(msg, offers, ShortestHomeOffer));
-    for(uint16_t i = 0; i < offers; ++i)
-        page.homeOffers.push_back(readHomeOffer(msg, version));
+    page.homeOffers = wire::readEntries(msg, offers, ShortestHomeOffer, [&] { return readHomeOffer(msg, version); });
     const uint8_t banners = msg.getU8();
     page.banners.reserve(wire::checkedCount(msg, banners, ShortestBanner));
     for(uint8_t i = 0; i < banners; ++i) {
@@ -202,28 +197,23 @@ void ProtocolGame::parseStoreOffers(const InputMessagePtr& msg)
     StoreOffersPageRecord page;
     page.categoryName = msg->getString();
     if(version < NewStoreVersion) {
-        const uint16_t offers = msg->getU16();
-        page.offers.reserve(wire::checkedCount(*msg, offers, ShortestOldOffer));
-        for(uint16_t i = 0; i < offers; ++i)
-            page.offers.push_back(readOldOffer(*msg, version));
+        page.offers = wire::readEntries(*msg, msg->getU16(), ShortestOldOffer, [&] { return readOldOffer(*msg, version); });
         callGameEvent("onParseStoreCreateProducts", page);
         return;
     }
     page.redirectId = msg->getU32();
     msg->getU8();
-    page.menuFilter = store::readStrings(*msg, msg->getU8());
+    page.menuFilter = wire::readStrings(*msg, msg->getU8());
     wire::skip(*msg, msg->getU16());
     if(version >= DisableReasonsVersion)
-        page.disableReasons = store::readStrings(*msg, msg->getU16());
+        page.disableReasons = wire::readStrings(*msg, msg->getU16());
     const uint16_t offers = msg->getU16();
     if(page.categoryName == store::HomeCategory) {
         readHomePage(*msg, version, offers, page);
         callGameEvent("onParseStoreCreateHome", page);
         return;
     }
-    page.offers.reserve(wire::checkedCount(*msg, offers, ShortestProduct));
-    for(uint16_t i = 0; i < offers; ++i)
-        page.offers.push_back(readProduct(*msg, version));
+    page.offers = wire::readEntries(*msg, offers, ShortestProduct, [&] { return readProduct(*msg, version); });
     if(page.categoryName == store::SearchCategory)
         page.tooManyResults = msg->getU8() == 1;
     callGameEvent("onParseStoreCreateProducts", page);

@@ -47,15 +47,17 @@ void ProtocolGame::sendMarketBrowse(uint8_t browseKind, uint16_t browseValue, ui
     send(msg);
 }
 
-void ProtocolGame::sendMarketCreateOffer(uint8_t kind, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price,
+void ProtocolGame::sendMarketCreateOffer(uint8_t kind, uint16_t itemId, uint8_t tier, uint32_t amount, uint64_t price,
                                          uint8_t finalFlag)
 {
+    if(!clientmessage::fitsField("createMarketOffer", amount, UINT16_MAX))
+        return;
     const auto msg = withOpcode(ClientOpcode::MarketCreateOffer);
     msg->addU8(kind);
     msg->addU16(itemId);
     if(hasTiers(itemId))
         msg->addU8(tier);
-    msg->addU16(amount);
+    msg->addU16(static_cast<uint16_t>(amount));
     msg->addU64(price);
     msg->addU8(finalFlag);
     send(msg);
@@ -69,11 +71,13 @@ void ProtocolGame::sendMarketCancelOffer(uint32_t timestamp, uint16_t counter)
     send(msg);
 }
 
-void ProtocolGame::sendMarketAcceptOffer(uint32_t timestamp, uint16_t counter, uint16_t amount)
+void ProtocolGame::sendMarketAcceptOffer(uint32_t timestamp, uint16_t counter, uint32_t amount)
 {
+    if(!clientmessage::fitsField("acceptMarketOffer", amount, UINT16_MAX))
+        return;
     const auto msg = withOpcode(ClientOpcode::MarketAcceptOffer);
     msg->addU32(timestamp);
     msg->addU16(counter);
-    msg->addU16(amount);
+    msg->addU16(static_cast<uint16_t>(amount));
     send(msg);
 }

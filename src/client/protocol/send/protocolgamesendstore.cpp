@@ -128,8 +128,12 @@ void ProtocolGame::sendOpenTransactionHistory(uint8_t entriesPerPage)
 
 void ProtocolGame::sendRequestTransactionHistory(uint32_t page, uint32_t entriesPerPage)
 {
+    const bool widePage = g_game.getClientVersion() >= WidePageVersion;
+    if(!clientmessage::fitsField("requestTransactionHistory", widePage ? entriesPerPage : page,
+                                 widePage ? UINT8_MAX : UINT16_MAX))
+        return;
     const auto msg = withOpcode(ClientOpcode::RequestTransactionHistory);
-    if(g_game.getClientVersion() >= WidePageVersion) {
+    if(widePage) {
         msg->addU32(page);
         msg->addU8(static_cast<uint8_t>(entriesPerPage));
     } else {

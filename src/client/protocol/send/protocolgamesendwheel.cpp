@@ -4,6 +4,7 @@
 
 #include "client/game/game.h"
 #include "client/protocol/clientmessage.h"
+#include "client/protocol/packetlog.h"
 #include "client/protocol/protocolgame.h"
 #include "foundation/log/logger.h"
 
@@ -38,15 +39,6 @@ void addGem(OutputMessage& msg, uint16_t gemId, std::string_view colour)
     g_logger.debugFormatted("[Gem {} C++] hasGem={} gemId={}", colour, hasGem, gemId);
 }
 
-std::string hexDump(const std::string& bytes)
-{
-    std::string text;
-    text.reserve(bytes.size() * 3);
-    for(const char byte : bytes)
-        text += fmt::format("{:02X} ", static_cast<uint8_t>(byte));
-    return text;
-}
-
 } // namespace
 
 void ProtocolGame::sendOpenWheel(uint32_t playerId)
@@ -77,7 +69,9 @@ void ProtocolGame::sendApplyWheelPoints(const std::vector<uint16_t>& points, uin
     // The dump costs a string per byte: only built where debug lines are written.
     if(g_logger.writesLevel(Fw::LogDebug)) {
         const std::string body = msg->getBuffer();
-        g_logger.debugFormatted("[WheelDebugHex] Pacote completo ({} bytes): {}", body.size(), hexDump(body));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(body.data());
+        g_logger.debugFormatted("[WheelDebugHex] Pacote completo ({} bytes): {}", body.size(),
+                                PacketLog::formatBytes(bytes, static_cast<int>(body.size())));
     }
     send(msg);
     g_logger.debug("[Wheel C++ Send] Pacote enviado com sucesso.");

@@ -109,11 +109,53 @@ TEST_F(FeatureMessagesTest, StoreCoinsAndTransactionHistory)
     });
 }
 
-TEST_F(FeatureMessagesTest, CoinsBeyondATransferAreRefusedNotCut)
+TEST_F(FeatureMessagesTest, AmountsBeyondTheirFieldAreRefusedNotCut)
 {
-    log.mark();
-    EXPECT_EQ(sentBy(1100, {}, "g_game.transferCoins('ab', 70000)"), "");
-    EXPECT_EQ(log.count("transferCoins: amount 70000 is more than a transfer can carry"), 1);
+    struct RefusedCase
+    {
+        const char* name;
+        uint16_t version;
+        std::vector<int> features;
+        std::string call;
+        std::string logged; // empty: sent as given
+        std::string expected;
+    };
+    const std::string item = "Item.create(105)";
+    const RefusedCase cases[]{
+        {"coins", 1100, {}, "g_game.transferCoins('ab', 70000)", "transferCoins: 70000", ""},
+        {"market offer", 1251, {}, "g_game.createMarketOffer(1, 105, 0, 70000, 5, 0)", "createMarketOffer: 70000", ""},
+        {"accepted market offer", 1100, {}, "g_game.acceptMarketOffer(1, 2, 65536)", "acceptMarketOffer: 65536", ""},
+        {"narrow history page", 1096, {}, "g_game.requestTransactionHistory(70000, 20)", "requestTransactionHistory: 70000",
+         ""},
+        {"history page size", 1097, {}, "g_game.requestTransactionHistory(2, 256)", "requestTransactionHistory: 256", ""},
+        {"wide history page", 1097, {}, "g_game.requestTransactionHistory(70000, 20)", "", "FE 70 11 01 00 14"},
+        {"wide history page size", 1096, {}, "g_game.requestTransactionHistory(2, 300)", "", "FE 02 00 2C 01 00 00"},
+        {"narrow purchase", 1100, {}, "g_game.buyItem(" + item + ", 256, false, false)", "buyItem: 256", ""},
+        {"narrow sale", 1100, {}, "g_game.sellItem(" + item + ", 300, false)", "sellItem: 300", ""},
+        {"wide purchase", 1100, {39}, "g_game.buyItem(" + item + ", 70000, false, false)", "buyItem: 70000", ""},
+        {"widest wide sale", 1100, {39}, "g_game.sellItem(" + item + ", 65535, false)", "", "7B 69 00 00 FF FF 00"},
+    };
+    for(const RefusedCase& c : cases) {
+        log.mark();
+        EXPECT_EQ(sentBy(c.version, c.features, c.call), c.expected) << c.name;
+        if(!c.logged.empty()) {
+            EXPECT_EQ(log.count(c.logged + " is more than the message can carry"), 1) << c.name;
+        }
+    }
+}
+
+TEST_F(FeatureMessagesTest, AQuickLootListIsCountedByTheIdsItHolds)
+{
+    // The script's count is not the list's: the list's own length leads it.
+    expectAll({
+        {"fewer ids than said", 1100, {}, "g_game.requestQuickLootBlackWhiteList(1, 5, {0x0BCD})", "91 01 01 00 CD 0B"},
+        {"more ids than said", 1100, {}, "g_game.requestQuickLootBlackWhiteList(0, 0, {1, 2})", "91 00 02 00 01 00 02 00"},
+    });
+    // A list too long for one message fails the call and sends nothing.
+    const std::string error =
+        sentBy(1100, {}, "local ids = {} for i = 1, 40000 do ids[i] = 1 end g_game.requestQuickLootBlackWhiteList(0, 0, ids)");
+    EXPECT_NE(error.find("OutputMessage max buffer size reached"), std::string::npos) << error;
+    EXPECT_EQ(clientBodiesOf(world, [] {}), "");
 }
 
 TEST_F(FeatureMessagesTest, DailyRewards)
