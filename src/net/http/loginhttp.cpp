@@ -45,22 +45,6 @@ std::optional<int> errorCodeOf(const json& value)
 
 std::string compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::strict); }
 
-// Writing an answer back out recurses once per level, so a service nesting its answer deeper than
-// any real one would exhaust the stack: such an answer is refused as it is parsed.
-constexpr int MaxAnswerDepth = 64;
-
-json parseAnswer(const std::string& body)
-{
-    int deepest = 0;
-    json answer = json::parse(body, [&deepest](int depth, json::parse_event_t, json&) {
-        deepest = std::max(deepest, depth);
-        return depth <= MaxAnswerDepth;
-    });
-    if(deepest > MaxAnswerDepth)
-        throw json::out_of_range::create(406, fmt::format("answer nested deeper than {} levels", MaxAnswerDepth), nullptr);
-    return answer;
-}
-
 std::string requestBody(const LoginHttp::Task& task, bool secure)
 {
     json login = {{"email", task.email}, {"password", task.password}, {"stayloggedin", true}, {"type", "login"}};
@@ -156,7 +140,7 @@ LoginHttp::Outcome LoginHttp::loginWorker(const Task& task)
 bool LoginHttp::parseJsonResponse(const std::string& body, Outcome& outcome)
 {
     try {
-        const json answer = parseAnswer(body);
+        const json answer = parseLoginJson(body);
         if(answer.is_object() && answer.contains("errorCode")) {
             const std::optional<int> code = errorCodeOf(answer["errorCode"]);
             if(!code)
