@@ -1,5 +1,7 @@
 #include "foundation/zrml/zrmlparser.h"
 
+#include <algorithm>
+
 #include "foundation/zrml/zrmltext.h"
 
 namespace {
@@ -77,7 +79,10 @@ void ZRMLParser::moveToDepth(int depth)
         m_parents.push_back(m_previous);
         if(m_childTags.size() < m_parents.size())
             m_childTags.resize(m_parents.size());
-        m_childTags[m_parents.size() - 1].clear();
+        ChildTags& tags = m_childTags[m_parents.size() - 1];
+        tags.seen.clear();
+        tags.inherited = m_previous && std::any_of(m_previous->allChildren().begin(), m_previous->allChildren().end(),
+                                                   [](const ZRMLNodePtr& child) { return !child->tag().empty(); });
     } else if(depth > m_depth) {
         fail("invalid indentation depth, are you indenting correctly?");
     } else {
@@ -134,8 +139,12 @@ void ZRMLParser::addToParent(ZRMLNode& parent, const ZRMLNodePtr& node, std::str
         parent.appendChild(node);
         return;
     }
-    auto& tags = m_childTags[m_parents.size() - 1];
-    const auto [seen, added] = tags.try_emplace(tag, node->isUnique());
+    ChildTags& tags = m_childTags[m_parents.size() - 1];
+    if(tags.inherited) {
+        parent.addChild(node);
+        return;
+    }
+    const auto [seen, added] = tags.seen.try_emplace(tag, node->isUnique());
     // Only a unique child, or a unique newcomer, replaces an earlier one of the same tag.
     if(added || (!seen->second && !node->isUnique())) {
         parent.appendChild(node);

@@ -52,7 +52,14 @@ private:
     std::vector<ZRMLNode*> m_parents;
     // Per open parent: the tags of its children (views into the text), true once a child of the
     // tag is unique. Kept by depth and cleared for reuse when a parent opens.
-    std::vector<absl::flat_hash_map<std::string_view, bool>> m_childTags;
+    struct ChildTags
+    {
+        absl::flat_hash_map<std::string_view, bool> seen;
+        // The parent took an earlier namesake's children when it was added (an inline list merged
+        // with an earlier list): their tags are not in `seen`, so each child is searched for.
+        bool inherited{false};
+    };
+    std::vector<ChildTags> m_childTags;
     ZRMLNode* m_previous{nullptr};
     std::shared_ptr<const std::string> m_sourceName;
 };

@@ -140,7 +140,7 @@ LoginHttp::Outcome LoginHttp::loginWorker(const Task& task)
 bool LoginHttp::parseJsonResponse(const std::string& body, Outcome& outcome)
 {
     try {
-        const json answer = json::parse(body);
+        const json answer = parseLoginJson(body);
         if(answer.is_object() && answer.contains("errorCode")) {
             const std::optional<int> code = errorCodeOf(answer["errorCode"]);
             if(!code)

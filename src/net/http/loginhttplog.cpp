@@ -42,6 +42,18 @@ bool isSensitiveHeader(std::string_view name)
            lower == "x-auth-token";
 }
 
+nlohmann::json parseLoginJson(std::string_view text)
+{
+    int deepest = 0;
+    nlohmann::json parsed = nlohmann::json::parse(text, [&deepest](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        deepest = std::max(deepest, depth);
+        return depth <= MaxLoginJsonDepth;
+    });
+    if(deepest > MaxLoginJsonDepth)
+        throw nlohmann::json::out_of_range::create(406, fmt::format("nested deeper than {} levels", MaxLoginJsonDepth), nullptr);
+    return parsed;
+}
+
 std::string maskSecretText(std::string_view secret)
 {
     return fmt::format("*** ({} bytes)", secret.size());
@@ -69,7 +81,7 @@ std::string redactBodyForLog(std::string_view body, RedactMode mode)
     if(body.empty())
         return {};
     try {
-        nlohmann::json parsed = nlohmann::json::parse(body);
+        nlohmann::json parsed = parseLoginJson(body);
         redactJsonForLog(parsed, mode);
         return parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
     } catch(const nlohmann::json::exception&) {

@@ -20,6 +20,11 @@ std::vector<std::string> httpExchangeLog(const httplib::Request& request, const 
 // Writes those lines when debug messages are written at all.
 void logHttpExchange(const httplib::Request& request, const httplib::Response& response);
 
+// A JSON text of the login service. Writing one back out, or masking it, recurses once per level,
+// so a text nested deeper than any real answer would exhaust the stack: it throws as invalid JSON.
+constexpr int MaxLoginJsonDepth = 64;
+nlohmann::json parseLoginJson(std::string_view text);
+
 std::string redactBodyForLog(std::string_view body, RedactMode mode);
 void redactJsonForLog(nlohmann::json& value, RedactMode mode);
 // Nothing of a secret reaches the log but its length.

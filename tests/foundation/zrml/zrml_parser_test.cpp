@@ -78,6 +78,8 @@ TEST(ZRMLParserTest, SiblingsOfTheSameTag)
         {"a parent keeps its tags across a deeper level", "a:\n  k: 1\n  c:\n    k: 3\n  k: 2\n",
          "a!\n  k!=2\n  c!\n    k!=3\n"},
         {"list items never replace", "l:\n  - a\n  - a\n", "l!\n  =a\n  =a\n"},
+        {"children after an inline list merged with an earlier namesake replace its children",
+         "s\n  x\ns: [b]\n  x:\n", "s\n  x!\n  =b\n"},
     };
     for(const Case& c : cases)
         EXPECT_EQ(parsedDump(c.text), c.tree) << c.name;

@@ -139,6 +139,9 @@ TEST_F(LoginHttpTest, RefusedAnswersGiveTheirMessageAndCode)
         {"/e500", {500, R"({"errorCode":9})"}, "HTTP 500 - Internal Server Error", 9},
         {"/huge", {500, R"({"errorCode":1e30})"}, "HTTP 500 - Internal Server Error", INT_MAX},
         {"/deny", {401, "{}"}, "HTTP 401 - Unauthorized", 401},
+        // Nested far deeper than any answer: writing it back out would exhaust the stack.
+        {"/deep", {200, R"({"session":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"playdata":{"characters":[],"worlds":[]}})"},
+         "Invalid response received from server (expected JSON).", 200},
     };
     int id = 100;
     for(const Case& c : cases)

@@ -59,6 +59,10 @@ TEST(LoginHttpLog, BodiesAndSecretsOfEveryShape)
         {R"j([{"authCode":"x"}])j", RedactMode::Request, R"j([{"authCode":"***"}])j"},
         {std::string(3000, 'x'), RedactMode::Response, "[unparsed-body] 3000 bytes"},
         {"session=abcdef", RedactMode::Request, "[unparsed-body] 14 bytes"},
+        // Masking and writing out recurse per level: a body nested past any answer is not parsed.
+        {std::string(100000, '[') + std::string(100000, ']'), RedactMode::Response, "[unparsed-body] 200000 bytes"},
+        {std::string(MaxLoginJsonDepth, '[') + std::string(MaxLoginJsonDepth, ']'), RedactMode::Response,
+         std::string(MaxLoginJsonDepth, '[') + std::string(MaxLoginJsonDepth, ']')},
     };
     for(const Case& c : cases)
         EXPECT_EQ(redactBodyForLog(c.body, c.mode), c.logged) << c.body.substr(0, 40);
