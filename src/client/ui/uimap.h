@@ -15,7 +15,9 @@ public:
     UIMap();
     ~UIMap() override;
 
-    // Entry points of the client's frame: the view's pools, and its update before them.
+    // Entry points of the client's frame: the view's pools, and its update before them. The
+    // widget's own drawing into a visible area stays as the base class has it.
+    using UIWidget::draw;
     void draw(DrawPoolType type);
     void updateMapView();
 
