@@ -170,6 +170,44 @@ TEST_F(HtmlFlowTest, AutoAndPercentWidthsFillTheParentsContentBox)
     EXPECT_EQ(half->getWidth(), 140);
 }
 
+TEST_F(HtmlFlowTest, AnUndeclaredSizeStaysTheWidgetsOwn)
+{
+    // Only the declared "auto" fills its parent; the undeclared blocks below and beside it keep
+    // their rectangles, whichever of their ancestors is resolved.
+    const UIWidgetPtr parent = onHtml(DisplayBlock);
+    parent->setPadding(10);
+    parent->setDimension(true, SizeUnit::Px, 280);
+    const UIWidgetPtr declared = onHtml(DisplayBlock, parent);
+    declared->setWidth("auto");
+    const UIWidgetPtr below = onHtml(DisplayBlock, declared);
+    below->resize(5, 5);
+    const UIWidgetPtr beside = onHtml(DisplayBlock, parent);
+    beside->resize(5, 5);
+    beside->scheduleHtmlUpdate(HtmlPass::Size);
+
+    // An absolute widget without a width keeps its own, and its far inset follows from it.
+    const UIWidgetPtr block = onHtml(DisplayBlock);
+    block->setPositionType(PositionType::Relative);
+    block->resize(200, 100);
+    const UIWidgetPtr box = onHtml(DisplayBlock, block);
+    box->setPadding(3);
+    box->resize(5, 5);
+    box->setPositionType(PositionType::Absolute);
+    box->setPositionOffset("left", "10px");
+    box->setPositionOffset("right", "20px");
+    EXPECT_EQ(box->getSize(), Size(5, 5)) << "becoming absolute applies no undeclared size";
+    box->scheduleHtmlUpdate(HtmlPass::Size);
+    for(int i = 0; i < 3; ++i)
+        poll();
+
+    EXPECT_EQ(declared->getWidth(), 280);
+    EXPECT_EQ(below->getWidth(), 5);
+    EXPECT_EQ(beside->getWidth(), 5);
+    EXPECT_EQ(box->getWidth(), 5);
+    EXPECT_EQ(box->getMarginLeft(), 10);
+    EXPECT_EQ(box->getMarginRight(), 200 - 10 - 5);
+}
+
 TEST_F(HtmlFlowTest, AnAbsoluteWidgetsInsetsDoNotDriftOverFlushes)
 {
     const UIWidgetPtr block = onHtml(DisplayBlock);
