@@ -232,6 +232,45 @@ TEST_F(HtmlFlowTest, AnAbsoluteWidgetsInsetsDoNotDriftOverFlushes)
     EXPECT_EQ(box->getMarginLeft(), 100);
 }
 
+TEST_F(HtmlFlowTest, AnAbsoluteWidgetWithoutAPositionedAncestorKeepsItsSizeAndMargins)
+{
+    const UIWidgetPtr block = onHtml(DisplayBlock);
+    block->resize(200, 100);
+    const UIWidgetPtr box = onHtml(DisplayBlock, block);
+    box->resize(5, 5);
+    box->setMargin(3);
+    box->setPositionType(PositionType::Absolute);
+    box->setPositionOffset("left", "10px");
+    box->setPositionOffset("right", "20px");
+    box->setWidth("auto");
+    box->updateHtmlSize();
+    EXPECT_EQ(box->getSize(), Size(5, 5));
+    EXPECT_EQ(box->getMarginLeft(), 3);
+    EXPECT_EQ(box->getMarginRight(), 3);
+}
+
+TEST_F(HtmlFlowTest, AFlexItemKeepsAWidthWithinAPixelOfItsContent)
+{
+    const struct
+    {
+        int current;
+        int expected;
+    } cases[] = {{41, 41}, {39, 39}, {40, 40}, {42, 40}, {37, 40}};
+    for(const auto& c : cases) {
+        const UIWidgetPtr row = onHtml(DisplayFlex);
+        row->setDimension(true, SizeUnit::Px, 300);
+        const UIWidgetPtr item = onHtml(DisplayBlock, row);
+        item->setWidth("auto");
+        onHtml(DisplayBlock, item)->resize(40, 10);
+        item->resize(c.current, 10);
+        // As while the row's flex layout runs.
+        row->getHtmlBox().flexLayoutRunning = true;
+        item->updateHtmlSize();
+        row->getHtmlBox().flexLayoutRunning = false;
+        EXPECT_EQ(item->getWidth(), c.expected) << c.current;
+    }
+}
+
 TEST_F(HtmlFlowTest, OnlyTheExactTrueMakesAnElementTakeItsParentsWidth)
 {
     const struct
