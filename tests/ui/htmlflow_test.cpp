@@ -319,6 +319,24 @@ TEST_F(HtmlFlowTest, InlinesLineUpBlocksStackAndFloatsGoToTheirSide)
     EXPECT_EQ(rectOf(*wrapped), "0,37 100x10");
 }
 
+TEST_F(HtmlFlowTest, AnInlineBoxThatClearsAFloatStaysBelowItOnANewLine)
+{
+    const UIWidgetPtr parent = onHtml(DisplayBlock);
+    parent->setRect(Rect(0, 0, 100, 100));
+    parent->setTextAlign(Fw::AlignTopLeft);
+    const UIWidgetPtr left = onHtml(DisplayBlock, parent);
+    left->resize(30, 30);
+    left->getHtmlBox().floating = FloatType::Left;
+    // Wider than the parent: it starts a line of its own, below the float it clears.
+    const UIWidgetPtr wide = onHtml(DisplayInline, parent);
+    wide->resize(150, 10);
+    wide->getHtmlBox().clear = ClearType::Left;
+    for(int i = 0; i < 3; ++i)
+        poll();
+    EXPECT_EQ(rectOf(*left), "0,0 30x30");
+    EXPECT_EQ(rectOf(*wide), "0,29 150x10");
+}
+
 TEST_F(HtmlFlowTest, ACentredBlockContainerCentresItsInlineBoxes)
 {
     const UIWidgetPtr parent = onHtml(DisplayBlock);
