@@ -28,6 +28,33 @@ protected:
     {
         return fmt::format("{} {}{}", int(rule.unit), rule.value, rule.dirty ? " pending" : "");
     }
+    // An absolute box with left 10 and right 20 in a 200 x 100 block, positioned or not.
+    static UIWidgetPtr absoluteBox(bool positioned)
+    {
+        const UIWidgetPtr block = onHtml(DisplayBlock);
+        if(positioned)
+            block->setPositionType(PositionType::Relative);
+        block->resize(200, 100);
+        const UIWidgetPtr box = onHtml(DisplayBlock, block);
+        box->setPositionType(PositionType::Absolute);
+        box->setPositionOffset("left", "10px");
+        box->setPositionOffset("right", "20px");
+        return box;
+    }
+    // A 100 pixels high block that lays out its children with a text alignment.
+    static UIWidgetPtr flowParent(int width, Fw::AlignmentFlag textAlign)
+    {
+        const UIWidgetPtr parent = onHtml(DisplayBlock);
+        parent->setRect(Rect(0, 0, width, 100));
+        parent->setTextAlign(textAlign);
+        return parent;
+    }
+    static UIWidgetPtr sizedChild(const UIWidgetPtr& parent, DisplayType display, int width, int height)
+    {
+        const UIWidgetPtr widget = onHtml(display, parent);
+        widget->resize(width, height);
+        return widget;
+    }
     static std::string rectOf(const UIWidget& widget)
     {
         const Rect& r = widget.getRect();
@@ -164,59 +191,24 @@ TEST_F(HtmlFlowTest, AutoAndPercentWidthsFillTheParentsContentBox)
     block->setWidth("auto");
     const UIWidgetPtr half = onHtml(DisplayBlock, parent);
     half->setWidth("50%");
-    poll();
-    EXPECT_EQ(parent->getWidth(), 300);
-    EXPECT_EQ(block->getWidth(), 280);
-    EXPECT_EQ(half->getWidth(), 140);
-}
-
-TEST_F(HtmlFlowTest, AnUndeclaredSizeStaysTheWidgetsOwn)
-{
-    // Only the declared "auto" fills its parent; the undeclared blocks below and beside it keep
-    // their rectangles, whichever of their ancestors is resolved.
-    const UIWidgetPtr parent = onHtml(DisplayBlock);
-    parent->setPadding(10);
-    parent->setDimension(true, SizeUnit::Px, 280);
-    const UIWidgetPtr declared = onHtml(DisplayBlock, parent);
-    declared->setWidth("auto");
-    const UIWidgetPtr below = onHtml(DisplayBlock, declared);
+    // Undeclared sizes stay the widgets' own, whichever of their ancestors is resolved.
+    const UIWidgetPtr below = onHtml(DisplayBlock, block);
     below->resize(5, 5);
     const UIWidgetPtr beside = onHtml(DisplayBlock, parent);
     beside->resize(5, 5);
     beside->scheduleHtmlUpdate(HtmlPass::Size);
-
-    // An absolute widget without a width keeps its own, and its far inset follows from it.
-    const UIWidgetPtr block = onHtml(DisplayBlock);
-    block->setPositionType(PositionType::Relative);
-    block->resize(200, 100);
-    const UIWidgetPtr box = onHtml(DisplayBlock, block);
-    box->setPadding(3);
-    box->resize(5, 5);
-    box->setPositionType(PositionType::Absolute);
-    box->setPositionOffset("left", "10px");
-    box->setPositionOffset("right", "20px");
-    EXPECT_EQ(box->getSize(), Size(5, 5)) << "becoming absolute applies no undeclared size";
-    box->scheduleHtmlUpdate(HtmlPass::Size);
     for(int i = 0; i < 3; ++i)
         poll();
-
-    EXPECT_EQ(declared->getWidth(), 280);
+    EXPECT_EQ(parent->getWidth(), 300);
+    EXPECT_EQ(block->getWidth(), 280);
+    EXPECT_EQ(half->getWidth(), 140);
     EXPECT_EQ(below->getWidth(), 5);
     EXPECT_EQ(beside->getWidth(), 5);
-    EXPECT_EQ(box->getWidth(), 5);
-    EXPECT_EQ(box->getMarginLeft(), 10);
-    EXPECT_EQ(box->getMarginRight(), 200 - 10 - 5);
 }
 
 TEST_F(HtmlFlowTest, AnAbsoluteWidgetsInsetsDoNotDriftOverFlushes)
 {
-    const UIWidgetPtr block = onHtml(DisplayBlock);
-    block->setPositionType(PositionType::Relative);
-    block->resize(200, 100);
-    const UIWidgetPtr box = onHtml(DisplayBlock, block);
-    box->setPositionType(PositionType::Absolute);
-    box->setPositionOffset("left", "10px");
-    box->setPositionOffset("right", "20px");
+    const UIWidgetPtr box = absoluteBox(true);
     box->setWidth("auto");
     for(int run = 0; run < 3; ++run) {
         box->scheduleHtmlUpdate(HtmlPass::Size);
@@ -234,19 +226,30 @@ TEST_F(HtmlFlowTest, AnAbsoluteWidgetsInsetsDoNotDriftOverFlushes)
 
 TEST_F(HtmlFlowTest, AnAbsoluteWidgetWithoutAPositionedAncestorKeepsItsSizeAndMargins)
 {
-    const UIWidgetPtr block = onHtml(DisplayBlock);
-    block->resize(200, 100);
-    const UIWidgetPtr box = onHtml(DisplayBlock, block);
+    const UIWidgetPtr box = absoluteBox(false);
     box->resize(5, 5);
     box->setMargin(3);
-    box->setPositionType(PositionType::Absolute);
-    box->setPositionOffset("left", "10px");
-    box->setPositionOffset("right", "20px");
     box->setWidth("auto");
     box->updateHtmlSize();
     EXPECT_EQ(box->getSize(), Size(5, 5));
     EXPECT_EQ(box->getMarginLeft(), 3);
     EXPECT_EQ(box->getMarginRight(), 3);
+}
+
+TEST_F(HtmlFlowTest, AnAbsoluteWidgetWithoutAWidthKeepsItsOwn)
+{
+    // Its far inset follows from the width it has; becoming absolute applies no undeclared size.
+    const UIWidgetPtr box = absoluteBox(true);
+    box->setPadding(3);
+    box->resize(5, 5);
+    box->setPositionType(PositionType::Absolute);
+    EXPECT_EQ(box->getSize(), Size(5, 5));
+    box->scheduleHtmlUpdate(HtmlPass::Size);
+    for(int i = 0; i < 3; ++i)
+        poll();
+    EXPECT_EQ(box->getWidth(), 5);
+    EXPECT_EQ(box->getMarginLeft(), 10);
+    EXPECT_EQ(box->getMarginRight(), 200 - 10 - 5);
 }
 
 TEST_F(HtmlFlowTest, AFlexItemKeepsAWidthWithinAPixelOfItsContent)
@@ -292,15 +295,9 @@ TEST_F(HtmlFlowTest, OnlyTheExactTrueMakesAnElementTakeItsParentsWidth)
 
 TEST_F(HtmlFlowTest, InlinesLineUpBlocksStackAndFloatsGoToTheirSide)
 {
-    const UIWidgetPtr parent = onHtml(DisplayBlock);
-    parent->setRect(Rect(0, 0, 200, 100));
     // Text alignments other than left, right and centre leave inline boxes to the flow.
-    parent->setTextAlign(Fw::AlignTopLeft);
-    const auto child = [&](DisplayType display, int width, int height) {
-        const UIWidgetPtr widget = onHtml(display, parent);
-        widget->resize(width, height);
-        return widget;
-    };
+    const UIWidgetPtr parent = flowParent(200, Fw::AlignTopLeft);
+    const auto child = [&](DisplayType display, int width, int height) { return sizedChild(parent, display, width, height); };
     const UIWidgetPtr first = child(DisplayInline, 50, 10);
     const UIWidgetPtr second = child(DisplayInline, 60, 20);
     const UIWidgetPtr block = child(DisplayBlock, 80, 10);
@@ -321,15 +318,11 @@ TEST_F(HtmlFlowTest, InlinesLineUpBlocksStackAndFloatsGoToTheirSide)
 
 TEST_F(HtmlFlowTest, AnInlineBoxThatClearsAFloatStaysBelowItOnANewLine)
 {
-    const UIWidgetPtr parent = onHtml(DisplayBlock);
-    parent->setRect(Rect(0, 0, 100, 100));
-    parent->setTextAlign(Fw::AlignTopLeft);
-    const UIWidgetPtr left = onHtml(DisplayBlock, parent);
-    left->resize(30, 30);
+    const UIWidgetPtr parent = flowParent(100, Fw::AlignTopLeft);
+    const UIWidgetPtr left = sizedChild(parent, DisplayBlock, 30, 30);
     left->getHtmlBox().floating = FloatType::Left;
     // Wider than the parent: it starts a line of its own, below the float it clears.
-    const UIWidgetPtr wide = onHtml(DisplayInline, parent);
-    wide->resize(150, 10);
+    const UIWidgetPtr wide = sizedChild(parent, DisplayInline, 150, 10);
     wide->getHtmlBox().clear = ClearType::Left;
     for(int i = 0; i < 3; ++i)
         poll();
@@ -339,13 +332,9 @@ TEST_F(HtmlFlowTest, AnInlineBoxThatClearsAFloatStaysBelowItOnANewLine)
 
 TEST_F(HtmlFlowTest, ACentredBlockContainerCentresItsInlineBoxes)
 {
-    const UIWidgetPtr parent = onHtml(DisplayBlock);
-    parent->setRect(Rect(0, 0, 200, 100));
-    parent->setTextAlign(Fw::AlignCenter);
-    const UIWidgetPtr first = onHtml(DisplayInline, parent);
-    first->resize(50, 10);
-    const UIWidgetPtr second = onHtml(DisplayInline, parent);
-    second->resize(20, 10);
+    const UIWidgetPtr parent = flowParent(200, Fw::AlignCenter);
+    const UIWidgetPtr first = sizedChild(parent, DisplayInline, 50, 10);
+    const UIWidgetPtr second = sizedChild(parent, DisplayInline, 20, 10);
     poll();
     poll();
     EXPECT_EQ(rectOf(*first), "75,0 50x10");
