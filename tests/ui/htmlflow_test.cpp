@@ -274,6 +274,35 @@ TEST_F(HtmlFlowTest, AFlexItemKeepsAWidthWithinAPixelOfItsContent)
     }
 }
 
+TEST_F(HtmlFlowTest, TextTakesItsNaturalWidthInAFitContentParentElseTheParentsWidth)
+{
+    const UIWidgetPtr fit = onHtml(DisplayInline);
+    fit->setWidth("auto");
+    const UIWidgetPtr fixed = onHtml(DisplayBlock);
+    fixed->setDimension(true, SizeUnit::Px, 120);
+    // The natural width of a fit-content parent's text follows its glyphs, which need a font.
+    const struct
+    {
+        UIWidgetPtr parent;
+        bool horizontal;
+        int width; // 0: not checked
+    } cases[] = {{fit, true, 0}, {fixed, false, 120}};
+    for(const auto& c : cases) {
+        const auto text = std::make_shared<UIWidget>();
+        const HtmlNodePtr node = HtmlNode::create();
+        node->type = HtmlNodeType::Text;
+        text->setHtmlNode(node, 0);
+        c.parent->addChild(text);
+        text->getHtmlBox().textSize = Size(24, 14);
+        text->updateHtmlSize();
+        EXPECT_TRUE(text->isTextVerticalAutoResize()) << c.width;
+        EXPECT_EQ(text->isTextHorizontalAutoResize(), c.horizontal) << c.width;
+        if(c.width > 0) {
+            EXPECT_EQ(text->getWidth(), c.width);
+        }
+    }
+}
+
 TEST_F(HtmlFlowTest, OnlyTheExactTrueMakesAnElementTakeItsParentsWidth)
 {
     const struct
