@@ -20,6 +20,14 @@ UIWidgetPtr htmlWidget(DisplayType display, const UIWidgetPtr& parent, int width
     return widget;
 }
 
+// Width and height declared "auto", as a sheet declares the table parts the table is to size.
+UIWidgetPtr autoSized(const UIWidgetPtr& widget)
+{
+    widget->getHtmlBox().width = {SizeUnit::Auto};
+    widget->getHtmlBox().height = {SizeUnit::Auto};
+    return widget;
+}
+
 int cellWidth(int row, int column)
 {
     return 10 + (row * 7 + column * 13) % 40;
@@ -29,11 +37,11 @@ int cellWidth(int row, int column)
 void tableLayout(benchmark::State& state)
 {
     ensureLua();
-    const UIWidgetPtr table = htmlWidget(DisplayTable, nullptr);
+    const UIWidgetPtr table = autoSized(htmlWidget(DisplayTable, nullptr));
     for(int r = 0; r < 100; ++r) {
-        const UIWidgetPtr row = htmlWidget(DisplayTableRow, table);
+        const UIWidgetPtr row = autoSized(htmlWidget(DisplayTableRow, table));
         for(int c = 0; c < 10; ++c)
-            htmlWidget(DisplayTableCell, row, cellWidth(r, c), 12);
+            autoSized(htmlWidget(DisplayTableCell, row, cellWidth(r, c), 12));
     }
     for(auto _ : state)
         table->updateTableLayout();

@@ -149,6 +149,9 @@ void UIWidget::setPositionType(PositionType type)
     if(type == PositionType::Absolute && isOnHtml())
         for(const bool isWidth : {true, false}) {
             const SizeRule& rule = isWidth ? m_htmlBox.width : m_htmlBox.height;
+            // An undeclared size is the widget's own rectangle, not a length of 0 to apply.
+            if(!rule.declared)
+                continue;
             // A fixed rule keeps the length it was given; its stored size already holds the paddings.
             const bool fixed = (rule.unit == SizeUnit::Px || rule.unit == SizeUnit::Em) && rule.computed >= 0;
             setDimension(isWidth, rule.unit, fixed ? rule.computed : rule.value);

@@ -23,7 +23,7 @@ constexpr const char* Document = R"(<style>
 .half { width: 50%; background-color: #60a0ff; }
 .right { float: right; display: block; width: 30px; height: 30px; background-color: #40a040; }
 span { display: inline-block; width: 24px; height: 12px; background-color: #c04040; }
-.bar { position: absolute; left: 10px; right: 20px; bottom: 6px; height: 8px; background-color: #e0c020; }
+.bar { position: absolute; left: 10px; right: 20px; bottom: 6px; width: auto; height: 8px; background-color: #e0c020; }
 </style><html><div id="frame"><div class="right"></div><div class="box"></div><div class="box half"></div><span></span><span></span><div class="bar"></div></div></html>)";
 
 class HtmlDocumentGoldenTest : public gltest::DrawPoolTest

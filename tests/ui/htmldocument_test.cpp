@@ -221,6 +221,16 @@ TEST_F(HtmlDocuments, TemplatesAndSelectOptionsGoToTheirHooks)
     EXPECT_EQ(m_parent->getChildByIndex(2)->getChildCount(), 0);
 }
 
+TEST_F(HtmlDocuments, ATopLevelTemplateIsAWidgetAndACommentIsNone)
+{
+    // Under a parent not built from HTML, "*for" makes a widget like any other and reaches no hook.
+    load(R"x(<html><p *for="x in y" *for-finished="done()"></p><!-- between --><b></b></html>)x");
+    EXPECT_EQ(text("take()"), "created p; created b");
+    ASSERT_EQ(m_parent->getChildCount(), 2);
+    EXPECT_EQ(m_parent->getChildByIndex(1)->getHtmlNode()->tag, "p");
+    EXPECT_EQ(m_parent->getChildByIndex(2)->getHtmlNode()->tag, "b");
+}
+
 TEST_F(HtmlDocuments, ADocumentEndingWithACommentOrATemplateIsStillBuilt)
 {
     const uint32_t id = load(R"(<style>p { color: #123456 }</style><html><p>x</p><!-- end --></html>)");

@@ -28,6 +28,33 @@ protected:
     {
         return fmt::format("{} {}{}", int(rule.unit), rule.value, rule.dirty ? " pending" : "");
     }
+    // An absolute box with left 10 and right 20 in a 200 x 100 block, positioned or not.
+    static UIWidgetPtr absoluteBox(bool positioned)
+    {
+        const UIWidgetPtr block = onHtml(DisplayBlock);
+        if(positioned)
+            block->setPositionType(PositionType::Relative);
+        block->resize(200, 100);
+        const UIWidgetPtr box = onHtml(DisplayBlock, block);
+        box->setPositionType(PositionType::Absolute);
+        box->setPositionOffset("left", "10px");
+        box->setPositionOffset("right", "20px");
+        return box;
+    }
+    // A 100 pixels high block that lays out its children with a text alignment.
+    static UIWidgetPtr flowParent(int width, Fw::AlignmentFlag textAlign)
+    {
+        const UIWidgetPtr parent = onHtml(DisplayBlock);
+        parent->setRect(Rect(0, 0, width, 100));
+        parent->setTextAlign(textAlign);
+        return parent;
+    }
+    static UIWidgetPtr sizedChild(const UIWidgetPtr& parent, DisplayType display, int width, int height)
+    {
+        const UIWidgetPtr widget = onHtml(display, parent);
+        widget->resize(width, height);
+        return widget;
+    }
     static std::string rectOf(const UIWidget& widget)
     {
         const Rect& r = widget.getRect();
@@ -164,21 +191,24 @@ TEST_F(HtmlFlowTest, AutoAndPercentWidthsFillTheParentsContentBox)
     block->setWidth("auto");
     const UIWidgetPtr half = onHtml(DisplayBlock, parent);
     half->setWidth("50%");
-    poll();
+    // Undeclared sizes stay the widgets' own, whichever of their ancestors is resolved.
+    const UIWidgetPtr below = onHtml(DisplayBlock, block);
+    below->resize(5, 5);
+    const UIWidgetPtr beside = onHtml(DisplayBlock, parent);
+    beside->resize(5, 5);
+    beside->scheduleHtmlUpdate(HtmlPass::Size);
+    for(int i = 0; i < 3; ++i)
+        poll();
     EXPECT_EQ(parent->getWidth(), 300);
     EXPECT_EQ(block->getWidth(), 280);
     EXPECT_EQ(half->getWidth(), 140);
+    EXPECT_EQ(below->getWidth(), 5);
+    EXPECT_EQ(beside->getWidth(), 5);
 }
 
 TEST_F(HtmlFlowTest, AnAbsoluteWidgetsInsetsDoNotDriftOverFlushes)
 {
-    const UIWidgetPtr block = onHtml(DisplayBlock);
-    block->setPositionType(PositionType::Relative);
-    block->resize(200, 100);
-    const UIWidgetPtr box = onHtml(DisplayBlock, block);
-    box->setPositionType(PositionType::Absolute);
-    box->setPositionOffset("left", "10px");
-    box->setPositionOffset("right", "20px");
+    const UIWidgetPtr box = absoluteBox(true);
     box->setWidth("auto");
     for(int run = 0; run < 3; ++run) {
         box->scheduleHtmlUpdate(HtmlPass::Size);
@@ -192,6 +222,85 @@ TEST_F(HtmlFlowTest, AnAbsoluteWidgetsInsetsDoNotDriftOverFlushes)
     box->scheduleHtmlUpdate(HtmlPass::Size);
     poll();
     EXPECT_EQ(box->getMarginLeft(), 100);
+}
+
+TEST_F(HtmlFlowTest, AnAbsoluteWidgetWithoutAPositionedAncestorKeepsItsSizeAndMargins)
+{
+    const UIWidgetPtr box = absoluteBox(false);
+    box->resize(5, 5);
+    box->setMargin(3);
+    box->setWidth("auto");
+    box->updateHtmlSize();
+    EXPECT_EQ(box->getSize(), Size(5, 5));
+    EXPECT_EQ(box->getMarginLeft(), 3);
+    EXPECT_EQ(box->getMarginRight(), 3);
+}
+
+TEST_F(HtmlFlowTest, AnAbsoluteWidgetWithoutAWidthKeepsItsOwn)
+{
+    // Its far inset follows from the width it has; becoming absolute applies no undeclared size.
+    const UIWidgetPtr box = absoluteBox(true);
+    box->setPadding(3);
+    box->resize(5, 5);
+    box->setPositionType(PositionType::Absolute);
+    EXPECT_EQ(box->getSize(), Size(5, 5));
+    box->scheduleHtmlUpdate(HtmlPass::Size);
+    for(int i = 0; i < 3; ++i)
+        poll();
+    EXPECT_EQ(box->getWidth(), 5);
+    EXPECT_EQ(box->getMarginLeft(), 10);
+    EXPECT_EQ(box->getMarginRight(), 200 - 10 - 5);
+}
+
+TEST_F(HtmlFlowTest, AFlexItemKeepsAWidthWithinAPixelOfItsContent)
+{
+    const struct
+    {
+        int current;
+        int expected;
+    } cases[] = {{41, 41}, {39, 39}, {40, 40}, {42, 40}, {37, 40}};
+    for(const auto& c : cases) {
+        const UIWidgetPtr row = onHtml(DisplayFlex);
+        row->setDimension(true, SizeUnit::Px, 300);
+        const UIWidgetPtr item = onHtml(DisplayBlock, row);
+        item->setWidth("auto");
+        onHtml(DisplayBlock, item)->resize(40, 10);
+        item->resize(c.current, 10);
+        // As while the row's flex layout runs.
+        row->getHtmlBox().flexLayoutRunning = true;
+        item->updateHtmlSize();
+        row->getHtmlBox().flexLayoutRunning = false;
+        EXPECT_EQ(item->getWidth(), c.expected) << c.current;
+    }
+}
+
+TEST_F(HtmlFlowTest, TextTakesItsNaturalWidthInAFitContentParentElseTheParentsWidth)
+{
+    const UIWidgetPtr fit = onHtml(DisplayInline);
+    fit->setWidth("auto");
+    const UIWidgetPtr fixed = onHtml(DisplayBlock);
+    fixed->setDimension(true, SizeUnit::Px, 120);
+    // The natural width of a fit-content parent's text follows its glyphs, which need a font.
+    const struct
+    {
+        UIWidgetPtr parent;
+        bool horizontal;
+        int width; // 0: not checked
+    } cases[] = {{fit, true, 0}, {fixed, false, 120}};
+    for(const auto& c : cases) {
+        const auto text = std::make_shared<UIWidget>();
+        const HtmlNodePtr node = HtmlNode::create();
+        node->type = HtmlNodeType::Text;
+        text->setHtmlNode(node, 0);
+        c.parent->addChild(text);
+        text->getHtmlBox().textSize = Size(24, 14);
+        text->updateHtmlSize();
+        EXPECT_TRUE(text->isTextVerticalAutoResize()) << c.width;
+        EXPECT_EQ(text->isTextHorizontalAutoResize(), c.horizontal) << c.width;
+        if(c.width > 0) {
+            EXPECT_EQ(text->getWidth(), c.width);
+        }
+    }
 }
 
 TEST_F(HtmlFlowTest, OnlyTheExactTrueMakesAnElementTakeItsParentsWidth)
@@ -215,15 +324,9 @@ TEST_F(HtmlFlowTest, OnlyTheExactTrueMakesAnElementTakeItsParentsWidth)
 
 TEST_F(HtmlFlowTest, InlinesLineUpBlocksStackAndFloatsGoToTheirSide)
 {
-    const UIWidgetPtr parent = onHtml(DisplayBlock);
-    parent->setRect(Rect(0, 0, 200, 100));
     // Text alignments other than left, right and centre leave inline boxes to the flow.
-    parent->setTextAlign(Fw::AlignTopLeft);
-    const auto child = [&](DisplayType display, int width, int height) {
-        const UIWidgetPtr widget = onHtml(display, parent);
-        widget->resize(width, height);
-        return widget;
-    };
+    const UIWidgetPtr parent = flowParent(200, Fw::AlignTopLeft);
+    const auto child = [&](DisplayType display, int width, int height) { return sizedChild(parent, display, width, height); };
     const UIWidgetPtr first = child(DisplayInline, 50, 10);
     const UIWidgetPtr second = child(DisplayInline, 60, 20);
     const UIWidgetPtr block = child(DisplayBlock, 80, 10);
@@ -242,15 +345,25 @@ TEST_F(HtmlFlowTest, InlinesLineUpBlocksStackAndFloatsGoToTheirSide)
     EXPECT_EQ(rectOf(*wrapped), "0,37 100x10");
 }
 
+TEST_F(HtmlFlowTest, AnInlineBoxThatClearsAFloatStaysBelowItOnANewLine)
+{
+    const UIWidgetPtr parent = flowParent(100, Fw::AlignTopLeft);
+    const UIWidgetPtr left = sizedChild(parent, DisplayBlock, 30, 30);
+    left->getHtmlBox().floating = FloatType::Left;
+    // Wider than the parent: it starts a line of its own, below the float it clears.
+    const UIWidgetPtr wide = sizedChild(parent, DisplayInline, 150, 10);
+    wide->getHtmlBox().clear = ClearType::Left;
+    for(int i = 0; i < 3; ++i)
+        poll();
+    EXPECT_EQ(rectOf(*left), "0,0 30x30");
+    EXPECT_EQ(rectOf(*wide), "0,29 150x10");
+}
+
 TEST_F(HtmlFlowTest, ACentredBlockContainerCentresItsInlineBoxes)
 {
-    const UIWidgetPtr parent = onHtml(DisplayBlock);
-    parent->setRect(Rect(0, 0, 200, 100));
-    parent->setTextAlign(Fw::AlignCenter);
-    const UIWidgetPtr first = onHtml(DisplayInline, parent);
-    first->resize(50, 10);
-    const UIWidgetPtr second = onHtml(DisplayInline, parent);
-    second->resize(20, 10);
+    const UIWidgetPtr parent = flowParent(200, Fw::AlignCenter);
+    const UIWidgetPtr first = sizedChild(parent, DisplayInline, 50, 10);
+    const UIWidgetPtr second = sizedChild(parent, DisplayInline, 20, 10);
     poll();
     poll();
     EXPECT_EQ(rectOf(*first), "75,0 50x10");

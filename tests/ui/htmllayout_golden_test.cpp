@@ -75,7 +75,7 @@ TEST_F(HtmlLayoutGoldenTest, AWrappingFlexRowAndATableWithSpans)
     flex->layoutFlex();
 
     // right: a table whose first cell spans two columns and whose last spans two rows
-    const UIWidgetPtr table = makeHtmlWidget(DisplayTable, root);
+    const UIWidgetPtr table = autoSized(makeHtmlWidget(DisplayTable, root));
     table->setRect(Rect(104, 4, 90, 10));
     table->setPadding(2);
     const std::vector<std::vector<std::pair<int, std::map<std::string, std::string>>>> rows = {
@@ -84,9 +84,9 @@ TEST_F(HtmlLayoutGoldenTest, AWrappingFlexRowAndATableWithSpans)
         {{30, {}}, {5, {}}},
     };
     for(const auto& cells : rows) {
-        const UIWidgetPtr row = makeHtmlWidget(DisplayTableRow, table);
+        const UIWidgetPtr row = autoSized(makeHtmlWidget(DisplayTableRow, table));
         for(const auto& [width, attributes] : cells) {
-            const UIWidgetPtr cell = makeHtmlWidget(DisplayTableCell, row, width, 18);
+            const UIWidgetPtr cell = autoSized(makeHtmlWidget(DisplayTableCell, row, width, 18));
             cell->getHtmlBox().node = HtmlNode::create();
             for(const auto& [name, value] : attributes)
                 cell->getHtmlBox().node->setAttr(name, value);

@@ -15,12 +15,12 @@ namespace {
 class HtmlTableTest : public UITest
 {
 protected:
-    UIWidgetPtr table() { return makeHtmlWidget(DisplayTable); }
-    UIWidgetPtr row(const UIWidgetPtr& parent) { return makeHtmlWidget(DisplayTableRow, parent); }
+    UIWidgetPtr table() { return autoSized(makeHtmlWidget(DisplayTable)); }
+    UIWidgetPtr row(const UIWidgetPtr& parent) { return autoSized(makeHtmlWidget(DisplayTableRow, parent)); }
     // A cell whose content is width x height, with optional attributes.
     UIWidgetPtr cell(const UIWidgetPtr& row, int width, int height = 10, const std::map<std::string, std::string>& attributes = {})
     {
-        const UIWidgetPtr widget = makeHtmlWidget(DisplayTableCell, row);
+        const UIWidgetPtr widget = autoSized(makeHtmlWidget(DisplayTableCell, row));
         widget->resize(width, height);
         if(!attributes.empty()) {
             widget->getHtmlBox().node = HtmlNode::create();
@@ -157,8 +157,8 @@ TEST_F(HtmlTableTest, AnAutoTableKeepsItsWidthOnARerun)
 TEST_F(HtmlTableTest, RowGroupsSumTheirRowsAndTheTableSumsItsParts)
 {
     const UIWidgetPtr t = table();
-    const UIWidgetPtr body = makeHtmlWidget(DisplayTableRowGroup, t);
-    const UIWidgetPtr caption = makeHtmlWidget(DisplayTableCaption, t);
+    const UIWidgetPtr body = autoSized(makeHtmlWidget(DisplayTableRowGroup, t));
+    const UIWidgetPtr caption = autoSized(makeHtmlWidget(DisplayTableCaption, t));
     caption->resize(10, 8);
     const UIWidgetPtr direct = row(t);
     cell(direct, 40, 15);

@@ -15,13 +15,25 @@ enum class SizeUnit : uint8_t { Auto = 0, FitContent = 1, Px = 2, Em = 3, Percen
 
 struct SizeRule
 {
-    SizeUnit unit{SizeUnit::Auto};
+    // An undeclared size counts as pixels: the widget keeps its own rectangle until a style or a
+    // script says "auto" (or any other length). Every rule made with a unit is declared.
+    SizeRule() = default;
+    SizeRule(SizeUnit unit, int32_t value = 0, int32_t computed = -1, int32_t generation = -1, bool dirty = false)
+        : unit(unit), value(value), computed(computed), generation(generation), dirty(dirty), declared(true)
+    {
+    }
+
+    SizeUnit unit{SizeUnit::Px};
     int32_t value{0};
     int32_t computed{-1}; // the last size a pass resolved, -1 for none
     int32_t generation{-1}; // the HTML update generation it was resolved in
     bool dirty{false}; // to be measured again
+    bool declared{false};
 
     bool isAutoLike() const { return unit == SizeUnit::Auto || unit == SizeUnit::FitContent; }
+    // Undeclared or auto: a size the flex layout measures from the content.
+    bool isUnsetOrAuto() const { return !declared || unit == SizeUnit::Auto; }
+    bool isDeclaredPx() const { return declared && unit == SizeUnit::Px; }
     // Auto, fit-content or a percentage: sizes a table pass may set.
     bool followsTable() const { return isAutoLike() || unit == SizeUnit::Percent; }
 };
@@ -66,7 +78,7 @@ struct HtmlBox
     SizeRule height;
     SizeRule lineHeight;
     // The side offsets of a positioned widget: top, right, bottom, left.
-    SizeRule insets[4];
+    SizeRule insets[4]{{SizeUnit::Auto}, {SizeUnit::Auto}, {SizeUnit::Auto}, {SizeUnit::Auto}};
     PositionType position{PositionType::Static};
     FloatType floating{FloatType::NoFloat};
     ClearType clear{ClearType::NoClear};

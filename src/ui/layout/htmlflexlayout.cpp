@@ -90,7 +90,7 @@ bool isRow(FlexDirection direction)
 
 double resolve(const SizeRule& rule, double inner, double current)
 {
-    if(rule.unit == SizeUnit::Px)
+    if(rule.isDeclaredPx())
         return rule.value;
     if(rule.unit == SizeUnit::Percent)
         return inner > 0 ? rule.value * inner / 100.0 : 0;
@@ -122,8 +122,8 @@ double ancestorsAvailableWidth(const UIWidget& container)
         const double inner = ancestor->getWidth() - ancestor->getPaddingLeft() - ancestor->getPaddingRight();
         if(inner > 0 && (available <= 0 || inner < available))
             available = inner;
-        const SizeUnit unit = ancestor->getHtmlBox().width.unit;
-        if(unit == SizeUnit::Px || unit == SizeUnit::Percent)
+        const SizeRule& rule = ancestor->getHtmlBox().width;
+        if(rule.isDeclaredPx() || rule.unit == SizeUnit::Percent)
             break;
     }
     return available;
@@ -200,9 +200,9 @@ private:
         const UIWidgetPtr parent = m_box.getParent();
         const bool parentSizedIt = isFlexContainer(parent.get()) && isRow(parent->getHtmlBox().flex.direction) == m_row
             && mainOf(m_box) > 0;
-        m_mainFollowsContent = mainRule(m_box).unit == SizeUnit::Auto && !parentSizedIt;
+        m_mainFollowsContent = mainRule(m_box).isUnsetOrAuto() && !parentSizedIt;
         const bool blockRow = m_box.getDisplay() == DisplayFlex && m_row;
-        if((blockRow && !isFlexContainer(parent.get()) && m_box.getHtmlBox().width.unit == SizeUnit::Auto)
+        if((blockRow && !isFlexContainer(parent.get()) && m_box.getHtmlBox().width.isUnsetOrAuto())
            || (m_row && m_style.wrap != FlexWrap::NoWrap && m_innerMain <= 0)) {
             const double available = ancestorsAvailableWidth(m_box) - std::max(0, m_box.getMarginLeft())
                 - std::max(0, m_box.getMarginRight()) - m_box.getPaddingLeft() - m_box.getPaddingRight();
@@ -210,7 +210,7 @@ private:
                 m_innerMain = available;
             m_mainFollowsContent = false;
         }
-        m_crossFollowsContent = crossRule(m_box).unit == SizeUnit::Auto
+        m_crossFollowsContent = crossRule(m_box).isUnsetOrAuto()
             && (!isFlexContainer(parent.get()) || crossOf(m_box) <= 0);
     }
 
@@ -245,7 +245,7 @@ private:
             item.main = std::clamp(item.basis, item.minMain, std::max(item.minMain, item.maxMain));
             item.cross = std::clamp(cross, item.minCross, std::max(item.minCross, item.maxCross));
             item.contentMain = main;
-            item.crossAuto = crossRule(*child).unit == SizeUnit::Auto;
+            item.crossAuto = crossRule(*child).isUnsetOrAuto();
             item.marginMainStart = m_row ? child->getMarginLeft() : child->getMarginTop();
             item.marginMainEnd = m_row ? child->getMarginRight() : child->getMarginBottom();
             item.marginCrossStart = m_row ? child->getMarginTop() : child->getMarginLeft();
@@ -496,7 +496,7 @@ private:
         const UIWidgetPtr parent = m_box.getParent();
         if(changed && parent && m_box.getHtmlBox().position != PositionType::Absolute) {
             for(SizeRule* rule : {&parent->getHtmlBox().width, &parent->getHtmlBox().height})
-                if(rule->unit == SizeUnit::Auto)
+                if(rule->isUnsetOrAuto())
                     rule->dirty = true;
             parent->scheduleHtmlUpdate(HtmlPass::Size);
         }
@@ -622,7 +622,7 @@ void UIWidget::resetChildAutoSizes()
             if(child->isDestroyed() || child->m_display == DisplayNone)
                 continue;
             for(SizeRule* rule : {&child->m_htmlBox.width, &child->m_htmlBox.height})
-                if(rule->unit == SizeUnit::Auto || rule->unit == SizeUnit::Percent)
+                if(rule->isUnsetOrAuto() || rule->unit == SizeUnit::Percent)
                     rule->dirty = true;
             pending.push_back(child.get());
         }

@@ -358,8 +358,12 @@ private:
         UIWidget* prev = m_context.prevInFlow;
         const int contentWidth = m_parent.getWidth() - m_parent.getPaddingLeft() - m_parent.getPaddingRight();
         if(contentWidth > 0 && contentWidth < outerWidthOf(m_widget) + m_context.lineWidth) {
+            // A new line; a cleared float may have taken its top already.
             toParent(Fw::AnchorLeft);
-            belowPrevious(prev);
+            if(prev)
+                topTo(prev->getId(), Fw::AnchorBottom);
+            else
+                topToParent();
             return;
         }
         if(prev && isInlineKind(prev->getDisplay())) {

@@ -162,7 +162,7 @@ void UIWidget::fitTableColumns()
         const std::vector<UIWidget*> cells = rowCells(*row);
         for(std::size_t c = 0; c < std::min(columns, cells.size()); ++c) {
             const SizeRule& rule = cells[c]->m_htmlBox.width;
-            if(rule.unit == SizeUnit::Px && rule.computed > 0)
+            if(rule.isDeclaredPx() && rule.computed > 0)
                 fixed[c] = std::max<int64_t>(fixed[c], int64_t(rule.computed) + cells[c]->m_padding.left + cells[c]->m_padding.right);
             else if(rule.unit == SizeUnit::Percent && rule.value > 0)
                 percent[c] = std::max<int64_t>(percent[c], rule.value);

@@ -111,6 +111,8 @@ void UIWidget::updateHtmlSize()
             if(resolveWidth) {
                 if(reference->isFlexContainer() && width.isAutoLike()) {
                     const SizeRule kept = width;
+                    // The measurement sizes the widget itself; what it had before decides.
+                    const int before = getWidth();
                     width = {SizeUnit::FitContent, kept.value, kept.computed, 0, true};
                     int contentWidth = 0, contentHeight = 0;
                     measureHtmlContent(contentWidth, contentHeight);
@@ -118,8 +120,7 @@ void UIWidget::updateHtmlSize()
                     if(target <= 0 && !m_text.empty())
                         target = std::max(0, pads + box.textSize.width());
                     width = kept;
-                    if(std::abs(target - getWidth()) >= 2)
-                        resizeWidth(target);
+                    resizeWidth(std::abs(target - before) >= 2 ? target : before);
                     record(width, getWidth());
                 } else {
                     availableWidth = reference->getWidth();
@@ -129,6 +130,7 @@ void UIWidget::updateHtmlSize()
             }
             if(resolveHeight) {
                 if(reference->isFlexContainer() && isColumn(reference->m_htmlBox.flex.direction) && height.isAutoLike()) {
+                    const int before = getHeight();
                     int target = 0;
                     if(isFlexContainer()) {
                         const FlexContainerStyle& flex = box.flex;
@@ -156,8 +158,7 @@ void UIWidget::updateHtmlSize()
                         if(contentHeight == 0 && !m_text.empty())
                             target = box.textSize.height() + vpads;
                     }
-                    if(std::abs(target - getHeight()) >= 2)
-                        resizeHeight(target);
+                    resizeHeight(std::abs(target - before) >= 2 ? target : before);
                     record(height, getHeight());
                 } else {
                     availableHeight = reference->getHeight();

@@ -15,3 +15,12 @@ inline UIWidgetPtr makeHtmlWidget(DisplayType display, const UIWidgetPtr& parent
     widget->resize(width, height);
     return widget;
 }
+
+// Width and height declared "auto", as a document's sheet declares the sizes that the passes are
+// to measure; an undeclared size stays the widget's own.
+inline UIWidgetPtr autoSized(const UIWidgetPtr& widget)
+{
+    widget->getHtmlBox().width = {SizeUnit::Auto};
+    widget->getHtmlBox().height = {SizeUnit::Auto};
+    return widget;
+}
