@@ -130,7 +130,11 @@ void Game::safeLogout()
 
 bool Game::isConnectionOk() const
 {
-    return m_protocolGame && m_protocolGame->getElapsedMillis() < ConnectionFailingMillis;
+    if(!m_protocolGame)
+        return false;
+    const int64_t elapsed = m_protocolGame->getElapsedMillis();
+    // -1 also stands for a protocol with no connection at all, which must not count as ok.
+    return elapsed >= 0 ? elapsed < ConnectionFailingMillis : m_protocolGame->isUntimedSession();
 }
 
 uint32_t Game::getRecivedPacketsCount() const { return m_protocolGame ? m_protocolGame->getPacketCount() : 0; }
