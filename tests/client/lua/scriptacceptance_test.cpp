@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "client/game/creature/localplayer.h"
+#include "client/map/map.h"
 #include "client/things/thingtypemanager.h"
 #include "clientluatest.h"
 
@@ -100,4 +101,23 @@ TEST_F(ScriptAcceptanceTest, PathsAndPatternsOnTheMap)
         {"show(g_map.getSpectatorsByPattern({x=100, y=100, z=7}, '00', 0))", "{}",
          "width and height should be odd (height: 1 width: 2)"},
     });
+}
+
+TEST_F(ScriptAcceptanceTest, TilesAndContainedItems)
+{
+    g_map.init();
+    g_map.createTile(Position(100, 100, 7));
+    g_game.init();
+    run("tile = g_map.getTile({x=100, y=100, z=7})");
+    expectAll({
+        {"(function() tile:setTimer(300001, '#ff0000') return tile:getTimer() end)()", "0",
+         "Max tile timer value is 300000 (300s)!"},
+        {"(function() tile:setTimer(300000, '#ff0000') return tostring(tile:getTimer() > 299000) end)()", "true"},
+        // Asking an item for the container it says it lies in leaves the open containers as they were.
+        {"(function() local i = Item.create(0) i:setPosition({x=65535, y=64+5, z=0}, 0)"
+         " return tostring(i:getParentContainer()) .. tostring(next(g_game.getContainers())) end)()",
+         "nilnil"},
+    });
+    g_game.terminate();
+    g_map.terminate();
 }
