@@ -50,6 +50,9 @@ TEST_F(ScriptAcceptanceTest, TheGameOffline)
 {
     expectAll({
         {"g_game.open(Item.create(0))", "-1"},
+        {"select('#', g_game.stop()) .. select('#', g_game.isOnline())", "01"},
+        // The colon form hands the table to the direction's conversion.
+        {"tostring(pcall(function() return g_game:walk(1) end))", "false"},
         {"tostring(g_game.walk(8))", "false"},
         {"tostring(g_game.isConnectionOk())", "false"},
         {"g_game.getOs()", "10"},
@@ -85,6 +88,9 @@ TEST_F(ScriptAcceptanceTest, CreaturesAndEffectsFromScripts)
         {"(function() player:setVocation(3) return player:getVocation() .. Creature.getVocation(player) end)()", "03"},
         {"player:getSkillLevel(200) .. player:getSkillBaseLevel(17) .. player:getSkillLevelPercent(255)", "000"},
         {"tostring(player:getInventoryItem(16))", "nil"},
+        {"Creature.getId(nil)", "0", "member function call skipped because the passed object is nil"},
+        {"(function() local i = Item.create(0) return tostring(Thing.getId(i) == Item.getId(i)) end)()", "true"},
+        {"tostring(Creature.create().isFluidContainer) .. type(Item.create(0).isFluidContainer)", "nilfunction"},
         {"tostring(AttachedEffect.create(1, 4))", "nil", "invalid thing with id or category"},
         {"tostring(g_attachedEffects.getById(1))", "nil", "AttachedEffectManager::getById(1): not found."},
         {"tostring(g_paperdolls.getById(1))", "nil", "PaperdollManager::getById(1): not found."},
@@ -98,6 +104,9 @@ TEST_F(ScriptAcceptanceTest, PathsAndPatternsOnTheMap)
     expectAll({
         {"show({g_map.findPath({x=100, y=100, z=7}, {x=100, y=100, z=7}, 100, 0)})", "{1={}, 2=1}"},
         {"show({g_map.findPath({x=100, y=100, z=7}, {x=100, y=100, z=6}, 100, 0)})", "{1={}, 2=2}"},
+        {"select('#', g_map.findPath({x=100, y=100, z=7}, {x=101, y=100, z=7}, 100, 0))", "2"},
+        {"tostring(g_map.getCentralPosition())", "nil"},
+        {"select('#', g_minimap.saveImage('x.png', {x=0, y=0, width=1, height=1}))", "0"},
         {"show(g_map.getSpectatorsByPattern({x=100, y=100, z=7}, '00', 0))", "{}",
          "width and height should be odd (height: 1 width: 2)"},
     });
@@ -112,6 +121,8 @@ TEST_F(ScriptAcceptanceTest, TilesAndContainedItems)
     expectAll({
         {"(function() tile:setTimer(300001, '#ff0000') return tile:getTimer() end)()", "0",
          "Max tile timer value is 300000 (300s)!"},
+        {"tostring(tile:getItems() ~= tile:getItems())", "true"},
+        {"type(tile.getAttachedEffects) .. type(tile.attachWidget)", "functionfunction"},
         {"(function() tile:setTimer(300000, '#ff0000') return tostring(tile:getTimer() > 299000) end)()", "true"},
         // Asking an item for the container it says it lies in leaves the open containers as they were.
         {"(function() local i = Item.create(0) i:setPosition({x=65535, y=64+5, z=0}, 0)"
