@@ -141,6 +141,8 @@ uint32_t Game::getRecivedPacketsCount() const { return m_protocolGame ? m_protoc
 
 uint32_t Game::getRecivedPacketsSize() const { return m_protocolGame ? m_protocolGame->getByteCount() : 0; }
 
+// The system code of the login message: 11 Windows, 12 Mac, 10 otherwise, so this Linux build sends 10
+// unless a script picked another with setCustomOs (0 goes back to the system's).
 uint16_t Game::getOs() const
 {
     if(m_customOs != 0)
