@@ -47,6 +47,8 @@ public:
     void setRecorder(const SessionRecorderPtr& recorder) { m_recorder = recorder; }
     // Milliseconds since the connect or the last read completed; -1 without a live connection.
     int64_t getElapsedMillis();
+    // A relayed or played-back session that is still up: it has no read clock to time.
+    bool isUntimedSession() const { return !m_disconnected && (isProxied() || m_player); }
 
 protected:
     virtual void onConnect();

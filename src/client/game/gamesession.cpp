@@ -130,13 +130,19 @@ void Game::safeLogout()
 
 bool Game::isConnectionOk() const
 {
-    return m_protocolGame && m_protocolGame->getElapsedMillis() < ConnectionFailingMillis;
+    if(!m_protocolGame)
+        return false;
+    const int64_t elapsed = m_protocolGame->getElapsedMillis();
+    // -1 also stands for a protocol with no connection at all, which must not count as ok.
+    return elapsed >= 0 ? elapsed < ConnectionFailingMillis : m_protocolGame->isUntimedSession();
 }
 
 uint32_t Game::getRecivedPacketsCount() const { return m_protocolGame ? m_protocolGame->getPacketCount() : 0; }
 
 uint32_t Game::getRecivedPacketsSize() const { return m_protocolGame ? m_protocolGame->getByteCount() : 0; }
 
+// The system code of the login message: 11 Windows, 12 Mac, 10 otherwise, so this Linux build sends 10
+// unless a script picked another with setCustomOs (0 goes back to the system's).
 uint16_t Game::getOs() const
 {
     if(m_customOs != 0)

@@ -60,7 +60,8 @@ bool UIMap::setZoom(int zoom)
 {
     m_zoom = uint16_t(std::clamp<int>(zoom, m_maxZoomIn, m_maxZoomOut));
     updateVisibleDimension();
-    return true;
+    // Scripts have always got false here and read the zoom back; only the steps report a change.
+    return false;
 }
 
 bool UIMap::zoomIn()

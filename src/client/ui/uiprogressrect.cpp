@@ -20,10 +20,9 @@ void UIProgressRect::setPercent(float percent)
 
 void UIProgressRect::stop()
 {
-    if(m_updateEvent) {
-        m_updateEvent->cancel();
-        m_updateEvent = nullptr;
-    }
+    if(const ScheduledEventPtr pending = m_updateEvent.lock())
+        pending->cancel();
+    m_updateEvent.reset();
     if(m_running) {
         m_running = false;
         m_elapsed = std::min(m_elapsed, m_duration);
@@ -71,13 +70,11 @@ void UIProgressRect::update()
     showRemaining();
     callLuaField("onProgressUpdate", m_percent, remaining, m_elapsed);
     if(m_elapsed < m_duration) {
-        const std::weak_ptr<UIWidget> weak = self();
+        const auto widget = std::static_pointer_cast<UIProgressRect>(self());
         m_updateEvent = g_dispatcher.scheduleEvent(
-            [weak] {
-                if(const auto widget = std::static_pointer_cast<UIProgressRect>(weak.lock())) {
-                    widget->m_updateEvent = nullptr;
-                    widget->update();
-                }
+            [widget] {
+                widget->m_updateEvent.reset();
+                widget->update();
             },
             UpdateInterval);
         return;

@@ -46,7 +46,9 @@ private:
     void fillPieces();
 
     float m_percent{0.0f};
-    ScheduledEventPtr m_updateEvent;
+    // The dispatcher owns the pending step, and the step owns the widget: a running timer that
+    // scripts let go still counts to its end.
+    std::weak_ptr<ScheduledEvent> m_updateEvent;
     uint32_t m_duration{0};
     uint32_t m_elapsed{0};
     int64_t m_startTime{0};

@@ -217,6 +217,19 @@ TEST_F(GameSessionTest, ASilentServerIsReportedOnceAndItsReturnOnce)
     EXPECT_TRUE(g_game.isConnectionOk());
 }
 
+TEST_F(GameSessionTest, AProtocolWithoutAConnectionIsNotOk)
+{
+    EXPECT_EQ(luaText("g_game.isConnectionOk()"), "false");
+    // Checked in the chunk that logs in: the connect has not completed, so there is no connection yet.
+    runLua(fmt::format(R"(g_game.loginWorld("a", "secret", "Test", "127.0.0.1", {}, "Knight", "", "", "")
+                          connectingOk = g_game.isConnectionOk())",
+                       world.port()));
+    EXPECT_EQ(luaText("connectingOk"), "false");
+    ASSERT_TRUE(world.accept());
+    ASSERT_TRUE(world.receive().has_value());
+    EXPECT_EQ(luaText("g_game.isConnectionOk()"), "true");
+}
+
 TEST_F(GameSessionTest, DeathAndLoginMessagesReachTheScripts)
 {
     g_game.enableFeature(Feature(70));
@@ -298,6 +311,7 @@ TEST_F(GameSessionTest, ARecordedSessionPlaysBackWithoutItsLoginMessage)
     std::ifstream in(userDir / "records" / "session.rec");
     std::string recording((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(recording.find("0a0a00"), std::string::npos);
+    EXPECT_EQ(recording.find("736563726574"), std::string::npos) << "the password in clear";
     EXPECT_NE(recording.find("< "), std::string::npos);
 
     runLua(R"(g_game.playRecord("session.rec"))");

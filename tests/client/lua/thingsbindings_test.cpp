@@ -93,3 +93,47 @@ TEST_F(ThingsLuaTest, HdTexturesItemsAndTiles)
     )");
     EXPECT_EQ(luaGlobalString("result"), "true true false 0 5 true true");
 }
+
+TEST_F(ThingsLuaTest, AttachedEffectsPaperdollsAndOutfitsFromScripts)
+{
+    std::array<std::vector<DatThing>, 4> things;
+    things[0] = {DatThing{}};
+    things[1] = {DatThing{}, DatThing{}};
+    write("things.dat", writeDat(1, things, DatLayout{}));
+    AssetVersion version;
+    version.clientVersion = 1100;
+    ASSERT_TRUE(g_things.loadDat("/things", version));
+    runLua(R"(
+        g_attachedEffects.registerByThing(1, "aura", 1, 1)
+        g_paperdolls.register(1, 2)
+        local effect = g_attachedEffects.getById(1)
+        effect:setLight({color = 210, intensity = 3})
+        local lightError = select(2, pcall(effect.setLight, effect, 5))
+        effect:setSpeed(3.0)
+        local paperdoll = g_paperdolls.getById(1)
+        paperdoll:setAddons(3)
+        result = string.format("%s %s %s %.2f %s %s", tostring(effect ~= g_attachedEffects.getById(1)),
+                               tostring(paperdoll == g_paperdolls.getById(1)), tostring(lightError ~= nil),
+                               effect:getSpeed(), tostring(paperdoll:hasAddon(2)), tostring(paperdoll:hasAddon(4)))
+
+        local creature = Creature.create()
+        local detached = 0
+        function AttachedEffect:onDetach() detached = detached + 1 end
+        creature:attachEffect(g_attachedEffects.getById(1))
+        creature:clearAttachedEffects(true)
+        creature:attachEffect(g_attachedEffects.getById(1))
+        creature:clearAttachedEffects()
+        detaches = detached .. " " .. #creature:getAttachedEffects()
+
+        local changes = {}
+        function Creature:onOutfitChange(outfit) changes[#changes + 1] = outfit.type end
+        creature:setOutfit({type = 1})
+        creature:setOutfit({type = 2}, true)
+        creature:setOutfit({type = 2}, true)
+        creature:setOutfit(creature:getOutfit(), true)
+        outfits = table.concat(changes, ",") .. " " .. creature:getOutfit().type
+    )");
+    EXPECT_EQ(luaGlobalString("result"), "true true true 2.55 1 0");
+    EXPECT_EQ(luaGlobalString("detaches"), "1 0");
+    EXPECT_EQ(luaGlobalString("outfits"), "2 2");
+}

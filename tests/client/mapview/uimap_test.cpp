@@ -64,8 +64,10 @@ TEST_F(UIMapTest, ZoomStepsStayWithinTheLimits)
     EXPECT_EQ(map->getZoom(), 513);
     EXPECT_FALSE(map->zoomOut());
 
-    EXPECT_TRUE(map->setZoom(1000));
+    EXPECT_FALSE(map->setZoom(1000)) << "false whatever it stored";
     EXPECT_EQ(map->getZoom(), 513);
+    EXPECT_FALSE(map->setZoom(20));
+    EXPECT_EQ(map->getZoom(), 20);
 }
 
 TEST_F(UIMapTest, AWideWidgetAsksForAWiderOddView)

@@ -78,6 +78,22 @@ TEST_F(UIProgressRectTest, ATimerTicksEveryTenthOfASecondUntilItEnds)
     EXPECT_EQ(rect->getTimeElapsed(), 1000u);
 }
 
+TEST_F(UIProgressRectTest, ATimerThatScriptsLetGoRunsToItsEnd)
+{
+    setMillis(50000);
+    evalLua<std::string>("events = '' local w = UIProgressRect.create() "
+                         "function w:onProgressFinish() events = events .. 'f' end "
+                         "w:setDuration(200) w:start() return ''");
+    // Nothing else holds it once the widget's own pending tasks have run.
+    g_dispatcher.poll();
+    evalLua<std::string>("collectgarbage() collectgarbage() return ''");
+    for(int64_t now = 50100; now <= 50200; now += 100) {
+        setMillis(now);
+        g_dispatcher.poll();
+    }
+    EXPECT_EQ(events(), "f");
+}
+
 TEST_F(UIProgressRectTest, StopKeepsTheElapsedTime)
 {
     setMillis(1000);

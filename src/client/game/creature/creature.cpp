@@ -145,11 +145,12 @@ ThingTypePtr Creature::getMountType() const
 
 void Creature::setOutfit(const Outfit& given, bool fireChange)
 {
-    if(given == m_outfit && given.isTemporary() == m_outfit.isTemporary())
-        return;
     Outfit outfit = given;
     if(outfit.getCategory() == Krv::ThingInvalidCategory)
         outfit.setCategory(outfit.getAuxId() == 0 ? Krv::ThingCategoryCreature : Krv::ThingCategoryItem);
+    // Compared once resolved: outfits from scripts carry no category, yet the current one is theirs again.
+    if(outfit == m_outfit && outfit.isTemporary() == m_outfit.isTemporary())
+        return;
 
     const Outfit old = m_outfit;
     const uint16_t typeId = outfit.getCategory() == Krv::ThingCategoryCreature ? outfit.getId() : outfit.getAuxId();

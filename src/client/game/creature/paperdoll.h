@@ -82,7 +82,8 @@ public:
     void setAddons(uint32_t addons) { m_addons = addons; }
     void setAddon(uint32_t bits) { m_addons |= bits; }
     void removeAddon(uint32_t bits) { m_addons &= ~bits; }
-    bool hasAddon(uint32_t bits) const { return (m_addons & bits) == bits; }
+    // 1 or 0, not a boolean: scripts compare the answer with 1.
+    uint32_t hasAddon(uint32_t bits) const { return (m_addons & bits) == bits ? 1 : 0; }
     // Back to the plain layer; colours, priority, speed, opacity and shader stay.
     void reset();
 

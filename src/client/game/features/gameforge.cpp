@@ -16,6 +16,7 @@ void Game::preyAction(uint8_t slot, uint8_t action, uint16_t option)
         m_protocolGame->sendPreyAction(slot, action, option);
 }
 
+// Scripts have always got the portable forge request under this name; the prey window asks through preyAction.
 void Game::preyRequest() { openPortableForgeRequest(); }
 
 void Game::openPortableForgeRequest()
