@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "foundation/dispatch/eventdispatcher.h"
-#include "graphics/support/drawpooltest.h"
 #include "graphics/support/resourcedir.h"
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
@@ -10,6 +9,7 @@
 #include "ui/support/showwidget.h"
 #include "ui/support/texttest.h"
 #include "ui/support/uitest.h"
+#include "ui/support/widgetpicturetest.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
 
@@ -26,17 +26,14 @@ span { display: inline-block; width: 24px; height: 12px; background-color: #c040
 .bar { position: absolute; left: 10px; right: 20px; bottom: 6px; width: auto; height: 8px; background-color: #e0c020; }
 </style><html><div id="frame"><div class="right"></div><div class="box"></div><div class="box half"></div><span></span><span></span><div class="bar"></div></div></html>)";
 
-class HtmlDocumentGoldenTest : public gltest::DrawPoolTest
+class HtmlDocumentGoldenTest : public WidgetPictureFixture
 {
 protected:
     void SetUp() override
     {
-        DrawPoolTest::SetUp();
+        WidgetPictureFixture::SetUp();
         if(IsSkipped())
             return;
-        ensureDispatcher();
-        g_lua.init();
-        registerUIWidgetLuaFunctions();
         g_ui.init();
         m_dir.write("ui/html.zrui", "UIHTML < UIWidget\n");
         ASSERT_TRUE(g_ui.importStyle("/ui/html"));
@@ -46,16 +43,10 @@ protected:
         g_html.terminate();
         if(m_root)
             m_root->destroy();
-        g_fonts.clearFonts();
-        g_textures.clearCache();
+        m_root.reset();
         g_ui.terminate();
-        g_dispatcher.poll();
-        g_lua.terminate();
-        DrawPoolTest::TearDown();
+        WidgetPictureFixture::TearDown();
     }
-
-    ResourceDir m_dir;
-    UIWidgetPtr m_root;
 };
 
 TEST_F(HtmlDocumentGoldenTest, ADocumentWithItsSheetLaidOut)

@@ -5,7 +5,6 @@
 
 #include "foundation/dispatch/clock.h"
 #include "graphics/drawpool/drawpoolmanager.h"
-#include "graphics/support/drawpooltest.h"
 #include "graphics/support/poolrecorder.h"
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
@@ -13,6 +12,7 @@
 #include "ui/support/showwidget.h"
 #include "ui/support/stylenode.h"
 #include "ui/support/texttest.h"
+#include "ui/support/widgetpicturetest.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
 #include "ui/widgets/uitextedit.h"
@@ -139,31 +139,17 @@ TEST_F(TextEditFrameTest, TheSelectionIsCachedUntilItChanges)
 namespace {
 
 // Text edits recorded into the foreground pool and replayed on the screen.
-class TextEditPictureTest : public gltest::DrawPoolTest
+class TextEditPictureTest : public WidgetPictureFixture
 {
 protected:
     void SetUp() override
     {
-        DrawPoolTest::SetUp();
+        WidgetPictureFixture::SetUp();
         if(IsSkipped())
             return;
-        ensureDispatcher();
-        g_lua.init();
-        registerUIWidgetLuaFunctions();
         ASSERT_TRUE(installBlockFont(m_dir));
         g_clock.setCachedMicros(50'000'000);
     }
-    void TearDown() override
-    {
-        if(m_root)
-            m_root->destroy();
-        g_fonts.clearFonts();
-        g_textures.clearCache();
-        g_dispatcher.poll();
-        g_lua.terminate();
-        DrawPoolTest::TearDown();
-    }
-
     void show() { showWidget(m_root); }
 
     // A focused edit with a selection and its cursor, an empty one with its placeholder, a
@@ -200,11 +186,6 @@ protected:
         hidden->setCursorPos(-1, true);
         g_dispatcher.poll(); // the geometry notices lay the edits out
     }
-
-    UIWidgetPtr m_root;
-
-private:
-    ResourceDir m_dir;
 };
 
 } // namespace

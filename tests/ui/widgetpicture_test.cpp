@@ -5,12 +5,12 @@
 
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/image/image.h"
-#include "graphics/support/drawpooltest.h"
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
 #include "support/goldenimage.h"
 #include "ui/support/showwidget.h"
 #include "ui/support/texttest.h"
+#include "ui/support/widgetpicturetest.h"
 #include "ui/uiwidget.h"
 
 using gltest::Rgba;
@@ -18,17 +18,14 @@ using gltest::Rgba;
 namespace {
 
 // A whole widget tree recorded into the foreground pool and replayed on the screen.
-class WidgetPictureTest : public gltest::DrawPoolTest
+class WidgetPictureTest : public WidgetPictureFixture
 {
 protected:
     void SetUp() override
     {
-        DrawPoolTest::SetUp();
+        WidgetPictureFixture::SetUp();
         if(IsSkipped())
             return;
-        ensureDispatcher();
-        g_lua.init(); // widgets tell their scripts about layout updates
-        registerUIWidgetLuaFunctions();
         ASSERT_TRUE(installBlockFont(m_dir));
         // corners red, edges green, centre blue, borders 4 pixels
         write("frame", 12, 12, [](int x, int y) {
@@ -40,17 +37,6 @@ protected:
         });
         write("icon", 16, 16, [](int x, int y) { return Rgba{x * 16, y * 16, 128, 255}; });
     }
-    void TearDown() override
-    {
-        if(m_root)
-            m_root->destroy();
-        g_fonts.clearFonts();
-        g_textures.clearCache();
-        g_dispatcher.poll();
-        g_lua.terminate();
-        DrawPoolTest::TearDown();
-    }
-
     void write(const std::string& name, int width, int height, const std::function<Rgba(int, int)>& pixel)
     {
         std::vector<uint8_t> pixels;
@@ -112,11 +98,6 @@ protected:
 
         g_dispatcher.poll(); // the icon arrives
     }
-
-    UIWidgetPtr m_root;
-
-private:
-    ResourceDir m_dir;
 };
 
 } // namespace
