@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential g++ cmake ninja-build ccache pkg-config git clang-14 libclang-rt-14-dev
+  build-essential g++ cmake ninja-build ccache lld pkg-config git clang-14 libclang-rt-14-dev
   # framework libraries
   libluajit-5.1-dev libssl-dev libasio-dev libcpp-httplib-dev nlohmann-json3-dev
   libprotobuf-dev protobuf-compiler zlib1g-dev liblzma-dev libarchive-dev libphysfs-dev
