@@ -144,8 +144,12 @@ void Creature::updateWalk(bool scheduleNext)
         m_walkedPixels = uint8_t(std::max<int>(m_walkedPixels, int(covered)));
     }
     updateWalkAnimation();
+    const Point lastOffset = m_walkOffset;
     updateWalkOffset();
     updateWalkingTile();
+    // The view's source rectangle carries the followed creature's walk offset.
+    if(m_cameraFollowing && m_walkOffset != lastOffset)
+        g_map.notifyCameraMove();
     if(m_walkedPixels == size)
         terminateWalk();
     if(!scheduleNext)
@@ -309,6 +313,8 @@ void Creature::setDisableWalkAnimation(bool disable)
 void Creature::onAppear()
 {
     cancel(m_disappearEvent);
+    if(m_cameraFollowing && m_oldPosition != m_position)
+        g_map.notifyCameraMove();
     if(m_removed) {
         stopWalk();
         m_removed = false;
