@@ -8,6 +8,7 @@
 #include "client/game/creature/localplayer.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/map/map.h"
+#include "client/sound/gamesounds.h"
 #include "client/things/tile/tile.h"
 #include "foundation/dispatch/eventdispatcher.h"
 
@@ -359,6 +360,9 @@ void Creature::onDisappear()
 // Looked up on every move, never skipped: modules may give the class its handler at any time.
 void Creature::onPositionChange(const Position& newPos, const Position& oldPos)
 {
+    // The sounds are heard from where the player is shown, its predicted steps included.
+    if(isLocalPlayer())
+        g_gameSounds.updatePosition(newPos, oldPos);
     if(!g_lua.getLuaState())
         return;
     const int results = luaCallLuaField("onPositionChange", newPos, oldPos);
