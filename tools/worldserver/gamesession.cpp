@@ -24,6 +24,9 @@ const Spot GuardSpot{103, 99, 7};
 constexpr int Left = 8, Right = 9, Top = 6, Bottom = 7, Width = Left + Right + 1, Height = Top + Bottom + 1;
 constexpr uint8_t SayMode = 1;
 constexpr auto Patience = std::chrono::milliseconds(200);
+// Without the client-ping feature the server pings with 0x1E (the client answers with the same
+// opcode) and answers the client's ping, 0x1D, with 0x1D.
+constexpr uint8_t ServerPing = 0x1E, ServerPingBack = 0x1D, ClientPing = 0x1D;
 
 uint16_t u16At(const std::string& bytes, std::size_t pos)
 {
@@ -43,6 +46,7 @@ bool GameSession::playNext(const std::atomic<bool>& stopping)
     if(login()) {
         enter();
         while(!stopping) {
+            pingWhenDue();
             if(!m_world.hasInput(Patience))
                 continue;
             // A client gone without a logout ends the stay at once.
@@ -94,6 +98,17 @@ void GameSession::enter()
     // Full daylight, white.
     const std::string light = Writer{}.u8(0x82).u8(250).u8(215).bytes;
     m_world.send(login + map + light + stats);
+    m_lastPing = std::chrono::steady_clock::now();
+}
+
+void GameSession::pingWhenDue()
+{
+    const std::chrono::milliseconds interval{m_pingInterval.load()};
+    const auto now = std::chrono::steady_clock::now();
+    if(interval.count() <= 0 || now - m_lastPing < interval)
+        return;
+    m_world.send(Writer{}.u8(ServerPing).bytes);
+    m_lastPing = now;
 }
 
 bool GameSession::answer(const std::string& body)
@@ -106,6 +121,10 @@ bool GameSession::answer(const std::string& body)
     const uint8_t opcode = uint8_t(body[0]);
     if(opcode == 0x14)
         return false;
+    if(opcode == ClientPing) {
+        m_world.send(Writer{}.u8(ServerPingBack).bytes);
+        return true;
+    }
     for(const Step& step : Steps)
         if(step.opcode == opcode)
             walk(step.dx, step.dy, step.direction);

@@ -456,6 +456,7 @@ private:
     void publishThingRules();
     void checkCanLogin() const;
     void resetGameStates();
+    bool hasPingCycle() const;
     void schedulePing();
     void checkConnection();
     // Closes every open container, each with its onClose.

@@ -161,12 +161,14 @@ void Game::processGameStart()
     g_app.setTargetFps(0);
     if(m_protocolGame)
         sendFightModes();
-    if(getFeature(Krv::GameClientPing) || getFeature(Krv::GameExtendedClientPing))
+    if(hasPingCycle())
         schedulePing();
     cancel(m_connectionCheckEvent);
     m_connectionCheckEvent = g_dispatcher.cycleEvent([] { g_game.checkConnection(); }, ConnectionCheckDelay);
     callGameEvent("onGameStart");
 }
+
+bool Game::hasPingCycle() const { return getFeature(Krv::GameClientPing) || getFeature(Krv::GameExtendedClientPing); }
 
 void Game::schedulePing()
 {
@@ -178,9 +180,12 @@ void Game::ping()
 {
     if(!m_protocolGame || !m_protocolGame->isConnected() || m_pingsSent != m_pingsReceived)
         return;
-    // A ping that could not go out is not waited for.
-    if(!m_protocolGame->sendPing())
+    // A ping that could not go out awaits no answer: the cycle tries again after its delay.
+    if(!m_protocolGame->sendPing()) {
+        if(hasPingCycle())
+            schedulePing();
         return;
+    }
     ++m_pingsSent;
     m_pingStart = g_clock.realMicros();
 }

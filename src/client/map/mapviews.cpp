@@ -5,6 +5,7 @@
 #include "client/mapview/mapview.h"
 #include "client/things/tile/tileworld.h"
 #include "foundation/dispatch/eventdispatcher.h"
+#include "graphics/drawpool/drawpoolmanager.h"
 #include "platform/input.h"
 #include "platform/platformwindow.h"
 
@@ -68,6 +69,10 @@ void Map::removeMapView(const MapViewPtr& view)
 
 void Map::notifyCameraMove()
 {
+    // The names and the foreground follow the scrolled map at once, not at their next refresh.
+    for(const DrawPoolType type : {DrawPoolType::CREATURE_INFORMATION, DrawPoolType::FOREGROUND_MAP})
+        if(DrawPool* pool = g_drawPool.get(type))
+            pool->repaint();
     for(const MapViewPtr& view : m_mapViews)
         view->onCameraMove();
 }

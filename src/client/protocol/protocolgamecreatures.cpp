@@ -2,7 +2,6 @@
 #include "client/game/creature/creature.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
-#include "client/sound/gamesounds.h"
 #include "foundation/log/logger.h"
 #include "net/inputmessage.h"
 
@@ -27,7 +26,6 @@ void ProtocolGame::parseCreatureMove(const InputMessagePtr& msg)
         g_logger.error("ProtocolGame::parseCreatureMove: no creature found to move");
         return;
     }
-    const Position oldPos = thing->getPosition();
     if(!g_map.removeThing(thing)) {
         g_logger.error("ProtocolGame::parseCreatureMove: unable to remove creature");
         return;
@@ -35,8 +33,6 @@ void ProtocolGame::parseCreatureMove(const InputMessagePtr& msg)
     const auto creature = std::static_pointer_cast<Creature>(thing);
     creature->allowAppearWalk();
     g_map.addThing(creature, newPos, -1);
-    if(creature->isLocalPlayer())
-        g_gameSounds.updatePosition(newPos, oldPos);
 }
 
 void ProtocolGame::parseCreatureData(const InputMessagePtr& msg)

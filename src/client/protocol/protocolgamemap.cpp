@@ -10,7 +10,6 @@
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirefeatures.h"
-#include "client/sound/gamesounds.h"
 #include "client/things/positionformat.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/text/exception.h"
@@ -62,12 +61,8 @@ void ProtocolGame::announceMap(const Position& pos, const Position& oldPos)
 // The first description of a session puts the local player where it says.
 void ProtocolGame::takeCentralPosition(const Position& pos)
 {
-    if(!m_mapKnown && m_localPlayer) {
-        const Position oldPos = m_localPlayer->getPosition();
+    if(!m_mapKnown && m_localPlayer)
         m_localPlayer->setPosition(pos);
-        if(oldPos != pos)
-            g_gameSounds.updatePosition(pos, oldPos);
-    }
     g_map.setCentralPosition(pos);
 }
 

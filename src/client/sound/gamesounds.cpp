@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/game/creature/localplayer.h"
 #include "client/game/game.h"
 #include "client/map/map.h"
 #include "foundation/dispatch/clock.h"
@@ -12,7 +13,8 @@
 
 Position localPlayerListener()
 {
-    return g_game.getLocalPlayer() ? g_map.getCentralPosition() : Position();
+    const LocalPlayerPtr& player = g_game.getLocalPlayer();
+    return player ? player->getPosition() : Position();
 }
 
 GameSounds::GameSounds() : m_ambient(m_catalogue, m_listener), m_random(std::random_device{}()) {}

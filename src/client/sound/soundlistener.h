@@ -8,7 +8,7 @@
 // while there is no local player.
 using SoundListener = std::function<Position()>;
 
-// The local player's place: the map's centre follows the player. Invalid without a local player.
+// The local player's place, its predicted steps included. Invalid without a local player.
 Position localPlayerListener();
 
 // The Euclidean distance of two positions in x and y; floors are not compared.

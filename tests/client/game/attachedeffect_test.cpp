@@ -8,6 +8,8 @@
 #include "client/lua/thingsbindings.h"
 #include "client/lua/tilebindings.h"
 #include "client/map/lightview.h"
+#include "client/map/mapposinfo.h"
+#include "client/things/tile/tile.h"
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "client/things/support/thingtexturetest.h"
@@ -146,6 +148,42 @@ TEST_F(AttachedEffectTest, LoopsRunOutAndTheOwnerDetachesTheEffect)
     drawAt(1475);
     EXPECT_EQ(spark->getLoop(), 0);
     EXPECT_TRUE(owner->getAttachedEffects().empty());
+}
+
+// A tile draws its attached effects with its own layers and adds their lights in its light pass;
+// one whose loops ran out is dropped.
+TEST_F(AttachedEffectTest, ATileDrawsItsEffectsAddsTheirLightsAndDropsTheOnesWhoseLoopsRanOut)
+{
+    drawtest::RecordingPools pools;
+    const auto tile = std::make_shared<Tile>(Position(100, 100, 7));
+    const AttachedEffectPtr spark = AttachedEffect::create(Spark, Krv::ThingCategoryEffect);
+    spark->setLoop(1);
+    spark->setLight({3, 40});
+    tile->attachEffect(spark);
+    g_dispatcher.poll();
+    const MapPosInfo mapRect;
+    const auto drawAt = [&](int64_t millis) {
+        setMillis(millis);
+        g_drawPool.get(DrawPoolType::MAP)->repaint();
+        drawtest::RecordingPools::frame(DrawPoolType::MAP, [&] { tile->draw(mapRect, Point(32, 64), 0); });
+        g_dispatcher.poll();
+        return drawtest::RecordingPools::objects(DrawPoolType::MAP).size();
+    };
+    EXPECT_EQ(drawAt(1000), 1u) << "the tile has nothing else to draw";
+
+    LightView light;
+    light.setDark(true);
+    drawtest::RecordingPools::frame(DrawPoolType::MAP, [&] { tile->drawLight(mapRect, Point(32, 64), &light); });
+    ASSERT_EQ(light.getSources().size(), 1u);
+    EXPECT_EQ(light.getSources()[0].light.intensity, 3);
+    EXPECT_EQ(light.getSources()[0].center, Point(32, 64));
+
+    // Phase 0 comes again 250 ms after the start: the one loop is done.
+    for(int64_t t = 1025; t <= 1225; t += 25)
+        drawAt(t);
+    EXPECT_EQ(tile->getAttachedEffects(), std::vector<AttachedEffectPtr>{spark});
+    EXPECT_EQ(drawAt(1250), 0u);
+    EXPECT_TRUE(tile->getAttachedEffects().empty());
 }
 
 TEST_F(AttachedEffectTest, OwnersAddTheLightsOfEffectsAndTheirNestedOnes)

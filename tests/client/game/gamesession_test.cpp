@@ -135,22 +135,21 @@ TEST_F(GameSessionTest, ThePingCycleRunsWithItsFeatureAndWaitsForEachAnswer)
     EXPECT_EQ(events(), "onPing");
 }
 
-TEST_F(GameSessionTest, APingOnTheExtendedChannelWaitsUntilTheServerOpensIt)
+TEST_F(GameSessionTest, APingOnTheExtendedChannelIsTriedAgainUntilTheServerOpensIt)
 {
     g_game.enableFeature(Feature(25));
-    g_game.setPingDelay(0);
+    g_game.setPingDelay(20);
     loginAndTakeLoginMessage();
     LogSince log;
     log.mark();
     startGame();
-    pumpUntil([&] { return log.count("Unable to send extended opcode 2, extended opcodes are not enabled") > 0; });
-    EXPECT_EQ(log.count("Unable to send extended opcode 2, extended opcodes are not enabled"), 1);
+    const char* const closed = "Unable to send extended opcode 2, extended opcodes are not enabled";
+    EXPECT_TRUE(pumpUntil([&] { return log.count(closed) >= 2; })) << "a ping that could not go out awaits no answer";
 
+    // Opened late: the cycle's next ping goes out on it.
     world.send(messages::extendedOpcode(0, ""));
-    ASSERT_TRUE(pumpUntil([] { return g_game.getProtocolGame()->isExtendedOpcodesEnabled(); }));
-    // The failed ping was not counted: the next one goes out.
-    runLua("g_game.ping()");
     EXPECT_EQ(world.receive(), std::string("\x32\x02\x00\x00", 4));
+    EXPECT_TRUE(g_game.getProtocolGame()->isExtendedOpcodesEnabled());
     world.send(messages::extendedOpcode(2, ""));
     EXPECT_TRUE(pumpUntil([&] { return g_game.getPing() >= 0; }));
     EXPECT_NE(events().find("onPingBack "), std::string::npos);

@@ -3,6 +3,8 @@
 #include "client/game/creature/localplayer.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/walkbindings.h"
+#include "client/map/map.h"
+#include "client/mapview/mapview.h"
 #include "foundation/dispatch/threadpool.h"
 #include "support/creaturetest.h"
 
@@ -274,4 +276,43 @@ TEST_F(LocalPlayerWalkTest, AFollowedPlayerStepsALittleSlowerPerStepAhead)
     EXPECT_EQ(player->getStepDuration(true), 720);
     player->setCameraFollowing(false);
     EXPECT_EQ(player->getStepDuration(true), 700);
+}
+
+// The view following the player shows its frame buffer from a source moved by the walk offset:
+// each pixel of a step scrolls the map, and a cancel shows it still again at once.
+TEST_F(LocalPlayerWalkTest, TheFollowingViewScrollsWithTheStepAndStandsStillAgainOnACancel)
+{
+    const auto view = std::make_shared<MapView>();
+    g_map.addMapView(view);
+    view->followCreature(player);
+    const Rect rect(0, 0, 480, 352);
+    view->updateRect(rect);
+    const Point still = view->getPosInfo().srcRect.topLeft();
+    // One frame: the view takes its place for the picture.
+    const auto shift = [&] {
+        view->updateRect(rect);
+        return view->getPosInfo().srcRect.topLeft() - still;
+    };
+
+    serverMove(Position(101, 100, 7));
+    EXPECT_EQ(shift(), Point(-32, 0)) << "the step starts a whole tile back";
+    for(const int millis : {150, 200, 200}) {
+        advance(millis);
+        SCOPED_TRACE(player->getWalkTicksElapsed());
+        ASSERT_TRUE(player->isWalking());
+        ASSERT_GT(player->getWalkOffset().x, -32);
+        EXPECT_EQ(shift(), player->getWalkOffset());
+    }
+    advance(300);
+    ASSERT_FALSE(player->isWalking());
+    EXPECT_EQ(shift(), Point(0, 0));
+
+    advance(1000);
+    player->preWalk(Krv::South);
+    advance(300);
+    ASSERT_TRUE(player->isWalking());
+    EXPECT_EQ(shift(), player->getWalkOffset());
+    player->cancelWalk(Krv::InvalidDirection);
+    EXPECT_EQ(shift(), Point(0, 0)) << "back where the server has the player";
+    g_map.removeMapView(view);
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
+#include "client/game/attachedeffect.h"
+#include "client/lua/thingsbindings.h"
 #include "graphics/app/graphicalapplication.h"
+#include "graphics/particles/particlemanager.h"
 #include "graphics/shader/shadermanager.h"
 #include "graphics/support/drawpooltest.h"
 #include "foundation/dispatch/clock.h"
@@ -142,6 +146,67 @@ TEST_F(MapViewGoldenTest, AMapShaderSwitchesAtOnceOrFadesOutFirst)
     EXPECT_EQ(view->getShader(), green);
     EXPECT_FALSE(view->getNextShader());
     g_shaders.clear();
+}
+
+} // namespace
+
+namespace {
+
+// A pixel of the picture, as (r, g, b).
+std::array<int, 3> pixelAt(const Image& image, const Point& at)
+{
+    const uint8_t* p = &image.getPixels()[std::size_t(at.y * image.getWidth() + at.x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+// Two tiles of row 101 hold a top item and an attached effect moved 8 pixels right of it: on
+// (99, 101) the effect goes behind the tile's things, on (101, 101) in front of them, with a
+// particle effect over that tile's top left corner. (A low item, drawn at an earlier draw order,
+// would show under either.)
+TEST_F(MapViewGoldenTest, ATileDrawsItsAttachedEffectsBehindAndInFrontAndItsParticles)
+{
+    registerThingsLuaInterface();
+    write("fx.zrps", "Particle\n  name: dot\n  duration: 100\n  velocity: 0\n  acceleration: 0\n"
+                     "  position-radius: 0\n  size: 6 6\n  colors: #ff00ff\n"
+                     "Effect\n  name: dots\n  System\n    Emitter\n      particle-type: dot\n"
+                     "      burst-rate: 1\n      burst-count: 1\n");
+    ASSERT_TRUE(g_particles.importParticle("/fx"));
+    const Position behindAt(99, 101, 7), frontAt(101, 101, 7);
+    for(const Position& pos : {behindAt, frontAt}) {
+        const TilePtr tile = put(pos, {item(Top)});
+        const AttachedEffectPtr effect = AttachedEffect::create(1, Krv::ThingCategoryEffect);
+        effect->setOffset(-8, 0);
+        effect->setOnTop(pos == frontAt);
+        tile->attachEffect(effect);
+    }
+    g_map.getTile(frontAt)->attachParticleEffect("dots");
+    g_dispatcher.poll();
+    g_clock.setCachedMicros(g_clock.micros() + 50 * 1000);
+    g_particles.poll();
+
+    view->setVisibleDimension(Size(5, 3));
+    view->setCameraPosition(Position(100, 100, 7));
+    g_map.setLight(Light{255, 215});
+    view->setDrawLights(false);
+    const Image shown = drawFrame(Rect(20, 2, 160, 96));
+    EXPECT_TRUE(golden::matches(shown, "tests/client/mapview/golden/attached.png", 3));
+
+    // Whole scale: the tile at the centre of the 5 x 3 view, (100, 100), has its corner at (84, 34).
+    const Point behind(20 + 32, 2 + 64), front(20 + 96, 2 + 64);
+    // The effect's sprite fills columns 10 to 21 of a tile, and 18 to 29 moved; the top item's 8 to 23.
+    const auto effectOnly = [](const Point& tile) { return tile + Point(26, 15); };
+    const auto both = [](const Point& tile) { return tile + Point(20, 15); };
+    const auto itemOnly = [](const Point& tile) { return tile + Point(12, 15); };
+    const auto effectColour = pixelAt(shown, effectOnly(behind));
+    EXPECT_EQ(pixelAt(shown, effectOnly(front)), effectColour);
+    EXPECT_NE(effectColour, pixelAt(shown, behind + Point(4, 4))) << "the effect is drawn over the ground";
+    EXPECT_EQ(pixelAt(shown, both(behind)), pixelAt(shown, itemOnly(behind))) << "behind the top item";
+    EXPECT_NE(pixelAt(shown, both(behind)), effectColour);
+    EXPECT_EQ(pixelAt(shown, both(front)), effectColour) << "in front of the top item";
+    // The particle's 6 x 6 square is centred on the tile's corner.
+    EXPECT_EQ(pixelAt(shown, front + Point(1, 1)), (std::array<int, 3>{255, 0, 255}));
+    EXPECT_NE(pixelAt(shown, front + Point(4, 4)), (std::array<int, 3>{255, 0, 255}));
+    g_particles.terminate();
 }
 
 } // namespace

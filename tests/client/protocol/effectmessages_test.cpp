@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "client/game/creature/localplayer.h"
 #include "client/game/effect.h"
 #include "client/game/missile.h"
 #include "client/map/map.h"
@@ -76,6 +77,8 @@ protected:
         // The effect list came with protocol 1203; the frames stay those of 1100.
         g_game.setProtocolVersion(1310);
         g_map.setCentralPosition({100, 100, 7});
+        // The sounds are heard from the player's place.
+        g_game.getLocalPlayer()->setPosition({100, 100, 7});
         log.mark();
     }
     void TearDown() override
@@ -242,6 +245,16 @@ TEST_F(EffectMessagesTest, TheMissileMessageFliesBetweenItsTwoPositions)
     ASSERT_TRUE(pumpUntil([&] { return !missiles().empty(); }));
     EXPECT_EQ(missiles()[0]->getId(), 2u);
     EXPECT_EQ(log.count("Unhandled"), 0);
+}
+
+TEST_F(EffectMessagesTest, APredictedStepMovesTheListenerBeforeTheServerConfirmsIt)
+{
+    g_game.getLocalPlayer()->preWalk(Krv::East);
+    ASSERT_TRUE(g_game.getLocalPlayer()->isPreWalking());
+    world.send(messages::effectList(104, 100, 7, messages::positionalSound(1, 10)));
+    ASSERT_TRUE(waitForPlayed(1));
+    EXPECT_FLOAT_EQ(played()[0].distance, 3.0f) << "heard from the predicted tile, not the confirmed one";
+    EXPECT_FLOAT_EQ(played()[0].gain, 0.625f);
 }
 
 TEST_F(EffectMessagesTest, SoundsTooFarOrOfUnknownEffectsPlayNothing)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "client/game/creature/localplayer.h"
+#include "client/lua/gamebindings.h"
+#include "client/lua/thingsbindings.h"
 #include "client/sound/support/gamesoundsfixture.h"
 #include "sound/soundchannel.h"
 
@@ -158,6 +161,27 @@ TEST_F(AmbientSoundsTest, SingleStepsApplyAtOnceAndJumpsWaitForThePoll)
     EXPECT_EQ(g_gameSounds.ambient().getListenerPosition(), listener);
     EXPECT_EQ(soundOf(Fire), Crackle);
     EXPECT_EQ(g_gameSounds.ambient().getStreamAggregates().at(Fire).nearestPosition, at(1, -1));
+}
+
+TEST_F(AmbientSoundsTest, TheLocalPlayersPredictedStepIsHeardFromAtOnce)
+{
+    registerThingsLuaInterface();
+    registerGameLuaInterface();
+    const ItemPtr far = place(Plain, -4, 0);
+    const auto player = std::make_shared<LocalPlayer>();
+    player->setId(1);
+    g_map.addThing(player, listener, -1);
+    poll();
+    ASSERT_EQ(g_gameSounds.ambient().getListenerPosition(), listener);
+    EXPECT_EQ(countOf(Fire), 0);
+
+    player->preWalk(Krv::West);
+    ASSERT_TRUE(player->isPreWalking()) << "the server has not confirmed the step";
+    EXPECT_EQ(g_gameSounds.ambient().getListenerPosition(), at(-1, 0));
+    EXPECT_EQ(countOf(Fire), 1) << "the item three tiles from the predicted place is heard";
+    EXPECT_EQ(g_gameSounds.ambient().getStreamAggregates().at(Fire).nearestPosition, far->getPosition());
+    EXPECT_FALSE(g_gameSounds.ambient().isRefreshPending());
+    g_map.removeThing(player);
 }
 
 TEST_F(AmbientSoundsTest, ASwitchedOffAmbientChannelSilencesTheItems)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "foundation/crypt/crypt.h"
 #include "gamesession.h"
 #include "loginservice.h"
+#include "net/connection.h"
 #include "net/http/loginhttp.h"
 #include "support/logsince.h"
 #include "support/testworld/sessiontest.h"
@@ -177,6 +179,46 @@ TEST_F(GameSessionTest, TheLogoutEndsTheSessionAndTheWorldTakesTheNextOne)
     EXPECT_TRUE(testworld::pumpUntil([] { return !g_game.isOnline(); }));
     EXPECT_EQ(events(), "onGameEnd");
     ASSERT_TRUE(enterAndWait()) << "a second stay starts at the start again";
+}
+
+struct IdleCase
+{
+    const char* name;
+    std::chrono::milliseconds pingInterval; // zero: the world sends nothing of its own
+    bool staysOnline;
+};
+
+// The client drops a connection whose reads wait past its time limit; a world that pings keeps
+// an idle player online, as a game server does.
+TEST_F(GameSessionTest, AnIdlePlayerStaysOnlineWhileTheWorldPings)
+{
+    constexpr std::chrono::milliseconds TimeLimit{1000};
+    struct TimeLimitGuard
+    {
+        TimeLimitGuard() { Connection::setTimeLimit(TimeLimit); }
+        ~TimeLimitGuard() { Connection::setTimeLimit(Connection::DefaultTimeLimit); }
+    } guard;
+    const std::vector<IdleCase> cases{
+        {"a pinging world", std::chrono::milliseconds(100), true},
+        {"a silent world", std::chrono::milliseconds(0), false},
+    };
+    for(const IdleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.setPingInterval(c.pingInterval);
+        ASSERT_TRUE(enterAndWait());
+        // Three time limits without a step or a word.
+        const bool dropped = testworld::pumpUntil([] { return !g_game.isOnline(); }, 3 * TimeLimit);
+        EXPECT_EQ(dropped, !c.staysOnline);
+        if(!dropped) {
+            // The world answers the client's own ping too.
+            g_game.ping();
+            EXPECT_TRUE(testworld::pumpUntil([] { return g_game.getPing() >= 0; }));
+            g_game.safeLogout();
+            EXPECT_TRUE(testworld::pumpUntil([] { return !g_game.isOnline(); }));
+        }
+        EXPECT_NE(events().find("onGameEnd"), std::string::npos);
+        g_game.processDisconnect();
+    }
 }
 
 struct RefusalCase

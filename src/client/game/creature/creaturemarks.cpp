@@ -3,6 +3,7 @@
 
 #include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
+#include "client/map/map.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/shader/paintershaderprogram.h"
 #include "graphics/shader/shadermanager.h"
@@ -118,6 +119,8 @@ void Creature::updateJump()
     const double b = 4.0f * m_jumpHeight / m_jumpDuration;
     const double h = a * t * t + b * t;
     m_jumpOffset = PointF(float(h), float(h));
+    if(m_cameraFollowing)
+        g_map.notifyCameraMove();
 
     // The next update comes when the drawn (rounded) height changes.
     const double r = std::round(h);

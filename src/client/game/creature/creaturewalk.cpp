@@ -8,6 +8,7 @@
 #include "client/game/creature/localplayer.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/map/map.h"
+#include "client/sound/gamesounds.h"
 #include "client/things/tile/tile.h"
 #include "foundation/dispatch/eventdispatcher.h"
 
@@ -144,8 +145,12 @@ void Creature::updateWalk(bool scheduleNext)
         m_walkedPixels = uint8_t(std::max<int>(m_walkedPixels, int(covered)));
     }
     updateWalkAnimation();
+    const Point lastOffset = m_walkOffset;
     updateWalkOffset();
     updateWalkingTile();
+    // The view's source rectangle carries the followed creature's walk offset.
+    if(m_cameraFollowing && m_walkOffset != lastOffset)
+        g_map.notifyCameraMove();
     if(m_walkedPixels == size)
         terminateWalk();
     if(!scheduleNext)
@@ -309,6 +314,8 @@ void Creature::setDisableWalkAnimation(bool disable)
 void Creature::onAppear()
 {
     cancel(m_disappearEvent);
+    if(m_cameraFollowing && m_oldPosition != m_position)
+        g_map.notifyCameraMove();
     if(m_removed) {
         stopWalk();
         m_removed = false;
@@ -353,6 +360,9 @@ void Creature::onDisappear()
 // Looked up on every move, never skipped: modules may give the class its handler at any time.
 void Creature::onPositionChange(const Position& newPos, const Position& oldPos)
 {
+    // The sounds are heard from where the player is shown, its predicted steps included.
+    if(isLocalPlayer())
+        g_gameSounds.updatePosition(newPos, oldPos);
     if(!g_lua.getLuaState())
         return;
     const int results = luaCallLuaField("onPositionChange", newPos, oldPos);

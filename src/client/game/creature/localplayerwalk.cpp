@@ -117,6 +117,8 @@ void LocalPlayer::cancelWalk(Krv::Direction direction)
 {
     if(isWalking() && isPreWalking())
         stopWalk();
+    // The map is shown again without the step's offset at once.
+    g_map.notifyCameraMove();
     // Also without a pending check (a step cancelled as it starts): the player shows the server's position.
     cancelAdjustInvalidPosEvent();
     m_preWalks.clear();

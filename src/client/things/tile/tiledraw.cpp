@@ -117,6 +117,9 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
         drawThing(thing, dest, flags, elevation, nullptr, lowDrawOrder);
     }
 
+    // Their lights come with the tile's light pass.
+    drawAttachedEffect(dest, dest, nullptr, false);
+
     if(hasFlag(TileFlagHasCommonItem)) {
         for(auto it = m_things.rbegin(); it != m_things.rend(); ++it) {
             const ThingPtr& thing = *it;
@@ -140,6 +143,8 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
     }
     drawCreature(mapRect, dest, flags, false, elevation, nullptr);
     drawTop(dest, flags, false);
+    drawAttachedEffect(dest, dest, nullptr, true);
+    drawAttachedParticlesEffect(dest);
 }
 
 bool Tile::drawsWalkerEarly(const Creature& creature) const
@@ -236,6 +241,7 @@ void Tile::drawLight(const MapPosInfo& mapRect, const Point& dest, LightView* li
         for(const EffectPtr& effect : *m_effects)
             effect->draw(Point(dest.x - shift, dest.y - shift), false, lightView);
     }
+    drawAttachedLightEffect(dest, lightView);
 }
 
 void Tile::updateLyingCorpseNeighbours()
