@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/process.h"
+#include "support/tempdir.h"
+#include "support/x11testdisplay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path findFile(const fs::path& dir, const std::string& name)
+{
+    std::error_code error;
+    for(auto it = fs::recursive_directory_iterator(dir, error); !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        if(it->path().filename() == name)
+            return it->path();
+    return {};
+}
+
+// What the bundled modules' play log tells, read while the program runs, line by line.
+class PlayLog
+{
+public:
+    explicit PlayLog(fs::path userDir) : m_userDir(std::move(userDir)) {}
+
+    // Waits for the next line that equals the one given, passing over the others; false when it
+    // did not come within a minute (the program went wrong).
+    bool waitFor(const std::string& line)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while(std::chrono::steady_clock::now() < deadline) {
+            read();
+            while(m_next < m_lines.size())
+                if(m_lines[m_next++] == line)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    const std::vector<std::string>& lines()
+    {
+        read();
+        return m_lines;
+    }
+
+private:
+    void read()
+    {
+        if(m_file.empty())
+            m_file = findFile(m_userDir, "playlog.txt");
+        if(m_file.empty())
+            return;
+        const std::string text = readFile(m_file);
+        m_lines.clear();
+        std::size_t start = 0;
+        // only whole lines: the last may still be being written
+        for(std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            m_lines.push_back(text.substr(start, end - start));
+    }
+
+    fs::path m_userDir;
+    fs::path m_file;
+    std::vector<std::string> m_lines;
+    std::size_t m_next{0};
+};
+
+void xdotool(const std::vector<std::string>& args)
+{
+    const ProcessResult result = runProcess("/usr/bin/xdotool", args);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+}
+
+// One step of the walk: the keys pressed and where the player then stands.
+struct Step
+{
+    const char* key;
+    const char* at;
+};
+
+// Around the start (100, 100): the rock a step south, (100, 101), is never walked into.
+const Step ArrowSteps[] = {
+    {"Right", "101 100 7"}, {"Down", "101 101 7"}, {"Up", "101 100 7"}, {"Left", "100 100 7"},
+};
+// The numpad's keys by their Num Lock off names; with Num Lock on the same keys type digits.
+const Step NumpadSteps[] = {
+    {"KP_Up", "100 99 7"},     {"KP_Down", "100 100 7"}, {"KP_Left", "99 100 7"}, {"KP_Right", "100 100 7"},
+    {"KP_Prior", "101 99 7"},  {"KP_End", "100 100 7"},  {"KP_Home", "99 99 7"},  {"KP_Next", "100 100 7"},
+};
+
+// The frame pacing wakes a millisecond early, so a limit of n frames a second allows this many.
+int pacedFrames(int limit) { return int(std::ceil(1000000.0 / (1000000.0 / limit - 1000))) + 1; }
+
+} // namespace
+
+// The README's run command played as a player does, with real keys from the X server: log in
+// with Tab and Enter only, enter the game from the character list with Enter, walk every way with
+// the arrows and with the numpad (Num Lock off and on), say a line, log out and close the window.
+TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
+{
+    X11TestDisplay display;
+    if(!display.use())
+        GTEST_SKIP() << "no Xvfb";
+    TempDir user;
+    // The screenshots stay in the build's test directory for a look after the run, whatever its end.
+    struct Keeper
+    {
+        const TempDir& user;
+        bool kept{false};
+        int keep()
+        {
+            kept = true;
+            const fs::path to = fs::path(KORVO_TEST_BINARY_DIR) / "tools/worldserver/keyboardplay";
+            fs::remove_all(to);
+            fs::create_directories(to);
+            int shots = 0;
+            for(const auto& entry : fs::recursive_directory_iterator(user.path()))
+                if(entry.path().filename().string().starts_with("playlog")) {
+                    fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing);
+                    shots += entry.path().extension() == ".png";
+                }
+            return shots;
+        }
+        ~Keeper()
+        {
+            if(!kept)
+                keep();
+        }
+    } keeper{user};
+    ProcessOptions options;
+    options.environment = {"KORVO_BUILD_DIR=" + fs::path(KORVO_PROGRAM).parent_path().string(), "KORVO_SKIP_BUILD=1",
+                           "KORVO_PLAYLOG=1", "KORVO_SERVER=", "ALSOFT_DRIVERS=null"};
+    options.timeoutSeconds = 60;
+    ChildProcess program("/bin/bash", {std::string(KORVO_SOURCE_DIR) + "/tools/run.sh", "--user-dir=" + user.str()}, options);
+    // However the test ends, the window is closed, so that run.sh stops the local world too.
+    struct Closer
+    {
+        ChildProcess& program;
+        bool closed{false};
+        ProcessResult close()
+        {
+            closed = true;
+            runProcess("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", ".", "windowfocus", "--sync", "key", "alt+F4"});
+            return program.wait();
+        }
+        ~Closer()
+        {
+            if(!closed)
+                close();
+        }
+    } closer{program};
+    PlayLog log(user.path());
+    // On a failure: the program's output, once it has ended.
+    const auto output = [&] {
+        const ProcessResult ended = closer.close();
+        return ended.out + ended.err;
+    };
+
+    ASSERT_TRUE(log.waitFor("screen start")) << output();
+    xdotool({"search", "--sync", "--onlyvisible", "--name", ".", "windowfocus", "--sync"});
+    xdotool({"type", "--delay", "30", "test"});
+    xdotool({"key", "Tab"});
+    xdotool({"type", "--delay", "30", "test"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(log.waitFor("screen characters")) << output();
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(log.waitFor("screen game")) << output();
+    ASSERT_TRUE(log.waitFor("at 100 100 7")) << output();
+
+    for(const Step& step : ArrowSteps) {
+        xdotool({"key", step.key});
+        ASSERT_TRUE(log.waitFor(std::string("at ") + step.at)) << step.key << output();
+    }
+    for(const bool numLock : {false, true}) {
+        if(numLock)
+            xdotool({"key", "Num_Lock"});
+        for(const Step& step : NumpadSteps) {
+            xdotool({"key", step.key});
+            ASSERT_TRUE(log.waitFor(std::string("at ") + step.at))
+                << step.key << (numLock ? " with Num Lock on" : "") << output();
+        }
+    }
+    // Num Lock is still on: the main keys' digits type, the numpad's did not.
+    xdotool({"type", "--delay", "30", "Hello 42"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(log.waitFor("console Knight: Hello 42")) << output();
+
+    // The side panel's button, at the bottom right of the 800 x 600 window.
+    xdotool({"search", "--onlyvisible", "--name", ".", "mousemove", "--window", "%1", "744", "580", "click", "1"});
+    ASSERT_TRUE(log.waitFor("screen start")) << output();
+    const ProcessResult result = closer.close();
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+
+    // The game screen kept to the frame limit the modules set.
+    int seconds = 0;
+    for(const std::string& line : log.lines()) {
+        int fps = 0, limit = 0;
+        if(std::sscanf(line.c_str(), "fps %d max %d", &fps, &limit) != 2)
+            continue;
+        ++seconds;
+        ASSERT_GT(limit, 0) << "no frame limit";
+        EXPECT_LE(fps, pacedFrames(limit)) << line;
+    }
+    EXPECT_GE(seconds, 3) << "the game screen was shown for a few seconds";
+
+    EXPECT_GE(keeper.keep(), 3 + 1 + std::size(ArrowSteps) + 2 * std::size(NumpadSteps));
+}
