@@ -62,11 +62,12 @@ function GameScreen.init()
   g_game.onConnectionError = function(message) EnterGame.show() EnterGame.setStatus(message) end
   g_game.onTalk = function(name, level, mode, text, channelId, position)
     GameScreen.addLine(name .. ": " .. text)
-    -- speech said at a place also shows over the map
+    -- Speech said at a place also shows over the map. A bubble ends a few pixels below the top of
+    -- the tile it stands on, where the speaker's name is: it stands a tile further north, above the name.
     if position then
       local bubble = StaticText.create()
       bubble:addMessage(name, mode, text)
-      g_map.addStaticText(bubble, position)
+      g_map.addStaticText(bubble, { x = position.x, y = math.max(position.y - 1, 0), z = position.z })
     end
   end
   g_game.onTextMessage = function(mode, text) GameScreen.addLine(text) end

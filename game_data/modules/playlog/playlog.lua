@@ -1,10 +1,10 @@
 -- What the player sees, told for a test that plays with the keyboard and the mouse (started when
 -- KORVO_PLAYLOG is set; it presses nothing itself). Each line goes to "playlog.txt" in the user
--- directory at once, and to the log after "playlog: ":
--- "screen <start|characters|game>" when a screen comes up, "at <x> <y> <z>" when the local player
--- stands on a new tile, "console <line>" for each new console line and, on the game screen, "fps <n> max <limit>"
--- at the end of every second (frames drawn in it, and the frame limit). Each screen and each tile also gets a screenshot in the user
--- directory, "playlog-<n>-<what>.png", taken before the line is logged.
+-- directory at once, and to the log after "playlog: ": "screen <start|characters|game>" when a
+-- screen comes up, "at <x> <y> <z>" when the local player stands on a new tile, "console <line>"
+-- for each new console line and, on the game screen, "fps <n> max <limit>" at the end of every
+-- second (the frames drawn in it and the frame limit). Screens, tiles and console lines also get a
+-- screenshot in the user directory, "playlog-<n>-<what>.png", taken before their line is told.
 PlayLog = {}
 
 local Poll = 50 -- milliseconds between looks
@@ -70,7 +70,7 @@ function PlayLog.init()
   local addLine = GameScreen.addLine
   GameScreen.addLine = function(text)
     addLine(text)
-    tell("console " .. text)
+    report("console", "console " .. text)
   end
   g_app.onFps = function(fps)
     if seen.screen == "game" then tell(string.format("fps %d max %d", fps, g_app.getMaxFps())) end

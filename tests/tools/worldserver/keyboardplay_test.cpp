@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/image/image.h"
 #include "support/process.h"
 #include "support/tempdir.h"
 #include "support/x11testdisplay.h"
@@ -105,6 +110,54 @@ const Step NumpadSteps[] = {
 
 // The frame pacing wakes a millisecond early, so a limit of n frames a second allows this many.
 int pacedFrames(int limit) { return int(std::ceil(1000000.0 / (1000000.0 / limit - 1000))) + 1; }
+
+
+// The last screenshot of a kind ("start", "game", "console"...), or none.
+ImagePtr screenshot(const fs::path& userDir, const std::string& what)
+{
+    int best = 0;
+    fs::path file;
+    for(const auto& entry : fs::recursive_directory_iterator(userDir)) {
+        const std::string name = entry.path().filename().string();
+        int number = 0;
+        char kind[64] = {};
+        if(std::sscanf(name.c_str(), "playlog-%d-%63[^.].png", &number, kind) == 2 && kind == what && number > best) {
+            best = number;
+            file = entry.path();
+        }
+    }
+    return file.empty() ? nullptr : Image::loadPNG(readFile(file));
+}
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+Rgb pixelAt(Image& shot, int x, int y)
+{
+    const uint8_t* p = shot.getPixelData() + (std::size_t(y) * shot.getWidth() + x) * shot.getBpp();
+    return {p[0], p[1], p[2]};
+}
+
+// The extent of the pixels of a region that pass a test of their place: {left, top, right,
+// bottom}, or an empty one (right < left) when none does.
+template<typename Test>
+std::array<int, 4> extentOf(Image& shot, std::array<int, 4> region, const Test& test)
+{
+    std::array<int, 4> found{region[2] + 1, region[3] + 1, region[0] - 1, region[1] - 1};
+    for(int y = region[1]; y <= region[3]; ++y)
+        for(int x = region[0]; x <= region[2]; ++x)
+            if(test(x, y)) {
+                found = {std::min(found[0], x), std::min(found[1], y), std::max(found[2], x), std::max(found[3], y)};
+            }
+    return found;
+}
+
+// The game screen in the 800 x 600 window: the map widget at the top left (617 x 453), the
+// console below it with 4 pixels of padding, the side panel on the right.
+constexpr std::array<int, 4> MapArea{0, 0, 616, 452};
+constexpr std::array<int, 4> ConsoleLines{0, 453, 616, 560};
 
 } // namespace
 
@@ -218,5 +271,58 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     }
     EXPECT_GE(seconds, 3) << "the game screen was shown for a few seconds";
 
+
+    // How the screens look, from the pixels. The fields' text keeps off their left border (the
+    // server field starts at x 248 in the centred start window, its border one pixel wide).
+    const ImagePtr start = screenshot(user.path(), "start");
+    ASSERT_TRUE(start);
+    const auto light = [](Image& shot) {
+        return [&shot](int x, int y) {
+            const Rgb c = pixelAt(shot, x, y);
+            return c.r + c.g + c.b > 450;
+        };
+    };
+    const auto serverText = extentOf(*start, {249, 243, 320, 260}, light(*start));
+    EXPECT_GE(serverText[0], 252) << "the text touches the field's border";
+    const ImagePtr game = screenshot(user.path(), "game");
+    ASSERT_TRUE(game);
+    // The map fills its widget but for a one-pixel frame: no black strip above or below it.
+    for(const int y : {1, MapArea[3] - 1}) {
+        int black = 0;
+        for(int x = 1; x < MapArea[2]; ++x)
+            black += pixelAt(*game, x, y).r + pixelAt(*game, x, y).g + pixelAt(*game, x, y).b < 30;
+        EXPECT_LT(black, MapArea[2] / 10) << "row " << y;
+    }
+    // Console lines start at the left, after the padding.
+    const auto welcome = extentOf(*game, ConsoleLines, light(*game));
+    EXPECT_LE(welcome[0], 10) << "the console line is not left-aligned";
+    // The speech bubble (the yellow of said lines; the flowers' yellow hearts lie among red
+    // petals) stands above the speaker's name (the green of full health), not over it.
+    const ImagePtr said = screenshot(user.path(), "console");
+    ASSERT_TRUE(said);
+    const auto yellow = [&](int x, int y) {
+        const Rgb c = pixelAt(*said, x, y);
+        return c.r > 200 && c.g > 200 && c.b < 80;
+    };
+    const auto red = [&](int x, int y) {
+        const Rgb c = pixelAt(*said, std::clamp(x, 0, MapArea[2]), std::clamp(y, 0, MapArea[3]));
+        return c.r > 170 && c.g < 90 && c.b < 90;
+    };
+    const auto bubble = extentOf(*said, MapArea, [&](int x, int y) {
+        if(!yellow(x, y))
+            return false;
+        for(int dy = -4; dy <= 4; ++dy)
+            for(int dx = -4; dx <= 4; ++dx)
+                if(red(x + dx, y + dy))
+                    return false;
+        return true;
+    });
+    ASSERT_LE(bubble[0], bubble[2]) << "no bubble";
+    const auto name = extentOf(*said, {bubble[0], 0, bubble[2], MapArea[3]}, [&](int x, int y) {
+        const Rgb c = pixelAt(*said, x, y);
+        return c.r < 40 && std::abs(c.g - 188) < 30 && c.b < 40;
+    });
+    ASSERT_LE(name[0], name[2]) << "no name under the bubble";
+    EXPECT_LT(bubble[3], name[1]) << "the bubble's last line is drawn over the name";
     EXPECT_GE(keeper.keep(), 3 + 1 + std::size(ArrowSteps) + 2 * std::size(NumpadSteps));
 }
