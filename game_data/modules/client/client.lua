@@ -2,8 +2,8 @@
 Client = {}
 
 -- Key codes as the window reports them.
-Keys = { Enter = 5, Up = 14, Down = 15, Left = 16, Right = 17, Numpad0 = 141,
-  Numpad1 = 142, Numpad2 = 143, Numpad3 = 144, Numpad4 = 145, Numpad5 = 146, Numpad6 = 147, Numpad7 = 148, Numpad8 = 149,
+Keys = { Enter = 5, Up = 14, Down = 15, Left = 16, Right = 17,
+  Numpad1 = 142, Numpad2 = 143, Numpad3 = 144, Numpad4 = 145, Numpad6 = 147, Numpad7 = 148, Numpad8 = 149,
   Numpad9 = 150 }
 
 -- The world of tools/worldserver speaks version 1100 with account names.
