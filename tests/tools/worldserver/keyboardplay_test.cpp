@@ -248,7 +248,8 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
                 << step.key << (numLock ? " with Num Lock on" : "") << output();
         }
     }
-    // Num Lock is still on: the main keys' digits type, the numpad's did not.
+    // Num Lock is still on: the main keys' digits type, and the said line holds none of the
+    // numpad's, which walked instead.
     xdotool({"type", "--delay", "30", "Hello 42"});
     xdotool({"key", "Return"});
     ASSERT_TRUE(log.waitFor("console Knight: Hello 42")) << output();
@@ -270,7 +271,6 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
         EXPECT_LE(fps, pacedFrames(limit)) << line;
     }
     EXPECT_GE(seconds, 3) << "the game screen was shown for a few seconds";
-
 
     // How the screens look, from the pixels. The fields' text keeps off their left border (the
     // server field starts at x 248 in the centred start window, its border one pixel wide).
