@@ -16,7 +16,7 @@ packages=(
   # window system
   libx11-dev libxcursor-dev libxtst-dev libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libyaml-cpp-dev xvfb xauth xdotool xclip
+  libgtest-dev libgmock-dev libbenchmark-dev libyaml-cpp-dev xvfb xauth xdotool xclip x11-xkb-utils
   x11-utils
   # the QR-code tests read their pictures back with zbarimg
   zbar-tools

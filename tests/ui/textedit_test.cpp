@@ -122,7 +122,7 @@ TEST_F(TextEditTest, TypingAndPastingInsertAllOrNothing)
     checkAll(cases);
 }
 
-TEST_F(TextEditTest, DeletingWorksOnWholeCharacters)
+TEST_F(TextEditTest, DeletingRemovesOneByte)
 {
     const ScriptCase cases[] = {
         {"local e = edit('abc') e:setCursorPos(-1) press(K.Backspace, 0) return show(e)", "ab|"},
@@ -130,22 +130,35 @@ TEST_F(TextEditTest, DeletingWorksOnWholeCharacters)
         {"local e = edit('abc') e:setCursorPos(-1) e:removeCharacter(true) return show(e)", "ab|"},
         {"local e = edit('abc') e:removeCharacter(false) return show(e)", "|abc"},
         {"local e = edit('') return tostring(press(K.Backspace, 0))", "false"},
-        // a two-byte and a three-byte sequence go as one, never leaving a lead byte behind
-        {"local e = edit('a\\195\\169') e:setCursorPos(-1) press(K.Backspace, 0) return show(e) .. #e:getText()", "a|1"},
-        {"local e = edit('\\226\\130\\172b') press(K.Delete, 0) return show(e)", "|b"},
-        {"local e = edit('\\195\\169a') e:setCursorPos(-1) e:moveCursorHorizontally(false) e:moveCursorHorizontally(false) "
-         "return e:getCursorPos() .. ' ' .. tostring(press(K.Right, 0)) .. ' ' .. e:getCursorPos()", "0 true 2"},
-        // a lone Latin-1 byte is a character of its own
-        {"local e = edit('\\233a') e:setCursorPos(-1) press(K.Backspace, 0) return #e:getText() .. ' ' .. e:getCursorPos()", "1 1"},
-        {"local e = edit('\\195\\169a') e:setCursorPos(1) return e:getCursorPos()", "0"},
-        {"local e = edit('a\\195\\169b') e:setSelection(2, 3) return e:getSelectionStart() .. '..' .. e:getSelectionEnd()", "1..3"},
         // the word before the cursor, with its trailing spaces
         {"local e = edit('abc def  ') e:setCursorPos(-1) press(K.Backspace, Ctrl) return show(e)", "abc |"},
-        {"local e = edit('\\195\\169bc') return tostring(press(K.Backspace, Ctrl)) .. ' ' .. show(e)", "true |bc"},
+        {"local e = edit('\\233bc') return tostring(press(K.Backspace, Ctrl)) .. ' ' .. show(e)", "true |bc"},
         {"local e = edit('abc') e:selectAll() return tostring(press(K.Backspace, Ctrl)) .. ' ' .. show(e)", "false |"},
         {"local e = edit('abcd') e:setCursorPos(2) local cut = e:cut() return '<' .. cut .. '> ' .. show(e)", "<> a|cd"},
         {"local e = edit('abcd') e:setSelection(1, 3) local cut = e:cut() return cut .. ' ' .. show(e)", "bc a|d"},
         {"local e = edit('abcd') e:setSelection(1, 3) e:del(true) return show(e)", "a|d"},
+    };
+    checkAll(cases);
+}
+
+// The window types each character as one Latin-1 byte and the fonts draw bytes: the edit steps,
+// selects and deletes by byte, whatever the bytes would mean as UTF-8 ("\xC2\xB0" is "°" there).
+TEST_F(TextEditTest, TypedAccentedCharactersAreOneByteEach)
+{
+    const ScriptCase cases[] = {
+        {"local e = edit() typeText('\\194') typeText('\\176') press(K.Backspace, 0) return show(e)", "\xC2|"},
+        {"local e = edit() typeText('\\252') typeText('\\233') press(K.Left, 0) return show(e)", "\xFC|\xE9"},
+        {"local e = edit() typeText('\\194') typeText('\\176') press(K.Left, 0) press(K.Left, 0) press(K.Right, 0) "
+         "return show(e)", "\xC2|\xB0"},
+        {"local e = edit() typeText('a') typeText('\\195') typeText('\\169') press(K.Left, Shift) return show(e)",
+         "a\xC3[|\xA9]"},
+        {"local e = edit() typeText('\\226') typeText('\\130') typeText('\\172') e:setCursorPos(0) press(K.Delete, 0) "
+         "return show(e)", "|\x82\xAC"},
+        {"local e = edit() typeText('\\194') typeText('\\176') press(K.Left, 0) press(K.Backspace, 0) return show(e)",
+         "|\xB0"},
+        {"local e = edit('a\\195\\169b') e:setSelection(2, 3) return show(e)", "|a\xC3[\xA9]b"},
+        {"local e = edit('\\195\\169a') e:setCursorPos(1) return show(e)", "\xC3|\xA9" "a"},
+        {"local e = edit() e:setValidCharacters('\\252') typeText('\\252') typeText('\\195') return show(e)", "\xFC|"},
     };
     checkAll(cases);
 }

@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return evalLua<int>("return keys") >= before + count; })) << keys;
     }
 
-    static std::string readClipboard()
+        static std::string readClipboard()
     {
         auto reading = std::async(std::launch::async, [] { return runProcess("/usr/bin/xclip", {"-selection", "clipboard", "-o"}); });
         EXPECT_TRUE(pumpUntil([&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
@@ -78,6 +78,24 @@ TEST_F(TextEditX11Test, TypingCopyingAndPastingGoThroughTheServer)
     press("ctrl+x", 1);
     EXPECT_EQ(editText(), "    text");
     EXPECT_EQ(readClipboard(), "pasted");
+}
+
+// On a German keyboard "Ü" and "°" type one Latin-1 byte each, and the edit takes them back one at
+// a time, though the two bytes, 0xDC 0xB0, would be one character as UTF-8.
+TEST_F(TextEditX11Test, AccentedKeysTypeOneByteEach)
+{
+    if(!started())
+        return;
+    ASSERT_EQ(runProcess("/usr/bin/setxkbmap", {"-layout", "de", "-variant", "nodeadkeys"}).exitCode, 0);
+    xdotool({"key", "--delay", "20", "Udiaeresis", "degree"});
+    ASSERT_TRUE(pumpUntil([] { return editText() == "\xDC\xB0"; })) << editText();
+    press("BackSpace", 1);
+    EXPECT_EQ(editText(), "\xDC");
+    xdotool({"key", "odiaeresis"});
+    ASSERT_TRUE(pumpUntil([] { return editText() == "\xDC\xF6"; })) << editText();
+    press("Left", 1);
+    press("BackSpace", 1);
+    EXPECT_EQ(editText(), "\xF6");
 }
 
 TEST_F(TextEditX11Test, AHiddenTextNeverReachesTheClipboard)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "client/things/support/datwriter.h"
 #include "client/things/support/spritewriter.h"
 
@@ -97,12 +99,18 @@ DatThing outfit(uint32_t firstSprite)
     return thing;
 }
 
+// Written beside and renamed over the file: another world starting at the same time writes the
+// same bytes, and a client reading them meanwhile sees a whole file, the old or the new.
 void save(const std::filesystem::path& file, const std::string& bytes)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if(!out)
-        throw std::runtime_error("cannot write " + file.string());
+    const std::filesystem::path written = file.string() + "." + std::to_string(getpid()) + ".new";
+    {
+        std::ofstream out(written, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        if(!out)
+            throw std::runtime_error("cannot write " + written.string());
+    }
+    std::filesystem::rename(written, file);
 }
 
 } // namespace

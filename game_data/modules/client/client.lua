@@ -10,9 +10,13 @@ Keys = { Enter = 5, Up = 14, Down = 15, Left = 16, Right = 17,
 Client.version = 1100
 local AccountNamesFeature = 2
 Client.LoginEncryptionFeature = 63
+-- Frames drawn a second at most: without a limit the client draws as fast as it can, keeping
+-- several cores busy under software OpenGL.
+Client.MaxFps = 60
 
 function Client.init()
   g_window.setTitle(g_app.getName())
+  g_app.setMaxFps(Client.MaxFps)
   g_window.resize({ width = 800, height = 600 })
   -- DejaVu Sans, from Debian's fonts-dejavu-core.
   g_resources.addSearchPath("/usr/share/fonts/truetype/dejavu")
@@ -26,7 +30,19 @@ function Client.init()
   background:fill("parent")
   background:setBackgroundColor("#0b0d12")
   background:setPhantom(true)
+  -- Never the keyboard's: a screen that hides would otherwise hand it the focus.
+  background:setFocusable(false)
   g_window.show()
+end
+
+-- Gives the keyboard to a widget: focus runs down from the root, so every ancestor takes it too.
+function Client.focus(widget)
+  local chain = {}
+  while widget and widget:getParent() do
+    table.insert(chain, 1, widget)
+    widget = widget:getParent()
+  end
+  for _, link in ipairs(chain) do link:focus() end
 end
 
 -- The server address to offer: KORVO_SERVER (as tools/run.sh sets it), else the last one used.

@@ -10,27 +10,51 @@ local function onLoopback(host)
   return host == "127.0.0.1" or host == "localhost"
 end
 
+local function choose(index)
+  account.selected = index
+  for i, row in ipairs(characterList.characters:getChildren()) do
+    row:setBackgroundColor(i == index and "#3c5a8c" or "#00000000")
+  end
+end
+
 function EnterGame.init()
   window = g_ui.loadUI("/entergame/entergame", g_ui.getRootWidget())
   window.server:setText(Client.defaultServer())
   window.account:setText(Client.setting("account"))
   window.password:setTextHidden(true)
   window.login.onClick = EnterGame.doLogin
-  window.password.onKeyPress = function(_, key)
-    if key == Keys.Enter then EnterGame.doLogin() return true end
-    return false
+  -- Enter logs in from any field (the fields leave it to the window); Tab goes from field to field.
+  window.onKeyPress = function(_, key, modifiers)
+    if key ~= Keys.Enter or modifiers ~= 0 then return false end
+    EnterGame.doLogin()
+    return true
   end
   characterList = g_ui.loadUI("/entergame/characterlist", g_ui.getRootWidget())
   characterList:hide()
   characterList.back.onClick = EnterGame.show
   characterList.enter.onClick = EnterGame.enterWorld
-  window.account:focus()
+  -- Up and Down choose a character, Enter enters the game with it.
+  characterList.onKeyPress = function(_, key, modifiers)
+    if modifiers ~= 0 then return false end
+    if key == Keys.Enter then
+      EnterGame.enterWorld()
+    elseif key == Keys.Up or key == Keys.Down then
+      local count = #account.characters
+      if count > 0 then choose((account.selected + (key == Keys.Down and 0 or count - 2)) % count + 1) end
+    else
+      return false
+    end
+    return true
+  end
+  EnterGame.show()
 end
 
 function EnterGame.show()
   characterList:hide()
   window:show()
   window:raise()
+  -- The keyboard goes to the account, or to the password when the account is remembered.
+  Client.focus(window.account:getText() == "" and window.account or window.password)
 end
 
 function EnterGame.hide()
@@ -88,13 +112,6 @@ function EnterGame.loginSuccess(id, session, worlds, characters)
   EnterGame.showCharacters()
 end
 
-local function choose(index)
-  account.selected = index
-  for i, row in ipairs(characterList.characters:getChildren()) do
-    row:setBackgroundColor(i == index and "#3c5a8c" or "#00000000")
-  end
-end
-
 function EnterGame.showCharacters()
   characterList.characters:destroyChildren()
   for i, character in ipairs(account.characters) do
@@ -109,6 +126,7 @@ function EnterGame.showCharacters()
   window:hide()
   characterList:show()
   characterList:raise()
+  Client.focus(characterList)
 end
 
 -- The selected character's world, then the game session (see the game module).

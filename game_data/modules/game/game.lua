@@ -10,6 +10,13 @@ local walkKeys = {
   [Keys.Numpad8] = North, [Keys.Numpad6] = East, [Keys.Numpad2] = South, [Keys.Numpad4] = West,
   [Keys.Numpad9] = NorthEast, [Keys.Numpad3] = SouthEast, [Keys.Numpad1] = SouthWest, [Keys.Numpad7] = NorthWest,
 }
+-- With Num Lock on the window reports the numpad as typed text alone, with no key held: its digits
+-- walk (the others do nothing) and never type; digits typed with a key held come from the main keys.
+local numpadTexts = {
+  ["8"] = North, ["6"] = East, ["2"] = South, ["4"] = West,
+  ["9"] = NorthEast, ["3"] = SouthEast, ["1"] = SouthWest, ["7"] = NorthWest,
+  ["0"] = false, ["5"] = false, ["."] = false,
+}
 
 function GameScreen.init()
   screen = g_ui.loadUI("/game/game", g_ui.getRootWidget())
@@ -32,17 +39,35 @@ function GameScreen.init()
     end
     return false
   end
+  -- The keys held, as the chat line saw them go down and up.
+  local held, undoing = {}, false
+  chatLine.onKeyDown = function(_, key) held[key] = true return false end
+  chatLine.onKeyUp = function(_, key) held[key] = nil return false end
+  chatLine.onFocusChange = function(_, focused) if not focused then held = {} end end
+  -- A byte the numpad typed is taken out again at once, and walks.
+  chatLine.onTextChange = function(_, text, oldText)
+    if undoing or next(held) ~= nil or #text ~= #oldText + 1 then return end
+    local at = chatLine:getCursorPos()
+    local typed = text:sub(at, at)
+    if numpadTexts[typed] == nil or text:sub(1, at - 1) .. text:sub(at + 1) ~= oldText then return end
+    undoing = true
+    chatLine:setText(oldText)
+    chatLine:setCursorPos(at - 1)
+    undoing = false
+    if numpadTexts[typed] then g_game.walk(numpadTexts[typed]) end
+  end
   g_game.onGameStart = GameScreen.show
   g_game.onGameEnd = GameScreen.hide
   g_game.onLoginError = function(message) EnterGame.show() EnterGame.setStatus(message) end
   g_game.onConnectionError = function(message) EnterGame.show() EnterGame.setStatus(message) end
   g_game.onTalk = function(name, level, mode, text, channelId, position)
     GameScreen.addLine(name .. ": " .. text)
-    -- speech said at a place also shows over the map
+    -- Speech said at a place also shows over the map. A bubble ends a few pixels below the top of
+    -- the tile it stands on, where the speaker's name is: it stands a tile further north, above the name.
     if position then
       local bubble = StaticText.create()
       bubble:addMessage(name, mode, text)
-      g_map.addStaticText(bubble, position)
+      g_map.addStaticText(bubble, { x = position.x, y = math.max(position.y - 1, 0), z = position.z })
     end
   end
   g_game.onTextMessage = function(mode, text) GameScreen.addLine(text) end
@@ -60,7 +85,7 @@ function GameScreen.show()
   GameScreen.showBar("mana", player:getMana(), player:getMaxMana())
   screen.gameMapPanel:followCreature(player)
   screen:show()
-  screen.console.chatLine:focus()
+  Client.focus(screen.console.chatLine)
   GameScreen.addLine("Welcome to " .. g_game.getWorldName() .. ".")
 end
 
@@ -77,7 +102,7 @@ end
 
 function GameScreen.addLine(text)
   local lines = screen.console.lines
-  local line = g_ui.createWidget("Label", lines)
+  local line = g_ui.createWidget("ConsoleLine", lines)
   line:setText(text)
   while lines:getChildCount() > MaxConsoleLines do
     lines:getFirstChild():destroy()
@@ -86,7 +111,7 @@ end
 
 function GameScreen.showBar(id, value, maximum)
   local bar = screen.side[id]
-  local full = 164 -- the side panel's width within its padding
+  local full = screen.side:getPaddingRect().width -- the side panel's width within its padding
   bar:setText(string.format("%d / %d", value, maximum))
   -- The bar's colour covers the share that is left; the rest of the width stays dark.
   bar:setWidth(math.max(1, math.floor(full * (maximum > 0 and value / maximum or 0))))

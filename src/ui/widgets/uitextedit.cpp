@@ -8,7 +8,6 @@
 #include "foundation/dispatch/clock.h"
 #include "graphics/text/fontmanager.h"
 #include "platform/platformwindow.h"
-#include "ui/widgets/textcharacters.h"
 
 namespace {
 
@@ -31,13 +30,10 @@ std::string cleanInsertion(std::string_view text, bool multiline)
     return out;
 }
 
-// Every character of the text is one of the allowed ones.
+// Every byte of the text is one of the allowed ones.
 bool onlyValidCharacters(std::string_view text, std::string_view valid)
 {
-    for(std::size_t pos = 0; pos < text.size(); pos = textchars::next(text, pos))
-        if(valid.find(text.substr(pos, textchars::lengthAt(text, pos))) == std::string_view::npos)
-            return false;
-    return true;
+    return text.find_first_not_of(valid) == std::string_view::npos;
 }
 
 } // namespace
@@ -118,13 +114,13 @@ void UITextEdit::removeCharacter(bool forward)
     std::size_t from = 0, to = 0;
     const auto cursor = std::size_t(std::max(m_cursorPos, 0));
     if(cursor >= text.size()) {
-        from = textchars::previous(text, text.size());
+        from = text.size() - 1;
         to = text.size();
     } else if(forward) {
         from = cursor;
-        to = textchars::next(text, cursor);
+        to = cursor + 1;
     } else if(cursor > 0) {
-        from = textchars::previous(text, cursor);
+        from = cursor - 1;
         to = cursor;
     } else {
         return;
@@ -144,7 +140,7 @@ void UITextEdit::deleteWordBeforeCursor()
     std::size_t to = std::min(std::size_t(std::max(m_cursorPos, 0)), text.size());
     std::size_t from = to;
     if(to == 0) {
-        to = textchars::next(text, 0);
+        to = 1;
     } else {
         while(from > 0 && text[from - 1] == ' ')
             --from;
@@ -202,13 +198,8 @@ void UITextEdit::setSelection(int start, int end)
     const int length = textLength();
     if(end == -1)
         end = length;
-    const std::string& text = getText();
-    start = static_cast<int>(textchars::startOf(text, std::size_t(std::clamp(start, 0, length))));
-    // An end inside a character takes the whole character.
-    const auto endStart = textchars::startOf(text, std::size_t(std::clamp(end, 0, length)));
-    end = endStart == std::size_t(std::clamp(end, 0, length)) ? int(endStart) : int(textchars::next(text, endStart));
-    m_selectionStart = start;
-    m_selectionEnd = end;
+    m_selectionStart = std::clamp(start, 0, length);
+    m_selectionEnd = std::clamp(end, 0, length);
     setProp(PropSelectionDirty, true);
     repaint();
 }
@@ -227,7 +218,7 @@ void UITextEdit::setCursorPos(int pos, bool focusCursor)
         pos = length;
     if(pos == m_cursorPos)
         return;
-    m_cursorPos = static_cast<int>(textchars::startOf(getText(), std::size_t(std::min(pos, length))));
+    m_cursorPos = std::min(pos, length);
     m_cursorColumn = -1;
     updateTextArea(focusCursor, false);
 }
@@ -243,12 +234,11 @@ void UITextEdit::placeCursor(int pos)
 
 void UITextEdit::moveCursorHorizontally(bool right)
 {
-    const std::string& text = getText();
     const int length = textLength();
     if(right)
-        m_cursorPos = m_cursorPos >= length ? 0 : int(textchars::next(text, std::size_t(std::max(m_cursorPos, 0))));
+        m_cursorPos = m_cursorPos >= length ? 0 : std::max(m_cursorPos, 0) + 1;
     else
-        m_cursorPos = m_cursorPos <= 0 ? length : int(textchars::previous(text, std::size_t(m_cursorPos)));
+        m_cursorPos = m_cursorPos <= 0 ? length : m_cursorPos - 1;
     m_cursorColumn = -1;
     blinkCursor();
     updateTextArea(true, false);

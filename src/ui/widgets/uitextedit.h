@@ -14,8 +14,8 @@
 // colours, the clipboard, keyboard and mouse navigation, limits on what may be typed, hidden
 // (password) display, a placeholder and scrolling that keeps the cursor in view.
 //
-// Positions are byte indices into the text, but editing steps by character: a cursor or a
-// selection end never rests inside a UTF-8 sequence, so nothing ever cuts one apart.
+// The text is Latin-1, as the window types it and the fonts draw it: one byte a character, so
+// positions, cursor moves, selections and deletions all count bytes.
 class UITextEdit : public UIWidget
 {
 public:

@@ -7,12 +7,11 @@
 #include "foundation/dispatch/clock.h"
 #include "graphics/painter/coordsbuffer.h"
 #include "graphics/texture/atlaspacker.h"
-#include "ui/widgets/textcharacters.h"
 #include "ui/widgets/uitextedit.h"
 
 void UITextEdit::updateText()
 {
-    m_cursorPos = static_cast<int>(textchars::startOf(getText(), std::size_t(std::clamp(m_cursorPos, 0, textLength()))));
+    m_cursorPos = std::clamp(m_cursorPos, 0, textLength());
     if(isSelectable())
         m_selectionStart = m_selectionEnd = 0;
     m_cursorTicks = g_clock.millis();

@@ -17,7 +17,7 @@ CharKind kindOf(char c)
     const auto byte = static_cast<unsigned char>(c);
     if(byte == ' ' || (byte >= '\t' && byte <= '\r'))
         return CharKind::Space;
-    // Bytes of UTF-8 sequences (and Latin-1 letters) belong to words, so a word is never cut.
+    // Latin-1 letters (the bytes from 128) belong to words.
     if(std::isalnum(byte) || byte >= 128 || byte == '_')
         return CharKind::Word;
     return CharKind::Other;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "ui/widgets/textcharacters.h"
 #include "ui/widgets/uitextedit.h"
 
 int UITextEdit::displayedGlyphCount() const
@@ -27,7 +26,7 @@ int UITextEdit::toText(int displayedPos) const
     int pos = displayedPos;
     if(!m_displayToText.empty())
         pos = m_displayToText[std::size_t(std::clamp(displayedPos, 0, int(m_displayToText.size()) - 1))];
-    return static_cast<int>(textchars::startOf(getText(), std::size_t(std::clamp(pos, 0, textLength()))));
+    return std::clamp(pos, 0, textLength());
 }
 
 int UITextEdit::lineOf(int displayedPos) const
