@@ -12,6 +12,18 @@ local steps, current, started, shot = {}, 0, 0, 0
 
 local function player() return g_game.getLocalPlayer() end
 
+-- The dispatcher holds script functions weakly: each pending one is kept here until it runs.
+local held = {}
+local function later(f, delay)
+  local wrapper
+  wrapper = function()
+    held[wrapper] = nil
+    f()
+  end
+  held[wrapper] = true
+  g_dispatcher.scheduleEvent(wrapper, delay)
+end
+
 local function at(x, y)
   local p = player()
   if not p or p:isWalking() then return false end
@@ -56,13 +68,13 @@ local function run()
     return
   end
   if not s.ready() then
-    g_dispatcher.scheduleEvent(run, 50)
+    later(run, 50)
     return
   end
-  g_dispatcher.scheduleEvent(function()
+  later(function()
     screenshot(s.name)
     -- The screenshot is read at the next frame; the step acts after it.
-    g_dispatcher.scheduleEvent(function()
+    later(function()
       local ok, err = pcall(s.act or function() end)
       if not ok then
         fail("step '" .. s.name .. "': " .. tostring(err))
@@ -94,5 +106,5 @@ function Autoplay.init()
     g_app.exit()
   end)
   current, started = 1, g_clock.millis()
-  g_dispatcher.scheduleEvent(run, 500)
+  later(run, 500)
 end
