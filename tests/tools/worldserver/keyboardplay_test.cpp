@@ -163,7 +163,8 @@ constexpr std::array<int, 4> ConsoleLines{0, 453, 616, 560};
 
 // The README's run command played as a player does, with real keys from the X server: log in
 // with Tab and Enter only, enter the game from the character list with Enter, walk every way with
-// the arrows and with the numpad (Num Lock off and on), say a line, log out and close the window.
+// the arrows and with the numpad (Num Lock off and on), say a line, stand idle for a minute (longer
+// than the connection's time limit) and still play, log out and close the window.
 TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
 {
     X11TestDisplay display;
@@ -198,7 +199,7 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     ProcessOptions options;
     options.environment = {"KORVO_BUILD_DIR=" + fs::path(KORVO_PROGRAM).parent_path().string(), "KORVO_SKIP_BUILD=1",
                            "KORVO_PLAYLOG=1", "KORVO_SERVER=", "ALSOFT_DRIVERS=null"};
-    options.timeoutSeconds = 60;
+    options.timeoutSeconds = 180;
     ChildProcess program("/bin/bash", {std::string(KORVO_SOURCE_DIR) + "/tools/run.sh", "--user-dir=" + user.str()}, options);
     // However the test ends, the window is closed, so that run.sh stops the local world too.
     struct Closer
@@ -253,6 +254,16 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     xdotool({"type", "--delay", "30", "Hello 42"});
     xdotool({"key", "Return"});
     ASSERT_TRUE(log.waitFor("console Knight: Hello 42")) << output();
+
+    // An idle player stays online: the world's pings keep the session alive past the 30 s time
+    // limit, and a step after the wait still walks.
+    const std::size_t beforeIdle = log.lines().size();
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    const std::vector<std::string>& afterIdle = log.lines();
+    for(std::size_t i = beforeIdle; i < afterIdle.size(); ++i)
+        ASSERT_NE(afterIdle[i], "screen start") << "the idle session was dropped" << output();
+    xdotool({"key", "Right"});
+    ASSERT_TRUE(log.waitFor("at 101 100 7")) << "after standing idle" << output();
 
     // The side panel's button, at the bottom right of the 800 x 600 window.
     xdotool({"search", "--onlyvisible", "--name", ".", "mousemove", "--window", "%1", "744", "580", "click", "1"});
