@@ -172,4 +172,30 @@ void handBuiltScreenFloor(benchmark::State& state)
 }
 BENCHMARK(handBuiltScreenFloor)->Unit(benchmark::kMillisecond);
 
+// Rows appended one by one to a loaded screen, then laid out, at three counts (linear: each
+// count twice the last costs twice as much).
+void appendHtmlRows(benchmark::State& state)
+{
+    Screen screen;
+    const auto count = int(state.range(0));
+    for(auto _ : state) {
+        state.PauseTiming();
+        const uint32_t id = g_html.load("b", "screen.html", screen.parent);
+        Screen::flush();
+        const UIWidgetPtr list = screen.parent->getChildByIndex(1);
+        state.ResumeTiming();
+        for(int i = 0; i < count; ++i)
+            list->append("<div class='row'><span class='c1'></span></div>");
+        Screen::flush();
+        state.PauseTiming();
+        if(list->getChildCount() != Rows + count || list->getLastChild()->getY() <= list->getChildByIndex(Rows)->getY())
+            state.SkipWithError("the rows were not appended and laid out");
+        g_html.destroy(id);
+        g_dispatcher.poll();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(appendHtmlRows)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
 } // namespace

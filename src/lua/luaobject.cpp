@@ -113,6 +113,17 @@ void LuaObject::clearField(std::string_view key)
     storeField(key);
 }
 
+bool LuaObject::isClassMethod(std::string_view name)
+{
+    if(!g_lua.getLuaState())
+        return false;
+    pushClassMetatable();
+    g_lua.getFieldGuarded("methods");
+    const bool method = g_lua.getFieldGuarded(name) == LUA_TFUNCTION;
+    g_lua.pop(3);
+    return method;
+}
+
 void LuaObject::markEventField(std::string_view name, bool present)
 {
     eventFields.insert_or_assign(name, present);

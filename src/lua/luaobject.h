@@ -33,6 +33,9 @@ public:
     // Pops the top value into the field table.
     void storeField(std::string_view key);
     void clearField(std::string_view key);
+    // Whether the object's class (or a base class) has a method of that name, bound by the engine
+    // or added by a script to the class table.
+    bool isClassMethod(std::string_view name);
     void releaseFieldsTable();
     // Uses the other object's field table (made when missing) and its known event names; each
     // holds its own reference, so the table lives while any of them does.

@@ -111,6 +111,8 @@ private:
     ZRMLNodePtr loadVariantUI(const std::string& file, const std::string& shortName, std::string_view kind);
     // Imports the declarations and answers the main widget node; copies the variables.
     ZRMLNodePtr readDocument(const ZRMLDocumentPtr& document);
+    // The main widget node of markup loaded as data, whose declarations and variables are refused.
+    ZRMLNodePtr readDataDocument(const ZRMLDocumentPtr& document);
 
     void scheduleLeftoverCheck(const UIWidgetPtr& widget);
     static void reportLeftovers(const UIWidgetList& widgets);

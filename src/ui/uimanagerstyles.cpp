@@ -1,5 +1,7 @@
 // The style registry and the widgets built from zrui markup.
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "foundation/log/logger.h"
@@ -24,6 +26,12 @@ std::string lowered(std::string_view text)
 bool isScriptKey(std::string_view tag)
 {
     return tag.starts_with('@') || tag.starts_with('&') || tag.starts_with('!');
+}
+
+// "Name < Base" at the top of a document; "&" entries there are variables.
+bool isStyleDeclaration(const ZRMLNode& node)
+{
+    return !node.tag().starts_with('&') && node.tag().find('<') != std::string::npos;
 }
 
 ZRMLDocumentPtr parseUIFile(const std::string& file, const ZRMLVariables& variables)
@@ -134,16 +142,27 @@ ZRMLNodePtr UIManager::readDocument(const ZRMLDocumentPtr& document)
 void UIManager::importStylesFromDocument(const ZRMLDocumentPtr& document)
 {
     for(const ZRMLNodePtr& node : document->children())
-        if(!node->tag().starts_with('&') && node->tag().find('<') != std::string::npos)
+        if(isStyleDeclaration(*node))
             importStyleFromZRML(node);
     copyVariables(*document, m_variables);
+}
+
+ZRMLNodePtr UIManager::readDataDocument(const ZRMLDocumentPtr& document)
+{
+    const auto declarations = std::ranges::count_if(document->children(),
+                                                    [](const ZRMLNodePtr& node) { return isStyleDeclaration(*node); });
+    if(declarations > 0)
+        g_logger.errorFormatted("Refused {} style declarations of UI markup loaded as data", declarations);
+    if(!document->variables().empty())
+        g_logger.errorFormatted("Refused {} global variables of UI markup loaded as data", document->variables().size());
+    return findMainWidgetNode(document);
 }
 
 ZRMLNodePtr UIManager::findMainWidgetNode(const ZRMLDocumentPtr& document)
 {
     ZRMLNodePtr mainWidget;
     for(const ZRMLNodePtr& node : document->children()) {
-        if(node->tag().starts_with('&') || node->tag().find('<') != std::string::npos)
+        if(node->tag().starts_with('&') || isStyleDeclaration(*node))
             continue;
         if(mainWidget)
             throw stdext::exception("cannot have multiple main widgets in zrui files");
@@ -240,7 +259,9 @@ UIWidgetPtr UIManager::loadUIFromString(const std::string& text, const UIWidgetP
             if(refused > 0)
                 g_logger.errorFormatted("Refused {} script entries of UI markup loaded as data", refused);
         }
-        const ZRMLNodePtr mainWidget = readDocument(document);
+        // Data changes no global state: its style declarations and variables would apply to
+        // every widget made later.
+        const ZRMLNodePtr mainWidget = dataOnly ? readDataDocument(document) : readDocument(document);
         return mainWidget ? createWidgetFromZRML(mainWidget, parent) : nullptr;
     } catch(const std::exception& e) {
         g_logger.errorFormatted("Failed to load UI from string: {}", e.what());

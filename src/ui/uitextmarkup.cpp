@@ -27,11 +27,18 @@ std::optional<Match> findColoredRun(std::string_view text, std::size_t from)
 
 std::optional<Match> findTextEvent(std::string_view text, std::size_t from)
 {
+    // The first closing tag after an opening one is the only one its span can end at, and every
+    // later opening before it ends there too: it is searched for once, not once per opening.
+    std::size_t close = 0;
+    bool closeFound = false;
     for(std::size_t open = text.find(EventOpen, from); open != std::string_view::npos;) {
         const std::size_t contentStart = open + EventOpen.size();
-        const std::size_t close = text.find(EventClose, contentStart);
-        if(close == std::string_view::npos)
-            return std::nullopt;
+        if(!closeFound || close < contentStart) {
+            close = text.find(EventClose, contentStart);
+            if(close == std::string_view::npos)
+                return std::nullopt;
+            closeFound = true;
+        }
         const std::string_view content = text.substr(contentStart, close - contentStart);
         const std::size_t lineBreak = content.find_first_of("\r\n");
         if(lineBreak == std::string_view::npos)
@@ -44,19 +51,22 @@ std::optional<Match> findTextEvent(std::string_view text, std::size_t from)
 
 std::string stripMarkup(std::string_view text)
 {
+    // Taking a tag out can join the bytes around it into another ("[text-e[text-event]vent]"),
+    // so every kept byte is checked against the end of what is kept: a tag completed there goes
+    // too. The tags cannot overlap, so this leaves what stripping until nothing changes would.
     std::string out;
     out.reserve(text.size());
-    for(std::size_t i = 0; i < text.size();) {
-        const std::string_view rest = text.substr(i);
-        if(rest.starts_with(EventOpen)) {
-            i += EventOpen.size();
-        } else if(rest.starts_with(EventClose)) {
-            i += EventClose.size();
-        } else {
-            const char c = text[i++];
-            if(c != '{' && c != '}' && c != NoUnderlineMarker)
-                out += c;
-        }
+    for(const char c : text) {
+        if(c == '{' || c == '}' || c == NoUnderlineMarker)
+            continue;
+        out += c;
+        if(c != ']')
+            continue;
+        const std::string_view kept = out;
+        if(kept.ends_with(EventOpen))
+            out.resize(out.size() - EventOpen.size());
+        else if(kept.ends_with(EventClose))
+            out.resize(out.size() - EventClose.size());
     }
     return out;
 }

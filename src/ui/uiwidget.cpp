@@ -193,13 +193,26 @@ void UIWidget::setId(std::string_view id)
     if(m_parent) {
         const UIWidgetPtr self = this->self();
         m_parent->clearField(m_id);
-        g_lua.pushObject(self);
-        m_parent->storeField(id);
+        if(m_parent->mayNameChildField(id)) {
+            g_lua.pushObject(self);
+            m_parent->storeField(id);
+        }
         m_parent->m_childrenById.erase(m_id);
         m_parent->m_childrenById.insert_or_assign(std::string(id), self);
     }
     m_id = id;
     callLuaField("onIdChange", m_id);
+}
+
+bool UIWidget::mayNameChildField(std::string_view id)
+{
+    // A field is read before the class's methods: a child named "destroy" or "getId" (from a
+    // document put into this widget) would break every script that calls that method here.
+    if(!isClassMethod(id))
+        return true;
+    g_logger.warning(fmt::format("widget id '{}' names a method of {} '{}': it is not stored as a field there", id,
+                                 getClassName(), m_id));
+    return false;
 }
 
 std::string UIWidget::getStyleName() const

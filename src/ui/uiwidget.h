@@ -733,6 +733,8 @@ private:
     void parseTextEvents();
     // The piece without event markup; its spans are recorded from the base index on.
     std::string extractTextEvents(std::string_view piece, std::size_t base);
+    // Whether a child's id may name it in this widget's script fields: not over a method.
+    bool mayNameChildField(std::string_view id);
     void clearTextMarkup();
     void resizeToTextSize(const Size& textSize, bool onlyAutoSides);
 

@@ -96,7 +96,7 @@ void UIWidget::addChild(const UIWidgetPtr& child)
     adoptChild(child);
     child->updateStates();
 
-    if(child->hasFlag(FlagCustomId) && !hasField(child->getId())) {
+    if(child->hasFlag(FlagCustomId) && !hasField(child->getId()) && mayNameChildField(child->getId())) {
         g_lua.pushObject(child);
         storeField(child->getId());
     }

@@ -344,6 +344,22 @@ TEST_F(HtmlDocuments, ADuplicateIdIsReplacedAndNamed)
     EXPECT_EQ(logged("[m] Duplicate id 'x' detected. Widget id reassigned to 'html_"), 1);
 }
 
+TEST_F(HtmlDocuments, ElementIdsThatNameMethodsAreNoFieldsOfTheirParents)
+{
+    write("/modules/m/ids.html", "<html><div id='destroy'><p id='getId'></p><p id='label'></p></div></html>");
+    run(R"(holder = UIWidget.create() holder:setId('holder')
+        doc = g_html.load('m', 'ids.html', holder)
+        root = g_html.getRootWidget(doc))");
+    EXPECT_EQ(text("root:getId()"), "destroy");
+    EXPECT_TRUE(eval<bool>("return type(holder.destroy) == 'function' and holder:getChildById('destroy') == root"));
+    EXPECT_TRUE(eval<bool>("return type(root.getId) == 'function' and root:getChildById('getId'):getId() == 'getId'"));
+    EXPECT_TRUE(eval<bool>("return root.label ~= nil and root.label == root:getChildById('label')"));
+    EXPECT_EQ(logged("widget id 'destroy' names a method of UIWidget 'holder'"), 1);
+    EXPECT_EQ(logged("widget id 'getId' names a method of UIWidget '"), 1);
+    run("holder:destroy()");
+    EXPECT_TRUE(eval<bool>("return root:isDestroyed()"));
+}
+
 TEST_F(HtmlDocuments, ScriptsReachTheDocumentsThroughGHtml)
 {
     write("/modules/m/s.html", "<html><div id='a'></div><div id='b'></div></html>");

@@ -215,4 +215,34 @@ TEST_F(HtmlFlexTest, SizeResetsCoverSubtreesOnceAndMarkOnlyFlexibleSizes)
     EXPECT_EQ(dirty(), "-- wh wh w- -- -- ");
 }
 
+TEST_F(HtmlFlexTest, AQueuedWidgetTakesThePlaceOfItsQueuedDescendantsHoweverDeep)
+{
+    // The descendants are sought below the widget when the queue is larger than its subtree,
+    // else from each queued widget upwards: the same entries go either way.
+    for(const int others : {0, 8}) {
+        const UIWidgetPtr middle = makeHtmlWidget(DisplayBlock);
+        const UIWidgetPtr autoChild = makeHtmlWidget(DisplayBlock, middle);
+        const UIWidgetPtr hidden = makeHtmlWidget(DisplayNone, middle);
+        const UIWidgetPtr belowHidden = makeHtmlWidget(DisplayBlock, hidden);
+        const UIWidgetPtr leaf = makeHtmlWidget(DisplayBlock, belowHidden);
+        const UIWidgetPtr elsewhere = makeHtmlWidget(DisplayBlock);
+        std::vector<UIWidgetPtr> unrelated;
+        for(int i = 0; i < others; ++i) {
+            unrelated.push_back(makeHtmlWidget(DisplayBlock, elsewhere));
+            UIWidget::queueSizeReset(unrelated.back());
+        }
+        UIWidget::queueSizeReset(belowHidden);
+        UIWidget::queueSizeReset(middle);
+        UIWidget::queueSizeReset(leaf); // covered by a queued ancestor
+        UIWidget::flushSizeResets();
+        // the reset of the middle passes by the hidden subtree: the leaf stays as it was
+        std::string out;
+        for(const UIWidgetPtr& w : {autoChild, hidden, belowHidden, leaf})
+            out += std::string(w->getHtmlBox().width.dirty ? "w" : "-") + (w->getHtmlBox().height.dirty ? "h" : "-") + " ";
+        EXPECT_EQ(out, "wh -- -- -- ") << others;
+        middle->destroy();
+        elsewhere->destroy();
+    }
+}
+
 } // namespace

@@ -60,6 +60,9 @@ TEST(TextMarkupTest, TextEventsAreTheShortestSpansWithoutLineBreaks)
         {"[text-event]a\rb[/text-event]", "none"},
         {"[text-event]a\n[text-event]b[/text-event]", "14-40 [b]"},
         {"[text-event][/text-event]", "0-25 []"},
+        {"[text-event]a\n[/text-event][text-event]b[/text-event]", "27-53 [b]"},
+        {"[text-event][text-event]x[/text-event]", "0-38 [[text-event]x]"},
+        {"[text-event]a\n[text-event]b\n[text-event]c[/text-event]", "28-54 [c]"},
         {"[text-event]open", "none"},
         {"[/text-event]", "none"},
     };
@@ -67,11 +70,36 @@ TEST(TextMarkupTest, TextEventsAreTheShortestSpansWithoutLineBreaks)
         EXPECT_EQ(describeEvent(c.text), c.found) << c.text;
 }
 
-TEST(TextMarkupTest, StrippingLeavesNoMarkup)
+TEST(TextMarkupTest, StrippingLeavesNoMarkupEvenWhereTakingATagOutMakesAnother)
 {
-    EXPECT_EQ(textmarkup::stripMarkup("{Click, red} [text-event]\x01here[/text-event] now"), "Click, red here now");
-    EXPECT_EQ(textmarkup::stripMarkup("caf\xc3\xa9 [text-event"), "caf\xc3\xa9 [text-event");
-    EXPECT_FALSE(textmarkup::findColoredRun(textmarkup::stripMarkup("{a,red}"), 0));
+    std::string nested; // each level's tag is split by the next one
+    for(int i = 0; i < 20000; ++i)
+        nested += "[text-e";
+    nested += "[text-event]";
+    for(int i = 0; i < 20000; ++i)
+        nested += "vent]";
+    const struct
+    {
+        std::string text, stripped;
+    } cases[] = {
+        {"{Click, red} [text-event]\x01here[/text-event] now", "Click, red here now"},
+        {"[text-e[text-event]vent]north[/text-e[/text-event]vent]", "north"},
+        {"[[text-event]text-event]x[[/text-event]/text-event]", "x"},
+        {"[text{-event]x[/text-}event]", "x"},
+        {"[text-\x01" "event]x[/\x01" "text-event]", "x"},
+        {"[text-event[/text-event]]x", "x"},
+        {nested + "go", "go"},
+        {"caf\xc3\xa9 [text-event", "caf\xc3\xa9 [text-event"},
+        {"[b] [/] [text-] event]", "[b] [/] [text-] event]"},
+        {"", ""},
+    };
+    for(const auto& c : cases) {
+        const std::string stripped = textmarkup::stripMarkup(c.text);
+        EXPECT_EQ(stripped, c.stripped) << c.text.substr(0, 80);
+        EXPECT_EQ(textmarkup::stripMarkup(stripped), stripped) << c.text.substr(0, 80);
+        EXPECT_FALSE(textmarkup::findTextEvent(stripped + "[/text-event]", 0)) << c.text.substr(0, 80);
+        EXPECT_FALSE(textmarkup::findColoredRun(stripped, 0)) << c.text.substr(0, 80);
+    }
 }
 
 TEST(TextMarkupTest, AMegabyteOfMarkupIsScannedInOnePass)

@@ -95,13 +95,73 @@ TEST_F(WidgetTextEventsTest, WithoutAListenerTheMarkupShows)
 
 TEST_F(WidgetTextEventsTest, ScriptsStripMarkupFromUntrustedText)
 {
+    const struct
+    {
+        const char* said; // by another player
+        const char* shown;
+    } cases[] = {
+        {"{fake, blue}[text-event]link[/text-event]", "Tell fake, bluelink"},
+        {"[text-e[text-event]vent]north[/text-e[/text-event]vent]", "Tell north"},
+        {"[text-e{vent]north[/text-e}vent]", "Tell north"},
+        {"{[text-event]{north, blue}[/text-event], red}", "Tell north, blue, red"},
+    };
     run(R"(
-        w = UIWidget.create() w:setEventListener(1)
-        w:setColoredText('{Tell, red} ' .. UIWidget.stripTextMarkup('{fake, blue}[text-event]link[/text-event]'))
+        w = UIWidget.create() w:setRect({x = 0, y = 0, width = 400, height = 20}) w:setEventListener(1)
+        w.onTextClick = function(self, text) record('clicked', text) end
     )");
-    EXPECT_EQ(text("w:getText()"), "Tell fake, bluelink");
-    EXPECT_TRUE(widget("w")->getTextEvents().empty());
-    EXPECT_EQ(widget("w")->getTextColorRuns().size(), 2u);
+    for(const auto& c : cases) {
+        g_lua.pushString(c.said);
+        g_lua.setGlobal("said");
+        run("w:setColoredText('{Tell, red} ' .. UIWidget.stripTextMarkup(said))");
+        EXPECT_EQ(text("w:getText()"), c.shown) << c.said;
+        EXPECT_TRUE(widget("w")->getTextEvents().empty()) << c.said;
+        EXPECT_EQ(widget("w")->getTextColorRuns().size(), 2u) << c.said;
+        drawOnce(widget("w"));
+        for(int x = 1; x < 400; x += 8)
+            widget("w")->onClick(Point(x, 5));
+        EXPECT_EQ(text("take()"), "") << c.said;
+    }
+}
+
+TEST_F(WidgetTextEventsTest, MegabyteLinesOfMarkupGiveTheirSpans)
+{
+    const auto repeat = [](std::string_view unit, int times) {
+        std::string text;
+        text.reserve(unit.size() * std::size_t(times));
+        for(int i = 0; i < times; ++i)
+            text += unit;
+        return text;
+    };
+    const std::string openings = repeat("[text-event]a\n", 75000); // 1 MB, every span broken
+    const struct
+    {
+        std::string text;
+        bool colored;
+        std::size_t textSize;
+        std::size_t events;
+        std::string lastEvent;
+    } cases[] = {
+        {openings + "[text-event]b[/text-event]", false, openings.size() + 1, 1, "b"},
+        {openings + "[/text-event]", false, openings.size() + 13, 0, ""},
+        // coloured text takes the first closing tag: one span over line breaks, no span
+        {openings + "[text-event]b[/text-event]", true, openings.size() + 1, 0, ""},
+        {repeat("[text-event]", 90000) + "[/text-event]", false, 89999 * 12, 1, repeat("[text-event]", 89999)},
+        {repeat("[text-event]x[/text-event]", 40000), false, 40000, 40000, "x"},
+        {repeat("{a", 500000) + "}", true, 1000001, 0, ""},
+        {repeat("{a,red}[text-event]", 50000), true, 50000 * 13, 0, ""},
+    };
+    for(const auto& c : cases) {
+        const auto w = make(Rect(0, 0, 200, 20), EVENT_TEXT_CLICK);
+        if(c.colored)
+            w->setColoredText(c.text);
+        else
+            w->setText(c.text);
+        EXPECT_EQ(w->getText().size(), c.textSize) << c.text.substr(0, 60);
+        ASSERT_EQ(w->getTextEvents().size(), c.events) << c.text.substr(0, 60);
+        if(c.events > 0) {
+            EXPECT_EQ(w->getTextEvents().back().text, c.lastEvent) << c.text.substr(0, 60);
+        }
+    }
 }
 
 TEST_F(WidgetTextEventsTest, ColouredRunsCarryTheirSpans)

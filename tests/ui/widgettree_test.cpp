@@ -130,6 +130,43 @@ TEST_F(WidgetTreeTest, CustomIdsNameChildrenInTheirParentsFields)
     EXPECT_TRUE(eval<bool>("return p[g:getId()] == nil")) << "generated ids are no fields";
 }
 
+TEST_F(WidgetTreeTest, AnIdThatNamesAMethodOfTheParentIsNoFieldOfIt)
+{
+    run("function UIWidget:closeWindow() return 'closed' end");
+    const struct
+    {
+        const char* parentClass;
+        const char* id;
+        bool idBeforeAdding;
+        bool field; // stored as the parent's field
+    } cases[] = {
+        {"UIWidget", "destroy", true, false},
+        {"UIWidget", "getId", false, false},
+        {"UIWidget", "setText", true, false},
+        {"UIWidget", "closeWindow", false, false}, // a method a script gave the class
+        {"UITextEdit", "setCursorPos", true, false}, // a method of the parent's own class
+        {"UIWidget", "setCursorPos", true, true},    // not a method of this parent
+        {"UIWidget", "okButton", false, true},
+    };
+    for(const auto& c : cases) {
+        const std::string id = c.id;
+        const int warningsBefore = logged("widget id '" + id + "' names a method of " + c.parentClass);
+        run(std::string("p = ") + c.parentClass + ".create() p:setId('p') c = UIWidget.create()");
+        run(c.idBeforeAdding ? "c:setId('" + id + "') p:addChild(c)" : "p:addChild(c) c:setId('" + id + "')");
+        EXPECT_EQ(eval<bool>("return p['" + id + "'] == c"), c.field) << id;
+        EXPECT_EQ(logged("widget id '" + id + "' names a method of " + c.parentClass + " 'p'") - warningsBefore, c.field ? 0 : 1) << id;
+        // The id still finds the child, and the parent's methods still work.
+        EXPECT_EQ(text("p:getId() .. ' ' .. p:getChildById('" + id + "'):getId() .. ' ' .. c:getId()"), "p " + id + " " + id) << id;
+        EXPECT_TRUE(eval<bool>("return p:recursiveGetChildById('" + id + "') == c")) << id;
+        if(!c.field) {
+            EXPECT_TRUE(eval<bool>("return type(p['" + id + "']) == 'function'")) << id;
+        }
+        EXPECT_EQ(text("p:closeWindow()"), "closed") << id;
+        run("p:destroy()");
+        EXPECT_TRUE(eval<bool>("return p:isDestroyed() and c:isDestroyed()")) << id;
+    }
+}
+
 TEST_F(WidgetTreeTest, RecursiveSearchesWalkInTheirOrder)
 {
     // p: A (A1, A2 hidden), B (phantom); B lies over A.

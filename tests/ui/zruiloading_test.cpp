@@ -159,6 +159,46 @@ TEST_F(ZruiLoadingTest, ScriptEntriesRunInTrustedMarkupAndAreRefusedInData)
     EXPECT_EQ(data->getText(), "label");
 }
 
+TEST_F(ZruiLoadingTest, DataMarkupDeclaresNoStylesAndNoVariables)
+{
+    write("/ui/probe.zrui", "Probe < UIWidget\n  text: $accent\n");
+    const struct
+    {
+        const char* markup;
+        bool dataOnly;
+        bool widget;             // a main widget is made
+        const char* buttonText;  // of the style "Button" afterwards
+        const char* uiButtonText; // of the class style "UIButton" afterwards
+        const char* probeText;   // of a style read afterwards that uses the variable "accent"
+        const char* refusal;     // logged
+    } cases[] = {
+        {"UIButton < UIWidget\n  text: hijacked\nLabel\n  id: data\n", true, true, "button", "", "$accent",
+         "Refused 1 style declarations of UI markup loaded as data"},
+        {"Button < UIWidget\n  text: hijacked\nButton < Label\n", true, false, "button", "", "$accent",
+         "Refused 2 style declarations of UI markup loaded as data"},
+        {"&accent: red\nLabel\n  text: $accent\n", true, true, "button", "", "$accent",
+         "Refused 1 global variables of UI markup loaded as data"},
+        // trusted markup declares both
+        {"UIButton < UIWidget\n  text: hijacked\n&accent: red\nLabel\n", false, true, "button", "hijacked", "red", ""},
+    };
+    for(const auto& c : cases) {
+        g_ui.clearStyles();
+        ASSERT_TRUE(g_ui.importStyle("/ui/controls"));
+        const UIWidgetPtr widget = fromString(c.markup, c.dataOnly);
+        EXPECT_EQ(bool(widget), c.widget) << c.markup;
+        if(*c.refusal) {
+            EXPECT_EQ(logged(c.refusal), 1) << c.markup;
+        }
+        EXPECT_EQ(g_ui.getStyle("Button")->valueAt<std::string>("text"), c.buttonText) << c.markup;
+        const ZRMLNodePtr uiButtonText = g_ui.getStyle("UIButton")->get("text");
+        EXPECT_EQ(uiButtonText ? uiButtonText->rawValue() : "", c.uiButtonText) << c.markup;
+        ASSERT_TRUE(g_ui.importStyle("/ui/probe"));
+        EXPECT_EQ(g_ui.getStyle("Probe")->valueAt<std::string>("text"), c.probeText) << c.markup;
+        if(widget)
+            widget->destroy();
+    }
+}
+
 TEST_F(ZruiLoadingTest, TheLuaFunctionsOfTheManagerAreBound)
 {
     run("w = g_ui.loadUIFromString('Button', g_ui.getRootWidget())");

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -21,11 +22,13 @@ constexpr double Unlimited = std::numeric_limits<double>::infinity();
 
 thread_local int t_flexDepth = 0;
 
-// The widgets queued for a size reset at one nesting level, in queueing order.
+// The widgets queued for a size reset at one nesting level, in queueing order. An entry is
+// live while `queued` holds its number: taking a widget out of the middle costs nothing.
 struct SizeResetLevel
 {
-    std::vector<UIWidgetPtr> widgets;
-    std::unordered_set<const UIWidget*> queued;
+    std::vector<std::pair<UIWidgetPtr, uint64_t>> widgets;
+    std::unordered_map<const UIWidget*, uint64_t> queued;
+    uint64_t lastNumber{0};
 };
 thread_local std::array<SizeResetLevel, MaxFlexDepth + 1> t_sizeResets;
 
@@ -37,14 +40,6 @@ SizeResetLevel& currentSizeResets()
 UIWidgetPtr owned(UIWidget* widget)
 {
     return std::static_pointer_cast<UIWidget>(widget->shared_from_this());
-}
-
-bool isAncestorOf(const UIWidget* ancestor, const UIWidget& widget)
-{
-    for(UIWidgetPtr parent = widget.getParent(); parent; parent = parent->getParent())
-        if(parent.get() == ancestor)
-            return true;
-    return false;
 }
 
 struct FlexItem
@@ -589,27 +584,61 @@ void UIWidget::queueSizeReset(const UIWidgetPtr& widget)
     SizeResetLevel& level = currentSizeResets();
     if(!widget || widget->isDestroyed() || level.queued.contains(widget.get()))
         return;
-    for(const UIWidget* queued : level.queued)
-        if(isAncestorOf(queued, *widget))
+    // A queued ancestor resets this one too.
+    std::vector<const UIWidget*> ancestors;
+    for(const UIWidget* parent = widget->m_parent.get(); parent; parent = parent->m_parent.get()) {
+        if(level.queued.contains(parent))
             return;
-    std::erase_if(level.widgets, [&](const UIWidgetPtr& queued) {
-        if(!isAncestorOf(widget.get(), *queued))
-            return false;
-        level.queued.erase(queued.get());
-        return true;
-    });
-    level.widgets.push_back(widget);
-    level.queued.insert(widget.get());
+        ancestors.push_back(parent);
+    }
+    // Queued descendants go: the items of one container are siblings with small subtrees, so
+    // they are sought below the widget unless its subtree outgrows the queue.
+    if(!widget->m_children.empty() && !level.queued.empty()) {
+        std::vector<const UIWidget*> descendants;
+        std::vector<const UIWidget*> pending{widget.get()};
+        std::size_t budget = level.queued.size();
+        bool searched = true;
+        while(searched && !pending.empty()) {
+            const UIWidget* node = pending.back();
+            pending.pop_back();
+            for(const UIWidgetPtr& child : node->m_children) {
+                if(budget-- == 0) {
+                    searched = false;
+                    break;
+                }
+                if(level.queued.contains(child.get()))
+                    descendants.push_back(child.get());
+                pending.push_back(child.get());
+            }
+        }
+        if(!searched) {
+            // Each queued widget's parents walked up to the widget, or to where its own parents begin.
+            const std::unordered_set<const UIWidget*> above(ancestors.begin(), ancestors.end());
+            descendants.clear();
+            for(const auto& [queued, number] : level.queued)
+                for(const UIWidget* parent = queued->m_parent.get(); parent && !above.contains(parent); parent = parent->m_parent.get())
+                    if(parent == widget.get()) {
+                        descendants.push_back(queued);
+                        break;
+                    }
+        }
+        for(const UIWidget* descendant : descendants)
+            level.queued.erase(descendant);
+    }
+    level.widgets.emplace_back(widget, ++level.lastNumber);
+    level.queued.emplace(widget.get(), level.lastNumber);
 }
 
 void UIWidget::flushSizeResets()
 {
     SizeResetLevel& level = currentSizeResets();
-    const std::vector<UIWidgetPtr> widgets = std::exchange(level.widgets, {});
-    level.queued.clear();
-    for(const UIWidgetPtr& widget : widgets)
-        if(!widget->isDestroyed())
+    const auto widgets = std::exchange(level.widgets, {});
+    const auto queued = std::exchange(level.queued, {});
+    for(const auto& [widget, number] : widgets) {
+        const auto live = queued.find(widget.get());
+        if(live != queued.end() && live->second == number && !widget->isDestroyed())
             widget->resetChildAutoSizes();
+    }
 }
 
 void UIWidget::resetChildAutoSizes()
