@@ -12,6 +12,12 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/resources/resourcemanager.h"
 #include "graphics/app/graphicalapplication.h"
+#include "graphics/drawpool/drawpoolmanager.h"
+#include "graphics/painter/framebuffer.h"
+#include "graphics/painter/glheaders.h"
+#include "graphics/painter/painter.h"
+#include "graphics/shader/shaderprogram.h"
+#include "graphics/texture/texture.h"
 #include "platform/platformwindow.h"
 
 // Needs an X display (DISPLAY), such as a private `Xvfb :N`.
@@ -68,19 +74,76 @@ void BM_MainLoopPassUnpaced(benchmark::State& state)
 }
 BENCHMARK(BM_MainLoopPassUnpaced)->Unit(benchmark::kMicrosecond)->MinTime(1.5)->UseRealTime();
 
-// The floor of an empty pass: the window's buffer swap alone.
-void BM_SwapBuffersAlone(benchmark::State& state)
+// The textures of the pools' frame buffers that an empty pass draws over the window: those of
+// the enabled pools whose frame buffer has been sized.
+std::vector<GLuint> shownFrameBufferTextures()
+{
+    std::vector<GLuint> textures;
+    for(auto type : {DrawPoolType::MAP, DrawPoolType::CREATURE_INFORMATION, DrawPoolType::LIGHT,
+                     DrawPoolType::FOREGROUND_MAP, DrawPoolType::FOREGROUND}) {
+        const DrawPool* pool = g_drawPool.get(type);
+        if(pool && pool->isEnabled() && pool->getFrameBuffer() && pool->getFrameBuffer()->getTexture())
+            textures.push_back(pool->getFrameBuffer()->getTexture()->getId());
+    }
+    return textures;
+}
+
+// The floor of an empty pass: the same full-window quads, one for each frame buffer the pass
+// shows, drawn blended by a minimal GL program, and the buffer swap.
+void BM_FrameBufferQuadsAndSwap(benchmark::State& state)
 {
     if(!startApplication()) {
         state.SkipWithError("no X display or no file system");
         return;
     }
-    for(auto _ : state)
+    const std::vector<GLuint> textures = shownFrameBufferTextures();
+    const GLuint program = glCreateProgram();
+    auto attach = [program](GLenum type, const char* source) {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    };
+    attach(GL_VERTEX_SHADER, R"(
+        attribute vec2 a_Vertex; varying vec2 v_TexCoord;
+        void main() { v_TexCoord = a_Vertex * 0.5 + 0.5; gl_Position = vec4(a_Vertex, 0.0, 1.0); })");
+    attach(GL_FRAGMENT_SHADER, R"(
+        uniform sampler2D u_Tex0; varying vec2 v_TexCoord;
+        void main() { gl_FragColor = texture2D(u_Tex0, v_TexCoord); })");
+    glBindAttribLocation(program, 0, "a_Vertex");
+    glLinkProgram(program);
+    const GLfloat window[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const Size size = g_window.getSize();
+    // The painter's program and texture are remembered by their owners: let go of them here.
+    ShaderProgram::release();
+    glDisableVertexAttribArray(1);
+    int64_t quads = 0;
+    for(auto _ : state) {
+        glViewport(0, 0, size.width(), size.height());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glEnableVertexAttribArray(0);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+        glUseProgram(program);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, window);
+        for(const GLuint texture : textures) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            ++quads;
+        }
         g_window.swapBuffers();
-    if(!g_window.isVisible())
-        state.SkipWithError("the window is gone");
+    }
+    const bool failed = glGetError() != GL_NO_ERROR;
+    glUseProgram(0);
+    glDeleteProgram(program);
+    glEnableVertexAttribArray(1);
+    g_painter->setTexture(uint32_t(0), 0); // binds its next texture again
+    state.counters["quads"] = double(textures.size());
+    if(!g_window.isVisible() || textures.empty() || quads != int64_t(state.iterations() * textures.size()) || failed)
+        state.SkipWithError("the window is gone or the quads were not drawn");
 }
-BENCHMARK(BM_SwapBuffersAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FrameBufferQuadsAndSwap)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The processing pass's work without its pacing sleep; afterwards a poll must still run a
 // queued event.

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,8 @@ void BM_GlyphPositionsPerByte(benchmark::State& state)
 }
 BENCHMARK(BM_GlyphPositionsPerByte);
 
-// The floor of placing glyphs: each glyph's advance added up along its line by hand.
+// The floor of placing glyphs: the same centred lines by hand, each glyph's advance added up
+// along its line once to measure the lines and once more to place the glyphs.
 void BM_GlyphAdvancesSummed(benchmark::State& state)
 {
     DejaVu fonts;
@@ -90,21 +92,41 @@ void BM_GlyphAdvancesSummed(benchmark::State& state)
     for(const std::string& line : sampleLines(20))
         text += line + "\n";
     std::vector<Point> positions(text.size());
-    int widest = 0;
+    std::vector<int> widths;
+    std::array<int, 256> advances{};
+    for(int c = 0; c < 256; ++c)
+        advances[c] = font->getGlyphAdvance(static_cast<uint8_t>(c));
+    const int spacing = font->getGlyphSpacing().width();
+    const int lineHeight = font->getGlyphHeight() + font->getGlyphSpacing().height();
+    Size box;
     for(auto _ : state) {
-        Point at;
+        widths.clear();
+        int width = 0;
         for(std::size_t i = 0; i < text.size(); ++i) {
-            const auto c = static_cast<uint8_t>(text[i]);
-            positions[i] = at;
-            if(c == '\n') {
-                widest = std::max(widest, at.x);
-                at = Point(0, at.y + font->getGlyphHeight());
+            if(text[i] == '\n') {
+                widths.push_back(width > 0 ? width - spacing : 0);
+                width = 0;
             } else
-                at.x += font->getGlyphSize(c).width() + font->getGlyphSpacing().width();
+                width += advances[static_cast<uint8_t>(text[i])] + spacing;
         }
+        widths.push_back(width > 0 ? width - spacing : 0);
+        const int widest = *std::max_element(widths.begin(), widths.end());
+        std::size_t line = 0;
+        Point at((widest - widths[0]) / 2, 0);
+        for(std::size_t i = 0; i < text.size(); ++i) {
+            if(text[i] == '\n') {
+                ++line;
+                at = Point((widest - widths[line]) / 2, at.y + lineHeight);
+            } else {
+                positions[i] = at;
+                at.x += advances[static_cast<uint8_t>(text[i])] + spacing;
+            }
+        }
+        box = Size(widest, at.y + font->getGlyphHeight());
         benchmark::DoNotOptimize(positions.data());
+        benchmark::DoNotOptimize(box);
     }
-    if(widest <= 0 || positions.back().y < 19 * font->getGlyphHeight())
+    if(box.width() <= 0 || positions[text.size() - 2].y < 19 * font->getGlyphHeight())
         state.SkipWithError("the glyphs were not placed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }

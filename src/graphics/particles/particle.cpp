@@ -5,15 +5,29 @@
 #include "graphics/painter/painter.h"
 #include "graphics/texture/texture.h"
 
+namespace {
+
+// The growth rate is truncated to whole pixels per second. A particle of no duration ends before
+// it is first sized.
+int growthRate(int startLength, int finalLength, float duration)
+{
+    return duration == 0 ? 0 : int(float(finalLength - startLength) / duration);
+}
+
+} // namespace
+
 Particle::Particle(const PointF& position, const Size& startSize, const Size& finalSize, const PointF& velocity,
                    const PointF& acceleration, float duration, float ignorePhysicsAfter, std::vector<Color> colors,
                    std::vector<float> colorsStops, int compositionMode, TexturePtr texture,
                    AnimatedTexturePtr animatedTexture)
-    : m_colors(std::move(colors)), m_colorsStops(std::move(colorsStops)), m_texture(std::move(texture)),
-      m_animatedTexture(std::move(animatedTexture)), m_position(position), m_velocity(velocity),
-      m_acceleration(acceleration), m_size(startSize), m_startSize(startSize), m_finalSize(finalSize),
-      m_duration(duration), m_ignorePhysicsAfter(ignorePhysicsAfter), m_compositionMode(compositionMode)
+    : m_position(position), m_velocity(velocity), m_acceleration(acceleration), m_size(startSize),
+      m_startSize(startSize), m_growthRate(growthRate(startSize.width(), finalSize.width(), duration),
+                                           growthRate(startSize.height(), finalSize.height(), duration)),
+      m_duration(duration), m_ignorePhysicsAfter(ignorePhysicsAfter), m_colorsLeft(colors.size()),
+      m_animatedTexture(std::move(animatedTexture)), m_compositionMode(compositionMode), m_colors(std::move(colors)),
+      m_colorsStops(std::move(colorsStops)), m_texture(std::move(texture))
 {
+    takeColorPair();
 }
 
 void Particle::update(float elapsed)
@@ -38,36 +52,44 @@ void Particle::update(float elapsed)
     m_elapsedTime += elapsed;
 }
 
+void Particle::takeColorPair()
+{
+    m_colorsLeft = m_colors.size() - m_colorIndex;
+    if(m_colorsLeft >= 1)
+        m_fromColor = m_colors[m_colorIndex];
+    if(m_colorsLeft >= 2) {
+        m_toColor = m_colors[m_colorIndex + 1];
+        m_fromStop = m_colorsStops[m_colorIndex];
+        m_toStop = m_colorsStops[m_colorIndex + 1];
+    }
+}
+
 // Blends the current pair of colours, moving to the next pair once its second stop is passed.
 void Particle::updateColor()
 {
-    const std::size_t left = m_colors.size() - m_colorIndex;
-    if(left == 0)
+    if(m_colorsLeft == 0)
         return;
-    if(left == 1) {
-        m_color = m_colors[m_colorIndex];
+    if(m_colorsLeft == 1) {
+        m_color = m_fromColor;
         return;
     }
     const float t = m_elapsedTime / m_duration;
-    const float start = m_colorsStops[m_colorIndex];
-    const float end = m_colorsStops[m_colorIndex + 1];
-    if(t < end) {
-        const float f = (t - start) / (end - start);
-        const Color& a = m_colors[m_colorIndex];
-        const Color& b = m_colors[m_colorIndex + 1];
+    if(t < m_toStop) {
+        const float f = (t - m_fromStop) / (m_toStop - m_fromStop);
+        const Color& a = m_fromColor;
+        const Color& b = m_toColor;
         m_color = Color(a.rF() * (1 - f) + b.rF() * f, a.gF() * (1 - f) + b.gF() * f, a.bF() * (1 - f) + b.bF() * f,
                         a.aF() * (1 - f) + b.aF() * f);
-    } else
+    } else {
         ++m_colorIndex;
+        takeColorPair();
+    }
 }
 
 void Particle::updateSize()
 {
-    // The growth rate is truncated to whole pixels per second.
-    const int rateWidth = int(float(m_finalSize.width() - m_startSize.width()) / m_duration);
-    const int rateHeight = int(float(m_finalSize.height() - m_startSize.height()) / m_duration);
-    m_size = Size(m_startSize.width() + int(float(rateWidth) * m_elapsedTime),
-                  m_startSize.height() + int(float(rateHeight) * m_elapsedTime));
+    m_size = Size(m_startSize.width() + int(float(m_growthRate.width()) * m_elapsedTime),
+                  m_startSize.height() + int(float(m_growthRate.height()) * m_elapsedTime));
 }
 
 void Particle::render() const

@@ -33,25 +33,33 @@ public:
 private:
     void updateColor();
     void updateSize();
+    void takeColorPair();
 
-    std::vector<Color> m_colors;
-    std::vector<float> m_colorsStops;
-    std::size_t m_colorIndex{0}; // the colours before it are used up
-    TexturePtr m_texture;
-    AnimatedTexturePtr m_animatedTexture;
+    // What a step reads and writes comes first, so that it shares as few cache lines as it can;
+    // the colour pair being blended is copied out of the lists, which are read only when it changes.
     PointF m_position;
     PointF m_velocity;
     PointF m_acceleration;
     Rect m_rect;
     Color m_color{Color::white};
+    Color m_fromColor;
+    Color m_toColor;
+    float m_fromStop{0};
+    float m_toStop{0};
     Size m_size;
     Size m_startSize;
-    Size m_finalSize;
+    Size m_growthRate; // whole pixels a second
     float m_duration;
     float m_ignorePhysicsAfter;
     float m_elapsedTime{0};
-    int m_compositionMode;
+    std::size_t m_colorIndex{0}; // the colours before it are used up
+    std::size_t m_colorsLeft;
+    AnimatedTexturePtr m_animatedTexture;
     bool m_finished{false};
+    int m_compositionMode;
+    std::vector<Color> m_colors;
+    std::vector<float> m_colorsStops;
+    TexturePtr m_texture;
 };
 
 using ParticlePtr = std::shared_ptr<Particle>;

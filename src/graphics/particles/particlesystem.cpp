@@ -63,11 +63,18 @@ void ParticleSystem::step(float elapsed)
     for(const ParticleAffectorPtr& affector : m_affectors)
         affector->update(elapsed);
 
-    m_particles.remove_if([](const ParticlePtr& p) { return p->hasFinished(); });
-    for(const ParticlePtr& particle : m_particles) {
+    // One pass: a particle finished by an earlier step is removed where it stands; the rest are
+    // pulled and moved. A particle touches only itself, so this equals removing all first.
+    for(auto it = m_particles.begin(); it != m_particles.end();) {
+        Particle& particle = **it;
+        if(particle.hasFinished()) {
+            it = m_particles.erase(it);
+            continue;
+        }
         for(const ParticleAffectorPtr& affector : m_affectors)
-            affector->updateParticle(*particle, elapsed);
-        particle->update(elapsed);
+            affector->updateParticle(particle, elapsed);
+        particle.update(elapsed);
+        ++it;
     }
 }
 

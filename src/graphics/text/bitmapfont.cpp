@@ -23,10 +23,17 @@ std::vector<Point>& threadPositions()
     return positions;
 }
 
-std::vector<int>& threadLineWidths()
+// Where a laid-out line starts in its text and how wide it is.
+struct LineExtent
 {
-    thread_local std::vector<int> widths;
-    return widths;
+    int begin;
+    int width;
+};
+
+std::vector<LineExtent>& threadLines()
+{
+    thread_local std::vector<LineExtent> lines;
+    return lines;
 }
 
 } // namespace
@@ -121,51 +128,49 @@ void BitmapFont::calculateGlyphsPositions(std::string_view text, int align, std:
     if(positions.size() < text.size())
         positions.resize(std::max(text.size(), MinPositionsCapacity));
 
+    // One pass places every line from its left edge and measures it: the spacing after a line's
+    // last glyph does not count. Aligned lines are then shifted by what their width leaves over.
     const int spacingWidth = m_glyphSpacing.width();
-    std::vector<int>& lineWidths = threadLineWidths();
-    lineWidths.clear();
+    const int lineHeight = m_glyphHeight + m_glyphSpacing.height();
+    const int* const advances = m_glyphsAdvance.data();
+    const auto* const bytes = reinterpret_cast<const uint8_t*>(text.data());
+    Point* const placed = positions.data();
+    std::vector<LineExtent>& lines = threadLines();
+    lines.clear();
     int boxWidth = 0;
-    const bool measure = box || (align & (Fw::AlignRight | Fw::AlignHorizontalCenter));
-    if(measure) {
-        int line = 0;
-        for(int i = 0; i < length; ++i) {
-            const uint8_t c = uint8_t(text[i]);
-            if(c == '\n') {
-                lineWidths.push_back(line);
-                boxWidth = std::max(boxWidth, line);
-                line = 0;
-            } else if(c > 31) {
-                line += m_glyphsAdvance[c];
-                if(i + 1 < length && text[i + 1] != '\n')
-                    line += spacingWidth;
-            }
-        }
-        lineWidths.push_back(line);
-        boxWidth = std::max(boxWidth, line);
-    }
-
-    auto lineStart = [&](std::size_t lineIndex) {
-        if(!measure)
-            return 0;
-        const int width = lineWidths[lineIndex];
-        if(align & Fw::AlignRight)
-            return boxWidth - width;
-        if(align & Fw::AlignHorizontalCenter)
-            return (boxWidth - width) / 2;
-        return 0;
-    };
-
-    std::size_t lineIndex = 0;
-    int x = lineStart(0);
+    int lineBegin = 0;
+    int x = 0;
     int y = 0;
+    // Taken by value, so that the running position stays out of memory.
+    auto endLine = [&lines, &boxWidth, bytes, spacingWidth](int begin, int end, int right) {
+        const int width = end > begin && bytes[end - 1] > 31 ? right - spacingWidth : right;
+        lines.push_back({begin, width});
+        boxWidth = std::max(boxWidth, width);
+    };
     for(int i = 0; i < length; ++i) {
-        const uint8_t c = uint8_t(text[i]);
-        if(c == '\n') {
-            y += m_glyphHeight + m_glyphSpacing.height();
-            x = lineStart(++lineIndex);
-        } else if(c > 31) {
-            positions[i] = Point(x, y);
-            x += m_glyphsAdvance[c] + spacingWidth;
+        const uint8_t c = bytes[i];
+        if(c > 31) {
+            placed[i] = Point(x, y);
+            x += advances[c] + spacingWidth;
+        } else if(c == '\n') {
+            endLine(lineBegin, i, x);
+            lineBegin = i + 1;
+            x = 0;
+            y += lineHeight;
+        }
+    }
+    endLine(lineBegin, length, x);
+
+    if(align & (Fw::AlignRight | Fw::AlignHorizontalCenter)) {
+        for(std::size_t line = 0; line < lines.size(); ++line) {
+            const int left = boxWidth - lines[line].width;
+            const int shift = (align & Fw::AlignRight) ? left : left / 2;
+            if(shift == 0)
+                continue;
+            const int end = line + 1 < lines.size() ? lines[line + 1].begin - 1 : length;
+            for(int i = lines[line].begin; i < end; ++i)
+                if(bytes[i] > 31)
+                    placed[i].x += shift;
         }
     }
     if(box)

@@ -223,6 +223,16 @@ TEST(ParticleAgeingTest, ColoursFadeAndSizesShrinkLinearly)
     fade.update(0.25);
     EXPECT_EQ(fade.getColor(), Color::blue);
 
+    // Three stops: each pair is blended in turn, and the step that passes a stop keeps the colour.
+    const Color red(1.0f, 0.0f, 0.0f), green(0.0f, 1.0f, 0.0f), blue(0.0f, 0.0f, 1.0f);
+    Particle stages = makeParticle({red, green, blue}, {0, 0.25f, 0.5f}, Size(8, 8), Size(8, 8), 2);
+    const Color expected[] = {red,  Color(0.5f, 0.5f, 0.0f), Color(0.5f, 0.5f, 0.0f), Color(0.0f, 0.5f, 0.5f),
+                              Color(0.0f, 0.5f, 0.5f), blue, blue};
+    for(std::size_t i = 0; i < std::size(expected); ++i) {
+        stages.update(0.25);
+        EXPECT_EQ(stages.getColor(), expected[i]) << "update " << i;
+    }
+
     Particle shrink = makeParticle({Color::white}, {0}, Size(32, 32), Size(0, 0), 3);
     for(int i = 0; i < 2; ++i)
         shrink.update(0.5);

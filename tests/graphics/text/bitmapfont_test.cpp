@@ -95,6 +95,23 @@ TEST_F(LayoutTest, LinesMeasureAdvancesAndSpacingBetweenGlyphs)
     font->calculateGlyphsPositions("AB\nC", Fw::AlignHorizontalCenter, positions, &box);
     EXPECT_EQ(positions[3], Point(3, 16));
 
+    // A control byte ending a line keeps the spacing before it; an empty line is no width.
+    struct Aligned
+    {
+        int align;
+        Point a, b, firstC, secondC;
+    };
+    for(const Aligned& c : {Aligned{Fw::AlignTopLeft, {0, 0}, {0, 32}, {0, 48}, {10, 48}},
+                            Aligned{Fw::AlignRight, {11, 0}, {11, 32}, {0, 48}, {10, 48}},
+                            Aligned{Fw::AlignHorizontalCenter, {5, 0}, {5, 32}, {0, 48}, {10, 48}}}) {
+        font->calculateGlyphsPositions("A\r\n\nB\nCC", c.align, positions, &box);
+        EXPECT_EQ(box, Size(19, 3 + 14 + 3 * 16)) << c.align;
+        EXPECT_EQ(positions[0], c.a) << c.align;
+        EXPECT_EQ(positions[4], c.b) << c.align;
+        EXPECT_EQ(positions[6], c.firstC) << c.align;
+        EXPECT_EQ(positions[7], c.secondC) << c.align;
+    }
+
     EXPECT_EQ(font->calculateTextBoxSize(""), Size(0, 3 + 14));
     EXPECT_EQ(font->calculateTextBoxSize("A\tB"), Size(16, 17)) << "control bytes take no room";
 }
