@@ -1,6 +1,7 @@
 // The window of the world around the player and the creatures inside parts of it.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "client/game/creature/creature.h"
 #include "client/game/game.h"
@@ -20,6 +21,19 @@ constexpr auto KeepsUnawareTiles = Krv::GameFeature(72);
 constexpr auto WideTileRange = Krv::GameFeature(125);
 
 bool sameRange(const AwareRange& a, const AwareRange& b) { return a == b; }
+
+constexpr int64_t LastMapCoordinate = 65534;
+
+// The coordinates from `below` before the centre to `beyond` after it that lie on the map; an
+// empty span (first above last) when none do.
+std::pair<int, int> coordinateSpan(uint16_t centre, int below, int beyond)
+{
+    const int64_t first = int64_t(centre) - below;
+    const int64_t last = int64_t(centre) + beyond;
+    if(first > last || last < 0 || first > LastMapCoordinate)
+        return {1, 0};
+    return {int(std::max<int64_t>(first, 0)), int(std::min(last, LastMapCoordinate))};
+}
 
 } // namespace
 
@@ -179,9 +193,10 @@ std::vector<CreaturePtr> Map::getSpectatorsInRangeEx(const Position& center, boo
     std::unordered_set<uint32_t> seen(m_knownCreatures.size());
     const int firstFloor = multiFloor ? getFirstAwareFloor() : center.z;
     const int lastFloor = multiFloor ? getLastAwareFloor() : center.z;
-    // Positions off the map have no tiles, so the loops stay within the map's coordinates.
-    const int x0 = std::max(0, int(center.x) - minXRange), x1 = std::min(65534, int(center.x) + maxXRange);
-    const int y0 = std::max(0, int(center.y) - minYRange), y1 = std::min(65534, int(center.y) + maxYRange);
+    // Positions off the map have no tiles, so the loops stay within the map's coordinates. The
+    // ranges come from scripts: the bounds are taken in 64 bits, where no range overflows.
+    const auto [x0, x1] = coordinateSpan(center.x, minXRange, maxXRange);
+    const auto [y0, y1] = coordinateSpan(center.y, minYRange, maxYRange);
     // One block lookup per 32 tiles of a row.
     for(int z = firstFloor; z <= lastFloor; ++z) {
         for(int y = y0; y <= y1; ++y) {
