@@ -19,7 +19,8 @@ void check(const UrlParts& parts)
         std::abort();
     if(parts.target.empty() || parts.target.front() != '/' || parts.target.find('#') != std::string::npos)
         std::abort();
-    if(parts.port.empty() || parts.port.size() > 5 || parts.port.find_first_not_of("0123456789") != std::string::npos)
+    // Leading zeros are kept as written ("0080" is port 80).
+    if(parts.port.empty() || parts.port.find_first_not_of("0123456789") != std::string::npos)
         std::abort();
     const long port = std::strtol(parts.port.c_str(), nullptr, 10);
     if(port < 1 || port > 65535)
