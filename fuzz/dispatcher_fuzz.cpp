@@ -18,6 +18,7 @@
 #include "foundation/log/logger.h"
 #include "lua/luainterface.h"
 #include "net/inputmessage.h"
+#include "leakcheckpause.h"
 
 namespace {
 
@@ -51,23 +52,17 @@ constexpr std::string_view ListenToEveryEvent = R"(
 
 } // namespace
 
-// The leak checker cannot see into Lua's own memory, so what only the Lua state holds would pass
-// for leaked: the bindings are made with it paused, and each message ends with a collection.
-extern "C" void __lsan_disable() __attribute__((weak));
-extern "C" void __lsan_enable() __attribute__((weak));
-
 namespace {
 
+// The bindings are made with the leak check paused, and each message ends with a collection.
 void startScripts()
 {
-    if(__lsan_disable)
-        __lsan_disable();
-    g_lua.init();
-    registerSessionLuaClasses();
-    g_lua.loadBuffer(ListenToEveryEvent, "event listener");
-    g_lua.protectedCall();
-    if(__lsan_enable)
-        __lsan_enable();
+    withLeakCheckPaused([] {
+        g_lua.init();
+        registerSessionLuaClasses();
+        g_lua.loadBuffer(ListenToEveryEvent, "event listener");
+        g_lua.protectedCall();
+    });
 }
 
 void setUpGame(const uint8_t* data)

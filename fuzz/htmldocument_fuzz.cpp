@@ -17,6 +17,7 @@
 #include "ui/html/htmlmanager.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
+#include "leakcheckpause.h"
 
 namespace {
 
@@ -43,14 +44,18 @@ std::filesystem::path setUp()
         std::abort();
     const std::filesystem::path dir = s_dir = pattern;
     std::filesystem::create_directories(dir / "modules" / "f");
-    g_resources.init(nullptr);
-    g_resources.addSearchPath(dir.string());
-    g_dispatcher.init();
-    g_lua.init();
-    registerUIWidgetLuaFunctions();
-    g_ui.init();
-    const ZRMLNodePtr style = ZRMLNode::create("UIHTML < UIWidget");
-    g_ui.importStyleFromZRML(style);
+    // What the state and the UI keep from here on lives until the exit: the leak check of the
+    // first input would take it for that input's leak and end the run there.
+    withLeakCheckPaused([&] {
+        g_resources.init(nullptr);
+        g_resources.addSearchPath(dir.string());
+        g_dispatcher.init();
+        g_lua.init();
+        registerUIWidgetLuaFunctions();
+        g_ui.init();
+        const ZRMLNodePtr style = ZRMLNode::create("UIHTML < UIWidget");
+        g_ui.importStyleFromZRML(style);
+    });
     std::atexit(tearDown);
     return dir;
 }

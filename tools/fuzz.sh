@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer and runs each for the given number of seconds
-# (default 60), growing its corpus in fuzz/corpus/<name>/.
+# (default 60), growing its corpus in fuzz/corpus/<name>/. KORVO_JOBS limits the build's parallelism.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -9,7 +9,7 @@ build=$root/build-fuzz
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DKORVO_FUZZ=ON -DKORVO_TESTS=OFF -DKORVO_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${KORVO_JOBS:-$(nproc)}"
 status=0
 for target in "$build"/fuzz/*_fuzz; do
   [ -x "$target" ] || continue

@@ -40,12 +40,11 @@ std::string InputMessage::getBuffer() const
     return std::string(reinterpret_cast<const char*>(m_buffer.data() + m_headerPos), count);
 }
 
-void InputMessage::skipBytes(uint16_t count)
+void InputMessage::skipBytes(int count)
 {
-    // Past the message end the next read fails; past the buffer the position would wrap
-    // around and later reads would return stale header bytes.
-    if(m_readPos + count > BufferSize)
-        throw stdext::exception(EofReached);
+    // Checked here, not by the next read: a position past the end makes the unread size
+    // negative, which callers would take as a size.
+    checkRead(count);
     m_readPos += count;
 }
 

@@ -23,7 +23,8 @@ public:
     void reset();
     void setBuffer(std::string_view bytes);
     std::string getBuffer() const;
-    void skipBytes(uint16_t count);
+    // Fails as a read of that many bytes would; a skip to the exact end succeeds.
+    void skipBytes(int count);
     // Back to a position read earlier (for a reader that tried a message and gave it back).
     void setReadPos(int pos);
 

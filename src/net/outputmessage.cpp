@@ -22,6 +22,7 @@ void OutputMessage::reset()
     m_headerPos = m_maxHeaderSize;
     m_writePos = m_maxHeaderSize;
     m_messageSize = 0;
+    m_carriesCredentials = false;
 }
 
 void OutputMessage::setBuffer(std::string_view bytes)

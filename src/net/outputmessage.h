@@ -35,6 +35,10 @@ public:
 
     void encryptRsa();
 
+    // A message that carries login credentials; recorders never write it. Cleared by reset.
+    void markCredentials() { m_carriesCredentials = true; }
+    bool carriesCredentials() const { return m_carriesCredentials; }
+
     uint16_t getMessageSize() const { return m_messageSize; }
     int getWritePos() const { return m_writePos; }
     void setMessageSize(uint16_t size) { m_messageSize = size; }
@@ -77,5 +81,6 @@ private:
     int m_headerPos;
     int m_writePos;
     uint16_t m_messageSize{0};
+    bool m_carriesCredentials{false};
     std::array<uint8_t, BufferSize> m_buffer;
 };

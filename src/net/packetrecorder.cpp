@@ -13,7 +13,6 @@
 #include "foundation/dispatch/clock.h"
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
-#include "net/gamelink.h"
 #include "net/inputmessage.h"
 #include "net/outputmessage.h"
 
@@ -40,13 +39,6 @@ std::optional<std::filesystem::path> resolve(const std::filesystem::path& direct
 namespace {
 
 constexpr std::size_t FileBufferSize = 1 << 16;
-
-// From the version that opens a session with the world-name line, that line comes first and the
-// login message second; below it the login message comes first.
-int leadingOutputsToSkip()
-{
-    return GameLink::clientVersion() >= GameLink::WorldNameLineVersion ? 2 : 1;
-}
 
 } // namespace
 
@@ -99,12 +91,8 @@ void PacketRecorder::addInputPacket(const InputMessagePtr& message)
 
 void PacketRecorder::addOutputPacket(const OutputMessagePtr& message)
 {
-    if(!m_outputsToSkip)
-        m_outputsToSkip = leadingOutputsToSkip();
-    if(*m_outputsToSkip > 0) {
-        --*m_outputsToSkip;
+    if(message->carriesCredentials())
         return;
-    }
     const auto bytes = message->frameBytes();
     writeLine('>', bytes.data(), static_cast<int>(bytes.size()));
 }

@@ -22,7 +22,7 @@ std::optional<std::filesystem::path> resolve(const std::filesystem::path& direct
 
 // Writes a game session as text, one line per message: "<" (received) or ">" (sent), the
 // milliseconds since the recorder was made, and the message bytes in lowercase hex. The file is
-// readable by the user alone, and the messages that carry the login credentials are left out.
+// readable by the user alone, and the messages marked as carrying credentials are left out.
 class PacketRecorder : public LuaObject, public SessionRecorder
 {
 public:
@@ -43,6 +43,4 @@ private:
 
     int64_t m_startTime;
     std::FILE* m_file{nullptr};
-    // Sent messages still to be left out; decided by the client version at the first one.
-    std::optional<int> m_outputsToSkip;
 };

@@ -51,6 +51,8 @@ public:
     bool isUntimedSession() const { return !m_disconnected && (isProxied() || m_player); }
 
 protected:
+    // Whether disconnect has ended the session (an event handler may end it).
+    bool isDisconnected() const { return m_disconnected; }
     virtual void onConnect();
     virtual void onRecv(const InputMessagePtr& message);
     virtual void onError(const std::error_code& error);

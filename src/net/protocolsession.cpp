@@ -5,6 +5,7 @@
 
 #include "foundation/dispatch/clock.h"
 #include "foundation/text/exception.h"
+#include "foundation/text/stringutils.h"
 #include "foundation/log/logger.h"
 #include "net/connection.h"
 #include "net/gamelink.h"
@@ -180,8 +181,15 @@ int64_t Protocol::getElapsedMillis()
 void Protocol::onConnect()
 {
     if(GameLink::clientVersion() >= GameLink::WorldNameLineVersion) {
+        const std::string worldName = GameLink::worldName();
+        // The line goes out unframed: a line break in the name would write into the game stream.
+        if(stdext::has_control_chars(worldName)) {
+            g_logger.error("The world name holds a control character; the session is closed");
+            onError(std::make_error_code(std::errc::invalid_argument));
+            return;
+        }
         const auto line = OutputMessage::create();
-        line->addBytes(GameLink::worldName() + "\n");
+        line->addBytes(worldName + "\n");
         send(line, true);
         enabledSequencedPackets();
     }

@@ -1,11 +1,14 @@
 #include "sound/soundfade.h"
 
+#include <algorithm>
+
 void SoundFade::begin(State next, float fadeTime, float currentGain, float now)
 {
     float newStart = now;
     if(state != NoFading) {
-        // A zero-length fade in progress counts as finished.
-        const float progress = time > 0.0f ? (now - start) / time : 1.0f;
+        // A zero-length fade in progress counts as finished; so does one that ran out before
+        // an update saw it end, whose progress past 1 would start the new fade in the future.
+        const float progress = time > 0.0f ? std::clamp((now - start) / time, 0.0f, 1.0f) : 1.0f;
         newStart = state == FadingIn ? now - (1.0f - progress) * fadeTime : now - progress * fadeTime;
     }
     start = newStart;

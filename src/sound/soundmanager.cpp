@@ -166,7 +166,8 @@ SoundSourcePtr SoundManager::play(const std::string& fileName, float fadeTime, f
 
 SoundSourcePtr SoundManager::playAtGain(const std::string& fileName, float fadeTime, float gain, float pitch)
 {
-    if(!m_audioEnabled)
+    // Without a device there is nothing to play on: a source made then would never sound.
+    if(!isAudioEnabled())
         return nullptr;
     makeContextCurrent();
 

@@ -3,6 +3,7 @@
 
 #include "lua/bindings/frameworkbindings.h"
 #include "luatest.h"
+#include "support/logsince.h"
 
 namespace {
 
@@ -121,11 +122,27 @@ TEST_F(GlobalBindingsTest, RegexMatches)
 // script or server text: the search ends within its limits instead of overflowing the stack.
 TEST_F(GlobalBindingsTest, RegexOnLongTextStaysWithinLimits)
 {
-    EXPECT_EQ(eval<int>("return #regexMatch(string.rep('ab', 500000), '^(a|b)*$')"), 0);
-    EXPECT_EQ(eval<int>("return #regexMatch(string.rep('a', 1000000), '(a|aa)*$')"), 0);
-    // Exponential backtracking ends at the work limit.
-    EXPECT_EQ(eval<int>("return #regexMatch(string.rep('a', 25) .. 'b', '^(a|a)*$')"), 0);
-    EXPECT_EQ(eval<int>("return #regexMatch(string.rep('x', 1000000) .. 'needle', 'ne+dle')"), 1);
+    struct Case
+    {
+        const char* script;
+        int matches;
+        bool gaveUp; // the search passed a limit, and says so
+    };
+    const Case cases[] = {
+        {"return #regexMatch(string.rep('ab', 500000), '^(a|b)*$')", 0, true},
+        {"return #regexMatch(string.rep('a', 1000000), '(a|aa)*$')", 0, true},
+        // Exponential backtracking ends at the work limit.
+        {"return #regexMatch(string.rep('a', 25) .. 'b', '^(a|a)*$')", 0, true},
+        {"return #regexMatch(string.rep('x', 1000000) .. 'needle', 'ne+dle')", 1, false},
+        {"return #regexMatch(string.rep('x', 1000), 'y')", 0, false},
+    };
+    LogSince log;
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        log.mark();
+        EXPECT_EQ(eval<int>(c.script), c.matches);
+        EXPECT_EQ(log.count("regexMatch gave up after 0 matches"), c.gaveUp ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -98,15 +98,31 @@ TEST(InputMessage, GetDoubleCentresOnTheMiddleValue)
     }
 }
 
-TEST(InputMessage, SkipPastTheBufferCannotWrapTheReadPosition)
+TEST(InputMessage, ASkipPastTheEndFailsAsTheReadWouldAndMovesNothing)
 {
     GameScope game(1100);
-    InputMessage message;
-    message.setBuffer("ab");
-    message.skipBytes(1); // past the message end only the next read fails
-    message.skipBytes(65000);
-    EXPECT_EQ(raised([&] { message.getU8(); }), "InputMessage eof reached");
-    EXPECT_EQ(raised([&] { message.skipBytes(60000); }), "InputMessage eof reached");
+    struct Case
+    {
+        int readFirst;
+        int skip;
+        bool fails;
+        int unreadAfter;
+    };
+    const Case cases[] = {
+        {0, 0, false, 4},      {0, 4, false, 0}, // to the exact end
+        {1, 3, false, 0},      {0, 5, true, 4},       {0, 100, true, 4}, // would leave -96 unread
+        {2, 3, true, 2},       {0, -1, true, 4},      {0, 65537, true, 4}, // no longer wraps to 1
+        {0, 65536, true, 4},   {4, 1, true, 0},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "read " << c.readFirst << ", skip " << c.skip);
+        InputMessage message;
+        message.setBuffer("abcd");
+        for(int i = 0; i < c.readFirst; ++i)
+            message.getU8();
+        EXPECT_EQ(raised([&] { message.skipBytes(c.skip); }), c.fails ? "InputMessage eof reached" : "");
+        EXPECT_EQ(message.getUnreadSize(), c.unreadAfter);
+    }
 }
 
 TEST(InputMessage, FillBufferStoresWhereTheReaderContinues)

@@ -219,6 +219,9 @@ TEST_F(NetBindings, InputMessageReadsAreCheckedAndLeaveThePositionOnFailure)
         {"message:setBuffer('ab') message:getU32()", "InputMessage eof reached"},
         {"message:setBuffer('\\9\\0ab') message:getString()", "InputMessage eof reached"},
         {"message:setBuffer('ab') message:skipBytes(65535)", "InputMessage eof reached"},
+        {"message:setBuffer('abcd') message:skipBytes(100)", "InputMessage eof reached"},
+        {"message:setBuffer('abcd') message:skipBytes(65537)", "InputMessage eof reached"},
+        {"message:setBuffer('abcd') message:skipBytes(-1)", "InputMessage eof reached"},
         {"message:setBuffer('ab') message:decryptRsa(-1)", "InputMessage eof reached"},
         {"message:setBuffer('ab') message:decryptRsa(100000)", "InputMessage eof reached"},
         {"message:setBuffer(string.rep('x', 65536))", "InputMessage max buffer size reached"},
@@ -235,8 +238,9 @@ TEST_F(NetBindings, InputMessageReadsAreCheckedAndLeaveThePositionOnFailure)
     run("message:setBuffer('ab') pcall(message.getU32, message)");
     EXPECT_EQ(eval<int>("return message:getUnreadSize()"), 2);
     EXPECT_EQ(eval<int>("return message:getU16()"), 0x6261);
-    // Skipping past the message end is allowed; the next read is not.
-    EXPECT_NE(failure("message:setBuffer('ab') message:skipBytes(5) message:getU8()").find("InputMessage eof reached"), std::string::npos);
+    // A skip past the end fails by itself and leaves the message as it was; one to the end does not.
+    EXPECT_EQ(eval<int>("message:setBuffer('ab') pcall(message.skipBytes, message, 5) return message:getUnreadSize()"), 2);
+    EXPECT_EQ(eval<int>("message:setBuffer('ab') message:skipBytes(2) return message:getUnreadSize()"), 0);
 }
 
 TEST_F(NetBindings, OutputMessageSizesAndPositionsFromScriptsCannotPassTheBuffer)

@@ -188,7 +188,9 @@ TEST_F(PacketPlayerTest, ARecordedLoopbackSessionPlaysBackAtItsPace)
     ASSERT_NO_FATAL_FAILURE(session.start("loopback.log", records()));
     const auto& live = session.live;
     nettest::LoopbackPeer& peer = session.peer;
-    live->send(messageOf("\x0a account and password"));
+    const auto login = messageOf("\x0a account and password");
+    login->markCredentials();
+    live->send(login);
     live->send(messageOf(std::string("\x1e\x01", 2)));
     live->recv();
     nettest::pollFor(std::chrono::milliseconds(20));

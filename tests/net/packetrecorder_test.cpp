@@ -66,7 +66,9 @@ TEST_F(PacketRecorderTest, WritesOneLinePerMessageWithItsTimeAndLowercaseHex)
         at(11234);
         recorder->addInputPacket(receivedOf(std::string("\x01\x02\x03", 3)));
         at(11300);
-        recorder->addOutputPacket(messageOf("\x0a login with credentials")); // left out
+        const auto login = messageOf("\x0a login with credentials");
+        login->markCredentials();
+        recorder->addOutputPacket(login); // left out
         at(11400);
         recorder->addOutputPacket(messageOf(std::string("\x0a\xff\x00", 3)));
         at(11500);
@@ -75,23 +77,39 @@ TEST_F(PacketRecorderTest, WritesOneLinePerMessageWithItsTimeAndLowercaseHex)
     EXPECT_EQ(readFile(records() / "session.log"), "< 1234 010203\n> 1400 0aff00\n< 1500 \n");
 }
 
-TEST_F(PacketRecorderTest, LeavesOutTheWorldLineAndTheLoginMessage)
+TEST_F(PacketRecorderTest, LeavesOutTheMarkedLoginMessageWhereverItComes)
 {
     struct Case
     {
         uint16_t version;
+        int loginAt; // index of the marked message among the three sent
         const char* kept;
     };
-    for(const Case& c : {Case{1100, "> 0 02\n> 0 03\n"}, Case{1200, "> 0 03\n"}, Case{1412, "> 0 03\n"}}) {
+    for(const Case& c : {Case{1100, 0, "> 0 02\n> 0 03\n"}, Case{1100, 2, "> 0 01\n> 0 02\n"}, Case{1200, 1, "> 0 01\n> 0 03\n"},
+                         Case{1412, 2, "> 0 01\n> 0 02\n"}, Case{1412, -1, "> 0 01\n> 0 02\n> 0 03\n"}}) {
         GameScope game{c.version};
         at(0);
         {
             PacketRecorder recorder("out.log", records());
-            for(const char* body : {"\x01", "\x02", "\x03"})
-                recorder.addOutputPacket(messageOf(body));
+            int index = 0;
+            for(const char* body : {"\x01", "\x02", "\x03"}) {
+                const auto message = messageOf(body);
+                if(index++ == c.loginAt)
+                    message->markCredentials();
+                recorder.addOutputPacket(message);
+            }
         }
-        EXPECT_EQ(readFile(records() / "out.log"), c.kept) << c.version;
+        EXPECT_EQ(readFile(records() / "out.log"), c.kept) << c.version << " login at " << c.loginAt;
     }
+}
+
+TEST_F(PacketRecorderTest, AResetMessageNoLongerCarriesTheMark)
+{
+    GameScope game{1100};
+    const auto message = messageOf("\x01");
+    message->markCredentials();
+    message->reset();
+    EXPECT_FALSE(message->carriesCredentials()) << "a reused message is recorded again";
 }
 
 TEST_F(PacketRecorderTest, RecordingsAreTheUsersAlone)

@@ -45,4 +45,38 @@ TEST(SoundFade, AFadeStartedDuringAnotherCarriesItsProgressOver)
     EXPECT_TRUE(instant.step(5.0f).stop == false);
 }
 
+TEST(SoundFade, AFadeBegunAfterAnEarlierOneRanOutGivesGainsWithinTheRamp)
+{
+    struct Case
+    {
+        const char* name;
+        SoundFade::State first;
+        float firstStart;
+        SoundFade::State next;
+        float now;
+        float expectedStart; // the earlier fade counts as finished
+    };
+    const Case cases[] = {
+        {"in after an in that ran out long ago", SoundFade::FadingIn, 0.0f, SoundFade::FadingIn, 5.0f, 5.0f},
+        {"out after an in that ran out", SoundFade::FadingIn, 0.0f, SoundFade::FadingOut, 5.0f, 5.0f},
+        {"in after an out that ran out", SoundFade::FadingOut, 0.0f, SoundFade::FadingIn, 5.0f, 4.0f},
+        {"in before the earlier one began", SoundFade::FadingIn, 9.0f, SoundFade::FadingIn, 5.0f, 4.0f},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundFade fade;
+        fade.begin(c.first, 1.0f, 0.8f, c.firstStart);
+        fade.begin(c.next, 1.0f, 0.8f, c.now);
+        EXPECT_FLOAT_EQ(fade.start, c.expectedStart);
+        EXPECT_LE(fade.start, c.now) << "a fade never starts in the future";
+        for(const float later : {c.now, c.now + 0.5f, c.now + 0.99f}) {
+            const auto gain = fade.step(later).gain;
+            if(gain) {
+                EXPECT_GE(*gain, 0.0f) << later;
+                EXPECT_LE(*gain, 0.8f) << later;
+            }
+        }
+    }
+}
+
 } // namespace

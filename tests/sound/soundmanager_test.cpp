@@ -92,6 +92,32 @@ TEST_F(SoundManagerTest, TheAudioSwitchStopsAndRefuses)
     EXPECT_TRUE(g_sounds.play("/blip"));
 }
 
+TEST_F(SoundManagerTest, PlayGivesASourceOnlyWhileAudioIsEnabled)
+{
+    writeTone("blip.ogg", 500);
+    struct Case
+    {
+        const char* name;
+        bool device;
+        bool audioSwitch;
+        bool source;
+    };
+    const Case cases[] = {
+        {"a device and audio on", true, true, true},
+        {"a device and audio off", true, false, false},
+        {"no device, audio on", false, true, false},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if(!c.device)
+            g_sounds.terminate();
+        g_sounds.setAudioEnabled(c.audioSwitch);
+        EXPECT_EQ(g_sounds.isAudioEnabled(), c.source);
+        EXPECT_EQ(g_sounds.play("/blip") != nullptr, c.source);
+        EXPECT_EQ(log.count("Unable to play"), 0) << "nil without a message";
+    }
+}
+
 TEST_F(SoundManagerTest, GameEndKeepsTheMusicChannel)
 {
     writeTone("track.ogg", 10 * Rate);

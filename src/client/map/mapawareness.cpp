@@ -1,6 +1,8 @@
 // The window of the world around the player and the creatures inside parts of it.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "client/game/creature/creature.h"
 #include "client/game/game.h"
@@ -20,6 +22,19 @@ constexpr auto KeepsUnawareTiles = Krv::GameFeature(72);
 constexpr auto WideTileRange = Krv::GameFeature(125);
 
 bool sameRange(const AwareRange& a, const AwareRange& b) { return a == b; }
+
+constexpr int64_t LastMapCoordinate = 65534;
+
+// The coordinates from `below` before the centre to `beyond` after it that lie on the map; an
+// empty span (first above last) when none do.
+std::pair<int, int> coordinateSpan(uint16_t centre, int below, int beyond)
+{
+    const int64_t first = int64_t(centre) - below;
+    const int64_t last = int64_t(centre) + beyond;
+    if(first > last || last < 0 || first > LastMapCoordinate)
+        return {1, 0};
+    return {int(std::max<int64_t>(first, 0)), int(std::min(last, LastMapCoordinate))};
+}
 
 } // namespace
 
@@ -179,21 +194,55 @@ std::vector<CreaturePtr> Map::getSpectatorsInRangeEx(const Position& center, boo
     std::unordered_set<uint32_t> seen(m_knownCreatures.size());
     const int firstFloor = multiFloor ? getFirstAwareFloor() : center.z;
     const int lastFloor = multiFloor ? getLastAwareFloor() : center.z;
-    // Positions off the map have no tiles, so the loops stay within the map's coordinates.
-    const int x0 = std::max(0, int(center.x) - minXRange), x1 = std::min(65534, int(center.x) + maxXRange);
-    const int y0 = std::max(0, int(center.y) - minYRange), y1 = std::min(65534, int(center.y) + maxYRange);
-    // One block lookup per 32 tiles of a row.
+    // Positions off the map have no tiles, so the loops stay within the map's coordinates. The
+    // ranges come from scripts: the bounds are taken in 64 bits, where no range overflows.
+    const auto [x0, x1] = coordinateSpan(center.x, minXRange, maxXRange);
+    const auto [y0, y1] = coordinateSpan(center.y, minYRange, maxYRange);
+    if(x0 > x1 || y0 > y1)
+        return creatures;
+    constexpr int S = TileBlock::Size;
+    const auto visitRow = [&](const TileBlock& block, int y, int z, int from, int to) {
+        for(int x = from; x <= to; ++x)
+            appendSpectators(block.at(Position(uint16_t(x), uint16_t(y), uint8_t(z))), creatures, seen);
+    };
     for(int z = firstFloor; z <= lastFloor; ++z) {
-        for(int y = y0; y <= y1; ++y) {
-            for(int x = x0; x <= x1;) {
-                const Position rowStart{uint16_t(x), uint16_t(y), uint8_t(z)};
-                const int blockEnd = std::min(x1, x - x % TileBlock::Size + TileBlock::Size - 1);
-                if(const TileBlock* block = findBlock(rowStart)) {
-                    for(; x <= blockEnd; ++x)
-                        appendSpectators(block->at(Position(uint16_t(x), uint16_t(y), uint8_t(z))), creatures, seen);
+        if(z < 0 || z >= int(m_floors.size()))
+            continue;
+        const auto& blocks = m_floors[z].tileBlocks;
+        const int64_t lookups = int64_t(y1 - y0 + 1) * (x1 / S - x0 / S + 1);
+        if(lookups <= int64_t(blocks.size())) {
+            // One block lookup per 32 tiles of a row.
+            for(int y = y0; y <= y1; ++y) {
+                for(int x = x0; x <= x1;) {
+                    const int blockEnd = std::min(x1, x - x % S + S - 1);
+                    if(const TileBlock* block = findBlock(Position(uint16_t(x), uint16_t(y), uint8_t(z))))
+                        visitRow(*block, y, z, x, blockEnd);
+                    x = blockEnd + 1;
                 }
-                x = blockEnd + 1;
             }
+            continue;
+        }
+        // A window larger than what the floor holds (a script's wide range): the floor's blocks
+        // inside it, visited in the same order, row by row and left to right.
+        std::vector<uint32_t> keys;
+        for(const auto& [key, block] : blocks) {
+            const int bx = int(key % 2048), by = int(key / 2048);
+            if(bx >= x0 / S && bx <= x1 / S && by >= y0 / S && by <= y1 / S)
+                keys.push_back(key);
+        }
+        std::sort(keys.begin(), keys.end());
+        for(std::size_t first = 0; first < keys.size();) {
+            const int by = int(keys[first] / 2048);
+            std::size_t end = first;
+            while(end < keys.size() && int(keys[end] / 2048) == by)
+                ++end;
+            for(int y = std::max(y0, by * S); y <= std::min(y1, by * S + S - 1); ++y) {
+                for(std::size_t i = first; i < end; ++i) {
+                    const int bx = int(keys[i] % 2048);
+                    visitRow(blocks.at(keys[i]), y, z, std::max(x0, bx * S), std::min(x1, bx * S + S - 1));
+                }
+            }
+            first = end;
         }
     }
     return creatures;

@@ -1,17 +1,18 @@
 // The flood from one position that reports every reachable position with its cost, steps and
 // predecessor, for scripts.
-#include <charconv>
 #include <optional>
-#include <string_view>
 
 #include <fmt/format.h>
 
 #include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
+#include "client/lua/numberlists.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/map/pathnodes.h"
 #include "client/things/tile/tile.h"
+#include "foundation/log/logger.h"
+#include "lua/textcasts.h"
 
 namespace {
 
@@ -33,27 +34,27 @@ bool isOn(const Options& options, const std::string& key)
     return it != options.end() && !it->second.empty() && it->second != "0";
 }
 
-// The comma-separated integers of an option; empty unless there are exactly `count`.
+// The comma-separated integers of an option, read as every number list of the scripts is;
+// empty unless there are exactly `count`. A text that is no number list leaves the option
+// unset, and says so: without its destination or its limit the search floods unbounded.
 std::vector<int> integers(const Options& options, const std::string& key, std::size_t count)
 {
     const auto it = options.find(key);
     if(it == options.end())
         return {};
-    std::vector<int> values;
-    std::string_view rest = it->second;
-    while(true) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view part = rest.substr(0, comma);
-        int value = 0;
-        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if(part.empty() || error != std::errc() || end != part.data() + part.size())
-            return {};
-        values.push_back(value);
-        if(comma == std::string_view::npos)
-            break;
-        rest.remove_prefix(comma + 1);
+    std::vector<int32_t> values;
+    try {
+        values = splitNumbers(it->second, ",");
+    } catch(const stdext::cast_exception&) {
+        g_logger.warningFormatted("findEveryPath: the option '{}' is no list of numbers ('{}'); it is left unset", key, it->second);
+        return {};
     }
-    return values.size() == count ? values : std::vector<int>{};
+    if(values.size() != count) {
+        g_logger.warningFormatted("findEveryPath: the option '{}' needs {} numbers, not {} ('{}'); it is left unset", key, count,
+                                  values.size(), it->second);
+        return {};
+    }
+    return {values.begin(), values.end()};
 }
 
 std::optional<Position> positionOf(int x, int y, int z)

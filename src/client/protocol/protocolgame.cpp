@@ -30,7 +30,13 @@ void ProtocolGame::login(const std::string& accountName, const std::string& acco
 void ProtocolGame::onConnect()
 {
     m_firstReceive = true;
+    const auto keepAlive = shared_from_this();
     Protocol::onConnect();
+    // A refused world name or a script's handler may have ended the session: no login follows.
+    if(isDisconnected()) {
+        wipeCredentials();
+        return;
+    }
     m_localPlayer = g_game.getLocalPlayer();
     if(g_game.getFeature(Krv::GameProtocolChecksum))
         enableChecksum();

@@ -345,6 +345,9 @@ private:
     void setMapDescription(const InputMessagePtr& msg, int x, int y, int z, int width, int height);
     int setFloorDescription(const InputMessagePtr& msg, int x, int y, int z, int width, int height, int offset, int skip);
     int setTileDescription(const InputMessagePtr& msg, const Position& pos);
+    // Reads a tile and places its things at the position; with none (a tile described outside
+    // the map) the things are read and dropped, so the stream stays in step.
+    int readTileDescription(const InputMessagePtr& msg, const Position* pos);
     // The records many messages carry (protocolgamereaders.cpp, protocolgamecreaturereader.cpp).
     // They throw on records that cannot be read on; missing objects are logged and read past.
     Position getPosition(const InputMessagePtr& msg);

@@ -146,7 +146,8 @@ std::string ProtocolGame::buildAndSendLogin(uint32_t challengeTimestamp, uint8_t
 
     if(g_game.getFeature(Krv::GameProtocolChecksum))
         enableChecksum();
-    // The recorder leaves the login message out.
+    // Marked rather than counted: a script may send messages before the login.
+    msg->markCredentials();
     send(msg);
     if(encrypted)
         enableXteaEncryption();

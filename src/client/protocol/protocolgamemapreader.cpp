@@ -37,24 +37,38 @@ void ProtocolGame::setMapDescription(const InputMessagePtr& msg, int x, int y, i
 int ProtocolGame::setFloorDescription(const InputMessagePtr& msg, int x, int y, int z, int width, int height, int offset,
                                       int skip)
 {
+    int outside = 0;
     for(int nx = 0; nx < width; ++nx) {
         for(int ny = 0; ny < height; ++ny) {
-            const Position pos(uint16_t(x + nx + offset), uint16_t(y + ny + offset), uint8_t(z));
+            // In full width: near the map's edge the sum leaves the coordinate range, and a cast
+            // would wrap it onto the far side of the map.
+            const int64_t px = int64_t(x) + nx + offset;
+            const int64_t py = int64_t(y) + ny + offset;
+            const bool onMap = px >= 0 && py >= 0 && px < Position::InvalidXY && py < Position::InvalidXY;
+            const Position pos(uint16_t(onMap ? px : 0), uint16_t(onMap ? py : 0), uint8_t(z));
+            if(!onMap)
+                ++outside;
             if(skip > 0) {
-                g_map.cleanTile(pos);
+                if(onMap)
+                    g_map.cleanTile(pos);
                 --skip;
             } else
-                skip = setTileDescription(msg, pos);
+                skip = readTileDescription(msg, onMap ? &pos : nullptr);
         }
     }
+    if(outside > 0)
+        g_logger.errorFormatted("ProtocolGame::setFloorDescription: {} tiles described outside the map on floor {} were dropped", outside, z);
     return skip;
 }
 
+int ProtocolGame::setTileDescription(const InputMessagePtr& msg, const Position& pos) { return readTileDescription(msg, &pos); }
+
 // Things go on at the stack position the server gives; where the tile is full its own rule
 // decides what it keeps.
-int ProtocolGame::setTileDescription(const InputMessagePtr& msg, const Position& pos)
+int ProtocolGame::readTileDescription(const InputMessagePtr& msg, const Position* pos)
 {
-    g_map.cleanTile(pos);
+    if(pos)
+        g_map.cleanTile(*pos);
     const bool environment = g_game.getFeature(wire::TileEnvironment);
     const int maxThings = g_gameConfig.getTileMaxThings();
     bool environmentRead = false;
@@ -66,10 +80,11 @@ int ProtocolGame::setTileDescription(const InputMessagePtr& msg, const Position&
             environmentRead = true;
             continue;
         }
-        if(stackPos > maxThings)
-            g_logger.errorFormatted("ProtocolGame::setTileDescription: too many things, pos={}, stackpos={}", pos, stackPos);
+        if(pos && stackPos > maxThings)
+            g_logger.errorFormatted("ProtocolGame::setTileDescription: too many things, pos={}, stackpos={}", *pos, stackPos);
         const ThingPtr thing = getThing(msg);
-        g_map.addThing(thing, pos, int16_t(stackPos));
+        if(pos)
+            g_map.addThing(thing, *pos, int16_t(stackPos));
     }
     return 0;
 }

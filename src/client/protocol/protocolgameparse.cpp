@@ -45,7 +45,7 @@ void skipUnhandled(InputMessage& msg, int opcode, int prevOpcode)
     g_logger.warning(fmt::format("[{}] Unhandled opcode 0x{:02X} ({}) with {} unread bytes; previous opcode: 0x{:02X} ({}); "
                                  "next bytes: {}",
                                  g_game.getClientVersion(), opcode, opcode, unread, prevOpcode, prevOpcode, bytes));
-    msg.skipBytes(static_cast<uint16_t>(unread));
+    msg.skipBytes(unread);
 }
 
 void reportParseError(InputMessage& msg, int opcode, int prevOpcode, const std::exception& error)

@@ -22,7 +22,7 @@ inline uint32_t checkedCount(const InputMessage& msg, uint32_t count, uint32_t m
 
 inline void skip(InputMessage& msg, uint32_t count)
 {
-    msg.skipBytes(static_cast<uint16_t>(checkedCount(msg, count, 1)));
+    msg.skipBytes(static_cast<int>(checkedCount(msg, count, 1)));
 }
 
 } // namespace wire

@@ -6,6 +6,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include "foundation/log/logger.h"
+
 namespace stdext {
 
 namespace {
@@ -56,6 +58,15 @@ std::unique_ptr<pcre2_match_context, MatchContextDeleter> limitedContext()
     return context;
 }
 
+void logGaveUp(int error, std::size_t matches, std::size_t textSize)
+{
+    PCRE2_UCHAR message[256];
+    if(pcre2_get_error_message(error, message, sizeof(message)) < 0)
+        message[0] = 0;
+    g_logger.warningFormatted("regexMatch gave up after {} matches on a text of {} bytes: {}", matches, textSize,
+                              reinterpret_cast<const char*>(message));
+}
+
 } // namespace
 
 std::vector<std::vector<std::string>> regexMatch(std::string_view text, std::string_view pattern)
@@ -75,8 +86,14 @@ std::vector<std::vector<std::string>> regexMatch(std::string_view text, std::str
     std::string_view rest = text;
     while(matches.size() < static_cast<std::size_t>(RegexMaxMatches)) {
         const int found = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(rest.data()), rest.size(), 0, 0, data.get(), context.get());
-        if(found <= 0) // no match, a limit reached, or an error: the list ends here
+        if(found == PCRE2_ERROR_NOMATCH)
             break;
+        if(found <= 0) {
+            // A limit reached or an error: the list ends here, and the caller learns that it
+            // may be short rather than complete.
+            logGaveUp(found, matches.size(), text.size());
+            break;
+        }
         const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data.get());
         const uint32_t pairs = pcre2_get_ovector_count(data.get());
         std::vector<std::string>& entry = matches.emplace_back();

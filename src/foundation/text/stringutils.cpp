@@ -110,6 +110,16 @@ void replace_all(std::string& text, std::string_view search, std::string_view re
     }
 }
 
+bool has_control_chars(std::string_view text)
+{
+    for(const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if(byte < 0x20 || byte == 0x7f)
+            return true;
+    }
+    return false;
+}
+
 uint32_t hex_to_int(std::string_view text)
 {
     if(text.empty() || hexDigitValue(text.front()) < 0)

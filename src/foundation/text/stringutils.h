@@ -30,6 +30,10 @@ void ucwords(std::string& text);
 // Replaces every occurrence scanning forward; replaced text is not searched again.
 void replace_all(std::string& text, std::string_view search, std::string_view replacement);
 
+// Whether the text holds an ASCII control character (below 0x20, or 0x7f); the bytes of UTF-8
+// sequences are no control characters.
+bool has_control_chars(std::string_view text);
+
 // Hexadecimal digits from the start of the text up to the first other character.
 uint32_t hex_to_int(std::string_view text);
 

@@ -21,11 +21,6 @@ namespace {
 constexpr int DefaultTimeout = 2;
 constexpr int64_t ProgressInterval = 100;
 
-std::string_view withoutLeadingSlash(std::string_view path)
-{
-    return path.starts_with('/') ? path.substr(1) : path;
-}
-
 // The throttle and speed sample of one operation's progress, kept by its callback.
 struct ProgressState
 {
@@ -139,6 +134,10 @@ int Http::post(const std::string& url, const std::string& data, int timeout, boo
 
 int Http::download(const std::string& url, const std::string& path, int timeout)
 {
+    if(DownloadStore::keyOf(path).empty()) {
+        g_logger.errorFormatted("Invalid download path '{}' for {}: it must name a file without '..', and not an absolute one", path, url);
+        return -1;
+    }
     return start(Kind::Download, url, {}, path, timeout, false);
 }
 
@@ -270,15 +269,21 @@ void Http::storeDownload(const std::string& path, const std::shared_ptr<HttpResu
     if(!m_running)
         return;
     std::lock_guard lock(m_mutex);
-    m_downloads[std::string(withoutLeadingSlash(path))] = result;
+    m_downloads.store(DownloadStore::keyOf(path), result);
+}
+
+void Http::setMaxDownloadsSize(std::size_t bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_downloads.setMaxTotalSize(bytes);
 }
 
 std::shared_ptr<HttpResult> Http::findDownload(std::string_view name)
 {
-    const std::string key(withoutLeadingSlash(name));
+    // Lookups drop one leading "/" as stored keys do, and take any name as it is after that.
+    const std::string key(name.starts_with('/') ? name.substr(1) : name);
     std::lock_guard lock(m_mutex);
-    const auto it = m_downloads.find(key);
-    return it == m_downloads.end() ? nullptr : it->second;
+    return m_downloads.find(key);
 }
 
 bool Http::cancel(int id)

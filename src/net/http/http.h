@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "net/http/downloadstore.h"
 #include "net/http/httpresult.h"
 
 class HttpClient;
@@ -40,9 +41,13 @@ public:
     void addCustomHeader(const std::string& name, const std::string& value);
     // Responses longer than this fail; a limit for the program's memory, not a script setting.
     void setMaxResponseSize(std::size_t bytes) { m_maxResponseSize = bytes; }
+    // The bound of the finished downloads kept in memory together; likewise no script setting.
+    void setMaxDownloadsSize(std::size_t bytes);
 
     int get(const std::string& url, int timeout);
     int post(const std::string& url, const std::string& data, int timeout, bool json, bool unused);
+    // A path that names no plain key (empty, absolute after its one leading "/", or with a ".."
+    // segment) is refused with a logged error and -1.
     int download(const std::string& url, const std::string& path, int timeout);
     bool cancel(int id);
 
@@ -79,7 +84,7 @@ private:
     bool m_timeoutOnReadWrite{false};
     std::atomic<int> m_nextOperationId{1};
     std::unordered_map<int, std::shared_ptr<HttpResult>> m_operations;
-    std::unordered_map<std::string, std::shared_ptr<HttpResult>> m_downloads;
+    DownloadStore m_downloads;
     std::unordered_map<int, std::shared_ptr<WebSocketSession>> m_webSockets;
     std::vector<std::shared_ptr<WebSocketSession>> m_endedSessions;
     std::string m_userAgent{

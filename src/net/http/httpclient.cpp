@@ -123,6 +123,8 @@ asio::awaitable<void> HttpClient::Worker::run(std::shared_ptr<HttpRequest> reque
 
 asio::awaitable<void> HttpClient::Worker::transfer(HttpRequest& request, HttpResponse& response)
 {
+    if(UrlParts::hasForbiddenChars(request.url))
+        throw TransferFailed{HttpErrorCode::InvalidUrl, std::string("invalid url: ") + UrlParts::ForbiddenCharsError};
     std::optional<UrlParts> url = UrlParts::parse(request.url);
     if(!url)
         throw TransferFailed{HttpErrorCode::InvalidUrl, "invalid url"};
@@ -137,6 +139,8 @@ asio::awaitable<void> HttpClient::Worker::transfer(HttpRequest& request, HttpRes
             co_return;
         if(redirects == HttpRequest::MaxRedirects)
             throw TransferFailed{HttpErrorCode::Redirect, "too many redirects"};
+        if(UrlParts::hasForbiddenChars(location))
+            throw TransferFailed{HttpErrorCode::Redirect, std::string("invalid redirect location: ") + UrlParts::ForbiddenCharsError};
         std::optional<UrlParts> next = url->resolve(location);
         if(!next)
             throw TransferFailed{HttpErrorCode::Redirect, "invalid redirect location"};

@@ -74,16 +74,21 @@ void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint
                           const std::string& password, int requestId, bool httpOnly, const std::string& token)
 {
     m_errorText.clear();
+    const auto fail = [&](const std::string& logged, const std::string& message) {
+        g_logger.error(logged);
+        Outcome outcome;
+        outcome.message = message;
+        deliver(requestId, outcome);
+    };
+    // The host and the path make the request line and the Host header as they are.
+    if(UrlParts::hasForbiddenChars(host) || UrlParts::hasForbiddenChars(path))
+        return fail("LoginHttp::httpLogin: the login address holds a control character or a space",
+                    std::string("Invalid login address: ") + UrlParts::ForbiddenCharsError);
+    ThreadPool* worker = g_http.loginWorker();
+    if(!worker)
+        return fail("LoginHttp::httpLogin called while the HTTP client is not running", "Failed to connect to login server.");
     auto self = std::static_pointer_cast<LoginHttp>(shared_from_this());
     Task task{host, path, port, email, password, token, requestId, httpOnly};
-    ThreadPool* worker = g_http.loginWorker();
-    if(!worker) {
-        g_logger.error("LoginHttp::httpLogin called while the HTTP client is not running");
-        Outcome outcome;
-        outcome.message = "Failed to connect to login server.";
-        deliver(requestId, outcome);
-        return;
-    }
     worker->detach([self, task = std::move(task)] { self->deliver(task.requestId, loginWorker(task)); });
 }
 

@@ -31,8 +31,15 @@ std::string UrlParts::hostHeader() const
     return defaultPort ? name : name + ":" + port;
 }
 
+bool UrlParts::hasForbiddenChars(std::string_view url)
+{
+    return stdext::has_control_chars(url) || url.find(' ') != std::string_view::npos;
+}
+
 std::optional<UrlParts> UrlParts::parse(std::string_view url)
 {
+    if(hasForbiddenChars(url))
+        return std::nullopt;
     const std::size_t schemeEnd = url.find("://");
     if(schemeEnd == std::string_view::npos)
         return std::nullopt;
@@ -80,6 +87,8 @@ std::optional<UrlParts> UrlParts::parse(std::string_view url)
 
 std::optional<UrlParts> UrlParts::resolve(std::string_view location) const
 {
+    if(hasForbiddenChars(location))
+        return std::nullopt;
     if(location.find("://") != std::string_view::npos)
         return parse(location);
     if(location.starts_with("//"))

@@ -95,6 +95,10 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
     {
         if(closing)
             return end({}); // stopped before it started
+        if(UrlParts::hasForbiddenChars(url)) {
+            end(std::string("invalid WebSocket URL: ") + UrlParts::ForbiddenCharsError);
+            return;
+        }
         const auto parsed = parseWebSocketUrl(url);
         if(!parsed) {
             end("invalid WebSocket URL");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -266,6 +267,48 @@ TEST_F(GameSessionTest, AWrongFirstMessageSizeEndsTheSession)
     EXPECT_NE(events().find("onConnectionError "), std::string::npos);
 }
 
+// From version 1200 the world name opens the stream unframed: a control character in it would
+// write bytes of the name's choosing into the game stream.
+TEST_F(GameSessionTest, AWorldNameWithAControlCharacterNeverReachesTheWire)
+{
+    struct Case
+    {
+        const char* luaName; // as a Lua string literal
+        std::optional<std::string> line; // what the world reads first, nothing when refused
+    };
+    const Case cases[] = {
+        {R"("Test")", "Test"},
+        {R"("W\195\182rld")", "W\xC3\xB6rld"},
+        {R"("Te\nst")", std::nullopt},
+        {R"("Test\r\n\10\0\0")", std::nullopt},
+        {R"("Tab\tbed")", std::nullopt},
+        {R"("Del\127")", std::nullopt},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.luaName);
+        TestWorld server;
+        server.setClientVersion(1200);
+        useVersion(1200);
+        LogSince log;
+        log.mark();
+        ASSERT_EQ(runLua(fmt::format(R"(g_game.loginWorld("account", "secret", {}, "127.0.0.1", {}, "Knight", "", "", ""))", c.luaName,
+                                     server.port())),
+                  "");
+        ASSERT_TRUE(server.accept());
+        if(c.line) {
+            EXPECT_EQ(server.receiveLine(), *c.line);
+            EXPECT_EQ(log.count("control character"), 0);
+            g_game.processDisconnect();
+        } else {
+            EXPECT_TRUE(server.sawClientClose()) << "nothing was sent and the session ended";
+            EXPECT_FALSE(g_game.getProtocolGame());
+            EXPECT_EQ(log.count("The world name holds a control character; the session is closed"), 1);
+            EXPECT_NE(events().find("onConnectionError "), std::string::npos);
+        }
+        events();
+    }
+}
+
 TEST_F(GameSessionTest, AFirstMessageSizeThatFitsIsSkipped)
 {
     g_game.enableFeature(Feature(61));
@@ -331,6 +374,55 @@ TEST_F(GameSessionTest, ARecordedSessionPlaysBackWithoutItsLoginMessage)
     EXPECT_EQ(second.receive(), std::string("\x1E"));
     EXPECT_EQ(events(), "onEnterGame; onGameStart; onPing");
 }
+
+std::string hexOf(const std::string& bytes)
+{
+    std::string hex;
+    for(const unsigned char byte : bytes)
+        hex += fmt::format("{:02x}", byte);
+    return hex;
+}
+
+class RecordedLoginTest : public GameSessionTest, public ::testing::WithParamInterface<uint16_t>
+{};
+
+// With the challenge the login message is not the first one sent: a script's message may go
+// before it. Whatever surrounds it, the recording keeps everything but the credentials.
+TEST_P(RecordedLoginTest, ARecordingNeverHoldsTheCredentialsWhateverIsSentAroundTheLogin)
+{
+    const uint16_t version = GetParam();
+    useVersionWith(version, {int(Krv::GameAccountNames), int(Krv::GameChallengeOnLogin)});
+    if(version >= GameLink::WorldNameLineVersion)
+        world.enableSequencedPackets();
+    loginAs("account", "Knight", "login.rec");
+    if(version >= GameLink::WorldNameLineVersion) {
+        ASSERT_EQ(world.receiveLine(), "Test");
+    }
+    ASSERT_TRUE(pumpUntil([] { return g_game.getProtocolGame()->isConnected(); }));
+    ASSERT_EQ(runLua(R"(g_game.debugReport("before", "b", "c", "d"))"), "");
+    const auto before = world.receive();
+    ASSERT_TRUE(before && before->find("before") != std::string::npos);
+    world.send(messages::challenge(7, 8));
+    const auto login = world.receive();
+    ASSERT_TRUE(login.has_value());
+    ASSERT_NE(login->find("secret"), std::string::npos) << "the login went out with the password in clear";
+    ASSERT_NE(login->find("account"), std::string::npos);
+    world.send(messages::enterGame());
+    ASSERT_TRUE(world.receive().has_value());
+    ASSERT_EQ(runLua(R"(g_game.debugReport("after", "b", "c", "d"))"), "");
+    ASSERT_TRUE(world.receive().has_value());
+    world.close();
+    ASSERT_TRUE(pumpUntil([] { return !g_game.getProtocolGame(); }));
+
+    std::ifstream in(userDir / "records" / "login.rec");
+    const std::string recording((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(recording.find(hexOf("secret")), std::string::npos) << recording;
+    EXPECT_EQ(recording.find(hexOf("account")), std::string::npos) << recording;
+    EXPECT_NE(recording.find(hexOf("before")), std::string::npos) << "the message sent before the login is kept";
+    EXPECT_NE(recording.find(hexOf("after")), std::string::npos) << "the message sent after the login is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, RecordedLoginTest, ::testing::Values(1100, 1200));
 
 TEST_F(GameSessionTest, AMalformedMessageIsRecordedAndTheSessionGoesOn)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "client/game/game.h"
 #include "mapfixture.h"
@@ -116,6 +117,14 @@ TEST_F(AwarenessTest, SpectatorsInRectangles)
         {"range 10", g_map.getSpectatorsInRange(Position(100, 100, 7), false, 10, 0), {1, 2, 4}},
         {"left only", g_map.getSpectatorsInRangeEx(Position(105, 100, 7), false, 5, 0, 0, 0), {1, 2}},
         {"off the map edge", g_map.getSpectatorsInRange(Position(0, 0, 7), false, 3, 3), {}},
+        // Script ranges at the ends of int: the bounds never overflow into an empty or a wrong window.
+        {"the widest range to the right", g_map.getSpectatorsInRangeEx(Position(100, 100, 7), false, 0, INT_MAX, 0, 0), {1, 2, 4}},
+        {"the widest range both ways", g_map.getSpectatorsInRangeEx(Position(105, 100, 7), false, INT_MAX, INT_MAX, 0, 0), {1, 2, 4}},
+        {"a window that starts past the map", g_map.getSpectatorsInRangeEx(Position(100, 100, 7), false, INT_MIN, INT_MAX, 0, 0), {}},
+        {"a window that ends before the map", g_map.getSpectatorsInRangeEx(Position(100, 100, 7), false, INT_MAX, INT_MIN, 0, 0), {}},
+        // The whole map on every floor: only the blocks that exist are visited, in the same order.
+        {"the whole map", g_map.getSpectatorsInRangeEx(Position(100, 100, 7), true, INT_MAX, INT_MAX, INT_MAX, INT_MAX), {3, 1, 2, 4}},
+        {"the rows below the centre", g_map.getSpectatorsInRangeEx(Position(100, 99, 7), false, INT_MAX, INT_MAX, 0, INT_MAX), {1, 2, 4}},
     };
     for(const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "client/game/gameconfig.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/dispatch/threadpool.h"
 #include "mapfixture.h"
+#include "support/logsince.h"
 #include "support/luaeval.h"
 
 using namespace maptest;
@@ -230,6 +233,41 @@ TEST_F(PathFindingTest, TheFloodStopsAtItsDestinationOrGoesOnByItsMargin)
     EXPECT_EQ(limited.size(), 7u);
     const auto malformed = g_map.findEveryPath(Position(100, 100, 7), 50, {{"maxDistanceFrom", "100,100,7"}});
     EXPECT_EQ(malformed.size(), 21u);
+}
+
+TEST_F(PathFindingTest, TheDestinationAndTheLimitAreReadAsNumberLists)
+{
+    row(90, 110, 100);
+    constexpr std::size_t Flood = 21; // the whole row: no destination and no limit
+    const struct
+    {
+        const char* key;
+        const char* text;
+        std::size_t reached;
+        const char* warning; // empty: none
+    } cases[]{
+        {"destination", "102,100,7", 5, ""},
+        {"destination", ",,102,,100,7,", 5, ""},
+        {"destination", "102, 100, 7", Flood, "is no list of numbers"},
+        {"destination", "102,100,7a", Flood, "is no list of numbers"},
+        {"destination", "102,100", Flood, "needs 3 numbers, not 2"},
+        {"maxDistanceFrom", "100,100,7,3", 7, ""},
+        {"maxDistanceFrom", ",,100,,100,7,3,", 7, ""},
+        {"maxDistanceFrom", "100,100,7,+3", Flood, "is no list of numbers"},
+        {"maxDistanceFrom", "100,100,7,-", Flood, ""},           // a lone minus is 0: no limit
+        {"maxDistanceFrom", "100,100,7,99999999999", Flood, ""}, // clamped to the largest int
+    };
+    LogSince log;
+    for(const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+        log.mark();
+        const auto found = g_map.findEveryPath(Position(100, 100, 7), 50, {{c.key, c.text}});
+        EXPECT_EQ(found.size(), c.reached);
+        EXPECT_EQ(log.count(fmt::format("findEveryPath: the option '{}'", c.key)), *c.warning ? 1 : 0);
+        if(*c.warning) {
+            EXPECT_EQ(log.count(c.warning), 1);
+        }
+    }
 }
 
 TEST_F(PathFindingTest, ACreatureNextToTheRouteIsReportedOnceWithItsPenalty)

@@ -71,6 +71,42 @@ TEST_F(MapMessagesTest, SkipCountsRunOnIntoTheNextFloorAndEveryVisitedTileIsClea
     EXPECT_EQ(log.count("too many things"), 0);
 }
 
+// Near the map's edge a description reaches past the coordinate range: those tiles are read
+// (the stream stays in step) and dropped, never wrapped onto the far side of the map.
+TEST_F(MapMessagesTest, TilesDescribedPastTheMapsEdgeAreReadAndDropped)
+{
+    struct Case
+    {
+        const char* name;
+        Position centre;
+        int floors;
+        int droppedTile;   // index in the area of a tile past the edge
+        Position wrapped;  // where a 16-bit sum would put it
+        int laterTile;     // a tile on the map read after it
+        Position landed;
+    };
+    const Case cases[] = {
+        {"left and top", {1, 1, 7}, 8, 0, {65529, 65531, 7}, 7 * 14 + 5, {0, 0, 7}},
+        {"right and bottom", {65530, 65530, 7}, 8, 17 * 14 + 13, {3, 1, 7}, FloorTiles, {65523, 65525, 6}},
+        {"the marker column 65535", {65530, 65530, 7}, 8, 13 * 14 + 6, {65535, 65530, 7}, 12 * 14 + 6, {65534, 65530, 7}},
+        {"an underground floor's offset", {8, 6, 8}, 5, 4 * FloorTiles, {65534, 65534, 10}, 4 * FloorTiles + 2 * 14 + 2, {0, 0, 10}},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.mark();
+        const std::string area = Area(c.floors * FloorTiles)
+                                     .tile(c.droppedTile, ground() + messages::item(Stackable) + Writer{}.u8(3).bytes)
+                                     .tile(c.laterTile, ground())
+                                     .bytes();
+        deliver(messages::mapDescription(c.centre.x, c.centre.y, c.centre.z, area));
+        EXPECT_EQ(things(c.wrapped), "-");
+        EXPECT_EQ(things(c.landed), "100");
+        EXPECT_GE(log.count("described outside the map"), 1);
+        EXPECT_EQ(log.count("ProtocolGame parse message exception"), 0) << "the message was read to its end";
+        g_map.cleanTile(c.landed);
+    }
+}
+
 struct TileCase
 {
     const char* name;

@@ -117,6 +117,17 @@ TEST_F(LoginHttpTest, AcceptedAnswerGivesCompactJsonTexts)
     EXPECT_EQ(secureService.lastHeaders(), "Mozilla/5.0|application/json");
 }
 
+TEST_F(LoginHttpTest, AnAddressWithAControlCharacterOrASpaceNeverConnects)
+{
+    int id = 40;
+    for(const char* path : {"/ok\\r\\nX-Injected: 1", "/ok HTTP/1.0", "/ok\\0"}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(login(plain.port(), path, ++id, true), "loginFailed");
+        EXPECT_EQ(argument("loginFailed", id, 2), "Invalid login address: it holds a control character or a space");
+    }
+    EXPECT_EQ(plainService.hits(), 0);
+}
+
 TEST_F(LoginHttpTest, RefusedAnswersGiveTheirMessageAndCode)
 {
     struct Case
