@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Korvo into build/ (or $KORVO_BUILD_DIR) after installing what it needs.
 # KORVO_TARGETS limits the build to the named targets (e.g. "korvo"); by default everything is built.
+# KORVO_JOBS limits the parallel jobs, else CMAKE_BUILD_PARALLEL_LEVEL, else one a processor.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh"
@@ -8,4 +9,4 @@ build=${KORVO_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${KORVO_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
 targets=()
 for target in ${KORVO_TARGETS:-}; do targets+=(--target "$target"); done
-cmake --build "$build" --parallel "${KORVO_JOBS:-$(nproc)}" "${targets[@]}"
+cmake --build "$build" --parallel "${KORVO_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" "${targets[@]}"

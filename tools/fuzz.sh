@@ -4,12 +4,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
-bash "$root/tools/setup.sh"
 build=$root/build-fuzz
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Built by tools/build.sh, so the same job limits apply (KORVO_JOBS, CMAKE_BUILD_PARALLEL_LEVEL).
+KORVO_BUILD_DIR=$build KORVO_TARGETS= bash "$root/tools/build.sh" \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DKORVO_FUZZ=ON -DKORVO_TESTS=OFF -DKORVO_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --parallel "${KORVO_JOBS:-$(nproc)}"
+  -DKORVO_FUZZ=ON -DKORVO_TESTS=OFF -DKORVO_BENCHMARKS=OFF
 status=0
 for target in "$build"/fuzz/*_fuzz; do
   [ -x "$target" ] || continue

@@ -23,4 +23,5 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:suppressions=$sanitizer
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$sanitizers/tsan.supp}
 
 cd "$build"
-ctest --output-on-failure --parallel "${KORVO_JOBS:-$(nproc)}" --timeout 600 "$@"
+# The same limit as the build: KORVO_JOBS, else CTEST_PARALLEL_LEVEL, else one a processor.
+ctest --output-on-failure --parallel "${KORVO_JOBS:-${CTEST_PARALLEL_LEVEL:-$(nproc)}}" --timeout 600 "$@"

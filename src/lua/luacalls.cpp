@@ -4,6 +4,7 @@
 
 #include "foundation/log/logger.h"
 #include "lua/luainterface.h"
+#include "lua/luascripterror.h"
 
 int LuaInterface::protectedCall(int numArgs, int numRets)
 {
@@ -20,7 +21,7 @@ int LuaInterface::protectedCallAt(int functionIndex, int numArgs, int numRets)
     if(status != 0) {
         const std::string message = popString();
         g_logger.error(fmt::format("Lua exception: {}", message));
-        throw LuaException(message, -1);
+        throw LuaScriptError(message);
     }
 
     int results = stackSize() - (functionIndex - 1);
@@ -78,7 +79,8 @@ int LuaInterface::dispatchCallAt(int callee, int calleeType, int numArgs, int nu
             pushNil();
         return count;
     } catch(const stdext::exception& e) {
-        g_logger.error(fmt::format("Protected lua call failed: {}", e.what()));
+        if(isUnloggedError(e))
+            g_logger.error(fmt::format("Protected lua call failed: {}", e.what()));
         if(numRets < 0)
             return 0;
         for(int i = 0; i < numRets; ++i)

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "foundation/log/logger.h"
+#include "lua/luascripterror.h"
 #include "lua/textcasts.h"
 
 namespace luavalue_detail {
@@ -269,5 +270,6 @@ bool luavalue_cast(int index, LuaObjectPtr& out)
 
 void logLuaCallbackFailure(const LuaException& e)
 {
-    g_logger.error(fmt::format("Lua function callback failed: {}", e.what()));
+    if(isUnloggedError(e))
+        g_logger.error(fmt::format("Lua function callback failed: {}", e.what()));
 }

@@ -82,12 +82,20 @@ PacketPlayer::PacketPlayer(const std::string& name, const std::filesystem::path&
 {
     const auto path = PacketRecords::resolve(directory, name);
     if(!path) {
-        g_logger.error(fmt::format("Unable to play '{}': it is no plain file name in the records directory", name));
+        m_readFailure = "it is no plain file name in the records directory";
+        return;
+    }
+    std::error_code error;
+    if(!std::filesystem::is_regular_file(*path, error)) {
+        m_readFailure = fmt::format("there is no such file in '{}'", directory.string());
         return;
     }
     std::ifstream in(*path);
-    if(in)
-        m_inputPackets = readRecording(in);
+    if(!in) {
+        m_readFailure = "the file cannot be read";
+        return;
+    }
+    m_inputPackets = readRecording(in);
 }
 
 PacketPlayer::~PacketPlayer() { stop(); }

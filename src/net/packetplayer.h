@@ -33,6 +33,8 @@ public:
     void stop();
 
     std::size_t pendingPackets() const { return m_inputPackets.size(); }
+    // Why the recording could not be read (a bad name, a missing file); empty once it was read.
+    const std::string& readFailure() const { return m_readFailure; }
 
     // The server messages of a recording, for the player and for checks of recordings.
     static std::deque<std::pair<int64_t, PacketBytes>> readRecording(std::istream& in);
@@ -44,6 +46,7 @@ private:
     int64_t m_startTime{0};
     ScheduledEventPtr m_event;
     std::deque<std::pair<int64_t, PacketBytes>> m_inputPackets;
+    std::string m_readFailure;
     PacketCallback m_onPacket;
     CloseCallback m_onDisconnect;
 };

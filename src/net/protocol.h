@@ -49,6 +49,8 @@ public:
     int64_t getElapsedMillis();
     // A relayed or played-back session that is still up: it has no read clock to time.
     bool isUntimedSession() const { return !m_disconnected && (isProxied() || m_player); }
+    // Whether a recording plays the server's side: what the client sends then goes nowhere.
+    bool isPlayingRecord() const { return m_player != nullptr; }
 
 protected:
     // Whether disconnect has ended the session (an event handler may end it).

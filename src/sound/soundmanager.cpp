@@ -10,6 +10,7 @@
 #include "foundation/resources/resourcemanager.h"
 #include "foundation/stats/stats.h"
 #include "lua/luainterface.h"
+#include "sound/audiolibrarylogs.h"
 #include "sound/soundbuffer.h"
 #include "sound/soundchannel.h"
 #include "sound/soundeffect.h"
@@ -37,11 +38,13 @@ std::vector<std::string> splitDeviceList(const ALCchar* list)
 
 void SoundManager::init()
 {
-    if(openDevice("Unable to open audio device"))
+    quietAudioLibraries();
+    // A machine without sound is common (servers, containers): the program runs on silently.
+    if(openDevice("Unable to open audio device", Fw::LogWarning))
         tellGame([](SoundGameHooks& game) { game.onDeviceOpened(true); });
 }
 
-bool SoundManager::openDevice(std::string_view noDeviceMessage)
+bool SoundManager::openDevice(std::string_view noDeviceMessage, Fw::LogLevel noDeviceLevel)
 {
     m_device = alcOpenDevice(m_deviceName.empty() ? nullptr : m_deviceName.c_str());
     if(!m_device && !m_deviceName.empty()) {
@@ -50,7 +53,7 @@ bool SoundManager::openDevice(std::string_view noDeviceMessage)
         m_device = alcOpenDevice(nullptr);
     }
     if(!m_device) {
-        g_logger.error(noDeviceMessage);
+        g_logger.log(noDeviceLevel, noDeviceMessage);
         return false;
     }
 
@@ -155,7 +158,7 @@ void SoundManager::reopenDevice(const std::string& name)
     closeDevice();
 
     m_deviceName = name;
-    openDevice("Unable to open fallback audio device");
+    openDevice("Unable to open fallback audio device", Fw::LogError);
     tellGame([](SoundGameHooks& game) { game.onDeviceOpened(false); });
 }
 

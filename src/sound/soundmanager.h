@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 #include <absl/container/flat_hash_map.h>
 
+#include "foundation/log/loglevel.h"
 #include "graphics/geometry.h"
 #include "sound/declarations.h"
 #include "sound/soundgamehooks.h"
@@ -69,7 +70,7 @@ public:
     void makeContextCurrent();
 
 private:
-    bool openDevice(std::string_view noDeviceMessage);
+    bool openDevice(std::string_view noDeviceMessage, Fw::LogLevel noDeviceLevel);
     void closeDevice();
     void reopenDevice(const std::string& name);
     void waitForPendingLoads();

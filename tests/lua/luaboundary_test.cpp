@@ -94,7 +94,7 @@ TEST_F(LuaBoundaryTest, AMethodsObjectLivesThroughAFailingHandlerAndACollection)
     HandlerOwner::aliveAfterHandler = -1;
     run("function HandlerOwner.onFire() error('handler failed') end HandlerOwner.create():fire()");
     EXPECT_EQ(HandlerOwner::aliveAfterHandler, 1);
-    EXPECT_EQ(logged("handler failed"), 2); // the protected call's log and the dispatch's
+    EXPECT_EQ(logged("handler failed"), 1); // by the protected call, with its traceback
     g_lua.collectGarbage();
     EXPECT_EQ(HandlerOwner::alive, 0);
 }

@@ -94,7 +94,8 @@ TEST_F(LuaCallsTest, DispatchCallFailuresAreLoggedAndGiveNils)
         for(int i = 1; i <= c.asked; ++i)
             EXPECT_TRUE(g_lua.isNil(-i)) << c.callee;
         g_lua.clearStack();
-        EXPECT_EQ(logged(std::string("Protected lua call failed: LUA ERROR") ), 1) << c.callee;
+        // once: by the protected call for a script's error, by the dispatch for the others
+        EXPECT_EQ(logged("Protected lua call failed: LUA ERROR") + logged("Lua exception: "), 1) << c.callee;
         EXPECT_GE(logged(c.message), 1) << c.callee;
         g_lua.terminate();
         SetUp();
@@ -114,13 +115,13 @@ TEST_F(LuaCallsTest, DispatchCallOfNilPopsEverything)
     EXPECT_EQ(logged("Protected lua call failed"), 0);
 }
 
-TEST_F(LuaCallsTest, HandlerFailureIsLoggedTwice)
+TEST_F(LuaCallsTest, HandlerFailureIsLoggedOnceWithItsTraceback)
 {
-    run("return function() error('twice') end");
+    run("return function() error('once') end");
     g_lua.dispatchCall(0, 0);
-    EXPECT_EQ(logged("twice"), 2);
-    EXPECT_EQ(logged("Lua exception: "), 1);
-    EXPECT_EQ(logged("Protected lua call failed: LUA ERROR:\n"), 1);
+    EXPECT_EQ(logged("once"), 1);
+    EXPECT_EQ(logged("Lua exception: test:1: once\nstack traceback:"), 1);
+    EXPECT_EQ(logged("Protected lua call failed"), 0);
 }
 
 TEST_F(LuaCallsTest, TracebackOfAMessage)

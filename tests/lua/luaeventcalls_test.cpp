@@ -125,8 +125,9 @@ TEST_F(LuaEventCallsTest, HandlerErrorsAreLoggedAndTheCallerGoesOn)
     run("function w:onBreak() error('handler broke') end");
     widget->callLuaField("onBreak");
     EXPECT_FALSE(widget->callLuaField<bool>("onBreak"));
+    // Once each: the protected call logs the script's error with its traceback, the dispatch adds nothing.
     EXPECT_EQ(logged("Lua exception: test:1: handler broke"), 2);
-    EXPECT_EQ(logged("Protected lua call failed: "), 2);
+    EXPECT_EQ(logged("Protected lua call failed: "), 0);
     EXPECT_EQ(g_lua.stackSize(), 0);
 }
 
@@ -228,7 +229,8 @@ TEST_P(BrokenHandlerTest, IsLoggedEachTimeAndTheNextEventArrives)
         g_lua.callGlobalField("g_game", "onNext");
     }
     EXPECT_EQ(logged(c.logged), 4);
-    EXPECT_EQ(logged("Protected lua call failed: "), 4);
+    // one line a failure
+    EXPECT_EQ(logged("Protected lua call failed: ") + logged("Lua exception: "), 4);
     EXPECT_EQ(eval<int>("return next_calls"), 2);
     EXPECT_EQ(g_lua.stackSize(), 0);
 }

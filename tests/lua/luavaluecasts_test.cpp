@@ -244,7 +244,9 @@ TEST_F(LuaValueCastsTest, LuaFunctionsAreHeldWeakly)
     ASSERT_TRUE(luavalue_cast(-1, failing));
     g_lua.clearStack();
     failing();
-    EXPECT_EQ(logged("Lua function callback failed: LUA ERROR:\ntest:1: inside"), 1);
+    // The script's error is logged once, with its traceback, by the protected call.
+    EXPECT_EQ(logged("Lua exception: test:1: inside"), 1);
+    EXPECT_EQ(logged("Lua function callback failed: LUA ERROR:\ntest:1: inside"), 0);
     EXPECT_EQ(g_lua.stackSize(), 0);
 
     run("return nil");

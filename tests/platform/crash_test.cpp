@@ -165,6 +165,11 @@ TEST_F(CrashReportDeath, StackOverflow)
 
 TEST_F(CrashReportDeath, StackOverflowOnAnotherThread)
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer gives threads it starts its own stack bounds and signal handling: an
+    // overflow there never reaches the thread's alternate signal stack.
+    GTEST_SKIP() << "a stack overflow on another thread is ThreadSanitizer's own to handle";
+#endif
     EXPECT_EXIT(
         {
             installCrashHandler();

@@ -152,7 +152,8 @@ TEST_F(WidgetEventsTest, QueriesReadTheLastResultByTruthiness)
         EXPECT_EQ(g_lua.stackSize(), 0) << c.handler;
     }
     EXPECT_EQ(events(), "first; first; second");
-    EXPECT_GE(logged("Protected lua call failed"), 2);
+    // the error and the number, one line each
+    EXPECT_EQ(logged("Protected lua call failed") + logged("Lua exception"), 2);
 }
 
 TEST_F(WidgetEventsTest, EventOperationsPassTheirArguments)

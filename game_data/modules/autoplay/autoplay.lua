@@ -37,6 +37,7 @@ local function press(key)
 end
 
 -- Text cursors blink: the screenshots leave them out, so that two runs take the same pictures.
+-- They are hidden when a step is ready, so the frames of the settling time show them hidden.
 local function hideCursors(widget)
   for _, child in ipairs(widget:recursiveGetChildren()) do
     if child.setCursorVisible then child:setCursorVisible(false) end
@@ -44,7 +45,6 @@ local function hideCursors(widget)
 end
 
 local function screenshot(name)
-  hideCursors(g_ui.getRootWidget())
   shot = shot + 1
   g_app.doScreenshot(string.format("/autoplay-%d-%s.png", shot, name))
   g_logger.info("autoplay: screenshot " .. name)
@@ -71,6 +71,7 @@ local function run()
     later(run, 50)
     return
   end
+  hideCursors(g_ui.getRootWidget())
   later(function()
     screenshot(s.name)
     -- The screenshot is read at the next frame; the step acts after it.

@@ -51,15 +51,18 @@ void GameConfig::init() { load(ResourceManager::guessFilePath(SetupFile, "zrml")
 void GameConfig::load(const std::string& file)
 {
     try {
-        const auto document = ZRMLDocument::parse(file);
-        for(const auto& node : document->children()) {
-            if(node->tag() == "game")
-                readGameSection(*node);
-            else if(node->tag() == "font")
-                readFontSection(*node);
+        // The file is optional: without it every value keeps its default, which is no fault.
+        if(g_resources.fileExists(file) || g_resources.directoryExists(file)) {
+            const auto document = ZRMLDocument::parse(file);
+            for(const auto& node : document->children()) {
+                if(node->tag() == "game")
+                    readGameSection(*node);
+                else if(node->tag() == "font")
+                    readFontSection(*node);
+            }
         }
     } catch(const std::exception& error) {
-        g_logger.error(fmt::format("Failed to read config zrml '{}': {}'", file, error.what()));
+        g_logger.error(fmt::format("Failed to read config zrml '{}': {}", file, error.what()));
     }
     refuseUnusableValues(file);
     applyConfigIniFonts();

@@ -95,6 +95,8 @@ void Game::playRecord(const std::string& file)
 {
     checkCanLogin();
     const auto player = std::make_shared<PacketPlayer>(file);
+    if(!player->readFailure().empty())
+        throw stdext::exception("Unable to play record '{}': {}", file, player->readFailure());
     if(player->pendingPackets() == 0)
         throw stdext::exception("Unable to play record '{}': it holds no server messages", file);
 

@@ -81,6 +81,12 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
 {
     // A refusal below may end the session, and with it the game's reference to this protocol.
     const auto keepAlive = shared_from_this();
+    // A recording plays the server's side alone: a login would go nowhere, so none is built (and
+    // nothing is said about credentials that no one receives).
+    if(isPlayingRecord()) {
+        wipeCredentials();
+        return;
+    }
     std::string refusal;
     try {
         refusal = buildAndSendLogin(challengeTimestamp, challengeRandom);

@@ -35,6 +35,12 @@ const std::array<std::string, 256>& timerNames()
     return names;
 }
 
+// An opcode in hex and decimal; the first game message of a message has no previous one.
+std::string opcodeText(int opcode)
+{
+    return opcode < 0 ? std::string("none") : fmt::format("0x{:02X} ({})", opcode, opcode);
+}
+
 void skipUnhandled(InputMessage& msg, int opcode, int prevOpcode)
 {
     const int unread = msg.getUnreadSize();
@@ -42,9 +48,8 @@ void skipUnhandled(InputMessage& msg, int opcode, int prevOpcode)
     std::string bytes;
     for(int i = 0; i < shown; ++i)
         bytes += fmt::format("{:02X} ", msg.readPointer()[i]);
-    g_logger.warning(fmt::format("[{}] Unhandled opcode 0x{:02X} ({}) with {} unread bytes; previous opcode: 0x{:02X} ({}); "
-                                 "next bytes: {}",
-                                 g_game.getClientVersion(), opcode, opcode, unread, prevOpcode, prevOpcode, bytes));
+    g_logger.warning(fmt::format("[{}] Unhandled opcode {} with {} unread bytes; previous opcode: {}; next bytes: {}",
+                                 g_game.getClientVersion(), opcodeText(opcode), unread, opcodeText(prevOpcode), bytes));
     msg.skipBytes(unread);
 }
 
@@ -54,13 +59,12 @@ void reportParseError(InputMessage& msg, int opcode, int prevOpcode, const std::
     const int pos = msg.getReadPos();
     const std::string bytes = PacketLog::formatBytes(msg.readPointer(), unread);
     const uint16_t protocol = g_game.getProtocolVersion();
-    g_logger.error(fmt::format("ProtocolGame parse message exception ({} bytes, {} unread at pos {}, last opcode: 0x{:02X} ({:d}), "
-                               "prev opcode: 0x{:02X} ({:d}), protocol: {}): {}\nNext unread bytes: {}\n",
-                               msg.getMessageSize(), unread, pos, opcode, opcode, prevOpcode, prevOpcode, protocol,
+    g_logger.error(fmt::format("ProtocolGame parse message exception ({} bytes, {} unread at pos {}, last opcode: {}, "
+                               "prev opcode: {}, protocol: {}): {}\nNext unread bytes: {}\n",
+                               msg.getMessageSize(), unread, pos, opcodeText(opcode), opcodeText(prevOpcode), protocol,
                                error.what(), bytes));
-    PacketLog::append(fmt::format("[EXCEPTION] {} unread bytes at pos: {}, protocol: {}, current: 0x{:02X} ({:d}), "
-                                  "prev: 0x{:02X} ({:d}), error: {}\nBytes: {}\n",
-                                  unread, pos, protocol, opcode, opcode, prevOpcode, prevOpcode, error.what(), bytes));
+    PacketLog::append(fmt::format("[EXCEPTION] {} unread bytes at pos: {}, protocol: {}, current: {}, prev: {}, error: {}\nBytes: {}\n",
+                                  unread, pos, protocol, opcodeText(opcode), opcodeText(prevOpcode), error.what(), bytes));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "client/client.h"
 #include "foundation/app/commandline.h"
+#include "foundation/dispatch/clock.h"
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
 #include "graphics/app/graphicalapplication.h"
@@ -61,6 +62,9 @@ int main(int argc, char** argv)
     g_client.init(args);
     g_http.init();
 
+    // The start-up took its time: timers the scripts schedule count from now, not from the
+    // clock's start.
+    g_clock.update();
     if(const auto failure = g_lua.runScriptForFailure("init.lua"))
         g_logger.fatal(fmt::format("Unable to run script init.lua! {}", *failure));
 

@@ -193,6 +193,10 @@ void Logger::setLogFile(std::string_view file)
         try {
             auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(name, true);
             sink->set_pattern(std::string(FilePattern));
+            // The file holds the whole run: the kept lines of before it first, to their second.
+            for(const LogMessage& kept : m_kept)
+                sink->log(spdlog::details::log_msg(std::chrono::system_clock::time_point(std::chrono::seconds(kept.when)),
+                                                   {}, console->name(), spdlogLevel(kept.level), kept.message));
             auto& sinks = console->sinks();
             if(g_currentFileSink)
                 std::erase(sinks, g_currentFileSink);
@@ -210,8 +214,12 @@ void Logger::setLogFile(std::string_view file)
     m_fallbackFile.open(name, std::ios::out | std::ios::app);
     if(!m_fallbackFile.is_open() || !m_fallbackFile.good())
         log(Fw::LogError, fmt::format("Unable to save log to '{}'", name));
-    else
+    else {
+        // The kept lines of before the file, as the spdlog file starts with them.
+        for(const LogMessage& kept : m_kept)
+            m_fallbackFile << kept.message << '\n';
         m_fallbackFile.flush();
+    }
 }
 
 void Logger::setOnLog(OnLogCallback callback)

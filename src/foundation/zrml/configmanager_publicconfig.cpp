@@ -59,6 +59,9 @@ void readText(const IniValues& values, const std::string& key, std::string& targ
 
 void ConfigManager::loadPublicConfig(const std::string& fileName)
 {
+    // The file is optional: without it the defaults apply, which is no fault.
+    if(!g_resources.fileExists(fileName) && !g_resources.directoryExists(fileName))
+        return;
     try {
         applyPublicConfig(fileName, g_resources.readFileContents(fileName));
     } catch(const std::exception& e) {
@@ -71,7 +74,7 @@ void ConfigManager::applyPublicConfig(const std::string& fileName, const std::st
     IniValues values;
     // A positive result is the line of the first syntax error: the other lines still count.
     if(ini_parse_string(text.c_str(), collect, &values) < 0) {
-        g_logger.errorFormatted("Failed to read config zrml '{}''", fileName);
+        g_logger.errorFormatted("Failed to read config zrml '{}'", fileName);
         return;
     }
     PublicConfig& config = m_publicConfig;

@@ -73,9 +73,11 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
                 object.state.textureMatrixId = layerTexture->getMatrixIndex();
             } else if(texture) {
                 // an atlas texture that can never be placed is drawn by its name; others are held
-                // so that the replay can create them and offer them to the atlas
-                if(texture->getId() != 0 && texture->canCacheInAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
-                    object.state.textureId = texture->getId();
+                // so that the replay can create them and offer them to the atlas. The main thread
+                // may name the texture meanwhile: the name is read once.
+                const uint32_t id = texture->getId();
+                if(id != 0 && texture->canCacheInAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
+                    object.state.textureId = id;
                     object.state.textureMatrixId = texture->getMatrixIndex();
                 } else {
                     object.state.texture = texture;
@@ -182,7 +184,7 @@ CoordsBufferPtr DrawPool::getCoordsBuffer()
         buffer = new CoordsBuffer;
     }
     return CoordsBufferPtr(buffer, [this](CoordsBuffer* b) {
-        if(!m_enabled) {
+        if(!isEnabled()) {
             delete b;
             return;
         }

@@ -73,7 +73,7 @@ public:
     void resetState();
     void release();
     bool canRefresh() const;
-    bool canRepaint() const { return m_enabled && !hasFrame() && canRefresh(); }
+    bool canRepaint() const { return isEnabled() && !hasFrame() && canRefresh(); }
     // Any thread: the next frame of a frame-buffer pool is published whatever its hash.
     void repaint();
     void resize(const Size& size);
@@ -84,8 +84,10 @@ public:
     uint64_t getFrameHash() const { return m_frameHash.load(std::memory_order_relaxed); }
 
     DrawPoolType getType() const { return m_type; }
-    bool isEnabled() const { return m_enabled; }
-    void setEnable(bool enabled) { m_enabled = enabled; }
+    // The game switches a pool (the light pass) from its own thread while the pool's recording
+    // thread and the replay read the switch.
+    bool isEnabled() const { return m_enabled.load(std::memory_order_relaxed); }
+    void setEnable(bool enabled) { m_enabled.store(enabled, std::memory_order_relaxed); }
     bool isGroupedByState() const { return m_groupByState; }
     uint16_t getRefreshDelay() const { return m_refreshDelay; }
     const FrameBufferPtr& getFrameBuffer() const { return m_frameBuffer; }
@@ -109,7 +111,7 @@ private:
     void lockReady();
     void unlockReady() { m_readyLock.store(0, std::memory_order_release); }
 
-    bool m_enabled{true};
+    std::atomic<bool> m_enabled{true};
     bool m_groupByState{false};
     uint8_t m_layerIndex{NoLayer};
     uint8_t m_refusedLayers{0}; // layer binds refused for depth, whose releases are ignored too

@@ -69,7 +69,7 @@ void AnimatedTexture::update()
     std::lock_guard lock(m_updateMutex);
     if(m_animTimer.isStopped() || m_frames.empty())
         return;
-    if(m_id != 0) {
+    if(getId() != 0) {
         if(m_animTimer.ticksElapsed() < m_delays[m_currentFrame])
             return;
         m_animTimer.restart();

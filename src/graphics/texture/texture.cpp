@@ -70,8 +70,8 @@ Texture::Texture(const ImagePtr& image, bool buildMipmaps, bool compress) : Text
 
 Texture::~Texture()
 {
-    if(m_id != 0 && m_ownsId)
-        g_graphics.releaseLater([id = m_id] {
+    if(const uint32_t id = getId(); id != 0 && m_ownsId)
+        g_graphics.releaseLater([id] {
             // the name may be reused at once, so its atlas region goes first
             g_drawPool.removeTextureFromAtlas(id);
             glDeleteTextures(1, &id);
@@ -80,22 +80,24 @@ Texture::~Texture()
 
 void Texture::generateName()
 {
-    if(m_id != 0 && m_ownsId)
-        glDeleteTextures(1, &m_id);
+    if(const GLuint old = getId(); old != 0 && m_ownsId)
+        glDeleteTextures(1, &old);
     GLuint id = 0;
     glGenTextures(1, &id);
-    m_ownsId = true;
-    m_id = id;
-    m_hash = identityHash(m_id ? m_id : m_uniqueId);
+    setName(id, true);
 }
 
 void Texture::borrowId(uint32_t id)
 {
-    if(id == m_id)
-        return;
-    m_ownsId = false;
-    m_id = id;
-    m_hash = identityHash(m_id ? m_id : m_uniqueId);
+    if(id != getId())
+        setName(id, false);
+}
+
+void Texture::setName(uint32_t id, bool owned)
+{
+    m_ownsId = owned;
+    m_id.store(id, std::memory_order_relaxed);
+    m_hash.store(identityHash(id ? id : m_uniqueId), std::memory_order_relaxed);
 }
 
 void Texture::create()
@@ -115,7 +117,7 @@ void Texture::create()
 
 void Texture::bind() const
 {
-    glBindTexture(GL_TEXTURE_2D, m_id);
+    glBindTexture(GL_TEXTURE_2D, getId());
     // the painter's record of the bound texture no longer holds
     if(g_painter)
         g_painter->forgetBoundTexture();
@@ -178,7 +180,7 @@ void Texture::setSmooth(bool smooth)
     if(smooth == isSmooth())
         return;
     setFlag(Smooth, smooth);
-    if(m_id == 0)
+    if(getId() == 0)
         return;
     if(canCacheInAtlas()) {
         // Placed again, in an atlas layer of the new smoothness, when next drawn. A removal that
@@ -188,7 +190,7 @@ void Texture::setSmooth(bool smooth)
         for(int slot = 0; slot < AtlasSlots; ++slot)
             if(const AtlasRegion* region = m_atlasRegions[slot].exchange(nullptr))
                 placements[slot] = region->placement;
-        g_graphics.releaseLater([id = m_id, placements] { g_drawPool.removeAtlasPlacements(id, placements); });
+        g_graphics.releaseLater([id = getId(), placements] { g_drawPool.removeAtlasPlacements(id, placements); });
         return;
     }
     bind();
@@ -200,7 +202,7 @@ void Texture::setRepeat(bool repeat)
     if(repeat == isRepeat())
         return;
     setFlag(Repeat, repeat);
-    if(m_id == 0)
+    if(getId() == 0)
         return;
     bind();
     applyWrap();

@@ -48,9 +48,11 @@ public:
     bool setupSize(const Size& size);
     void setUpsideDown(bool upsideDown);
 
-    uint32_t getId() const { return m_id; }
+    // The main thread names the texture (create, an animated frame shown) while recording threads
+    // read the name and the hash for their draw states: each is one atomic value.
+    uint32_t getId() const { return m_id.load(std::memory_order_relaxed); }
     uint32_t getUniqueId() const { return m_uniqueId; }
-    uint64_t hash() const { return m_hash; }
+    uint64_t hash() const { return m_hash.load(std::memory_order_relaxed); }
     const Size& getSize() const { return m_size; }
     int getWidth() const { return m_size.width(); }
     int getHeight() const { return m_size.height(); }
@@ -81,15 +83,16 @@ protected:
     void applyFilters() const;
     void applyWrap() const;
 
-    uint32_t m_id{0};
-
 private:
+    void setName(uint32_t id, bool owned);
+
     static std::atomic<uint32_t> s_nextUniqueId;
 
     uint32_t m_uniqueId;
     std::atomic<AtlasRegion*> m_atlasRegions[AtlasSlots]{nullptr, nullptr};
     int64_t m_time{0};
-    uint64_t m_hash{0};
+    std::atomic<uint32_t> m_id{0};
+    std::atomic<uint64_t> m_hash{0};
     Size m_size;
     std::atomic<int64_t> m_lastUsed;
     uint16_t m_matrixIndex{0};

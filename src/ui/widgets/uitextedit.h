@@ -84,7 +84,11 @@ public:
     void setTextHidden(bool hidden);
     void setShiftNavigation(bool on) { setProp(PropShiftNavigation, on); }
     void setMultiline(bool on) { setProp(PropMultiline, on); }
-    void setCursorVisible(bool on) { setProp(PropCursorVisible, on); }
+    void setCursorVisible(bool on)
+    {
+        setProp(PropCursorVisible, on);
+        repaint();
+    }
     void setEditable(bool on) { setProp(PropEditable, on); }
     void setChangeCursorImage(bool on) { setProp(PropChangeCursorImage, on); }
     void setSelectable(bool on) { setProp(PropSelectable, on); }

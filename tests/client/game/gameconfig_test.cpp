@@ -49,12 +49,11 @@ std::string floors()
 
 } // namespace
 
-TEST_F(GameConfigTest, WithoutASetupFileEveryDefaultStaysAndOneErrorIsLogged)
+// The file is optional: a work directory without it logs nothing at all.
+TEST_F(GameConfigTest, WithoutASetupFileEveryDefaultStaysAndNothingIsLogged)
 {
-    LogSince log;
-    log.mark();
-    g_gameConfig.init();
-    EXPECT_EQ(log.count("Failed to read config zrml '/data/setup.zrml'"), 1);
+    const auto logged = loggedDuring([] { g_gameConfig.init(); });
+    EXPECT_TRUE(logged.empty()) << logged.front();
     EXPECT_EQ(floors(), "sprite 32 max-z 15 sea 7 underground 8 range 2 things 10");
     EXPECT_EQ(g_gameConfig.getViewport(), Size(8, 6));
     EXPECT_EQ(g_gameConfig.getLastSupportedVersion(), 740);
@@ -122,11 +121,14 @@ TEST_F(GameConfigTest, ABadValueStopsTheReadingAtItsKey)
         SCOPED_TRACE(c.speed);
         g_gameConfig.reset();
         LogSince log;
-    log.mark();
+        log.mark();
         loadSetup(fmt::format("game\n  sprite-size: 40\n  player\n    diagonal-walk-speed: {}\n  map\n    max-z: 20\n", c.speed));
         EXPECT_EQ(g_gameConfig.getSpriteSize(), 40);
         EXPECT_EQ(g_gameConfig.getMapMaxZ(), c.read ? 20 : 15);
         EXPECT_EQ(log.count("failed to cast node value"), c.read ? 0 : 1);
+        for(const auto& line : log.messages())
+            if(line.starts_with("Failed to read config zrml"))
+                EXPECT_FALSE(line.ends_with("''")) << "a stray closing quote: " << line;
     }
     g_gameConfig.reset();
     loadSetup("game\n  draw-typing: maybe\n  sprite-size: 40\n");

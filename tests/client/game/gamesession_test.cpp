@@ -88,7 +88,15 @@ TEST_F(GameSessionTest, LoginIsRefusedWhileLoggingAndWithoutAProtocolVersion)
     EXPECT_NE(runLua(R"(g_game.playRecord("any"))").find("Must set a valid game protocol version before logging."), std::string::npos);
     g_game.setProtocolVersion(1100);
     EXPECT_NE(runLua("g_game.loginWorld" + args + R"(70000, "c", "", "", ""))").find("Invalid world port 70000"), std::string::npos);
-    EXPECT_NE(runLua(R"(g_game.playRecord("missing.rec"))").find("Unable to play record 'missing.rec'"), std::string::npos);
+    // A recording that cannot play says why.
+    userDir.write("records/client-only.rec", "> 0 1e01\n");
+    const std::pair<const char*, const char*> records[] = {
+        {"missing.rec", "Unable to play record 'missing.rec': there is no such file in "},
+        {"../missing.rec", "Unable to play record '../missing.rec': it is no plain file name in the records directory"},
+        {"client-only.rec", "Unable to play record 'client-only.rec': it holds no server messages"},
+    };
+    for(const auto& [file, reason] : records)
+        EXPECT_NE(runLua(fmt::format(R"(g_game.playRecord("{}"))", file)).find(reason), std::string::npos) << file;
     EXPECT_FALSE(g_game.getProtocolGame());
 
     loginAndTakeLoginMessage();
@@ -356,11 +364,16 @@ TEST_F(GameSessionTest, ARecordedSessionPlaysBackWithoutItsLoginMessage)
     EXPECT_EQ(recording.find("736563726574"), std::string::npos) << "the password in clear";
     EXPECT_NE(recording.find("< "), std::string::npos);
 
+    LogSince playback;
+    playback.mark();
     runLua(R"(g_game.playRecord("session.rec"))");
     EXPECT_EQ(g_game.getWorldName(), "Record");
     EXPECT_EQ(g_game.getCharacterName(), "Player");
     EXPECT_TRUE(pumpUntil([] { return !g_game.getProtocolGame(); }));
     EXPECT_EQ(events(), "onEnterGame; onGameStart; onPing; onGameEnd");
+    // Nothing is sent during playback: no login is built, and nothing is said about one.
+    for(const char* text : {"account", "password", "Unable to log into the game world"})
+        EXPECT_EQ(playback.count(text), 0) << text;
 
     // The test world serves the same recording to a live session.
     TestWorld second;

@@ -129,7 +129,7 @@ TEST_F(LocalPlayerEventsTest, ABrokenHandlerIsLoggedAndCalledAgain)
     for(int i = 0; i < 2; ++i)
         player->callLuaField("onManaChange", uint32_t(i), uint32_t(10), uint32_t(0), uint32_t(10));
     EXPECT_EQ(log.count("Lua exception: test:1: mana handler broke"), 2);
-    EXPECT_EQ(log.count("Protected lua call failed: "), 2);
+    EXPECT_EQ(log.count("Protected lua call failed: "), 0);
     EXPECT_TRUE(holds("failures == 2"));
     EXPECT_EQ(g_lua.stackSize(), 0);
 }

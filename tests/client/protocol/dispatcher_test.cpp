@@ -74,11 +74,13 @@ TEST_F(DispatcherTest, AnUnknownOpcodeIsLoggedWithItsNextBytesAndSkipsTheRest)
 {
     EXPECT_EQ(parse("\xFF" + bytesFrom(0, 40)), 0);
     ASSERT_EQ(log.count("Unhandled opcode"), 1);
-    EXPECT_EQ(log.count("[1100] Unhandled opcode 0xFF (255) with 40 unread bytes; previous opcode: 0x-1 (-1); next bytes: "
+    EXPECT_EQ(log.count("[1100] Unhandled opcode 0xFF (255) with 40 unread bytes; previous opcode: none; next bytes: "
                         "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F \n"),
               0);
     EXPECT_EQ(log.count("next bytes: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F "),
               1);
+    // The first game message has no previous one.
+    EXPECT_EQ(log.count("[1100] Unhandled opcode 0xFF (255) with 40 unread bytes; previous opcode: none; next bytes: 00 01 "), 1);
     EXPECT_EQ(log.count("1F 20"), 0);
 
     // The second game message names the first as the previous one.
@@ -119,6 +121,9 @@ TEST_F(DispatcherTest, MalformedMessagesEndTheirParseAndAreRecorded)
     // Features set before the bad entry stay set.
     EXPECT_TRUE(g_game.getFeature(Feature(7)));
     EXPECT_NE(packetLog().find("[EXCEPTION] 1 unread bytes at pos: "), std::string::npos);
+    // Each case is one game message: none has a previous opcode, and each names its own.
+    EXPECT_EQ(occurrences(packetLog(), "current: 0x63 (99), prev: none, error: "), 1);
+    EXPECT_EQ(occurrences(packetLog(), "0x-1"), 0);
 }
 
 TEST_F(DispatcherTest, DroppedMessagesAreReadToTheirEnd)
@@ -246,7 +251,7 @@ TEST_F(DispatcherTest, AScriptHookMayConsumeAGameMessage)
     EXPECT_EQ(events(), "onGameStart; onEnterGame");
     // Not consumed: the dispatcher reads from where the hook began, whatever the hook read.
     parse(std::string("\xFF\xBB", 2));
-    EXPECT_EQ(log.count("Unhandled opcode 0xFF (255) with 1 unread bytes; previous opcode: 0x-1 (-1); next bytes: BB "), 1);
+    EXPECT_EQ(log.count("Unhandled opcode 0xFF (255) with 1 unread bytes; previous opcode: none; next bytes: BB "), 1);
 }
 
 TEST_F(DispatcherTest, ExtendedOpcodesReachScriptsExceptTheSessionOnes)

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtendedCase{"EmptyText", R"(function() return "" end)", std::nullopt, ""},
                       ExtendedCase{"NoHandler", "nil", std::nullopt, ""},
                       ExtendedCase{"Table", R"(function() return {} end)", std::nullopt, ""},
-                      ExtendedCase{"Failure", R"(function() error("broken") end)", std::nullopt, "Protected lua call failed"}),
+                      ExtendedCase{"Failure", R"(function() error("broken") end)", std::nullopt, "broken"}),
     [](const ::testing::TestParamInfo<ExtendedCase>& info) { return info.param.name; });
 
 TEST_F(LoginMessageTest, WithoutEncryptionTheBlockGoesOutPaddedWithAWarning)

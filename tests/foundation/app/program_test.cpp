@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <csignal>
@@ -137,6 +138,12 @@ TEST_F(ProgramTest, ACopyThatCannotStartLeavesEverythingInPlace)
 } // namespace
 
 namespace {
+
+std::string readLog(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 bool waitForFile(const fs::path& file, int seconds = 20)
 {
@@ -279,6 +286,68 @@ while true do end
         EXPECT_NE(logged.find("about to loop"), std::string::npos) << logged;
         EXPECT_NE(logged.find("The application did not answer the request to close"), std::string::npos) << logged;
     }
+}
+
+// The README's first init.lua on a machine without sound (OpenAL's ALSA backend finds no card in a
+// test environment; where one exists, the warning is simply absent): the terminal shows the
+// start-up's lines, the script's own line and at most one warning; the audio libraries' own
+// messages, optional files' absence and errors stay off it; the log file holds the whole run.
+TEST_F(ProgramTest, AMinimalInitLuaStartsQuietlyAndItsLogHoldsTheWholeRun)
+{
+    dir.write("run/init.lua",
+              "g_logger.setLogFile('korvo.log') g_logger.info('hello') g_app.onRun = function() g_app.exit() end\n");
+    ProcessOptions options = inRunDir();
+    options.environment = {"ALSOFT_DRIVERS=alsa"};
+    const auto result = runProcess(program.string(), {}, options);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err, "");
+
+    std::vector<std::string> lines;
+    std::istringstream out(result.out);
+    for(std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    // The start-up's own lines: when it began and the graphics driver it found.
+    const std::regex StartUpLine(R"(\] \[info\] (Application started at |GPU |OpenGL ))");
+    int warnings = 0;
+    std::vector<std::string> others;
+    for(const auto& line : lines) {
+        if(line.find("] [warning] Unable to open audio device") != std::string::npos)
+            ++warnings;
+        else if(!line.ends_with("] [info] hello") && !std::regex_search(line, StartUpLine))
+            others.push_back(line);
+    }
+    EXPECT_LE(warnings, 1) << result.out;
+    EXPECT_TRUE(others.empty()) << others.front();
+
+    const std::string logged = readLog(dir / "run" / "korvo.log");
+    EXPECT_NE(logged.find("] [info] Application started at "), std::string::npos) << logged;
+    EXPECT_NE(logged.find("] [info] GPU "), std::string::npos) << logged;
+    EXPECT_LT(logged.find("Application started at "), logged.find("] [info] hello")) << logged;
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), std::count(result.out.begin(), result.out.end(), '\n'))
+        << "the file holds every line of the run, once:\n" << logged;
+}
+
+// The start-up before init.lua takes its time: the clock is brought up to date before the script
+// runs, so a timer it schedules waits at least as long as asked (timers count from the clock).
+TEST_F(ProgramTest, ATimerScheduledFromInitLuaWaitsAtLeastAsLongAsAsked)
+{
+    dir.write("run/init.lua", R"(
+local asked = g_clock.millis()
+g_logger.info('clock at ' .. asked)
+g_dispatcher.scheduleEvent(function()
+  g_logger.info('fired at ' .. g_clock.realMillis())
+  g_app.exit()
+end, 300)
+)");
+    const auto result = run({});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::smatch clock, fired;
+    ASSERT_TRUE(std::regex_search(result.out, clock, std::regex(R"(clock at (\d+))"))) << result.out;
+    ASSERT_TRUE(std::regex_search(result.out, fired, std::regex(R"(fired at (\d+))"))) << result.out;
+    // Left at its start the clock read 0 here, and the timer fired as soon as the start-up's
+    // time and the 300 ms added up.
+    EXPECT_GT(std::stoll(clock[1]), 0);
+    EXPECT_GE(std::stoll(fired[1]) - std::stoll(clock[1]), 300);
 }
 
 // Runs the program with a pseudo-terminal as its output, as a user's terminal would be; gives what

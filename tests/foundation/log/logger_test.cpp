@@ -42,7 +42,12 @@ TEST_F(LoggerTest, FileLinesFollowThePatternAndKeepBraces)
     g_logger.debug("never written");
     g_logger.warning("warnings flush"); // info lines are buffered until a warning flushes them
 
-    std::istringstream lines(readAll(file));
+    // The file starts with what was logged before it was set.
+    const std::string text = readAll(file);
+    const auto own = text.find("] [info] a {} b");
+    ASSERT_NE(own, std::string::npos) << text;
+    const auto lineStart = text.rfind('\n', own);
+    std::istringstream lines(text.substr(lineStart == std::string::npos ? 0 : lineStart + 1));
     std::string first, second, third, fourth;
     std::getline(lines, first);
     std::getline(lines, second);
@@ -67,6 +72,33 @@ TEST_F(LoggerTest, ASecondLogFileReplacesTheFirst)
     const auto text = readAll(second);
     EXPECT_EQ(text.find("old content"), std::string::npos);
     EXPECT_NE(text.find("to the second"), std::string::npos);
+}
+
+// Lines logged before a file is chosen (the start-up's) are in it too, in order, with their
+// level and time; a fatal end after them finds the file whole.
+TEST_F(LoggerTest, ALogFileStartsWithTheKeptMessages)
+{
+    g_logger.info("graphics driver before the file");
+    g_logger.warning("no audio device before the file");
+    g_logger.debug("debug is never kept");
+    const auto file = dir / "late.log";
+    g_logger.setLogFile(file.string());
+    g_logger.warning("after the file");
+
+    const std::string text = readAll(file);
+    const auto before = text.find("] [info] graphics driver before the file\n");
+    const auto warned = text.find("] [warning] no audio device before the file\n");
+    const auto after = text.find("] [warning] after the file\n");
+    ASSERT_NE(before, std::string::npos) << text;
+    ASSERT_NE(warned, std::string::npos) << text;
+    ASSERT_NE(after, std::string::npos) << text;
+    EXPECT_LT(before, warned);
+    EXPECT_LT(warned, after);
+    EXPECT_EQ(text.find("debug is never kept"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"((^|\n)\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[info\] graphics driver before the file)")))
+        << text;
+    // Kept once: the history is written to the file, not logged again.
+    EXPECT_EQ(text.find("graphics driver before the file", before + 10), std::string::npos);
 }
 
 TEST_F(LoggerTest, LevelFilters)

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "foundation/zrml/configmanager.h"
 #include "foundation/resources/resourcemanager.h"
+#include "support/logsince.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -65,14 +69,28 @@ TEST_F(PublicConfigTest, FontNames)
     EXPECT_EQ(loaded("[graphics]\n").widgetFont, "");
 }
 
-TEST_F(PublicConfigTest, UnreadableFileKeepsTheDefaults)
+// The file is optional: only one that is there and cannot be read is reported.
+TEST_F(PublicConfigTest, AMissingOrUnreadableFileKeepsTheDefaults)
 {
-    ConfigManager configs;
-    configs.loadPublicConfig("/missing.ini");
-    EXPECT_EQ(configs.getPublicConfig().maxAtlasSize, 8192);
-    EXPECT_EQ(configs.getPublicConfig().mapAtlasSize, 0);
-    EXPECT_EQ(configs.getPublicConfig().foregroundAtlasSize, 2048);
-    EXPECT_EQ(configs.getPublicConfig().widgetFont, "");
+    std::filesystem::create_directories(dir.path() / "folder.ini");
+    const struct
+    {
+        const char* file;
+        int errors;
+    } cases[] = {{"/missing.ini", 0}, {"/folder.ini", 1}};
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ConfigManager configs;
+        const auto logged = loggedDuring([&] { configs.loadPublicConfig(c.file); });
+        EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                                [](const std::string& line) { return line.starts_with("Failed to parse public config"); }),
+                  c.errors);
+        EXPECT_EQ(logged.size(), std::size_t(c.errors)) << (logged.empty() ? "" : logged.front());
+        EXPECT_EQ(configs.getPublicConfig().maxAtlasSize, 8192);
+        EXPECT_EQ(configs.getPublicConfig().mapAtlasSize, 0);
+        EXPECT_EQ(configs.getPublicConfig().foregroundAtlasSize, 2048);
+        EXPECT_EQ(configs.getPublicConfig().widgetFont, "");
+    }
 }
 
 } // namespace

@@ -128,6 +128,12 @@ TEST(PlaythroughTest, TheRunCommandLogsInWalksTalksAndLogsOut)
         fs::copy_file(file, kept / name, fs::copy_options::overwrite_existing);
         const ImagePtr shot = Image::loadPNG(readFile(file));
         ASSERT_TRUE(shot);
+        if(step == "start") {
+            // The run hides text cursors before a step settles: the focused account field
+            // shows no white cursor over its left border.
+            ASSERT_GT(shot->getHeight(), 296);
+            EXPECT_LT(shot->getPixel(248, 296)[0], 200) << "a text cursor in the account field";
+        }
         if(step == "start" || step == "loggedout")
             maskServerField(*shot);
         if(step != "start" && step != "characters" && step != "loggedout")
