@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <physfs.h>
+
 #include "foundation/resources/resourcemanager.h"
 
 namespace {
@@ -33,7 +35,9 @@ public:
                 std::ofstream(dir / ("file" + std::to_string(f) + ".txt")) << f;
         }
         std::ofstream(m_root / "big.bin", std::ios::binary) << std::string(BigFileBytes, 'b');
-        resources.init(nullptr);
+        // the file stream benchmarks of this program may have started the file system
+        if(!PHYSFS_isInit())
+            resources.init(nullptr);
         resources.addSearchPath(m_root.string());
     }
     ~BenchTree()

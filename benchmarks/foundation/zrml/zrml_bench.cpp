@@ -61,7 +61,7 @@ static void BM_ZRMLParseLargeDocument(benchmark::State& state)
 {
     parseZRML(state, largeText(), 200);
 }
-BENCHMARK(BM_ZRMLParseLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ZRMLParseLargeDocument)->Unit(benchmark::kMillisecond);
 
 // The same text through yaml-cpp, as the yardstick.
 static void BM_YamlCppParseLargeDocument(benchmark::State& state)
@@ -74,7 +74,7 @@ static void BM_YamlCppParseLargeDocument(benchmark::State& state)
         state.SkipWithError("yaml-cpp lost nodes");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_YamlCppParseLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_YamlCppParseLargeDocument)->Unit(benchmark::kMillisecond);
 
 // One style file of about 1 MB, start-up work.
 static void BM_ZRMLParseStyleFile(benchmark::State& state)
