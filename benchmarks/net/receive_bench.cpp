@@ -140,21 +140,24 @@ struct FramedTraffic
     std::size_t bytes{0};
 };
 
-void configure(PacketFraming& framing, bool sequenced)
+void configure(PacketFraming& framing, bool sequenced, bool encrypted = true)
 {
-    framing.setXteaKey(Key);
-    framing.enableXteaEncryption();
+    if(encrypted) {
+        framing.setXteaKey(Key);
+        framing.enableXteaEncryption();
+    }
     if(sequenced)
         framing.enableSequencedPackets();
     else
         framing.enableChecksum();
 }
 
+// Compressed bodies go unencrypted: the inflate benchmarks measure the framing and inflating alone.
 FramedTraffic makeTraffic(uint16_t version, std::size_t bodySize, bool sequenced, const std::vector<std::string>& bodies = {})
 {
     GameLink::setClientVersionSource([version] { return version; });
     PacketFraming server;
-    configure(server, sequenced);
+    configure(server, sequenced, bodies.empty());
     FramedTraffic traffic;
     const auto plain = randomBytes(TrafficSize);
     for(std::size_t i = 0; bodies.empty() ? traffic.bytes < TrafficSize : i < bodies.size(); ++i) {
@@ -289,19 +292,14 @@ void runInflate(benchmark::State& state, bool continuing)
     const FramedTraffic traffic = makeTraffic(1405, 0, true, bodies);
     std::size_t inflated = 0;
     bool ok = true;
-    std::string last;
+    InputMessage message;
     for(auto _ : state) {
-        state.PauseTiming();
         PacketFraming client; // the continuing stream must start over with its first packet
-        configure(client, true);
-        InputMessage message;
-        state.ResumeTiming();
+        configure(client, true, false);
         ok &= receiveAll(client, message, traffic, 1405);
         inflated += size * traffic.frames.size();
-        state.PauseTiming();
-        last.assign(reinterpret_cast<const char*>(message.readPointer()), static_cast<std::size_t>(message.getUnreadSize()));
-        state.ResumeTiming();
     }
+    const std::string last(reinterpret_cast<const char*>(message.readPointer()), static_cast<std::size_t>(message.getUnreadSize()));
     if(!ok || last.find(text.substr(0, 64)) == std::string::npos)
         state.SkipWithError("the packets were not inflated");
     state.SetBytesProcessed(static_cast<int64_t>(inflated));
@@ -314,19 +312,19 @@ BENCHMARK(BM_InflateWholeStreams)->Arg(1024)->Arg(4096)->Arg(16384);
 void BM_InflateContinuingStream(benchmark::State& state) { runInflate(state, true); }
 BENCHMARK(BM_InflateContinuingStream)->Arg(1024)->Arg(4096)->Arg(16384);
 
-// The floor of inflating: zlib alone on the same bodies, into one buffer.
+// The floor of inflating: zlib alone on the same bodies, into one buffer, with a fresh stream
+// for each run as the path's new framing has.
 void runInflateFloor(benchmark::State& state, bool continuing)
 {
     const auto size = static_cast<std::size_t>(state.range(0));
     const std::string text = packetText(size);
     const std::vector<std::string> bodies = compressedBodies(text, continuing);
     std::string out(size + 64, '\0');
-    z_stream stream{};
-    inflateInit2(&stream, -15);
     std::size_t inflated = 0;
     bool ok = true;
     for(auto _ : state) {
-        inflateReset(&stream);
+        z_stream stream{};
+        inflateInit2(&stream, -15);
         for(const std::string& body : bodies) {
             if(!continuing)
                 inflateReset(&stream);
@@ -338,8 +336,8 @@ void runInflateFloor(benchmark::State& state, bool continuing)
             ok &= (result == Z_OK || result == Z_STREAM_END) && out.size() - stream.avail_out == size;
             inflated += size;
         }
+        inflateEnd(&stream);
     }
-    inflateEnd(&stream);
     if(!ok || out.compare(0, size, text) != 0)
         state.SkipWithError("zlib did not inflate the packets");
     state.SetBytesProcessed(static_cast<int64_t>(inflated));

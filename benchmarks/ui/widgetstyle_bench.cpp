@@ -2,13 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "foundation/dispatch/clock.h"
 #include "platform/input.h"
 #include "platform/platformwindow.h"
 #include "support/uibench.h"
@@ -18,11 +17,13 @@
 namespace {
 
 // Runs the UI manager's check of destroyed widgets now, so that it does not fall into (and let go
-// of the widgets of) a later benchmark.
+// of the widgets of) a later benchmark: the clock is moved past the check and its second pass.
 void settleDestroyedWidgets()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(UIManager::LeftoverCheckDelay + 100));
-    g_dispatcher.poll();
+    for(const int64_t millis : {UIManager::LeftoverCheckDelay + 100, 2}) {
+        g_clock.setCachedMicros(g_clock.micros() + millis * 1000);
+        g_dispatcher.poll();
+    }
 }
 
 // Thirty keys of the kinds a window style holds: colours, rectangles, edges, flags and text.

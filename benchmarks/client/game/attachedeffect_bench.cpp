@@ -32,6 +32,7 @@ void BM_AttachedEffectsFrame(benchmark::State& state)
     }
     g_dispatcher.poll(); // the deferred attach events
     LightView light;
+    light.setDark(true); // a lit view takes no lights
     for(auto _ : state) {
         light.clear();
         frame([&] {
@@ -52,6 +53,7 @@ void BM_AttachedEffectsFrameFloor(benchmark::State& state)
     loadAssets();
     ThingType& spark = *g_things.getThingType(1, Krv::ThingCategoryEffect);
     LightView light;
+    light.setDark(true);
     for(auto _ : state) {
         light.clear();
         frame([&] {

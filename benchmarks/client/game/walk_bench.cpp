@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "../things/benchenv.h"
 #include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/game/item.h"
+#include "client/lua/creaturebindings.h"
+#include "client/lua/thingsbindings.h"
+#include "client/lua/tilebindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/things/tile/tile.h"
@@ -29,7 +33,11 @@ Position awayOf(int i) { return Position(uint16_t(homeOf(i).x + 1), homeOf(i).y,
 void ready()
 {
     static const bool done = [] {
+        BenchRoot::get(); // the Lua state the creatures' events are pushed into
         g_logger.setLevel(Fw::LogFatal); // the creatures have no thing types, which is logged for each
+        registerThingsLuaInterface();
+        registerTileLuaInterface();
+        registerCreatureLuaInterface();
         g_dispatcher.init();
         g_gameConfig.reset();
         g_minimap.init();

@@ -11,6 +11,7 @@
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/things/tile/tile.h"
+#include "lua/bindings/frameworkbindings.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -52,6 +53,8 @@ public:
     ClientLua()
     {
         g_lua.init();
+        // the client's registration adds to the framework's tables (g_sounds among them)
+        registerFrameworkLuaFunctions();
         Client::registerLuaFunctions();
         g_minimap.init();
         g_map.init();

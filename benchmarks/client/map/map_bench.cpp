@@ -9,6 +9,9 @@
 #include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/game/item.h"
+#include "client/lua/creaturebindings.h"
+#include "client/lua/thingsbindings.h"
+#include "client/lua/tilebindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/things/assetversion.h"
@@ -37,6 +40,10 @@ void ready()
         std::array<std::vector<assetgen::DatThing>, 4> types;
         types[0].resize(3);
         loadBenchThings(types);
+        // the classes the map's events push to Lua
+        registerThingsLuaInterface();
+        registerTileLuaInterface();
+        registerCreatureLuaInterface();
         g_gameConfig.reset();
         g_minimap.init();
         g_map.init();

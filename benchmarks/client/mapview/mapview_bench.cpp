@@ -7,6 +7,8 @@
 // GL program in one call.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "../../../tests/graphics/support/offscreentarget.h"
 #include "../../graphics/support/rawquads.h"
 #include <GL/glx.h>
@@ -87,6 +89,13 @@ void ready()
             g_painter->setResolution(Size(Width, Height), Painter::orthoProjection(Size(Width, Height)));
             g_configs.applyPublicConfig("config.ini", "[graphics]\nmapAtlasSize=1024\nforegroundAtlasSize=1024\n");
             g_drawPool.init();
+            // Before the globals go: the atlases' frame buffers free their textures through the
+            // pools and the context, which must still stand.
+            std::atexit([] {
+                g_drawPool.terminate();
+                s_target.reset();
+                g_graphics.terminate();
+            });
         } else {
             g_drawPool.initPools();
         }

@@ -4,6 +4,7 @@
 // and its counting items counted by hand) and one step of the player.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,16 +13,20 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include "../../../tests/client/things/support/datwriter.h"
 #include "client/game/gameconfig.h"
 #include "client/game/item.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/schemas/sounds.pb.h"
 #include "client/sound/gamesounds.h"
+#include "client/things/assetversion.h"
+#include "client/things/thingtypemanager.h"
 #include "client/things/tile/tile.h"
 #include "foundation/dispatch/clock.h"
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
+#include "lua/luainterface.h"
 #include "sound/soundmanager.h"
 
 namespace {
@@ -29,20 +34,21 @@ namespace {
 namespace proto = korvo::protobuf::sounds;
 
 const Position Center(1000, 1000, 7);
-constexpr uint16_t Ground = 50;
 constexpr uint16_t FirstCounted = 100, Counted = 5;
+constexpr uint16_t Ground = FirstCounted + Counted;
 constexpr int ItemsPerFloor = 50;
 constexpr uint16_t Effect = 10;
 
 Position listener = Center;
 
-// The virtual file system on a temporary directory, the map with a ground on every tile of the
-// largest hearing square and 50 counting items on it, and the sound manager on the null device.
+// The virtual file system on a temporary directory, the item types (the map drops items of
+// unknown types), the map with a ground on every tile of the largest hearing square and 50
+// counting items on it, and the sound manager on the null device.
 struct World
 {
     World()
     {
-        g_logger.setLevel(Fw::LogFatal); // the items have no thing types, which is logged for each
+        g_logger.setLevel(Fw::LogError);
         std::string path = (std::filesystem::temp_directory_path() / "korvosounds.XXXXXX").string();
         if(!mkdtemp(path.data()))
             std::abort();
@@ -50,6 +56,8 @@ struct World
         g_resources.init(nullptr);
         if(!g_resources.addSearchPath(path))
             std::abort();
+        g_lua.init(); // the loaders tell scripts what they loaded
+        loadItemTypes();
         g_gameConfig.reset();
         g_minimap.init();
         g_map.init();
@@ -71,9 +79,23 @@ struct World
         g_gameSounds.terminate();
         g_sounds.terminate();
         g_map.terminate();
+        g_lua.terminate();
         g_resources.terminate();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
+    }
+    // Items 100 to 104 are counted, 105 is the ground.
+    void loadItemTypes() const
+    {
+        std::array<std::vector<assetgen::DatThing>, 4> types;
+        types[0].resize(Counted);
+        types[0].push_back(assetgen::DatThing{}.attr(0, assetgen::u16Data(150)));
+        std::ofstream(dir / "things.dat", std::ios::binary) << assetgen::writeDat(1, types, assetgen::DatLayout{1100});
+        AssetVersion version;
+        version.clientVersion = 1100;
+        g_things.init();
+        if(!g_things.loadDat("/things", version))
+            std::abort();
     }
     static Position at(int dx, int dy) { return {uint16_t(Center.x + dx), uint16_t(Center.y + dy), Center.z}; }
 

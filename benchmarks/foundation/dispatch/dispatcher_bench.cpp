@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,23 +46,36 @@ void BM_QueueEvents(benchmark::State& state)
 }
 BENCHMARK(BM_QueueEvents)->Iterations(2000)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
 
-// The floor of queueing: the same callbacks pushed onto one vector under one mutex.
+// The floor of queueing: the same callbacks, each in a shared object of its own with a name and
+// its run state, pushed onto one vector under one mutex and handed out, as the dispatcher does.
+struct PlainEvent
+{
+    PlainEvent(std::string name, std::function<void()> callback) : name(std::move(name)), callback(std::move(callback)) {}
+    std::string name;
+    std::function<void()> callback;
+    bool canceled{false};
+    bool executed{false};
+};
+
 void BM_QueueEventsMutexVector(benchmark::State& state)
 {
     static std::mutex mutex;
-    static std::vector<std::function<void()>> queue;
+    static std::vector<std::shared_ptr<PlainEvent>> queue;
     for(auto _ : state)
         for(int i = 0; i < EventsPerBatch; ++i) {
-            std::function<void()> event([] { g_ran.fetch_add(1, std::memory_order_relaxed); });
+            auto event = std::make_shared<PlainEvent>("Event", [] { g_ran.fetch_add(1, std::memory_order_relaxed); });
             std::lock_guard lock(mutex);
-            queue.push_back(std::move(event));
+            queue.push_back(event);
+            benchmark::DoNotOptimize(event); // handed out, as the dispatcher does
         }
     state.SetItemsProcessed(state.iterations() * EventsPerBatch);
     if(state.thread_index() == 0) {
         g_ran = 0;
         std::lock_guard lock(mutex);
-        for(auto& event : queue)
-            event();
+        for(auto& event : queue) {
+            event->callback();
+            event->executed = true;
+        }
         if(g_ran != state.iterations() * EventsPerBatch * state.threads())
             state.SkipWithError("queued events were lost");
         queue.clear();

@@ -30,7 +30,9 @@ public:
         for(std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<char>(i * 31);
         std::ofstream(m_dir / "data.bin", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        PHYSFS_init(nullptr);
+        // the resource manager benchmarks of this program may have started it
+        if(!PHYSFS_isInit())
+            PHYSFS_init(nullptr);
         PHYSFS_mount(m_dir.c_str(), nullptr, 1);
     }
     ~BenchFile()

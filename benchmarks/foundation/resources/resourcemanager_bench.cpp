@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <physfs.h>
+
 #include "foundation/resources/resourcemanager.h"
 
 namespace {
@@ -33,7 +35,9 @@ public:
                 std::ofstream(dir / ("file" + std::to_string(f) + ".txt")) << f;
         }
         std::ofstream(m_root / "big.bin", std::ios::binary) << std::string(BigFileBytes, 'b');
-        resources.init(nullptr);
+        // the file stream benchmarks of this program may have started the file system
+        if(!PHYSFS_isInit())
+            resources.init(nullptr);
         resources.addSearchPath(m_root.string());
     }
     ~BenchTree()
@@ -99,18 +103,20 @@ static void BM_ReadFileContents(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFileContents)->Unit(benchmark::kMillisecond);
 
-// The floor: one fread of the whole file into a string of its size.
+// The floor: one fread of the whole file into a new string of its size, handed out as the
+// manager hands out its own.
 static void BM_ReadFileFread(benchmark::State& state)
 {
     const std::string path = (benchTree().root() / "big.bin").string();
     std::string contents;
     for(auto _ : state) {
-        contents.assign(std::size_t(BigFileBytes), '\0');
+        std::string read(std::size_t(BigFileBytes), '\0');
         FILE* file = std::fopen(path.c_str(), "rb");
-        const std::size_t read = file ? std::fread(contents.data(), 1, contents.size(), file) : 0;
+        const std::size_t got = file ? std::fread(read.data(), 1, read.size(), file) : 0;
         if(file)
             std::fclose(file);
-        contents.resize(read);
+        read.resize(got);
+        contents = std::move(read);
     }
     if(contents.size() != std::size_t(BigFileBytes) || contents.back() != 'b')
         state.SkipWithError("the file was not read whole");

@@ -61,7 +61,7 @@ static void BM_ZRMLParseLargeDocument(benchmark::State& state)
 {
     parseZRML(state, largeText(), 200);
 }
-BENCHMARK(BM_ZRMLParseLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ZRMLParseLargeDocument)->Unit(benchmark::kMillisecond);
 
 // The same text through yaml-cpp, as the yardstick.
 static void BM_YamlCppParseLargeDocument(benchmark::State& state)
@@ -74,7 +74,7 @@ static void BM_YamlCppParseLargeDocument(benchmark::State& state)
         state.SkipWithError("yaml-cpp lost nodes");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_YamlCppParseLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_YamlCppParseLargeDocument)->Unit(benchmark::kMillisecond);
 
 // One style file of about 1 MB, start-up work.
 static void BM_ZRMLParseStyleFile(benchmark::State& state)
@@ -94,7 +94,7 @@ static void BM_ZRMLParseFlatKeys(benchmark::State& state)
     const std::string text = flatText(keys);
     parseZRML(state, text, keys);
 }
-BENCHMARK(BM_ZRMLParseFlatKeys)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZRMLParseFlatKeys)->Arg(40000)->Arg(80000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
 // A chain of inherited variables, each naming the one before, followed from its far end.
 static void BM_ZRMLFollowVariableChain(benchmark::State& state)
@@ -112,7 +112,7 @@ static void BM_ZRMLFollowVariableChain(benchmark::State& state)
         state.SkipWithError("the chain was not followed to its end");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * length);
 }
-BENCHMARK(BM_ZRMLFollowVariableChain)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZRMLFollowVariableChain)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // As many nodes defining a variable of their own as there are top-level variables above them.
 static void BM_ZRMLParseDefiningNodes(benchmark::State& state)
@@ -132,7 +132,7 @@ static void BM_ZRMLParseDefiningNodes(benchmark::State& state)
         state.SkipWithError("the variables were not resolved");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ZRMLParseDefiningNodes)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZRMLParseDefiningNodes)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 static void BM_ZRMLAddUniqueChildren10k(benchmark::State& state)
 {

@@ -75,7 +75,8 @@ void LightView::addLightSource(const Point& center, const Light& light, float br
     }
     const DrawPool* light_pool = pool();
     const float opacity = light_pool ? light_pool->getOpacity() : 1.0f;
-    uint64_t hash = DrawHash::value(center.x * 15 + center.y + 1575);
+    uint64_t hash = DrawHash::value(center.x);
+    DrawHash::combine(hash, DrawHash::value(center.y));
     DrawHash::combine(hash, light.intensity);
     DrawHash::combine(hash, light.color);
     if(opacity < 1.0f)

@@ -65,6 +65,15 @@ TEST_F(LightViewTest, EqualLightsInARowMergeAndRepeatsOfAFrameAreDropped)
     EXPECT_EQ(light.getSources().size(), 3u);
 }
 
+TEST_F(LightViewTest, EqualLightsAtDifferentPlacesAreAllKept)
+{
+    // pairs whose x * 15 + y agree: each place is its own light
+    const Point places[] = {{32, 0}, {0, 480}, {1, 15}, {2, 0}, {16, 16}, {17, 1}};
+    for(const Point& place : places)
+        light.addLightSource(place, White3);
+    EXPECT_EQ(light.getSources().size(), std::size(places));
+}
+
 TEST_F(LightViewTest, AShadeResetKeepsTheLightsAddedBeforeItOffTheTile)
 {
     light.addLightSource(centre(2, 2), White3);
