@@ -41,7 +41,9 @@ int ProtocolGame::setFloorDescription(const InputMessagePtr& msg, int x, int y, 
         for(int ny = 0; ny < height; ++ny) {
             const Position pos(uint16_t(x + nx + offset), uint16_t(y + ny + offset), uint8_t(z));
             if(skip > 0) {
+                const uint32_t session = g_game.getSessionSerial();
                 g_map.cleanTile(pos);
+                stopIfSessionEnded(session);
                 --skip;
             } else
                 skip = setTileDescription(msg, pos);
@@ -54,7 +56,11 @@ int ProtocolGame::setFloorDescription(const InputMessagePtr& msg, int x, int y, 
 // decides what it keeps.
 int ProtocolGame::setTileDescription(const InputMessagePtr& msg, const Position& pos)
 {
+    // Every removal and addition runs the things' and the tile's handlers; one that ends the
+    // session leaves the rest of the area off the cleared map.
+    const uint32_t session = g_game.getSessionSerial();
     g_map.cleanTile(pos);
+    stopIfSessionEnded(session);
     const bool environment = g_game.getFeature(wire::TileEnvironment);
     const int maxThings = g_gameConfig.getTileMaxThings();
     bool environmentRead = false;
@@ -70,6 +76,7 @@ int ProtocolGame::setTileDescription(const InputMessagePtr& msg, const Position&
             g_logger.errorFormatted("ProtocolGame::setTileDescription: too many things, pos={}, stackpos={}", pos, stackPos);
         const ThingPtr thing = getThing(msg);
         g_map.addThing(thing, pos, int16_t(stackPos));
+        stopIfSessionEnded(session);
     }
     return 0;
 }
