@@ -390,4 +390,23 @@ TEST_F(HostileHandlersTest, ALogoutAtTheGameStartLeavesTheRestOfItsMessageUnread
     EXPECT_FALSE(g_map.getTile({92, 94, 7}));
 }
 
+
+// A disappearance handler that puts the creature back leaves it where it was put.
+TEST_F(HostileHandlersTest, ACreaturePutBackByItsDisappearanceHandlerKeepsItsPlace)
+{
+    startSession();
+    ASSERT_EQ(runLua(R"(
+        g_game.attack(g_map.getCreatureById(5))
+        g_map.getCreatureById(5).onDisappear = function(self) g_map.addThing(self, {x = 102, y = 100, z = 7}, -1) end)"),
+              "");
+    deliver(removeThing({uint16_t(Here.x + 1), Here.y, Here.z}, 1));
+    pumpClient();
+    const CreaturePtr rat = g_map.getCreatureById(RatId);
+    ASSERT_TRUE(rat);
+    EXPECT_FALSE(rat->isRemoved());
+    EXPECT_EQ(rat->getPosition(), Position(102, 100, 7));
+    EXPECT_EQ(things({102, 100, 7}), "100 5");
+    EXPECT_EQ(g_game.getAttackingCreature(), rat);
+}
+
 } // namespace

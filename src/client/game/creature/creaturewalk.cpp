@@ -349,6 +349,9 @@ void Creature::onDisappear()
         self->stopWalk();
         self->cancelWalkEvents();
         self->fireEvent("onDisappear");
+        // Put back on the map by its handler, it keeps its place and the attack or follow on it.
+        if(!self->m_removed)
+            return;
         if(!self->isLocalPlayer())
             self->setPosition(Position());
         self->m_oldPosition = Position();
