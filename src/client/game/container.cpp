@@ -65,6 +65,9 @@ bool Container::addItem(const ItemPtr& item, int slot)
     }
     if(full) {
         onRemoveItem(m_firstIndex + held - 1, nullptr);
+        // Its handlers may have closed the window (or ended the session): a closed one changes no more.
+        if(m_closed)
+            return false;
         changeSize(1);
     }
     slot = std::min(slot, int(m_items.size()));
@@ -72,7 +75,8 @@ bool Container::addItem(const ItemPtr& item, int slot)
     changeSize(1);
     updateItemsPositions();
     callLuaField("onSizeChange", int(m_size));
-    callLuaField("onAddItem", slot, item);
+    if(!m_closed)
+        callLuaField("onAddItem", slot, item);
     return true;
 }
 
@@ -94,10 +98,13 @@ void Container::onRemoveItem(int slot, const ItemPtr& lastItem)
     // The first item of the next page moves up into this one; its add fires its own events.
     if(lastItem && addItem(lastItem, m_firstIndex + m_capacity - 1))
         changeSize(-1);
+    if(m_closed)
+        return;
     changeSize(-1);
     updateItemsPositions();
     callLuaField("onSizeChange", int(m_size));
-    callLuaField("onRemoveItem", slot, removed);
+    if(!m_closed)
+        callLuaField("onRemoveItem", slot, removed);
 }
 
 void Container::onUpdateItem(int slot, const ItemPtr& item)

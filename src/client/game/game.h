@@ -57,6 +57,9 @@ public:
     bool isLogging() const { return !m_online && m_protocolGame; }
     bool isDead() const { return m_dead; }
     bool isConnectionOk() const;
+    // Changes whenever a session or a login ends. Work begun in one session that calls into
+    // scripts compares it afterwards: a handler may have ended the session.
+    uint32_t getSessionSerial() const { return m_sessionSerial; }
 
     void ping();
     int64_t getPing() const { return m_ping; }
@@ -463,6 +466,8 @@ private:
     void closeContainers();
     // Online with a living player and a connected protocol.
     bool canAct() const;
+    // After a call into scripts: the game can still act, in the session that the action began in.
+    bool canStillAct(uint32_t session) const { return canAct() && m_sessionSerial == session; }
     // The smallest container id that no open container uses.
     uint8_t findEmptyContainerId() const;
 
@@ -490,6 +495,7 @@ private:
     uint16_t m_clientVersion{0};
     uint32_t m_pingsSent{0};
     uint32_t m_pingsReceived{0};
+    uint32_t m_sessionSerial{0};
     std::string m_characterName;
     std::string m_worldName;
     GameFeatures m_features;

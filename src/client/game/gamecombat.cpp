@@ -19,16 +19,24 @@ uint32_t Game::nextSequence(const CreaturePtr& target)
     return m_sequence;
 }
 
+// Each change event may end the session or start another action: what follows it runs only
+// while the game can still act in the same session.
 void Game::attack(CreaturePtr creature)
 {
     if(!canAct() || (creature && creature->isLocalPlayer()))
         return;
+    const uint32_t session = m_sessionSerial;
     // A second attack on the same target ends the attack.
     if(creature && creature == m_attackingCreature)
         creature.reset();
-    if(creature && isFollowing())
+    if(creature && isFollowing()) {
         follow(nullptr);
+        if(!canStillAct(session))
+            return;
+    }
     setAttackingCreature(creature);
+    if(!canStillAct(session))
+        return;
     m_localPlayer->stopAutoWalk();
     const uint32_t sequence = nextSequence(creature);
     m_protocolGame->sendAttack(creature ? creature->getId() : 0, sequence);
@@ -38,11 +46,17 @@ void Game::follow(CreaturePtr creature)
 {
     if(!canAct() || (creature && creature->isLocalPlayer()))
         return;
+    const uint32_t session = m_sessionSerial;
     if(creature && creature == m_followingCreature)
         creature.reset();
-    if(creature && isAttacking())
+    if(creature && isAttacking()) {
         attack(nullptr);
+        if(!canStillAct(session))
+            return;
+    }
     setFollowingCreature(creature);
+    if(!canStillAct(session))
+        return;
     m_localPlayer->stopAutoWalk();
     const uint32_t sequence = nextSequence(creature);
     m_protocolGame->sendFollow(creature ? creature->getId() : 0, sequence);
@@ -52,10 +66,14 @@ void Game::cancelAttackAndFollow()
 {
     if(!canAct())
         return;
+    const uint32_t session = m_sessionSerial;
     if(isFollowing())
         setFollowingCreature(nullptr);
+    // A session ended by the first event holds no attack any more.
     if(isAttacking())
         setAttackingCreature(nullptr);
+    if(!canStillAct(session))
+        return;
     m_localPlayer->stopAutoWalk();
     m_protocolGame->sendCancelAttackAndFollow();
     callGameEvent("onCancelAttackAndFollow");

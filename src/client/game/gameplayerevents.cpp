@@ -23,9 +23,17 @@ void Game::processPlayerModes(uint8_t fightMode, uint8_t chaseMode, bool safeFig
     m_chaseMode = chaseMode;
     m_safeFight = safeFight;
     m_pvpMode = pvpMode;
+    // A handler that ends the session leaves the rest of the changes unannounced.
+    const uint32_t session = m_sessionSerial;
     callGameEvent("onFightModeChange", fightMode);
+    if(m_sessionSerial != session)
+        return;
     callGameEvent("onChaseModeChange", chaseMode);
+    if(m_sessionSerial != session)
+        return;
     callGameEvent("onSafeFightChange", safeFight);
+    if(m_sessionSerial != session)
+        return;
     callGameEvent("onPVPModeChange", pvpMode);
 }
 

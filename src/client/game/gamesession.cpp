@@ -7,6 +7,7 @@
 
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
+#include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "client/things/thingworld.h"
 #include "foundation/app/application.h"
@@ -194,6 +195,7 @@ void Game::ping()
 
 void Game::processPingBack()
 {
+    const uint32_t session = m_sessionSerial;
     // An answer to no ping is not counted: counts out of step would hold back every later ping.
     if(m_pingsReceived < m_pingsSent && ++m_pingsReceived == m_pingsSent) {
         const int64_t ping = (g_clock.realMicros() - m_pingStart) / 1000;
@@ -203,13 +205,16 @@ void Game::processPingBack()
         }
     } else
         g_logger.error("Got an invalid ping from server");
-    schedulePing();
+    // A handler of onPingBack may have ended the session: its pings end with it.
+    if(m_sessionSerial == session)
+        schedulePing();
 }
 
 void Game::processPing()
 {
+    const uint32_t session = m_sessionSerial;
     callGameEvent("onPing");
-    if(m_protocolGame)
+    if(m_protocolGame && m_sessionSerial == session)
         m_protocolGame->sendPingBack();
 }
 
@@ -235,8 +240,9 @@ void Game::processEnterGame() { callGameEvent("onEnterGame"); }
 
 void Game::processPendingGame()
 {
+    const uint32_t session = m_sessionSerial;
     callGameEvent("onPendingGame");
-    if(m_protocolGame)
+    if(m_protocolGame && m_sessionSerial == session)
         m_protocolGame->sendEnterGame();
 }
 
@@ -258,6 +264,9 @@ void Game::processConnectionError(const std::error_code& error)
 
 void Game::processDisconnect()
 {
+    // Whatever began in this session and waits on a script sees that it ended.
+    if(isOnline() || m_protocolGame)
+        ++m_sessionSerial;
     if(isOnline()) {
         if(g_app.getTargetFps() != SessionEndTargetFps)
             g_app.setTargetFps(SessionEndTargetFps);
@@ -272,6 +281,8 @@ void Game::processDisconnect()
         resetGameStates();
         m_worldName.clear();
         m_characterName.clear();
+        // Nothing of the session stays on the map: its creatures, tiles, missiles and texts go.
+        g_map.cleanDynamicThings();
     }
     if(m_protocolGame) {
         // Keeps the protocol alive to the end of this call, which may come from its own handlers.
@@ -298,6 +309,9 @@ void Game::resetGameStates()
     m_sequence = 0;
     m_followingCreature.reset();
     m_attackingCreature.reset();
+    // Its pending walk events would keep the player alive after the session.
+    if(m_localPlayer)
+        m_localPlayer->cancelWalkEvents();
     m_localPlayer.reset();
     m_pingsSent = 0;
     m_pingsReceived = 0;

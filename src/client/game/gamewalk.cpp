@@ -41,16 +41,25 @@ void Game::autoWalk(const std::vector<Krv::Direction>& directions, const Positio
         g_logger.error("Auto walk path too great");
         return;
     }
-    if(isFollowing())
+    // Following's end, the first step and onAutoWalk each run scripts that may end the session.
+    const uint32_t session = m_sessionSerial;
+    if(isFollowing()) {
         follow(nullptr);
+        if(!canStillAct(session))
+            return;
+    }
     // Already walking ahead of the server from there: the first step starts on the client at once.
-    const TilePtr& tile = g_map.getTile(translatedToDirection(startPos, directions.front()));
+    const TilePtr tile = g_map.getTile(translatedToDirection(startPos, directions.front()));
     const LocalPlayerPtr player = m_localPlayer;
     if(tile && player->isPreWalking() && player->getPosition() == startPos && tile->isWalkable() && !player->isWalking() &&
-       player->canWalk(true))
+       player->canWalk(true)) {
         player->preWalk(directions.front());
+        if(!canStillAct(session))
+            return;
+    }
     callGameEvent("onAutoWalk", player, directions);
-    m_protocolGame->sendAutoWalk(directions);
+    if(canStillAct(session))
+        m_protocolGame->sendAutoWalk(directions);
 }
 
 void Game::turn(Krv::Direction direction)
@@ -70,9 +79,11 @@ void Game::stop()
 {
     if(!canAct())
         return;
+    const uint32_t session = m_sessionSerial;
     if(isFollowing())
         follow(nullptr);
-    m_protocolGame->sendStop();
+    if(canStillAct(session))
+        m_protocolGame->sendStop();
 }
 
 void Game::changeMapAwareRange(uint8_t xrange, uint8_t yrange)

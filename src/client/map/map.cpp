@@ -200,7 +200,6 @@ void Map::clean()
     cleanDynamicThings();
     for(Floor& floor : m_floors)
         floor.tileBlocks.clear();
-    cleanTexts();
 }
 
 void Map::cleanDynamicThings()
@@ -227,6 +226,7 @@ void Map::cleanDynamicThings()
         floor.missiles.clear();
         floor.tileBlocks.clear();
     }
+    cleanTexts();
     g_gameSounds.resetPositionalSounds();
     g_lua.collectGarbage();
 }

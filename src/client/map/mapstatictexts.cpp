@@ -46,5 +46,7 @@ void Map::eraseScriptTexts(const std::function<bool(const Position&)>& where)
 void Map::cleanTexts()
 {
     m_animatedTexts.clear();
+    for(const StaticTextPtr& text : m_staticTexts)
+        text->cancelUpdate();
     m_staticTexts.clear();
 }

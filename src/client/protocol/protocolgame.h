@@ -246,6 +246,12 @@ private:
     // False when the opcode has no handler.
     bool dispatch(uint8_t opcode, const InputMessagePtr& msg);
     void startGameOnce();
+    // Thrown by readers that call scripts for each of many things: a handler ended the session
+    // whose serial is given, and the parse ends with the rest of the message unread.
+    struct SessionEnded
+    {
+    };
+    static void stopIfSessionEnded(uint32_t session);
     // The session messages.
     void parsePendingGame(const InputMessagePtr& msg);
     void parseEnterGame(const InputMessagePtr& msg);

@@ -38,9 +38,11 @@ void ProtocolGame::parseFloorDescription(const InputMessagePtr& msg)
     const uint8_t floor = msg->getU8();
     if(floor == pos.z) {
         // The player's own floor: the events come before its tiles.
+        const uint32_t session = g_game.getSessionSerial();
         const Position oldPos = m_localPlayer ? m_localPlayer->getPosition() : Position();
         takeCentralPosition(pos);
         announceMap(pos, oldPos);
+        stopIfSessionEnded(session);
     }
     const AwareRange& range = g_map.getStoredAwareRange();
     setFloorDescription(msg, pos.x - range.left, pos.y - range.top, floor, areaWidth(range), areaHeight(range),
@@ -48,13 +50,21 @@ void ProtocolGame::parseFloorDescription(const InputMessagePtr& msg)
 }
 
 // The map is known from its first description on; its events run after the message.
+// They are left out when the session ended meanwhile.
 void ProtocolGame::announceMap(const Position& pos, const Position& oldPos)
 {
+    const uint32_t session = g_game.getSessionSerial();
+    const auto announce = [session](const char* event) {
+        g_dispatcher.addEvent([session, event] {
+            if(g_game.getSessionSerial() == session)
+                callGameEvent(event);
+        });
+    };
     if(!m_mapKnown) {
-        g_dispatcher.addEvent([] { callGameEvent("onMapKnown"); });
+        announce("onMapKnown");
         m_mapKnown = true;
     }
-    g_dispatcher.addEvent([] { callGameEvent("onMapDescription"); });
+    announce("onMapDescription");
     callGameEvent("onTeleport", m_localPlayer, pos, oldPos);
 }
 

@@ -49,8 +49,11 @@ int ProtocolGame::setFloorDescription(const InputMessagePtr& msg, int x, int y, 
             if(!onMap)
                 ++outside;
             if(skip > 0) {
-                if(onMap)
+                if(onMap) {
+                    const uint32_t session = g_game.getSessionSerial();
                     g_map.cleanTile(pos);
+                    stopIfSessionEnded(session);
+                }
                 --skip;
             } else
                 skip = readTileDescription(msg, onMap ? &pos : nullptr);
@@ -67,8 +70,13 @@ int ProtocolGame::setTileDescription(const InputMessagePtr& msg, const Position&
 // decides what it keeps.
 int ProtocolGame::readTileDescription(const InputMessagePtr& msg, const Position* pos)
 {
-    if(pos)
+    // Every removal and addition runs the things' and the tile's handlers; one that ends the
+    // session leaves the rest of the area off the cleared map.
+    const uint32_t session = g_game.getSessionSerial();
+    if(pos) {
         g_map.cleanTile(*pos);
+        stopIfSessionEnded(session);
+    }
     const bool environment = g_game.getFeature(wire::TileEnvironment);
     const int maxThings = g_gameConfig.getTileMaxThings();
     bool environmentRead = false;
@@ -83,8 +91,10 @@ int ProtocolGame::readTileDescription(const InputMessagePtr& msg, const Position
         if(pos && stackPos > maxThings)
             g_logger.errorFormatted("ProtocolGame::setTileDescription: too many things, pos={}, stackpos={}", *pos, stackPos);
         const ThingPtr thing = getThing(msg);
-        if(pos)
+        if(pos) {
             g_map.addThing(thing, *pos, int16_t(stackPos));
+            stopIfSessionEnded(session);
+        }
     }
     return 0;
 }

@@ -73,25 +73,43 @@ void ProtocolGame::parseMessage(const InputMessagePtr& msg)
 {
     int opcode = -1;
     int prevOpcode = -1;
+    // A handler that ends the session ends the message too: the rest of it stays unread.
+    const uint32_t session = g_game.getSessionSerial();
+    const auto sessionEnded = [session] { return g_game.getSessionSerial() != session; };
     try {
         while(msg->getUnreadSize() > 0) {
             opcode = msg->getU8();
             std::optional<AutoStat> timer;
             if(!g_stats.isPaused())
                 timer.emplace(StatsTypeGameMessages, timerNames()[opcode]);
-            if(!g_game.getFeature(Krv::GameLoginPending) && !m_gameStartProcessed && opcode > LastLoginOpcode)
+            if(!g_game.getFeature(Krv::GameLoginPending) && !m_gameStartProcessed && opcode > LastLoginOpcode) {
                 startGameOnce();
-            if(offerToScripts(static_cast<uint8_t>(opcode), msg))
+                if(sessionEnded())
+                    break;
+            }
+            const bool consumed = offerToScripts(static_cast<uint8_t>(opcode), msg);
+            if(sessionEnded())
+                break;
+            if(consumed)
                 continue;
             if(!dispatch(static_cast<uint8_t>(opcode), msg)) {
                 skipUnhandled(*msg, opcode, prevOpcode);
                 break;
             }
+            if(sessionEnded())
+                break;
             prevOpcode = opcode;
         }
+    } catch(const SessionEnded&) {
     } catch(const std::exception& error) {
         reportParseError(*msg, opcode, prevOpcode, error);
     }
+}
+
+void ProtocolGame::stopIfSessionEnded(uint32_t session)
+{
+    if(g_game.getSessionSerial() != session)
+        throw SessionEnded();
 }
 
 void ProtocolGame::startGameOnce()

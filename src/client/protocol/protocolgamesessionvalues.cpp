@@ -41,7 +41,9 @@ void ProtocolGame::parseLogin(const InputMessagePtr& msg)
     if(g_game.getFeature(StoreFeature)) {
         const std::string storeImages = msg->getString();
         const uint16_t coinPacketSize = msg->getU16();
+        const uint32_t session = g_game.getSessionSerial();
         callGameEvent("onStoreInit", storeImages, coinPacketSize);
+        stopIfSessionEnded(session);
     }
     if(version >= ExivaOptionsVersion) {
         g_game.setCanUseExivaOptions(msg->getU8() != 0);
@@ -79,7 +81,9 @@ void ProtocolGame::parseCompleteStorePurchase(const InputMessagePtr& msg)
     if(g_game.getClientVersion() < StoreCoinsDroppedVersion) {
         const uint32_t coins = msg->getU32();
         const uint32_t transferableCoins = msg->getU32();
+        const uint32_t session = g_game.getSessionSerial();
         callGameEvent("onParseStoreGetCoin", coins, transferableCoins);
+        stopIfSessionEnded(session);
     }
     callGameEvent("onParseStoreGetPurchaseStatus", message);
 }

@@ -10,6 +10,7 @@
 #include "client/things/support/thingkinds.h"
 #include "client/things/support/thingtexturetest.h"
 #include "client/things/tile/tile.h"
+#include "foundation/dispatch/eventdispatcher.h"
 
 namespace maptest {
 
@@ -44,6 +45,8 @@ protected:
     void TearDown() override
     {
         g_map.terminate();
+        // The creatures that the map's end took off disappear now: a pending disappearance holds its creature.
+        g_dispatcher.poll();
         g_minimap.terminate();
         assetgen::ThingTextureTest::TearDown();
     }

@@ -82,6 +82,8 @@ protected:
     void TearDown() override
     {
         g_game.processDisconnect();
+        // The creatures that the session's end took off the map disappear while Lua still runs.
+        pumpClient();
         g_game.terminate();
         g_lua.terminate();
         g_resources.terminate();

@@ -145,6 +145,9 @@ public:
     virtual void stopWalk();
     virtual void terminateWalk();
     virtual void checkWalkCollision() {}
+    // Cancels the pending walk events, whose work holds the creature: for one that left the map
+    // or whose session ended, so that nothing keeps it alive.
+    virtual void cancelWalkEvents();
     void onPositionChange(const Position& newPos, const Position& oldPos) override;
     void onAppear() override;
     void onDisappear() override;

@@ -279,6 +279,13 @@ void Creature::terminateWalk()
         g_game.getServerBeat());
 }
 
+void Creature::cancelWalkEvents()
+{
+    cancel(m_walkUpdateEvent);
+    cancel(m_walkFinishEvent);
+    m_walkAnimationPhase = 0;
+}
+
 void Creature::setStaticWalking(uint16_t duration)
 {
     if(!canDraw())
@@ -334,7 +341,9 @@ void Creature::onAppear()
     }
     stopWalk();
     fireEvent("onDisappear");
-    fireEvent("onAppear");
+    // A handler that took the creature off the map again (or ended the session) leaves it unannounced.
+    if(!m_disappearEvent)
+        fireEvent("onAppear");
 }
 
 void Creature::onDisappear()
@@ -345,7 +354,11 @@ void Creature::onDisappear()
     m_disappearEvent = g_dispatcher.addEvent([self] {
         self->m_removed = true;
         self->stopWalk();
+        self->cancelWalkEvents();
         self->fireEvent("onDisappear");
+        // Put back on the map by its handler, it keeps its place and the attack or follow on it.
+        if(!self->m_removed)
+            return;
         if(!self->isLocalPlayer())
             self->setPosition(Position());
         self->m_oldPosition = Position();

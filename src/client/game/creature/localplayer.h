@@ -201,6 +201,7 @@ public:
 
     void walk(const Position& oldPos, const Position& newPos) override;
     void terminateWalk() override;
+    void cancelWalkEvents() override;
     void checkWalkCollision() override;
     void onPositionChange(const Position& newPos, const Position& oldPos) override;
 

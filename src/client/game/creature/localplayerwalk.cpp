@@ -101,6 +101,13 @@ void LocalPlayer::terminateWalk()
     fireEvent("onWalkFinish");
 }
 
+void LocalPlayer::cancelWalkEvents()
+{
+    Creature::cancelWalkEvents();
+    cancelAdjustInvalidPosEvent();
+    cancel(m_autoWalkContinueEvent);
+}
+
 void LocalPlayer::onPositionChange(const Position& newPos, const Position& oldPos)
 {
     if(isPreWalking())

@@ -159,7 +159,9 @@ void ProtocolGame::parseBountyTaskData(const InputMessagePtr& msg)
                 {"price", 0}};
     });
 
+    const uint32_t session = g_game.getSessionSerial();
     callGameEvent("onBountyTaskData", board, tasks, upgrades);
+    stopIfSessionEnded(session);
     callGameEvent("onBountyPreferredData", slots, 0, taskboard::bountyRaceIds(g_things.getRaces()));
 }
 

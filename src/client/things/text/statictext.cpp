@@ -116,6 +116,13 @@ void StaticText::scheduleUpdate()
     m_updateEvent = g_dispatcher.scheduleEvent([self] { self->update(); }, std::max(left, 0));
 }
 
+void StaticText::cancelUpdate()
+{
+    if(m_updateEvent)
+        m_updateEvent->cancel();
+    m_updateEvent = nullptr;
+}
+
 void StaticText::update()
 {
     m_updateEvent = nullptr;

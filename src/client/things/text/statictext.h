@@ -53,6 +53,8 @@ public:
     // The expiry step: the oldest message goes, and the bubble leaves the map with the last one.
     void update();
     void scheduleUpdate();
+    // For a text taken off the map: its pending update, which holds it, is dropped.
+    void cancelUpdate();
     void compose();
 
 private:

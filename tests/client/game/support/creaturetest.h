@@ -63,6 +63,8 @@ protected:
         // what the creatures scheduled runs now, so no later test sees it
         setNow(m_now + 100000);
         g_map.terminate();
+        // The creatures that the map's end took off disappear now: a pending disappearance holds its creature.
+        g_dispatcher.poll();
         for(const int feature : {36, 59, 115, 116, 118})
             g_game.disableFeature(Krv::GameFeature(feature));
         g_game.setSpeedLawCoefficients(0, 0, 0);
