@@ -339,6 +339,9 @@ void Creature::onDisappear()
         self->m_removed = true;
         self->stopWalk();
         self->fireEvent("onDisappear");
+        // a handler that put the creature back on the map made it appear again (and ended this)
+        if(!self->m_removed)
+            return;
         if(!self->isLocalPlayer())
             self->setPosition(Position());
         self->m_oldPosition = Position();
