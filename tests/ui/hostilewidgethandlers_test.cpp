@@ -59,6 +59,8 @@ const Row WidgetRows[] = {
     {"onTextChange", "a.onTextChange = function(self) fire('onTextChange', self) end a:setText('changed')"},
     {"onTextChange", "t = UITextEdit.create() window:addChild(t) t.onTextChange = function(self)"
                      " fire('onTextChange', self) end t:setText('typed') t:appendText(' more')"},
+    {"onVisibilityChange", "a.onVisibilityChange = function(self) fire('onVisibilityChange', self) end window:hide()"},
+    {"onEnabled", "a.onEnabled = function(self) fire('onEnabled', self) end a:setEnabled(false)"},
     {"onIdChange", "a.onIdChange = function(self) fire('onIdChange', self) end a:setId('renamed')"},
     {"onSetup", "w = g_ui.loadUIFromString('UIWidget\\n  id: built\\n  UIWidget\\n    id: first\\n"
                 "    @onSetup: fire(\"onSetup\", self)\\n  UIWidget\\n    id: second\\n', window)"},
