@@ -255,7 +255,8 @@ void UIManager::computeHoveredWidget()
         if(oldHovered->hasEventListener(EVENT_TEXT_HOVER) && !m_hoveredText.empty())
             oldHovered->onTextHoverChange(std::exchange(m_hoveredText, {}), false);
     }
-    if(hovered) {
+    // The old one's handlers may have destroyed the new one or moved the hover on.
+    if(hovered && hovered == m_hoveredWidget && !hovered->isDestroyed()) {
         hovered->updateState(Fw::HoverState);
         hovered->onHoverChange(true);
     }

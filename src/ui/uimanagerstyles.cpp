@@ -303,6 +303,8 @@ UIWidgetPtr UIManager::createWidgetFromZRML(const ZRMLNodePtr& node, const UIWid
     if(!widget)
         throw stdext::exception(fmt::format("unable to create widget of type '{}'", className));
 
+    // Every step runs scripts, which may destroy the widget (or the window it goes into, which
+    // destroys it too): building stops there, and the widget is answered destroyed.
     try {
         if(parent) {
             if(parent->getInsertPosition() >= 0) {
@@ -311,18 +313,26 @@ UIWidgetPtr UIManager::createWidgetFromZRML(const ZRMLNodePtr& node, const UIWid
             } else
                 parent->addChild(widget);
         }
+        if(widget->isDestroyed())
+            return widget;
         widget->callLuaField("onCreate");
+        if(widget->isDestroyed())
+            return widget;
         widget->setStyleFromNode(widgetStyle);
         for(const ZRMLNodePtr& child : widgetStyle->children()) {
+            if(widget->isDestroyed())
+                return widget;
             if(child->isUnique())
                 continue;
             createWidgetFromZRML(child, widget);
             widgetStyle->removeChild(child);
         }
-        widget->callLuaField("onSetup");
+        if(!widget->isDestroyed())
+            widget->callLuaField("onSetup");
     } catch(...) {
         // A half-built window would stay on screen out of the caller's reach.
-        widget->destroy();
+        if(!widget->isDestroyed())
+            widget->destroy();
         throw;
     }
     return widget;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -38,6 +39,9 @@ bool isLibraryLocation(std::string_view location)
             return true;
     return false;
 }
+
+// The widgets whose destruction is running (their handlers are being called); UI thread only.
+std::unordered_set<const UIWidget*> g_destroying;
 
 } // namespace
 
@@ -87,6 +91,9 @@ void UIWidget::destroy()
     if(again)
         g_logger.warning(fmt::format("Attempt to destroy widget '{}' ({}) two times", m_id, m_source));
 
+    // A handler of its own destruction destroying it again would run that handler for ever.
+    if(g_destroying.contains(this))
+        return;
     const UIWidgetPtr self = this->self();
     setFlag(FlagDestroyed, true);
     if(m_parent)
@@ -100,6 +107,8 @@ void UIWidget::destroy()
 
 void UIWidget::internalDestroy(bool firstTime)
 {
+    if(!g_destroying.insert(this).second)
+        return;
     m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
     m_flags |= FlagDestroyed;
     // Node and widget hold each other: the descendants let their nodes go too, or neither would die.
@@ -131,6 +140,7 @@ void UIWidget::internalDestroy(bool firstTime)
     // The manager's notice and what it lets go of happen once, however often destroy is called.
     if(firstTime)
         g_ui.onWidgetDestroy(self());
+    g_destroying.erase(this);
 }
 
 void UIWidget::addOnDestroyCallback(const std::string& name, std::function<void()> callback)

@@ -198,6 +198,8 @@ void UIWidget::parseBaseStyle(const ZRMLNodePtr& styleNode)
 
     // Handlers ("@onClick") are loaded once; "&" values are evaluated on every application.
     for(const ZRMLNodePtr& entry : styleNode->allChildren()) {
+        if(isDestroyed())
+            return;
         const std::string& key = entry->tag();
         if(key.starts_with('@')) {
             if(!isFirstOnStyle())
@@ -216,6 +218,8 @@ void UIWidget::parseBaseStyle(const ZRMLNodePtr& styleNode)
     }
 
     for(const ZRMLNodePtr& entry : styleNode->allChildren()) {
+        if(isDestroyed())
+            return;
         if(entry->isNull())
             continue;
         if(const KeyHandler apply = Keys.find(entry->tag()))

@@ -56,6 +56,12 @@ bool UIWidget::takeChild(const UIWidgetPtr& child)
         if(child->m_parent || child->isDestroyed())
             return false;
     }
+    // A destroyed parent keeps no children: one kept would hold it, and it the child, for ever.
+    if(isDestroyed()) {
+        g_logger.traceWarning("attempt to add a child into a destroyed UIWidget: the child is destroyed");
+        child->destroy();
+        return false;
+    }
     return true;
 }
 
@@ -182,8 +188,12 @@ void UIWidget::removeChildren()
         layout->disableUpdates();
     m_focusedChild = nullptr;
     m_lockedChildren.clear();
-    while(!m_children.empty())
-        removeChild(m_children.front());
+    // The children held now leave; removing runs handlers, and what they add meanwhile stays.
+    const UIWidgetList children = m_children;
+    for(const UIWidgetPtr& child : children) {
+        if(hasChild(child))
+            removeChild(child);
+    }
     if(layout)
         layout->enableUpdates();
 }
@@ -196,9 +206,15 @@ void UIWidget::destroyChildren()
     m_focusedChild = nullptr;
     m_lockedChildren.clear();
     m_childrenById.clear();
-    while(!m_children.empty()) {
-        const UIWidgetPtr child = m_children.front();
-        m_children.erase(m_children.begin());
+    // The children held now are destroyed; their handlers may take others out first, and what
+    // they add meanwhile stays.
+    const UIWidgetList children = m_children;
+    for(const UIWidgetPtr& child : children) {
+        if(!hasChild(child))
+            continue;
+        const auto position = static_cast<std::size_t>(child->m_childIndex - 1);
+        m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
+        renumberChildren(position, m_children.size());
         child->m_parent = nullptr;
         if(layout)
             layout->removeWidget(child);

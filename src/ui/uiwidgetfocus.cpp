@@ -28,19 +28,26 @@ void UIWidget::focusChild(const UIWidgetPtr& child, Fw::FocusReason reason)
     const UIWidgetPtr oldFocused = m_focusedChild;
     m_focusedChild = child;
 
+    // Each handler may destroy this widget or move the focus on: an event that a nested change
+    // has already made stale (a focus back on the old child, a change past the new one) is not sent.
     if(child) {
         child->setLastFocusReason(reason);
         child->updateState(Fw::FocusState);
         child->updateState(Fw::ActiveState);
         child->onFocusChange(true, reason);
+        if(isDestroyed())
+            return;
     }
-    if(oldFocused) {
+    if(oldFocused && oldFocused != m_focusedChild) {
         oldFocused->setLastFocusReason(reason);
         oldFocused->updateState(Fw::FocusState);
         oldFocused->updateState(Fw::ActiveState);
         oldFocused->onFocusChange(false, reason);
+        if(isDestroyed())
+            return;
     }
-    onChildFocusChange(child, oldFocused, reason);
+    if(m_focusedChild == child)
+        onChildFocusChange(child, oldFocused, reason);
 }
 
 void UIWidget::focus()

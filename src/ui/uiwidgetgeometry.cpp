@@ -69,16 +69,19 @@ void UIWidget::notifyGeometry(const Rect& oldRect)
 {
     setFlag(FlagRectChangePending, false);
     const Rect newRect = m_rect;
-    if(newRect == oldRect)
+    if(newRect == oldRect || isDestroyed())
         return;
+    // Each handler (the hover ones too) may destroy the widget; a destroyed one hears no more.
     if(newRect.contains(g_window.getMousePosition()))
         g_ui.updateHoveredWidget(false);
-    if(newRect.width() != oldRect.width())
+    if(!isDestroyed() && newRect.width() != oldRect.width())
         callLuaField("onWidthChange", newRect.width(), oldRect.width());
-    if(newRect.height() != oldRect.height())
+    if(!isDestroyed() && newRect.height() != oldRect.height())
         callLuaField("onHeightChange", newRect.height(), oldRect.height());
-    callLuaField("onResize", oldRect, newRect);
-    onGeometryChange(oldRect, newRect);
+    if(!isDestroyed())
+        callLuaField("onResize", oldRect, newRect);
+    if(!isDestroyed())
+        onGeometryChange(oldRect, newRect);
 }
 
 void UIWidget::move(int x, int y)

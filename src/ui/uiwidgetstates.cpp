@@ -66,6 +66,9 @@ void UIWidget::updateState(Fw::WidgetState state)
         const UIWidgetList children = m_children;
         for(const UIWidgetPtr& child : children)
             child->updateState(state);
+        // the children's handlers may have destroyed this widget
+        if(isDestroyed())
+            return;
     }
 
     const uint32_t oldStates = m_states;
@@ -77,6 +80,8 @@ void UIWidget::updateState(Fw::WidgetState state)
         return;
 
     updateStyle();
+    if(isDestroyed())
+        return;
     if(state == Fw::HiddenState)
         onVisibilityChange(!newStatus);
     // A widget enabled again under the pointer may take the hover back.
@@ -99,7 +104,8 @@ void UIWidget::setEnabled(bool enabled)
     setFlag(FlagExplicitlyEnabled, enabled);
     updateState(Fw::DisabledState);
     updateState(Fw::ActiveState);
-    callLuaField("onEnabled", enabled);
+    if(!isDestroyed())
+        callLuaField("onEnabled", enabled);
 }
 
 void UIWidget::setVisible(bool visible)

@@ -88,8 +88,10 @@ void UIWidget::applyStyle(const ZRMLNodePtr& styleNode)
         ZRMLNodePtr node = styleNode;
         evaluateComputedEntries(node);
         onStyleApply(node->tag(), node);
-        callLuaField("onStyleApply", node->tag(), node);
-        if(isFirstOnStyle()) {
+        // the style's own scripts and setters may have destroyed the widget
+        if(!isDestroyed())
+            callLuaField("onStyleApply", node->tag(), node);
+        if(!isDestroyed() && isFirstOnStyle()) {
             applyFirstStyleFocus();
             setFlag(FlagFirstOnStyle, false);
         }
@@ -112,12 +114,16 @@ void UIWidget::onStyleApply(const std::string& /*styleName*/, const ZRMLNodePtr&
 {
     if(isDestroyed())
         return;
+    // Each step runs scripts (the id's handler, "&" values, the setters' events), which may
+    // destroy the widget: what a destroyed widget is given would only keep it alive.
     if(const ZRMLNodePtr id = styleNode->get("id"))
         setId(id->rawValue());
-    parseBaseStyle(styleNode);
-    parseImageStyle(styleNode);
-    parseTextStyle(styleNode);
-    parseCustomStyle(styleNode);
+    for(const auto parse : {&UIWidget::parseBaseStyle, &UIWidget::parseImageStyle, &UIWidget::parseTextStyle,
+                            &UIWidget::parseCustomStyle}) {
+        if(isDestroyed())
+            return;
+        (this->*parse)(styleNode);
+    }
     repaint();
 }
 

@@ -160,6 +160,8 @@ void UIWidget::parseTextStyle(const ZRMLNodePtr& styleNode)
     }
 
     for(const ZRMLNodePtr& entry : styleNode->allChildren()) {
+        if(isDestroyed())
+            return;
         if(entry->isNull())
             continue;
         if(const KeyHandler apply = Keys.find(entry->tag()))

@@ -6,7 +6,6 @@
 #include "client/map/map.h"
 #include "client/things/thingtype.h"
 #include "foundation/dispatch/eventdispatcher.h"
-#include "foundation/log/logger.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/particles/particleeffect.h"
 #include "graphics/particles/particlemanager.h"
@@ -78,10 +77,19 @@ void AttachableObject::attachEffect(const AttachedEffectPtr& effect)
     if(effect->getDuration() > 0)
         g_dispatcher.scheduleEvent([owner, effect] { owner->detachEffect(effect); }, effect->getDuration());
     data().effects.push_back(effect);
+    // An effect detached before this runs (by a script, or by a handler of the hook's outfit
+    // change) gets no deferred hook and no "onAttach": a transform applied then would stay.
     g_dispatcher.addEvent([owner, effect] {
-        owner->onAttachEffectDeferred(effect);
-        effect->callLuaField("onAttach", owner->asLuaObject());
+        if(owner->holdsEffect(effect))
+            owner->onAttachEffectDeferred(effect);
+        if(owner->holdsEffect(effect))
+            effect->callLuaField("onAttach", owner->asLuaObject());
     });
+}
+
+bool AttachableObject::holdsEffect(const AttachedEffectPtr& effect) const
+{
+    return m_data && std::ranges::find(m_data->effects, effect) != m_data->effects.end();
 }
 
 void AttachableObject::onDetachAttachedEffect(const AttachedEffectPtr& effect, bool callEvent)
@@ -238,15 +246,25 @@ void AttachableObject::attachWidget(const UIWidgetPtr& widget)
 {
     if(!widget || (m_data && std::ranges::find(m_data->widgets, widget) != m_data->widgets.end()))
         return;
-    if(g_map.isWidgetAttached(widget)) {
-        g_logger.error(fmt::format("Failed to attach widget {}, this widget is already attached to map.", widget->getId()));
+    if(!g_map.canAttachWidget(widget))
         return;
-    }
     widget->setDraggable(false);
     data().widgets.push_back(widget);
     auto owner = self();
     g_map.addAttachedWidget(widget, owner);
     widget->callLuaField("onAttached", asLuaObject());
+    // The handler may destroy the widget, detach it or clean the owner's tile: a widget that is no
+    // longer attached here gets no destroy callback, and one it destroyed leaves the lists again.
+    const bool listed = m_data && std::ranges::find(m_data->widgets, widget) != m_data->widgets.end();
+    if(widget->isDestroyed()) {
+        if(listed) {
+            std::erase(m_data->widgets, widget);
+            g_map.removeAttachedWidget(widget);
+        }
+        return;
+    }
+    if(!listed)
+        return;
     std::weak_ptr<UIWidget> weakWidget = widget;
     std::weak_ptr<AttachableObject> weakOwner = owner;
     widget->addOnDestroyCallback(WidgetDestroyCallback, [weakWidget, weakOwner] {

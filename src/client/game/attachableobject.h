@@ -89,6 +89,7 @@ private:
 
     Attachments& data();
     std::shared_ptr<AttachableObject> self();
+    bool holdsEffect(const AttachedEffectPtr& effect) const;
     void onDetachAttachedEffect(const AttachedEffectPtr& effect, bool callEvent);
     // Takes the widget out of the map, which destroys it, and drops its destroy callback.
     void releaseWidget(const UIWidgetPtr& widget);

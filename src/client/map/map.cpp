@@ -1,6 +1,9 @@
 #include "client/map/map.h"
 
 #include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
@@ -10,6 +13,7 @@
 #include "client/things/thingworld.h"
 #include "client/things/tile/tile.h"
 #include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/log/logger.h"
 #include "graphics/painter/painter.h"
 #include "lua/luainterface.h"
 #include "ui/uiwidget.h"
@@ -198,8 +202,21 @@ void Map::clean()
 {
     g_gameSounds.resetPositionalSounds();
     cleanDynamicThings();
-    for(Floor& floor : m_floors)
-        floor.tileBlocks.clear();
+    // what the handlers of the dynamic things' removal put on the map goes too
+    dropAttachedWidgetsAndTiles();
+}
+
+void Map::dropAttachedWidgetsAndTiles()
+{
+    // The owners and tiles die outside the tables: their destructors detach their widgets from the
+    // map, whose handlers may add to the map again; what they add stays.
+    auto attached = std::exchange(m_attachedWidgets, {});
+    attached.clear();
+    for(Floor& floor : m_floors) {
+        floor.missiles.clear();
+        auto blocks = std::exchange(floor.tileBlocks, {});
+        blocks.clear();
+    }
 }
 
 void Map::cleanDynamicThings()
@@ -209,8 +226,10 @@ void Map::cleanDynamicThings()
     creatures.reserve(m_knownCreatures.size());
     for(const auto& [id, creature] : m_knownCreatures)
         creatures.push_back(creature);
-    for(const CreaturePtr& creature : creatures)
+    for(const CreaturePtr& creature : creatures) {
+        creature->setWidgetInformation(nullptr);
         removeThing(creature);
+    }
     m_knownCreatures.clear();
     // Destroying a widget may detach it through its handlers, so the table is not walked.
     std::vector<UIWidgetPtr> widgets;
@@ -221,11 +240,7 @@ void Map::cleanDynamicThings()
         if(!widget->isDestroyed())
             widget->destroy();
     }
-    m_attachedWidgets.clear();
-    for(Floor& floor : m_floors) {
-        floor.missiles.clear();
-        floor.tileBlocks.clear();
-    }
+    dropAttachedWidgetsAndTiles();
     cleanTexts();
     g_gameSounds.resetPositionalSounds();
     g_lua.collectGarbage();
@@ -235,6 +250,19 @@ void Map::addAttachedWidget(const UIWidgetPtr& widget, const std::shared_ptr<Att
 {
     if(widget)
         m_attachedWidgets.try_emplace(widget, object);
+}
+
+bool Map::canAttachWidget(const UIWidgetPtr& widget) const
+{
+    if(isWidgetAttached(widget)) {
+        g_logger.error(fmt::format("Failed to attach widget {}, this widget is already attached to map.", widget->getId()));
+        return false;
+    }
+    if(widget->isDestroyed()) {
+        g_logger.error(fmt::format("Failed to attach widget {}, this widget is destroyed.", widget->getId()));
+        return false;
+    }
+    return true;
 }
 
 bool Map::removeAttachedWidget(const UIWidgetPtr& widget)

@@ -113,6 +113,9 @@ public:
     // Destroys the widget unless it is destroyed already; false when it was not attached.
     bool removeAttachedWidget(const UIWidgetPtr& widget);
     bool isWidgetAttached(const UIWidgetPtr& widget) const { return m_attachedWidgets.contains(widget); }
+    // False, with a logged error, for a widget attached already or destroyed: a destroyed widget
+    // never detaches, so the table would hold it and its owner until the map is cleaned.
+    bool canAttachWidget(const UIWidgetPtr& widget) const;
 
     void notifyTileUpdate(const Position& pos, const ThingPtr& thing, int operation);
 
@@ -194,6 +197,8 @@ private:
     void appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const;
     void placeAnimatedText(const AnimatedTextPtr& text, const Position& pos);
     void placeStaticText(const StaticTextPtr& text, const Position& pos);
+    // Empties the attached-widget table and the floors.
+    void dropAttachedWidgetsAndTiles();
     // Erases the texts made by scripts (mode 0) standing where the test says; speech expires alone.
     void eraseScriptTexts(const std::function<bool(const Position&)>& where);
 

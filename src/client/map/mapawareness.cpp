@@ -121,24 +121,41 @@ void Map::removeUnawareThings()
     if(g_game.getFeature(WideTileRange))
         tileRange = {uint8_t(tileRange.left * 4), uint8_t(tileRange.top * 4), uint8_t(tileRange.right * 4),
                      uint8_t(tileRange.bottom * 4)};
-    bool removedTiles = false;
-    for(Floor& floor : m_floors) {
-        for(auto it = floor.tileBlocks.begin(); it != floor.tileBlocks.end();) {
+    // Cleaning a tile runs script events, which may change the blocks and the slots: the tiles to
+    // drop and the blocks without aware tiles are listed first, each tile leaves only while its
+    // slot still holds it, and a listed block goes when no tile is left in it.
+    std::vector<TilePtr> unawareTiles;
+    std::vector<std::pair<std::size_t, uint32_t>> unusedBlocks;
+    for(std::size_t z = 0; z < m_floors.size(); ++z) {
+        for(const auto& [key, block] : m_floors[z].tileBlocks) {
             bool inUse = false;
-            for(TilePtr& tile : it->second.tiles()) {
+            for(const TilePtr& tile : block.tiles()) {
                 if(!tile)
                     continue;
-                if(isAwareOfPosition(tile->getPosition(), tileRange)) {
+                if(isAwareOfPosition(tile->getPosition(), tileRange))
                     inUse = true;
-                    continue;
-                }
-                if(!tile->getThings().empty())
-                    tile->clean();
-                tile.reset();
-                removedTiles = true;
+                else
+                    unawareTiles.push_back(tile);
             }
-            it = inUse ? std::next(it) : floor.tileBlocks.erase(it);
+            if(!inUse)
+                unusedBlocks.emplace_back(z, key);
         }
+    }
+    bool removedTiles = false;
+    for(const TilePtr& tile : unawareTiles) {
+        if(!tile->getThings().empty())
+            tile->clean();
+        TileBlock* block = findBlock(tile->getPosition());
+        if(block && block->at(tile->getPosition()) == tile) {
+            block->at(tile->getPosition()).reset();
+            removedTiles = true;
+        }
+    }
+    for(const auto& [z, key] : unusedBlocks) {
+        auto& blocks = m_floors[z].tileBlocks;
+        const auto it = blocks.find(key);
+        if(it != blocks.end() && std::ranges::none_of(it->second.tiles(), [](const TilePtr& tile) { return tile != nullptr; }))
+            blocks.erase(it);
     }
     if(removedTiles)
         g_gameSounds.requestAmbientRefresh();

@@ -1,5 +1,6 @@
 #include "client/map/satellitemap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -94,6 +95,9 @@ int SatelliteMap::loadFloors(const std::string& dir, int firstFloor, int lastFlo
 
 bool SatelliteMap::hasLevels(const ChunkIndex& index, int z)
 {
+    // No chunk lies outside the floors a scan takes (and such a floor would overflow its key).
+    if(z < 0 || z > MaxFloor)
+        return false;
     for(const int lod : Levels)
         if(index.contains(indexKey(z, lod)))
             return true;
@@ -105,7 +109,7 @@ bool SatelliteMap::hasChunksForView(int z) const
     const int seaFloor = g_gameConfig.getMapSeaFloor();
     if(z > seaFloor)
         return false;
-    for(int floor = z; floor <= seaFloor; ++floor)
+    for(int floor = std::max(z, 0); floor <= seaFloor; ++floor)
         if(hasChunksForFloor(floor))
             return true;
     return false;

@@ -132,6 +132,10 @@ UIWidgetPtr HtmlManager::createWidgetForNode(const HtmlNodePtr& node, const UIWi
     if(styleName.empty())
         styleName = "UIHTML";
     const UIWidgetPtr widget = g_ui.createWidget(styleName, parent);
+    // Its creation runs scripts, which may destroy it or the parent being built: a destroyed
+    // widget takes no node (the two would hold each other) and builds no children.
+    if(widget->isDestroyed())
+        return nullptr;
     created.push_back(widget);
 
     node->widget = widget;
@@ -148,8 +152,11 @@ UIWidgetPtr HtmlManager::createWidgetForNode(const HtmlNodePtr& node, const UIWi
 
     // The children as they stand now: nodes that hooks insert meanwhile are not walked.
     const std::vector<HtmlNodePtr> children = node->children;
-    for(const HtmlNodePtr& child : children)
+    for(const HtmlNodePtr& child : children) {
+        if(widget->isDestroyed())
+            break;
         createWidgetForNode(child, widget, documentId, moduleName, created);
+    }
     return widget;
 }
 
@@ -179,6 +186,8 @@ void HtmlManager::buildWidget(const UIWidgetPtr& widget, const HtmlNodePtr& node
     const HtmlNode::Attributes attributes = node->getAttributes();
     const std::string styleName = widget->getStyleName();
     for(const auto& [attributeName, value] : attributes) {
+        if(widget->isDestroyed())
+            return;
         std::string name = attributeName;
         applyDirectives(styleName, node->tag, name);
         if(isSkippedAttribute(name))
@@ -196,6 +205,8 @@ void HtmlManager::buildWidget(const UIWidgetPtr& widget, const HtmlNodePtr& node
         widget->callLuaField("__applyOrBindHtmlAttribute", name, value, isInheritable(name), moduleName, outerMarkup(*node));
     }
 
+    if(widget->isDestroyed())
+        return;
     widget->callLuaField("__onHtmlProcessFinished", inherited);
     node->processed = true;
 }

@@ -128,10 +128,11 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
     if(!result)
         return nullptr;
 
-    if(!script.empty())
+    // Every hook below may destroy the result, its parent or the whole document.
+    if(!script.empty() && !result->isDestroyed())
         result->callLuaField("__scriptHtml", moduleName, script, scriptMarkup);
 
-    if(fragment && parent && parent->getHtmlNode()) {
+    if(fragment && parent && parent->getHtmlNode() && !result->isDestroyed()) {
         const HtmlNodePtr& parentNode = parent->getHtmlNode();
         const size_t at = insertIndex < 0 ? parentNode->children.size()
                                           : std::min(parentNode->children.size(), size_t(std::max(insertIndex - 1, 0)));
@@ -148,6 +149,8 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
             continue;
         const HtmlNodePtr node = widget->getHtmlNode();
         buildWidget(widget, node, document.radioGroups, moduleName);
+        if(widget->isDestroyed())
+            continue;
         widget->scheduleHtmlUpdate(HtmlPass::Display);
         std::map<std::string, std::string> attributes;
         for(const auto& [name, value] : node->getAttributes())

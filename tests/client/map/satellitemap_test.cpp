@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "client/game/gameconfig.h"
 #include "client/map/satellitechunk.h"
 #include "client/map/satellitemap.h"
@@ -55,6 +57,14 @@ TEST_F(SatelliteMapTest, FileNamesIndexByKindFloorAndLevel)
     EXPECT_EQ(g_satelliteMap.loadDirectory("/chunks"), 3);
     EXPECT_FALSE(g_satelliteMap.hasChunksForView(8)) << "below the sea floor";
     EXPECT_EQ(g_satelliteMap.loadFloors("/chunks", 8, 8), 0);
+
+    // Floors no scan takes have no chunks, however far out (their keys would overflow), and a view
+    // from far above walks only the floors there are.
+    for(const int floor : {-1, 16, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        EXPECT_FALSE(g_satelliteMap.hasChunksForFloor(floor)) << floor;
+        EXPECT_FALSE(g_satelliteMap.hasMinimapChunksForFloor(floor)) << floor;
+    }
+    EXPECT_TRUE(g_satelliteMap.hasChunksForView(std::numeric_limits<int>::min()));
 }
 
 TEST_F(SatelliteMapTest, LevelsOfDetailFollowTheScale)

@@ -3,6 +3,7 @@
 #include "client/game/attachedeffect.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -48,6 +49,8 @@ Krv::Direction patternDirectionOf(Krv::Direction direction)
     }
 }
 
+constexpr const char* InformationWidgetDestroyCallback = "information-widget-destroy";
+
 } // namespace
 
 Creature::Creature()
@@ -56,7 +59,11 @@ Creature::Creature()
     m_name.setAlign(NameAlignment);
 }
 
-Creature::~Creature() = default;
+Creature::~Creature()
+{
+    if(m_widgetInformation)
+        g_map.removeAttachedWidget(m_widgetInformation);
+}
 
 void Creature::onCreate() { fireEvent("onCreate"); }
 
@@ -218,11 +225,29 @@ std::string Creature::getText() const { return m_text ? m_text->getText() : std:
 
 void Creature::setWidgetInformation(const UIWidgetPtr& widget)
 {
-    if(widget == m_widgetInformation)
+    if(widget == m_widgetInformation || (widget && !g_map.canAttachWidget(widget)))
         return;
-    m_widgetInformation = widget;
-    if(widget)
+    // Stored before the old one goes: destroying it runs its handlers, which may set another.
+    const UIWidgetPtr old = std::exchange(m_widgetInformation, widget);
+    if(widget) {
         widget->setDraggable(false);
+        g_map.addAttachedWidget(widget, self());
+        // One destroyed by a script leaves the creature and the map, which would hold it and the
+        // creature until the map is cleaned.
+        widget->addOnDestroyCallback(InformationWidgetDestroyCallback,
+                                     [weakWidget = std::weak_ptr<UIWidget>(widget), weakSelf = std::weak_ptr<Creature>(self())] {
+                                         const UIWidgetPtr destroyed = weakWidget.lock();
+                                         const CreaturePtr creature = weakSelf.lock();
+                                         if(destroyed && creature && creature->m_widgetInformation == destroyed) {
+                                             creature->m_widgetInformation = nullptr;
+                                             g_map.removeAttachedWidget(destroyed);
+                                         }
+                                     });
+    }
+    if(old) {
+        old->removeOnDestroyCallback(InformationWidgetDestroyCallback);
+        g_map.removeAttachedWidget(old);
+    }
 }
 
 Point Creature::getDisplacement() const

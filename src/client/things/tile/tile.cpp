@@ -45,24 +45,25 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
 
     // The stack keeps one thing more than the limit: the thing at the limit's index leaves.
     const std::size_t limit = std::min(thingRules().maxThings, MaxThingsLimit);
-    bool pushedOutSelf = false;
-    bool elevationRecounted = false;
     if(sizeBefore > limit) {
         const ThingPtr pushedOut = m_things[limit];
-        pushedOutSelf = pushedOut == thing;
-        elevationRecounted = pushedOut->hasElevation();
         removeThing(pushedOut);
     }
     renumber();
-    // A new thing that was itself pushed out is not on the tile: it gets no place and no appearance.
-    if(pushedOutSelf)
+    // The push-out runs script events, which may clean the tile or move the new thing on; and a new
+    // thing that was itself pushed out is not on the tile. A thing the tile no longer holds gets no
+    // place and no events from it.
+    const int heldAt = getThingStackPos(thing);
+    if(heldAt < 0)
         return;
-
-    thing->setPosition(m_position, uint8_t(index));
+    thing->setPosition(m_position, uint8_t(heldAt));
     thing->onAppear();
-    // a recount after a push-out has already counted the new thing
-    if(!elevationRecounted)
-        addElevation(*thing);
+    // a creature's appearance fires its own events
+    if(getThingStackPos(thing) < 0)
+        return;
+    // a recount, not a sum: the handlers may have changed the stack below the new thing
+    if(thing->hasElevation())
+        recountElevation();
     updateSelectedThing(TileSelectFiltered);
     callThingEvent("onAddThing", thing);
 }
@@ -157,15 +158,15 @@ void Tile::clean()
             },
             thingRules().serverBeat);
     }
+    // The things held now leave, each with its events; what the handlers put on the tile meanwhile
+    // stays (a handler that puts a thing back would otherwise keep the clean going for ever).
+    const std::vector<ThingPtr> held = m_things;
     clearAttachedWidgets();
     m_selectedIndex = -1;
-    while(!m_things.empty()) {
-        const ThingPtr front = m_things.front(); // a copy: the stack's own element moves on erase
-        removeThing(front);
-    }
+    for(const ThingPtr& thing : held)
+        removeThing(thing);
     m_redrawTiles.reset();
-    m_flags = 0;
-    m_firstCreature = m_lastCreature = -1;
+    recomputeFlags();
 }
 
 void Tile::addWalkingCreature(const CreaturePtr& creature)

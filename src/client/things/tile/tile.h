@@ -54,7 +54,8 @@ public:
     // place of the thing's priority, -2 for after every thing of its priority.
     void addThing(const ThingPtr& thing, int stackPos);
     bool removeThing(const ThingPtr& thing);
-    // Empties the stack; effects and walking creatures stay.
+    // Takes the things it holds off the stack; effects, walking creatures and the things that
+    // handlers add meanwhile stay.
     void clean();
 
     void addWalkingCreature(const CreaturePtr& creature);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,7 +35,10 @@ protected:
         g_resources.init(nullptr);
         ASSERT_TRUE(g_resources.addSearchPath(dir.path().string()));
         g_lua.init();
-        m_firstMessage = g_logger.keptMessages().size();
+        // A mark line, not an index: the logger keeps only its last messages, so an index drifts
+        // once earlier tests have filled it.
+        m_mark = "thing texture test " + std::to_string(++s_marks);
+        g_logger.info(m_mark);
         g_things.init();
         thingRules() = ThingRules();
         SpriteManager::Options options;
@@ -60,7 +64,14 @@ protected:
     {
         std::vector<std::string> lines;
         const auto kept = g_logger.keptMessages();
-        for(std::size_t i = m_firstMessage; i < kept.size(); ++i)
+        std::size_t first = 0;
+        for(std::size_t i = kept.size(); i > 0; --i) {
+            if(kept[i - 1].message == m_mark) {
+                first = i;
+                break;
+            }
+        }
+        for(std::size_t i = first; i < kept.size(); ++i)
             if(kept[i].level == Fw::LogError)
                 lines.push_back(kept[i].message);
         return lines;
@@ -123,7 +134,8 @@ protected:
     TempDir dir;
 
 private:
-    std::size_t m_firstMessage{0};
+    static inline int s_marks = 0;
+    std::string m_mark;
 };
 
 using ThingTextureTest = ThingTextureFixture<::testing::Test>;
