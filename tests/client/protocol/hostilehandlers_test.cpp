@@ -62,7 +62,6 @@ struct EventCase
     std::string action{};
     std::string message{};
     std::string sentFirst{};
-    std::optional<Hostility> skipped{};
     // The pings the message holds.
     int pings = 1;
 };
@@ -198,8 +197,7 @@ protected:
     {
         for(const EventCase& c : cases)
             for(const Hostility hostility : AllHostilities)
-                if(c.skipped != hostility)
-                    run(c, hostility);
+                run(c, hostility);
     }
 
     // The session ended in the handler: nothing of the rest of the action or message happened.
@@ -338,9 +336,7 @@ TEST_F(HostileHandlersTest, CreatureEvents)
         {.name = "health", .arm = arm(rat, "onHealthPercentChange"),
          .message = messages::creatureUpdate(0x8C, RatId, Writer{}.u8(30).bytes) +
                     messages::creatureUpdate(0x8C, OtherId, Writer{}.u8(30).bytes) + ping()},
-        // Not removed here: the tile's add announces a creature that its position handler took off.
-        {.name = "position change", .arm = arm(rat, "onPositionChange"), .message = stepEast + ping(),
-         .skipped = Hostility::RemovesTheObject},
+        {.name = "position change", .arm = arm(rat, "onPositionChange"), .message = stepEast + ping()},
         {.name = "a step", .arm = arm(rat, "onWalk"), .message = stepEast + ping()},
         {.name = "appearance", .arm = arm("Creature", "onAppear"),
          .message = messages::tileAddThing(Here.x + 2, Here.y, Here.z, messages::newCreature(0, NewcomerId, 1, "bat")) + ping()},

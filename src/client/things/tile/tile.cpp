@@ -57,6 +57,9 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
     if(heldAt < 0)
         return;
     thing->setPosition(m_position, uint8_t(heldAt));
+    // a position handler may have taken it off again
+    if(getThingStackPos(thing) < 0)
+        return;
     thing->onAppear();
     // a creature's appearance fires its own events
     if(getThingStackPos(thing) < 0)
