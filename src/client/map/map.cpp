@@ -9,6 +9,7 @@
 #include "client/game/gameconfig.h"
 #include "client/map/minimap.h"
 #include "client/map/minimaptiles.h"
+#include "client/mapview/mapview.h"
 #include "client/sound/gamesounds.h"
 #include "client/things/thingworld.h"
 #include "client/things/tile/tile.h"
@@ -221,6 +222,9 @@ void Map::dropAttachedWidgetsAndTiles()
 
 void Map::cleanDynamicThings()
 {
+    // The views let go of the creature they follow: it leaves with the rest of the session.
+    for(const MapViewPtr& view : std::vector<MapViewPtr>(m_mapViews))
+        view->followCreature(nullptr);
     // Taking a creature off its tile may run scripts that change the table, so walk a copy.
     std::vector<CreaturePtr> creatures;
     creatures.reserve(m_knownCreatures.size());

@@ -316,3 +316,15 @@ TEST_F(LocalPlayerWalkTest, TheFollowingViewScrollsWithTheStepAndStandsStillAgai
     EXPECT_EQ(shift(), Point(0, 0)) << "back where the server has the player";
     g_map.removeMapView(view);
 }
+
+// The session's end clears the world: the views let go of the player they followed.
+TEST_F(LocalPlayerWalkTest, ClearingTheWorldStopsTheViewsFollowing)
+{
+    const auto view = std::make_shared<MapView>();
+    g_map.addMapView(view);
+    view->followCreature(player);
+    g_map.cleanDynamicThings();
+    EXPECT_FALSE(view->getFollowingCreature());
+    EXPECT_FALSE(player->isCameraFollowing());
+    g_map.removeMapView(view);
+}
