@@ -17,6 +17,7 @@
 #include "support/process.h"
 #include "support/tempdir.h"
 #include "support/x11testdisplay.h"
+#include "tools/worldserver/support/playercentre.h"
 
 namespace fs = std::filesystem;
 
@@ -335,5 +336,18 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     });
     ASSERT_LE(name[0], name[2]) << "no name under the bubble";
     EXPECT_LT(bubble[3], name[1]) << "the bubble's last line is drawn over the name";
+    // After every step the camera has followed: the player stands in the middle of the map.
+    int steps = 0;
+    for(const auto& entry : fs::recursive_directory_iterator(user.path())) {
+        const std::string name = entry.path().filename().string();
+        if(!name.starts_with("playlog-") || name.find("-at-") == std::string::npos)
+            continue;
+        SCOPED_TRACE(name);
+        const ImagePtr shot = Image::loadPNG(readFile(entry.path()));
+        ASSERT_TRUE(shot);
+        playercentre::expectPlayerCentred(*shot);
+        ++steps;
+    }
+    EXPECT_GE(steps, 1 + std::size(ArrowSteps) + 2 * std::size(NumpadSteps));
     EXPECT_GE(keeper.keep(), 3 + 1 + std::size(ArrowSteps) + 2 * std::size(NumpadSteps));
 }
