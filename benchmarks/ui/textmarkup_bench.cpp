@@ -39,8 +39,11 @@ void BM_TextEventScanBrokenSpans(benchmark::State& state)
     const std::string text = brokenSpans(std::size_t(state.range(0)));
     for(auto _ : state) {
         std::size_t spans = 0;
-        for(std::size_t from = 0; const auto span = textmarkup::findTextEvent(text, from); from = span->end)
+        std::size_t from = 0;
+        while(const auto span = textmarkup::findTextEvent(text, from)) {
             ++spans;
+            from = span->end;
+        }
         if(spans != 1) {
             state.SkipWithError("the last span was not found");
             break;
