@@ -707,6 +707,9 @@ protected:
     ZRMLNodePtr m_style;
     // The state entries applied last, merged into one node.
     ZRMLNodePtr m_stateStyle;
+    // The state styles built for the current style, by the last one and the states.
+    struct StateStyleCache;
+    std::shared_ptr<StateStyleCache> m_stateStyleCache;
 
 private:
     // The text edit lays out and draws the widget's own text fields in its own way.
@@ -742,6 +745,8 @@ private:
     void resizeToTextSize(const Size& textSize, bool onlyAutoSides);
 
     void evaluateComputedEntries(ZRMLNodePtr& styleNode);
+    ZRMLNodePtr buildStateStyle() const;
+    ZRMLNodePtr cachedStateStyle();
     void applyFirstStyleFocus();
     void internalDestroy(bool firstTime);
     void chooseSource();
