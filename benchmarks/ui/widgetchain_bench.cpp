@@ -1,5 +1,5 @@
 // A chain of widgets, each the only child of the one before, built and then disabled at its
-// top, at three depths (linear: each depth twice the last costs twice as much), beside the same
+// top, at four depths (linear: each depth twice the last costs twice as much), beside the same
 // chain of plain nodes given the same parent links and disabled flags.
 
 #include <benchmark/benchmark.h>
@@ -35,7 +35,7 @@ void BM_WidgetChainBuildAndDisable(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * depth);
 }
-BENCHMARK(BM_WidgetChainBuildAndDisable)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidgetChainBuildAndDisable)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 struct PlainNode
 {
@@ -72,6 +72,6 @@ void BM_PlainChainBuildAndDisable(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * depth);
 }
-BENCHMARK(BM_PlainChainBuildAndDisable)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainChainBuildAndDisable)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace

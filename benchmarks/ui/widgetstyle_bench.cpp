@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/platformwindow.h"
 #include "support/uibench.h"
 #include "ui/uimanager.h"
+#include "ui/uitranslator.h"
 #include "ui/uiwidget.h"
 
 namespace {
@@ -155,31 +157,73 @@ void toggleDisabledOverDescendants(benchmark::State& state)
 }
 BENCHMARK(toggleDisabledOverDescendants)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same 1,000 widgets walked by hand, each given the state's value of its one key.
+// Whether every word of a state entry's key ("$hover !disabled") holds for the states.
+bool stateKeyHolds(std::string_view key, uint32_t states)
+{
+    for(std::string_view words = key.substr(1); !words.empty();) {
+        const std::size_t space = std::min(words.find(' '), words.size());
+        const std::string_view word = words.substr(0, space);
+        words.remove_prefix(std::min(space + 1, words.size()));
+        if(word.empty())
+            continue;
+        const bool negated = word.front() == '!';
+        const Fw::WidgetState bit = Fw::translateState(negated ? word.substr(1) : word);
+        if((bit != Fw::InvalidState && (states & uint32_t(bit)) != 0) == negated)
+            return false;
+    }
+    return true;
+}
+
+// The floor: the same 1,001 widgets of the same style walked by hand. Each merges its style's
+// state entries that hold for the new states over the style's own values of the keys the last
+// merge changed, then gives every merged key's value, read by the ZRML cast, to its setter.
 void toggleDisabledFloor(benchmark::State& state)
 {
     ensureLua();
-    const auto parent = std::make_shared<UIWidget>();
+    defineStateStyle("Item", "$disabled");
+    const UIWidgetPtr parent = g_ui.createWidget("Item", nullptr);
     std::vector<UIWidgetPtr> widgets{parent};
     for(int row = 0; row < 10; ++row) {
-        auto line = std::make_shared<UIWidget>();
-        parent->addChild(line);
+        const UIWidgetPtr line = g_ui.createWidget("Item", parent);
         widgets.push_back(line);
-        for(int i = 0; i < 99; ++i) {
-            auto item = std::make_shared<UIWidget>();
-            line->addChild(item);
-            widgets.push_back(item);
-        }
+        for(int i = 0; i < 99; ++i)
+            widgets.push_back(g_ui.createWidget("Item", line));
     }
+    std::vector<std::vector<std::pair<std::string_view, const ZRMLNode*>>> merged(widgets.size());
     bool enabled = true;
     for(auto _ : state) {
         enabled = !enabled;
-        for(const UIWidgetPtr& widget : widgets)
-            widget->setTextOffset(Point(enabled ? 0 : 1, 0));
+        const uint32_t states = enabled ? 0 : uint32_t(Fw::DisabledState);
+        for(std::size_t i = 0; i < widgets.size(); ++i) {
+            const ZRMLNode& style = *widgets[i]->getStyle();
+            auto& keys = merged[i];
+            for(auto& [key, value] : keys)
+                value = style.get(key).get();
+            std::erase_if(keys, [](const auto& key) { return key.second == nullptr; });
+            for(const ZRMLNodePtr& entry : style.allChildren()) {
+                if(!entry->tag().starts_with('$') || !stateKeyHolds(entry->tag(), states))
+                    continue;
+                for(const ZRMLNodePtr& child : entry->allChildren()) {
+                    const auto same = std::find_if(keys.begin(), keys.end(), [&](const auto& key) { return key.first == child->tag(); });
+                    if(same == keys.end())
+                        keys.emplace_back(child->tag(), child.get());
+                    else
+                        same->second = child.get();
+                }
+            }
+            for(const auto& [key, value] : keys) {
+                if(key == "text-offset") {
+                    Point offset;
+                    zrml::castValue(value->rawValue(), offset);
+                    widgets[i]->setTextOffset(offset);
+                }
+            }
+        }
     }
     if(widgets.back()->getTextOffset() != Point(enabled ? 0 : 1, 0))
         state.SkipWithError("the widgets were not changed");
     parent->destroy();
+    g_ui.clearStyles();
     settleDestroyedWidgets();
 }
 BENCHMARK(toggleDisabledFloor)->Unit(benchmark::kMicrosecond);

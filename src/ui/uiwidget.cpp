@@ -111,6 +111,7 @@ void UIWidget::internalDestroy(bool firstTime)
         return;
     m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
     m_flags |= FlagDestroyed;
+    forgetInheritedStates();
     // Node and widget hold each other: the descendants let their nodes go too, or neither would die.
     const std::shared_ptr<HtmlNode> node = std::exchange(m_htmlBox.node, nullptr);
     m_focusedChild = nullptr;

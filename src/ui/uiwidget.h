@@ -687,10 +687,13 @@ protected:
     static uint8_t drawOrder(int order) { return static_cast<uint8_t>(std::clamp(order, 0, int(MaxDrawOrder))); }
     void setFlag(Flag flag, bool on)
     {
+        const uint64_t old = m_flags;
         if(on)
             m_flags |= flag;
         else
             m_flags &= ~static_cast<uint64_t>(flag);
+        if(((old ^ m_flags) & (FlagExplicitlyEnabled | FlagExplicitlyVisible)) != 0)
+            inheritedInputChanged();
     }
     UIWidgetPtr self() { return std::static_pointer_cast<UIWidget>(shared_from_this()); }
 
@@ -704,6 +707,9 @@ protected:
     ZRMLNodePtr m_style;
     // The state entries applied last, merged into one node.
     ZRMLNodePtr m_stateStyle;
+    // The state styles built for the current style, by the last one and the states.
+    struct StateStyleCache;
+    std::shared_ptr<StateStyleCache> m_stateStyleCache;
 
 private:
     // The text edit lays out and draws the widget's own text fields in its own way.
@@ -739,6 +745,8 @@ private:
     void resizeToTextSize(const Size& textSize, bool onlyAutoSides);
 
     void evaluateComputedEntries(ZRMLNodePtr& styleNode);
+    ZRMLNodePtr buildStateStyle() const;
+    ZRMLNodePtr cachedStateStyle();
     void applyFirstStyleFocus();
     void internalDestroy(bool firstTime);
     void chooseSource();
@@ -759,7 +767,15 @@ private:
     void renumberChildren(std::size_t from, std::size_t to);
     // Moves a listed child to a 0-based position, counted after it left its own.
     void relocateChild(const UIWidgetPtr& child, std::size_t to);
-    bool selfOrAncestorLacks(Flag flag) const;
+    // The inherited states (active, disabled, hidden) as the tree's flags, parent links and
+    // focused children give them, remembered until any of those changes.
+    bool inheritedState(Fw::WidgetState state) const;
+    bool knowsInheritedState(uint16_t bit) const;
+    void rememberInheritedState(uint16_t bit, bool value) const;
+    // Forgets what this widget and its subtree remembered of the inherited states.
+    void inheritedInputChanged();
+    // Forgets what every widget remembered of the inherited states.
+    static void forgetInheritedStates();
     void notifyGeometry(const Rect& oldRect);
     // Applies the minimum and maximum sizes to a requested rectangle, keeping its top-left corner.
     Rect limitedRect(const Rect& rect) const;
@@ -806,6 +822,9 @@ private:
     uint64_t m_flags{DefaultFlags};
     PainterShaderProgramPtr m_shader;
     uint32_t m_states{0};
+    mutable uint64_t m_inheritedEpoch{0};
+    mutable uint16_t m_inheritedKnown{0};
+    mutable uint16_t m_inheritedValues{0};
 
     uint16_t m_autoRepeatDelay{500};
     Point m_lastClickPosition;

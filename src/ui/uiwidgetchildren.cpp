@@ -37,12 +37,19 @@ bool UIWidget::refusesChild(const UIWidgetPtr& child, std::string_view verb) con
         g_logger.traceWarning(fmt::format("attempt to {} a child again into a UIWidget", verb));
         return true;
     }
-    // A widget inside its own subtree would make every walk of the tree endless.
-    for(const UIWidget* ancestor = this; ancestor; ancestor = ancestor->m_parent.get()) {
-        if(ancestor == child.get()) {
-            g_logger.traceWarning(fmt::format("attempt to {} a widget into its own subtree", verb));
-            return true;
-        }
+    // A widget inside its own subtree would make every walk of the tree endless. A child
+    // without children can only be this widget itself.
+    const auto isAncestorOrSelf = [&] {
+        if(child->m_children.empty())
+            return child.get() == this;
+        for(const UIWidget* ancestor = this; ancestor; ancestor = ancestor->m_parent.get())
+            if(ancestor == child.get())
+                return true;
+        return false;
+    };
+    if(isAncestorOrSelf()) {
+        g_logger.traceWarning(fmt::format("attempt to {} a widget into its own subtree", verb));
+        return true;
     }
     return false;
 }
@@ -69,6 +76,7 @@ void UIWidget::adoptChild(const UIWidgetPtr& child)
 {
     m_childrenById.insert_or_assign(child->getId(), child);
     child->m_parent = self();
+    child->inheritedInputChanged();
     if(!m_layout)
         m_layout = std::make_shared<UIAnchorLayout>(self());
     m_layout->addWidget(child);
@@ -155,6 +163,7 @@ void UIWidget::removeChild(const UIWidgetPtr& child)
     renumberChildren(position, m_children.size());
     removed->m_childIndex = -1;
     removed->m_parent = nullptr;
+    removed->inheritedInputChanged();
 
     if(m_layout)
         m_layout->removeWidget(removed);
@@ -187,6 +196,7 @@ void UIWidget::removeChildren()
     if(layout)
         layout->disableUpdates();
     m_focusedChild = nullptr;
+    forgetInheritedStates();
     m_lockedChildren.clear();
     // The children held now leave; removing runs handlers, and what they add meanwhile stays.
     const UIWidgetList children = m_children;
@@ -204,6 +214,7 @@ void UIWidget::destroyChildren()
     if(layout)
         layout->disableUpdates();
     m_focusedChild = nullptr;
+    forgetInheritedStates();
     m_lockedChildren.clear();
     m_childrenById.clear();
     // The children held now are destroyed; their handlers may take others out first, and what
@@ -216,6 +227,7 @@ void UIWidget::destroyChildren()
         m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
         renumberChildren(position, m_children.size());
         child->m_parent = nullptr;
+        child->inheritedInputChanged();
         if(layout)
             layout->removeWidget(child);
         child->destroy();
@@ -303,6 +315,7 @@ void UIWidget::setParent(const UIWidgetPtr& parent)
     if(m_parent && m_parent->hasChild(self))
         m_parent->removeChild(self);
     m_parent = nullptr;
+    inheritedInputChanged();
     if(parent)
         parent->addChild(self); // a refused child stays without a parent
 }

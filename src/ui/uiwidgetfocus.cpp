@@ -27,6 +27,11 @@ void UIWidget::focusChild(const UIWidgetPtr& child, Fw::FocusReason reason)
     const UIWidgetPtr self = this->self(); // the handlers may drop the last other reference
     const UIWidgetPtr oldFocused = m_focusedChild;
     m_focusedChild = child;
+    // Only the two children's subtrees inherit the active state through this choice.
+    if(oldFocused)
+        oldFocused->inheritedInputChanged();
+    if(child)
+        child->inheritedInputChanged();
 
     // Each handler may destroy this widget or move the focus on: an event that a nested change
     // has already made stale (a focus back on the old child, a change past the new one) is not sent.

@@ -1,5 +1,7 @@
 // The state mask and the setters of the behaviour flags that feed it.
 
+#include <vector>
+
 #include "platform/platform.h"
 #include "ui/layout/uilayout.h"
 #include "ui/uimanager.h"
@@ -10,25 +12,83 @@ bool UIWidget::hasState(Fw::WidgetState state) const
     return state != Fw::InvalidState && (m_states & static_cast<uint32_t>(state)) != 0;
 }
 
-bool UIWidget::selfOrAncestorLacks(Flag flag) const
+namespace {
+
+// Moves on whenever a flag, parent link or focused child that the inherited states read changes
+// above a widget with children; what a widget remembered under an older epoch is forgotten.
+uint64_t inheritedEpoch = 1;
+
+} // namespace
+
+void UIWidget::forgetInheritedStates()
 {
-    for(const UIWidget* widget = this; widget; widget = widget->m_parent.get())
-        if(!widget->hasFlag(flag))
-            return true;
-    return false;
+    ++inheritedEpoch;
+}
+
+void UIWidget::inheritedInputChanged()
+{
+    // A widget without children is no one's ancestor: only its own states depend on it.
+    if(m_children.empty())
+        m_inheritedKnown = 0;
+    else
+        forgetInheritedStates();
+}
+
+bool UIWidget::knowsInheritedState(uint16_t bit) const
+{
+    return m_inheritedEpoch == inheritedEpoch && (m_inheritedKnown & bit) != 0;
+}
+
+void UIWidget::rememberInheritedState(uint16_t bit, bool value) const
+{
+    if(m_inheritedEpoch != inheritedEpoch) {
+        m_inheritedEpoch = inheritedEpoch;
+        m_inheritedKnown = 0;
+    }
+    m_inheritedKnown |= bit;
+    if(value)
+        m_inheritedValues |= bit;
+    else
+        m_inheritedValues &= static_cast<uint16_t>(~bit);
+}
+
+// Active: this widget and every ancestor enabled, each the focused child of its parent.
+// Disabled and hidden: this widget or an ancestor lacks its flag. Each widget's value follows
+// from its parent's, so the ancestors not yet remembered are worked out from the top down.
+bool UIWidget::inheritedState(Fw::WidgetState state) const
+{
+    const auto bit = static_cast<uint16_t>(state);
+    thread_local std::vector<const UIWidget*> unknown;
+    unknown.clear();
+    bool above = false;
+    for(const UIWidget* widget = this; widget; widget = widget->m_parent.get()) {
+        if(widget->knowsInheritedState(bit)) {
+            above = (widget->m_inheritedValues & bit) != 0;
+            break;
+        }
+        unknown.push_back(widget);
+    }
+    for(auto it = unknown.rbegin(); it != unknown.rend(); ++it) {
+        const UIWidget& widget = **it;
+        const UIWidget* parent = widget.m_parent.get();
+        bool value = false;
+        if(state == Fw::ActiveState)
+            value = widget.isExplicitlyEnabled() && (!parent || (parent->m_focusedChild.get() == &widget && above));
+        else if(state == Fw::DisabledState)
+            value = !widget.isExplicitlyEnabled() || (parent && above);
+        else
+            value = !widget.isExplicitlyVisible() || (parent && above);
+        widget.rememberInheritedState(bit, value);
+        above = value;
+    }
+    return above;
 }
 
 bool UIWidget::computeState(Fw::WidgetState state) const
 {
     switch(state) {
     case Fw::ActiveState:
-        for(const UIWidget* widget = this; widget; widget = widget->m_parent.get()) {
-            if(!widget->isExplicitlyEnabled())
-                return false;
-            if(widget->m_parent && widget->m_parent->m_focusedChild.get() != widget)
-                return false;
-        }
-        return true;
+        return inheritedState(state);
     case Fw::FocusState:
         return m_parent && m_parent->m_focusedChild.get() == this;
     case Fw::HoverState:
@@ -36,7 +96,7 @@ bool UIWidget::computeState(Fw::WidgetState state) const
     case Fw::PressedState:
         return g_ui.getPressedWidget().get() == this;
     case Fw::DisabledState:
-        return selfOrAncestorLacks(FlagExplicitlyEnabled);
+        return inheritedState(state);
     case Fw::FirstState:
         return m_parent && m_childIndex == 1;
     case Fw::MiddleState:
@@ -48,7 +108,7 @@ bool UIWidget::computeState(Fw::WidgetState state) const
     case Fw::DraggingState:
         return g_ui.getDraggingWidget().get() == this;
     case Fw::HiddenState:
-        return selfOrAncestorLacks(FlagExplicitlyVisible);
+        return inheritedState(state);
     case Fw::MobileState:
         return g_platform.isMobile();
     default:

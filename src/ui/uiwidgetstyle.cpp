@@ -1,5 +1,8 @@
 // Taking a style, applying style nodes and re-styling by state.
 
+#include <algorithm>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "foundation/dispatch/eventdispatcher.h"
@@ -32,6 +35,17 @@ bool matchesStates(std::string_view key, uint32_t states)
         if(set == negated)
             return false;
     }
+    return true;
+}
+
+bool sameNode(const ZRMLNode& a, const ZRMLNode& b)
+{
+    if(a.tag() != b.tag() || a.rawValue() != b.rawValue() || a.isUnique() != b.isUnique() || a.isNull() != b.isNull()
+       || a.size() != b.size() || a.source() != b.source())
+        return false;
+    for(int i = 0; i < a.size(); ++i)
+        if(!sameNode(*a.allChildren()[std::size_t(i)], *b.allChildren()[std::size_t(i)]))
+            return false;
     return true;
 }
 
@@ -156,6 +170,13 @@ void UIWidget::updateStyle()
     if(!m_style)
         return;
 
+    const ZRMLNodePtr stateStyle = cachedStateStyle();
+    applyStyle(stateStyle);
+    m_stateStyle = stateStyle;
+}
+
+ZRMLNodePtr UIWidget::buildStateStyle() const
+{
     const ZRMLNodePtr stateStyle = ZRMLNode::create();
     // What the last state entries changed goes back to the style's own value.
     if(m_stateStyle) {
@@ -167,9 +188,50 @@ void UIWidget::updateStyle()
         if(isStateEntry(*entry) && !entry->isNull() && matchesStates(entry->tag(), m_states))
             stateStyle->merge(entry);
     stateStyle->setTag(std::string());
+    return stateStyle;
+}
 
-    applyStyle(stateStyle);
-    m_stateStyle = stateStyle;
+// A state style depends only on the style's entries, the last state style and the states; the
+// ones built for the current style are kept and handed out again. Applying never changes them,
+// except the computed ("!") entries, which are evaluated in place: those nodes are not kept.
+struct UIWidget::StateStyleCache
+{
+    static constexpr std::size_t MaxEntries = 16;
+    struct Entry
+    {
+        ZRMLNodePtr previous;
+        uint32_t states;
+        ZRMLNodePtr result;
+    };
+    ZRMLNodePtr style;
+    ZRMLNodeList children; // the style's entries when the cache was made: held, so never reused
+    std::vector<Entry> entries;
+};
+
+ZRMLNodePtr UIWidget::cachedStateStyle()
+{
+    if(!m_stateStyleCache || m_stateStyleCache->style != m_style || m_stateStyleCache->children != m_style->allChildren())
+        m_stateStyleCache = std::make_shared<StateStyleCache>(StateStyleCache{m_style, m_style->allChildren(), {}});
+    std::vector<StateStyleCache::Entry>& entries = m_stateStyleCache->entries;
+    for(const StateStyleCache::Entry& entry : entries)
+        if(entry.previous == m_stateStyle && entry.states == m_states)
+            return entry.result;
+
+    ZRMLNodePtr built = buildStateStyle();
+    if(std::any_of(built->allChildren().begin(), built->allChildren().end(),
+                   [](const ZRMLNodePtr& entry) { return entry->tag().starts_with('!'); }))
+        return built;
+    // Toggling between two state sets comes back to the same two styles.
+    for(const StateStyleCache::Entry& entry : entries) {
+        if(sameNode(*entry.result, *built)) {
+            built = entry.result;
+            break;
+        }
+    }
+    if(entries.size() == StateStyleCache::MaxEntries)
+        entries.clear();
+    entries.push_back({m_stateStyle, m_states, built});
+    return built;
 }
 
 void UIWidget::setProp(Flag flag, bool value, bool notify)

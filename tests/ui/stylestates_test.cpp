@@ -189,4 +189,34 @@ TEST_F(StyleStatesTest, MergingKeepsTheStyleNameAndReappliesStates)
     EXPECT_EQ(widget->getText(), "merged on");
 }
 
+// Each return to a state applies its entries again, as the style holds them then: a merged
+// entry replaces the old one, and a computed value is evaluated on every application.
+TEST_F(StyleStatesTest, EveryReturnToAStateAppliesTheStyleAsItIsThen)
+{
+    const UIWidgetPtr widget = toggle();
+    for(int i = 0; i < 3; ++i) {
+        widget->setOn(true);
+        EXPECT_EQ(widget->getText(), "on");
+        widget->setOn(false);
+        EXPECT_EQ(widget->getText(), "plain");
+    }
+    const ZRMLNodePtr extra = ZRMLNode::create("Button");
+    const ZRMLNodePtr on = ZRMLNode::create("$on", true);
+    on->addChild(ZRMLNode::create("!text", "bump()"));
+    extra->addChild(on);
+    run("function bump() counter = (counter or 0) + 1 return 'bumped ' .. counter end");
+    widget->mergeStyle(extra);
+    for(const char* expected : {"bumped 1", "bumped 2", "bumped 3"}) {
+        widget->setOn(true);
+        EXPECT_EQ(widget->getText(), expected);
+        widget->setOn(false);
+        EXPECT_EQ(widget->getText(), "plain");
+    }
+    widget->mergeStyle(styleNode({{"text", "own"}}));
+    EXPECT_EQ(widget->getText(), "own");
+    widget->setOn(true);
+    widget->setOn(false);
+    EXPECT_EQ(widget->getText(), "own");
+}
+
 } // namespace

@@ -90,6 +90,77 @@ TEST_F(WidgetSettersTest, VisibilityFollowsTheAncestors)
     EXPECT_TRUE(eval<bool>("return c1:isVisible() and c2:isVisible()"));
 }
 
+// The inherited states as the tree gives them, walked up by hand.
+struct InheritedStates
+{
+    bool active{true};
+    bool disabled{false};
+    bool hidden{false};
+    bool operator==(const InheritedStates&) const = default;
+};
+
+InheritedStates expectedStates(const UIWidgetPtr& widget)
+{
+    InheritedStates states;
+    for(UIWidgetPtr w = widget; w; w = w->getParent()) {
+        const UIWidgetPtr parent = w->getParent();
+        states.active = states.active && w->isExplicitlyEnabled() && (!parent || parent->getFocusedChild() == w);
+        states.disabled = states.disabled || !w->isExplicitlyEnabled();
+        states.hidden = states.hidden || !w->isExplicitlyVisible();
+    }
+    return states;
+}
+
+bool isAncestorOrSelf(const UIWidgetPtr& candidate, UIWidgetPtr widget)
+{
+    for(; widget; widget = widget->getParent())
+        if(widget == candidate)
+            return true;
+    return false;
+}
+
+// Subtrees moved, enabled, shown and focused in a fixed random order: after each step every
+// widget's active, disabled and hidden states are those its ancestors give it.
+TEST_F(WidgetSettersTest, InheritedStatesFollowEveryChangeOfTheTree)
+{
+    std::vector<UIWidgetPtr> widgets;
+    for(int i = 0; i < 9; ++i) {
+        widgets.push_back(std::make_shared<UIWidget>());
+        widgets.back()->updateStates(); // a widget made by hand has none until then
+    }
+    uint32_t seed = 12345;
+    const auto pick = [&](std::size_t count) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::size_t>((seed >> 16) % count);
+    };
+    for(int step = 0; step < 600; ++step) {
+        const UIWidgetPtr& a = widgets[pick(widgets.size())];
+        const UIWidgetPtr& b = widgets[pick(widgets.size())];
+        switch(pick(5)) {
+            case 0:
+                if(!isAncestorOrSelf(b, a) && b->getParent() != a)
+                    a->addChild(b);
+                break;
+            case 1:
+                if(const UIWidgetPtr parent = b->getParent())
+                    parent->removeChild(b);
+                break;
+            case 2: b->setEnabled(!b->isExplicitlyEnabled()); break;
+            case 3: b->setVisible(!b->isExplicitlyVisible()); break;
+            default:
+                if(const UIWidgetPtr parent = b->getParent())
+                    parent->focusChild(pick(3) == 0 ? nullptr : b, Fw::ActiveFocusReason);
+                break;
+        }
+        for(std::size_t i = 0; i < widgets.size(); ++i) {
+            const InheritedStates actual{widgets[i]->isActive(), widgets[i]->isDisabled(), widgets[i]->isHidden()};
+            ASSERT_EQ(actual, expectedStates(widgets[i])) << "widget " << i << " after step " << step;
+        }
+    }
+    for(const UIWidgetPtr& widget : widgets)
+        widget->destroy();
+}
+
 TEST_F(WidgetSettersTest, TheDisplaySoundPlaysOnEachShow)
 {
     std::vector<int> played;

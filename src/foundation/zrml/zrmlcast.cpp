@@ -2,10 +2,14 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <sstream>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -20,14 +24,53 @@ std::istringstream classicStream(std::string_view text)
     return in;
 }
 
-// Formatted input of numbers; the text must hold exactly the numbers, nothing after them.
-template<typename... Ints>
-bool readNumbers(std::string_view text, Ints&... values)
+bool isClassicSpace(char c)
 {
-    auto in = classicStream(text);
-    if(!(in >> ... >> values))
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Reads an int at the position as a classic-locale stream does, without making one: blanks
+// skipped, an optional sign, decimal digits. Out of range gives the nearest limit, no digits
+// give 0, and both fail; nothing but blanks left fails and leaves the value as it was.
+bool readInt(std::string_view text, std::size_t& pos, int& value)
+{
+    while(pos < text.size() && isClassicSpace(text[pos]))
+        ++pos;
+    if(pos == text.size())
         return false;
-    return in.get() == std::char_traits<char>::eof();
+    const bool negative = text[pos] == '-';
+    if(negative || text[pos] == '+')
+        ++pos;
+    const std::size_t digitsStart = pos;
+    constexpr uint64_t limit = uint64_t(std::numeric_limits<int>::max()) + 1;
+    uint64_t magnitude = 0;
+    for(; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+        magnitude = std::min(magnitude * 10 + uint64_t(text[pos] - '0'), limit + 1);
+    if(pos == digitsStart) {
+        value = 0;
+        return false;
+    }
+    if(negative) {
+        value = magnitude >= limit ? std::numeric_limits<int>::min() : -int(magnitude);
+        return magnitude <= limit;
+    }
+    value = magnitude >= limit ? std::numeric_limits<int>::max() : int(magnitude);
+    return magnitude < limit;
+}
+
+// Formatted input of numbers; the text must hold exactly the numbers, nothing after them.
+template<typename... Numbers>
+bool readNumbers(std::string_view text, Numbers&... values)
+{
+    if constexpr((std::is_same_v<Numbers, int> && ...)) {
+        std::size_t pos = 0;
+        return (readInt(text, pos, values) && ...) && pos == text.size();
+    } else {
+        auto in = classicStream(text);
+        if(!(in >> ... >> values))
+            return false;
+        return in.get() == std::char_traits<char>::eof();
+    }
 }
 
 bool isFloatText(std::string_view text)

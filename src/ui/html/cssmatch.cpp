@@ -1,6 +1,8 @@
 #include "ui/html/cssmatch.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -214,8 +216,155 @@ private:
     absl::flat_hash_set<std::pair<const HtmlNode*, size_t>> m_failures;
 };
 
+// Every node of the root's subtree that matches a selector whose combinators only look up the
+// tree, worked out from the top down: a node's matches follow from its parent's and from what
+// matched above the parent, so each node is tried once instead of once per candidate below it.
+// Gives up (false) after visiting `budget` nodes, where walking up from each candidate costs less.
+class SubtreeMatcher
+{
+public:
+    static bool suits(const ComplexSelector& selector)
+    {
+        if(selector.size() > 64 || selector.front().matchesTextNodes())
+            return false;
+        return std::all_of(selector.begin(), selector.end(), [](const Selector& compound) {
+            return compound.combinator == Combinator::Descendant || compound.combinator == Combinator::Child;
+        });
+    }
+
+    explicit SubtreeMatcher(const ComplexSelector& selector) : m_selector(selector) {}
+
+    bool run(const HtmlNodePtr& root, size_t budget)
+    {
+        // What matched above the root: its ancestors, from the top down.
+        std::vector<HtmlNodePtr> ancestors;
+        for(HtmlNodePtr up = root->getParent(); up; up = up->getParent())
+            ancestors.push_back(up);
+        uint64_t above = 0;
+        uint64_t parent = 0;
+        for(auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+            above |= parent;
+            parent = matchesOf(*it, above, parent);
+        }
+
+        struct Pending
+        {
+            const HtmlNodePtr* node;
+            uint64_t above;
+            uint64_t parent;
+        };
+        std::vector<Pending> stack{{&root, above | parent, parent}};
+        size_t visited = 0;
+        while(!stack.empty()) {
+            if(++visited > budget)
+                return false;
+            const Pending pending = stack.back();
+            stack.pop_back();
+            const HtmlNodePtr& node = *pending.node;
+            const uint64_t matches = matchesOf(node, pending.above, pending.parent);
+            if(matches & 1)
+                m_matched.insert(node.get());
+            for(const HtmlNodePtr& child : node->children)
+                stack.push_back({&child, pending.above | matches, matches});
+        }
+        return true;
+    }
+
+    bool matched(const HtmlNodePtr& node) const { return m_matched.contains(node.get()); }
+
+private:
+    // Bit i: the node matches from compound i on, given the compounds matched by its proper
+    // ancestors (above) and by its parent.
+    uint64_t matchesOf(const HtmlNodePtr& node, uint64_t above, uint64_t parent) const
+    {
+        uint64_t matches = 0;
+        for(size_t i = 0; i < m_selector.size(); ++i) {
+            const Selector& compound = m_selector[i];
+            const bool last = i + 1 == m_selector.size();
+            const uint64_t next = last ? 0 : uint64_t(1) << (i + 1);
+            const bool linked = last || ((compound.combinator == Combinator::Descendant ? above : parent) & next) != 0;
+            if(linked && matchesCompound(m_selector, node, compound))
+                matches |= uint64_t(1) << i;
+        }
+        return matches;
+    }
+
+    const ComplexSelector& m_selector;
+    absl::flat_hash_set<const HtmlNode*> m_matched;
+};
+
+bool hasElementInScope(const std::vector<HtmlNodePtr>& nodes)
+{
+    return std::any_of(nodes.begin(), nodes.end(), [](const HtmlNodePtr& n) { return n->isElement() && inScope(n); });
+}
+
+// The candidates collectCandidates gathers that match, in its order, from the subtree's matches.
+// Only the choice of the index to read needs to know what is in scope, and then only when none
+// of its nodes matched.
 template<typename Take>
-void runQuery(const HtmlNodePtr& root, std::string_view selectorList, Take&& take)
+bool takeMatchedCandidates(const HtmlNodePtr& root, const Selector& subject, const SubtreeMatcher& matcher, Take&& take)
+{
+    const HtmlNodePtr document = root->getDocumentRoot();
+    const auto takeMatched = [&](const std::vector<HtmlNodePtr>& nodes, bool& any) {
+        for(const HtmlNodePtr& node : nodes) {
+            if(node == root || !node->isElement() || !matcher.matched(node))
+                continue;
+            any = true;
+            if(!isAnyTag(subject.tag) && node->tag != subject.tag)
+                continue;
+            if(!take(node))
+                return false;
+        }
+        return true;
+    };
+    bool any = false;
+    if(!subject.id.empty()) {
+        const HtmlNodePtr node = document->findById(subject.id);
+        return !node || takeMatched({node}, any);
+    }
+    if(!subject.classes.empty()) {
+        const std::vector<HtmlNodePtr> nodes = document->getElementsByClass(subject.classes.front());
+        if(!takeMatched(nodes, any))
+            return false;
+        if(any || hasElementInScope(nodes))
+            return true;
+    }
+    if(!isAnyTag(subject.tag)) {
+        const std::vector<HtmlNodePtr> nodes = document->getElementsByTag(subject.tag);
+        if(!takeMatched(nodes, any))
+            return false;
+        if(any || hasElementInScope(nodes))
+            return true;
+    }
+    bool go = true;
+    walkReverse(root, [&](const HtmlNodePtr& node) {
+        if(go && node != root && node->isElement() && matcher.matched(node))
+            go = take(node);
+    });
+    return go;
+}
+
+// How many nodes a walk down the subtree may visit for each candidate before walking up from
+// the candidates is the cheaper way.
+constexpr size_t SubtreeVisitsPerCandidate = 8;
+
+// About how many candidates the document's indexes give for the subject; every node when none applies.
+size_t indexedCandidates(HtmlNode& root, const Selector& subject)
+{
+    if(!subject.id.empty())
+        return 1;
+    const HtmlNodePtr document = root.getDocumentRoot();
+    if(!subject.classes.empty())
+        if(const auto it = document->classIndex.find(subject.classes.front()); it != document->classIndex.end() && !it->second.empty())
+            return it->second.size();
+    if(!isAnyTag(subject.tag))
+        if(const auto it = document->tagIndex.find(subject.tag); it != document->tagIndex.end() && !it->second.empty())
+            return it->second.size();
+    return std::numeric_limits<size_t>::max() / SubtreeVisitsPerCandidate;
+}
+
+template<typename Take>
+void runQuery(const HtmlNodePtr& root, std::string_view selectorList, bool wantsAll, Take&& take)
 {
     const HtmlNodePtr owned = root->shared_from_this();
     const std::vector<std::string> pieces = splitTopLevelCommas(selectorList);
@@ -226,6 +375,14 @@ void runQuery(const HtmlNodePtr& root, std::string_view selectorList, Take&& tak
         const ComplexSelectorPtr selector = getCachedSelector(piece);
         if(selector->empty())
             continue;
+        if(wantsAll && SubtreeMatcher::suits(*selector)) {
+            SubtreeMatcher subtree(*selector);
+            if(subtree.run(owned, indexedCandidates(*owned, selector->front()) * SubtreeVisitsPerCandidate)) {
+                if(!takeMatchedCandidates(owned, selector->front(), subtree, take))
+                    return;
+                continue;
+            }
+        }
         std::vector<HtmlNodePtr> candidates;
         collectCandidates(owned, *selector, candidates);
         Matcher matcher(*selector);
@@ -240,7 +397,7 @@ void runQuery(const HtmlNodePtr& root, std::string_view selectorList, Take&& tak
 HtmlNodePtr querySelector(const HtmlNodePtr& root, std::string_view selectorList)
 {
     HtmlNodePtr found;
-    runQuery(root, selectorList, [&](const HtmlNodePtr& node) {
+    runQuery(root, selectorList, false, [&](const HtmlNodePtr& node) {
         found = node;
         return false;
     });
@@ -251,7 +408,7 @@ std::vector<HtmlNodePtr> querySelectorAll(const HtmlNodePtr& root, std::string_v
 {
     std::vector<HtmlNodePtr> result;
     absl::flat_hash_set<const HtmlNode*> taken;
-    runQuery(root, selectorList, [&](const HtmlNodePtr& node) {
+    runQuery(root, selectorList, true, [&](const HtmlNodePtr& node) {
         if(taken.insert(node.get()).second)
             result.push_back(node);
         return true;

@@ -170,3 +170,49 @@ TEST(CssCommas, SplitOnlyAtTheTopLevel)
 }
 
 } // namespace
+
+namespace {
+
+// The candidates of each piece tried one by one by the right-to-left match, as a query over
+// the whole document gives them.
+std::vector<HtmlNodePtr> candidateByCandidate(const HtmlNodePtr& doc, const std::string& list)
+{
+    std::vector<HtmlNodePtr> out;
+    for(const std::string& piece : splitTopLevelCommas(list)) {
+        const ComplexSelectorPtr selector = getCachedSelector(piece);
+        if(selector->empty())
+            continue;
+        std::vector<HtmlNodePtr> candidates;
+        collectCandidates(doc, *selector, candidates);
+        for(const HtmlNodePtr& candidate : candidates)
+            if(candidate != doc && matchesComplexSelector(candidate, *selector)
+               && std::find(out.begin(), out.end(), candidate) == out.end())
+                out.push_back(candidate);
+    }
+    return out;
+}
+
+// Queries over many candidates match the whole subtree from the top down; they find what trying
+// each candidate finds, in the same order, also inside a subtree and for ancestors above it.
+TEST(CssMatchSubtreeTest, TopDownMatchesAgreeWithCandidateByCandidate)
+{
+    std::string html = "<main id=m class=\"c c\">";
+    for(int i = 0; i < 60; ++i)
+        html += i % 3 == 0 ? "<section class=c><div><p class=t></p><div></div></div><b></b></section>"
+                           : "<section><div class=\"t c\"><div><p></p></div></div><p class=t></p></section>";
+    html += "</main>";
+    const HtmlNodePtr doc = parseHtml(html);
+    for(const std::string selector :
+        {".c div", ".c > div", "section > div div", ".c div > p", "main .c p.t", "div", "p", ".t", "section .t",
+         ".c .c div", "main > section > div", "div:first-child", "section:nth-child(2n) div", "div, .c div", "p, .t",
+         ":not(.c) > div", "main p:not(.t)", "* > p", "section:has(p.t) div"}) {
+        EXPECT_EQ(names(querySelectorAll(doc, selector)), names(candidateByCandidate(doc, selector))) << selector;
+    }
+    // A subtree query: the compounds to the left may match above the query's root.
+    const HtmlNodePtr section = doc->getElementsByTag("section").at(3);
+    EXPECT_EQ(querySelectorAll(section, "main div").size(), 2u);
+    EXPECT_EQ(querySelectorAll(section, ".c > div div").size(), 1u);
+    EXPECT_TRUE(querySelectorAll(section, "section section div").empty());
+}
+
+} // namespace
