@@ -1,12 +1,13 @@
 // Building, searching and tearing down widget trees, each beside its floor: the same tree as
-// plain structs (a named node with its parent and a list of shared children), and for the event
-// notification one hash lookup.
+// plain structs (a named node with its parent, its list of shared children and the index of their
+// ids, as a widget has), and for the event notification one hash lookup.
 
 #include <benchmark/benchmark.h>
 
-#include <deque>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include <absl/container/flat_hash_map.h>
 #include <fmt/format.h>
@@ -25,7 +26,8 @@ struct PlainNode
 {
     std::string id;
     PlainNode* parent{nullptr};
-    std::deque<std::shared_ptr<PlainNode>> children;
+    std::vector<std::shared_ptr<PlainNode>> children;
+    absl::flat_hash_map<std::string, std::shared_ptr<PlainNode>> childrenById;
     int index{-1};
 };
 
@@ -51,6 +53,7 @@ std::shared_ptr<PlainNode> makePlainNode(int& counter)
 void addPlainChild(PlainNode& parent, std::shared_ptr<PlainNode> child)
 {
     child->parent = &parent;
+    parent.childrenById.insert_or_assign(child->id, child);
     parent.children.push_back(std::move(child));
     parent.children.back()->index = static_cast<int>(parent.children.size());
 }
@@ -99,8 +102,8 @@ void BM_WidgetTreeCreateDestroy(benchmark::State& state)
         std::weak_ptr<UIWidget> leaf = top->getLastChild()->getLastChild();
         top->destroy();
         g_dispatcher.poll();
-        if(leaf.expired()) {
-            state.SkipWithError("a leaf went before its tree");
+        if(const UIWidgetPtr left = leaf.lock(); left && !left->isDestroyed()) {
+            state.SkipWithError("a leaf outlived its tree");
             break;
         }
     }
@@ -183,7 +186,8 @@ void BM_PlainInsertAtFront(benchmark::State& state)
         for(int i = 0; i < 10000; ++i) {
             auto child = makePlainNode(counter);
             child->parent = parent.get();
-            parent->children.push_front(std::move(child));
+            parent->childrenById.insert_or_assign(child->id, child);
+            parent->children.insert(parent->children.begin(), std::move(child));
             for(std::size_t n = 0; n < parent->children.size(); ++n)
                 parent->children[n]->index = static_cast<int>(n + 1);
         }
@@ -248,6 +252,48 @@ void BM_LuaCallFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LuaCallFloor);
+
+// The same call with what the engine must make for each one: the handler gets a userdata of its
+// own holding a shared reference to the widget, with the class's metatable (each push of an
+// object is a new userdata, and the collector finalises it).
+struct FloorObjectBlock
+{
+    std::shared_ptr<UIWidget> object;
+    const void* tag;
+};
+
+int collectFloorObject(lua_State* L)
+{
+    static_cast<FloorObjectBlock*>(lua_touserdata(L, 1))->~FloorObjectBlock();
+    return 0;
+}
+
+void BM_LuaCallWithNewObjectFloor(benchmark::State& state)
+{
+    ensureLua();
+    lua_State* L = g_lua.getLuaState();
+    const auto widget = std::make_shared<UIWidget>();
+    luaL_dostring(L, "objectFloorCalls = 0 function objectFloorHandler(self) objectFloorCalls = objectFloorCalls + 1 end");
+    lua_newtable(L);
+    lua_pushcfunction(L, collectFloorObject);
+    lua_setfield(L, -2, "__gc");
+    const int metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+    for(auto _ : state) {
+        lua_getglobal(L, "objectFloorHandler");
+        new(lua_newuserdata(L, sizeof(FloorObjectBlock))) FloorObjectBlock{widget, &metatable};
+        lua_rawgeti(L, LUA_REGISTRYINDEX, metatable);
+        lua_setmetatable(L, -2);
+        lua_pcall(L, 1, LUA_MULTRET, 0);
+    }
+    lua_getglobal(L, "objectFloorCalls");
+    if(lua_tointeger(L, -1) != static_cast<lua_Integer>(state.iterations()))
+        state.SkipWithError("the floor missed calls");
+    lua_settop(L, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    luaL_unref(L, LUA_REGISTRYINDEX, metatable);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LuaCallWithNewObjectFloor);
 
 void BM_HashLookupFloor(benchmark::State& state)
 {

@@ -250,12 +250,14 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
 
 int LuaInterface::classMetatableRef(const std::type_info& type)
 {
-    const auto found = m_classMetatables.find(std::type_index(type));
+    // Keyed by the type's record, not by its name, whose hash would cost more than the rest of an
+    // event call: a type with two records (one per library) merely gets two refs of one table.
+    const auto found = m_classMetatables.find(&type);
     if(found != m_classMetatables.end())
         return found->second;
     getGlobal(std::string(demangledClassName(type)) + "_mt");
     const int metatable = ref(); // nil gives -1, and stays so for the run
-    m_classMetatables.emplace(std::type_index(type), metatable);
+    m_classMetatables.emplace(&type, metatable);
     return metatable;
 }
 
@@ -309,6 +311,33 @@ bool LuaInterface::pushOwnField(const LuaObject& object, std::string_view key)
     }
     lua_settop(luaState, top);
     return false;
+}
+
+LuaInterface::HandlerLookup LuaInterface::pushHandlerWithoutObject(const LuaObject& object, std::string_view key)
+{
+    if(pushOwnField(object, key))
+        return HandlerLookup::Pushed;
+    const int top = stackSize();
+    pushString(key);
+    getRef(m_accessorNamesRef);
+    const bool named = mayHaveAccessor(luaState, top + 1, top + 2);
+    lua_settop(luaState, top + 1);
+    // The class metatable is the one pushObject gives the object.
+    getRef(classMetatableRef(typeid(object)));
+    if(named || !lua_istable(luaState, top + 2)) {
+        lua_settop(luaState, top);
+        return HandlerLookup::NeedsObject;
+    }
+    lua_getfield(luaState, top + 2, "methods");
+    lua_pushvalue(luaState, top + 1);
+    lua_gettable(luaState, top + 3);
+    if(lua_isnil(luaState, -1)) {
+        lua_settop(luaState, top);
+        return HandlerLookup::Absent;
+    }
+    lua_replace(luaState, top + 1);
+    lua_settop(luaState, top + 1);
+    return HandlerLookup::Pushed;
 }
 
 void LuaInterface::pushObjectField(int index, std::string_view key)

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 
 #include <absl/container/flat_hash_map.h>
 #include <lua.hpp>
@@ -115,6 +115,10 @@ public:
     // What pushObjectField gives when the value is a field of the object's own table with no
     // accessor of its name (the usual event handler); false, leaving the stack as it was, when not.
     bool pushOwnField(const LuaObject& object, std::string_view key);
+    // An event handler read without pushing the object: its own field, else its class's method.
+    // Nothing is pushed when there is none, or when an accessor may apply (it needs the object).
+    enum class HandlerLookup { Pushed, Absent, NeedsObject };
+    HandlerLookup pushHandlerWithoutObject(const LuaObject& object, std::string_view key);
     // A number that changes with every new state, so that references of a closed state are never
     // released into a later one.
     int stateGeneration() const { return m_stateGeneration; }
@@ -233,7 +237,7 @@ private:
     int m_accessorNamesRef{LUA_NOREF}; // names that some field-method table has an accessor for
     int m_lastWeakRefId{0};
     int m_stateGeneration{0};
-    absl::flat_hash_map<std::type_index, int> m_classMetatables;
+    absl::flat_hash_map<const std::type_info*, int> m_classMetatables;
 };
 
 // Everything else of the Lua engine: objects, casts, binders and the templates above.

@@ -204,7 +204,11 @@ int LuaObject::luaCallLuaField(std::string_view field, const T&... args)
     if(!g_stats.isPaused()) [[unlikely]]
         luainterface_detail::startCallTiming(timing, demangledClassName(typeid(*this)), field);
     const int base = g_lua.stackSize();
-    if(g_lua.pushOwnField(*this, field)) {
+    // Most calls find no handler: the object's userdata is made only for one that runs.
+    const LuaInterface::HandlerLookup lookup = g_lua.pushHandlerWithoutObject(*this, field);
+    if(lookup == LuaInterface::HandlerLookup::Absent)
+        return -1;
+    if(lookup == LuaInterface::HandlerLookup::Pushed) {
         g_lua.pushObject(std::move(self));
     } else {
         g_lua.pushObject(std::move(self));

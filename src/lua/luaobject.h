@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/hash/hash.h>
 
 #include "lua/luadeclarations.h"
 
@@ -59,7 +60,7 @@ private:
     struct NameHash
     {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const { return absl::Hash<std::string_view>{}(s); }
     };
     struct NameEq
     {

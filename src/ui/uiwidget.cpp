@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -40,9 +39,6 @@ bool isLibraryLocation(std::string_view location)
     return false;
 }
 
-// The widgets whose destruction is running (their handlers are being called); UI thread only.
-std::unordered_set<const UIWidget*> g_destroying;
-
 } // namespace
 
 void setWidgetSoundPlayer(WidgetSoundPlayer player)
@@ -54,10 +50,10 @@ UIWidget::UIWidget()
 {
     chooseSource();
     m_clickTimer.stop();
-    m_id = fmt::format("widget{}", ++g_widgetCounter);
+    char id[32];
+    m_id.assign(id, fmt::format_to_n(id, sizeof(id), "widget{}", ++g_widgetCounter).out);
     m_font = g_fonts.getDefaultWidgetFont();
-    m_imageCoordsBuffer = std::make_shared<CoordsBuffer>();
-    m_textCoordsBuffer = std::make_shared<CoordsBuffer>();
+    // The image and text vertices are made by the first draw that needs them.
     m_textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
     m_textWrapOptions.overflowWrap = 1;
     m_textWrapOptions.hyphens = 1;
@@ -92,7 +88,7 @@ void UIWidget::destroy()
         g_logger.warning(fmt::format("Attempt to destroy widget '{}' ({}) two times", m_id, m_source));
 
     // A handler of its own destruction destroying it again would run that handler for ever.
-    if(g_destroying.contains(this))
+    if(hasFlag(FlagDestroying))
         return;
     const UIWidgetPtr self = this->self();
     setFlag(FlagDestroyed, true);
@@ -107,8 +103,9 @@ void UIWidget::destroy()
 
 void UIWidget::internalDestroy(bool firstTime)
 {
-    if(!g_destroying.insert(this).second)
+    if(hasFlag(FlagDestroying))
         return;
+    setFlag(FlagDestroying, true);
     m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
     m_flags |= FlagDestroyed;
     forgetInheritedStates();
@@ -141,7 +138,7 @@ void UIWidget::internalDestroy(bool firstTime)
     // The manager's notice and what it lets go of happen once, however often destroy is called.
     if(firstTime)
         g_ui.onWidgetDestroy(self());
-    g_destroying.erase(this);
+    setFlag(FlagDestroying, false);
 }
 
 void UIWidget::addOnDestroyCallback(const std::string& name, std::function<void()> callback)

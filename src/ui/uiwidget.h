@@ -62,6 +62,8 @@ public:
         FlagImageIndividualAnimation = 1ull << 23,
         FlagIndexStatesPending = 1ull << 24,
         FlagUpdatesDisabledTemporarily = 1ull << 25,
+        // The destruction is running (its handlers are being called).
+        FlagDestroying = 1ull << 26,
         DefaultFlags = FlagExplicitlyEnabled | FlagExplicitlyVisible | FlagFocusable | FlagFirstOnStyle
     };
 

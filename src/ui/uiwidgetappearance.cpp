@@ -201,7 +201,8 @@ void UIWidget::setColor(const Color& color)
                     run.second = color;
         m_textSegmentColor = color;
         m_colorCoordsBuffers.clear();
-        m_textCoordsBuffer->clear();
+        if(m_textCoordsBuffer)
+            m_textCoordsBuffer->clear();
         m_textCachedScreenRect = Rect();
     }
     m_color = color;

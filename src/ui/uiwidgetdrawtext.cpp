@@ -30,6 +30,8 @@ void UIWidget::drawText(const Rect& screenRect)
         updateText();
     }
 
+    if(!m_textCoordsBuffer)
+        m_textCoordsBuffer = std::make_shared<CoordsBuffer>();
     if(screenRect != m_textCachedScreenRect) {
         m_textCachedScreenRect = screenRect;
         Rect textRect = screenRect;

@@ -193,6 +193,8 @@ void UIWidget::drawImage(const Rect& screenRect)
         m_imageAtlasRegion = region;
         m_imageCachedScreenRect = Rect();
     }
+    if(!m_imageCoordsBuffer)
+        m_imageCoordsBuffer = std::make_shared<CoordsBuffer>();
     if(screenRect != m_imageCachedScreenRect)
         rebuildImageCoords(screenRect, region);
 

@@ -120,6 +120,28 @@ TEST_F(LuaEventCallsTest, AbsentHandlersAreNotLookedForAgain)
     EXPECT_TRUE(eval<bool>("return hit == nil"));
 }
 
+TEST_F(LuaEventCallsTest, OnlyAHandlerThatRunsGetsTheObject)
+{
+    // Looked for and not found: nothing in Lua holds the object afterwards, collected or not.
+    std::weak_ptr<Widget> watched;
+    {
+        const auto unhandled = std::make_shared<Widget>();
+        watched = unhandled;
+        unhandled->callLuaField("onGone");
+        EXPECT_FALSE(unhandled->callLuaField<bool>("onGoneAsked"));
+    }
+    EXPECT_TRUE(watched.expired());
+
+    // An accessor of the name is asked with the object, and its handler gets the object too.
+    run("Widget_fieldmethods.get_onLook = function(self) asked = self return function(obj) looked = obj end end");
+    widget->callLuaField("onLook");
+    EXPECT_TRUE(eval<bool>("return asked == w and looked == w"));
+    run("Widget_fieldmethods.get_onMissing = function(self) missingAsked = self == w return nil end");
+    EXPECT_EQ(widget->luaCallLuaField("onMissing"), -1);
+    EXPECT_TRUE(eval<bool>("return missingAsked"));
+    EXPECT_EQ(g_lua.stackSize(), 0);
+}
+
 TEST_F(LuaEventCallsTest, HandlerErrorsAreLoggedAndTheCallerGoesOn)
 {
     run("function w:onBreak() error('handler broke') end");

@@ -1,6 +1,7 @@
 #include "foundation/stats/stats.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -132,6 +133,13 @@ void Stats::removeWidget(UIWidget* widget)
 {
     m_widgets.erase(widget);
     ++m_widgetsDestroyed;
+}
+
+std::vector<UIWidget*> Stats::getLiveWidgets() const
+{
+    std::vector<UIWidget*> widgets(m_widgets.begin(), m_widgets.end());
+    std::sort(widgets.begin(), widgets.end(), std::less<UIWidget*>());
+    return widgets;
 }
 
 std::string Stats::getWidgetsInfo(int limit, bool pretty)

@@ -7,10 +7,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <vector>
 #include <string>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
 class UIWidget;
 
@@ -50,7 +51,8 @@ public:
     void removeWidget(UIWidget* widget);
     std::string getWidgetsInfo(int limit, bool pretty);
     // Every widget alive now; used on the Lua thread only.
-    const std::set<UIWidget*>& getLiveWidgets() const { return m_widgets; }
+    // In address order.
+    std::vector<UIWidget*> getLiveWidgets() const;
 
     void addTexture() { ++m_texturesCreated; }
     void removeTexture() { ++m_texturesDestroyed; }
@@ -77,7 +79,7 @@ private:
 
     std::atomic<int64_t> m_sleepTime{0};
     std::array<TypeTable, TypeCount> m_types;
-    std::set<UIWidget*> m_widgets;
+    absl::flat_hash_set<UIWidget*> m_widgets;
     std::atomic<uint32_t> m_widgetsCreated{0}, m_widgetsDestroyed{0};
     std::atomic<uint32_t> m_texturesCreated{0}, m_texturesDestroyed{0};
     std::atomic<uint32_t> m_thingsCreated{0}, m_thingsDestroyed{0};

@@ -46,9 +46,15 @@ void UIAnchor::setHook(std::string_view hookedWidgetId, Fw::AnchorEdge hookedEdg
     m_hookedEdge = hookedEdge;
 }
 
+const std::vector<UIAnchorPtr>& UIAnchorGroup::getAnchors() const
+{
+    static const std::vector<UIAnchorPtr> none;
+    return m_anchors ? *m_anchors : none;
+}
+
 bool UIAnchorGroup::addAnchor(Fw::AnchorEdge anchoredEdge, std::string_view hookedWidgetId, Fw::AnchorEdge hookedEdge)
 {
-    for(const UIAnchorPtr& anchor : m_anchors) {
+    for(const UIAnchorPtr& anchor : getAnchors()) {
         if(anchor->getAnchoredEdge() != anchoredEdge)
             continue;
         if(anchor->getHookedWidgetId() == hookedWidgetId && anchor->getHookedEdge() == hookedEdge)
@@ -58,17 +64,21 @@ bool UIAnchorGroup::addAnchor(Fw::AnchorEdge anchoredEdge, std::string_view hook
     }
     if(hookedWidgetId == "none")
         return false;
-    m_anchors.push_back(std::make_shared<UIAnchor>(anchoredEdge, hookedWidgetId, hookedEdge));
+    auto anchors = std::make_shared<std::vector<UIAnchorPtr>>(getAnchors());
+    anchors->push_back(std::make_shared<UIAnchor>(anchoredEdge, hookedWidgetId, hookedEdge));
+    m_anchors = std::move(anchors);
     return true;
 }
 
 void UIAnchorGroup::addAnchor(const UIAnchorPtr& anchor)
 {
-    const auto same = std::find_if(m_anchors.begin(), m_anchors.end(), [&](const UIAnchorPtr& other) {
+    auto anchors = std::make_shared<std::vector<UIAnchorPtr>>(getAnchors());
+    const auto same = std::find_if(anchors->begin(), anchors->end(), [&](const UIAnchorPtr& other) {
         return other->getAnchoredEdge() == anchor->getAnchoredEdge();
     });
-    if(same != m_anchors.end())
+    if(same != anchors->end())
         *same = anchor;
     else
-        m_anchors.push_back(anchor);
+        anchors->push_back(anchor);
+    m_anchors = std::move(anchors);
 }

@@ -44,15 +44,22 @@ public:
     // Replaces the anchor of the same edge, else appends it.
     void addAnchor(const UIAnchorPtr& anchor);
 
-    const std::vector<UIAnchorPtr>& getAnchors() const { return m_anchors; }
+    const std::vector<UIAnchorPtr>& getAnchors() const;
+    // The anchors as they are now; a later change of the group leaves this list alone.
+    std::shared_ptr<const std::vector<UIAnchorPtr>> snapshotAnchors() const { return m_anchors; }
     bool isUpdated() const { return m_updated; }
     void setUpdated(bool updated) { m_updated = updated; }
     // Set during a pass when the widget turned out to hang on itself through its anchors.
     bool isInCycle() const { return m_inCycle; }
     void setInCycle(bool inCycle) { m_inCycle = inCycle; }
+    // Set while a pass places the widget (and the siblings it hangs on).
+    bool isPlacing() const { return m_placing; }
+    void setPlacing(bool placing) { m_placing = placing; }
 
 private:
-    std::vector<UIAnchorPtr> m_anchors;
+    // Copied on change, so that a pass walking the list needs no copy of its own.
+    std::shared_ptr<const std::vector<UIAnchorPtr>> m_anchors;
     bool m_updated{true};
     bool m_inCycle{false};
+    bool m_placing{false};
 };

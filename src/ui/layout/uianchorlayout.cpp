@@ -61,12 +61,12 @@ UIAnchorGroupPtr UIAnchorLayout::getAnchorGroup(const UIWidget* widget) const
 
 bool UIAnchorLayout::internalUpdate()
 {
-    // Walked from a copy: a child's own layout may run scripts that add or remove anchors here.
-    const std::vector<std::pair<UIWidgetPtr, UIAnchorGroupPtr>> groups(m_anchorGroups.begin(), m_anchorGroups.end());
-    for(const auto& [widget, group] : groups)
+    const PassList<decltype(m_passGroups)> pass{m_passGroups};
+    m_passGroups.assign(m_anchorGroups.begin(), m_anchorGroups.end());
+    for(const auto& [widget, group] : m_passGroups)
         group->setUpdated(false);
     bool changed = false;
-    for(const auto& [widget, group] : groups)
+    for(const auto& [widget, group] : m_passGroups)
         if(!group->isUpdated())
             changed = updateWidget(widget, group) || changed;
     return changed;
@@ -104,8 +104,8 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
     const UIWidgetPtr parent = getParentWidget();
     if(!parent)
         return false;
-    const auto placing = std::find(m_placing.begin(), m_placing.end(), group.get());
-    if(placing != m_placing.end()) {
+    if(group->isPlacing()) {
+        const auto placing = std::find(m_placing.begin(), m_placing.end(), group.get());
         g_logger.error(fmt::format("Child '{}' of parent widget '{}' is recursively anchored to itself, please fix this",
                                    widget->getId(), parent->getId()));
         // Every widget of the cycle keeps its rectangle: moving them would ask for the next
@@ -114,13 +114,15 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
         return false;
     }
     m_placing.push_back(group.get());
+    group->setPlacing(true);
 
     Rect r = widget->getRect();
     bool movedVertically = false;
     bool movedHorizontally = false;
-    // A copy: placing a sibling first may run scripts that change this group.
-    const std::vector<UIAnchorPtr> anchors = group->getAnchors();
-    for(const UIAnchorPtr& anchor : anchors) {
+    // Placing a sibling first may run scripts that change this group; this list stays as it is.
+    const std::shared_ptr<const std::vector<UIAnchorPtr>> anchors = group->snapshotAnchors();
+    static const std::vector<UIAnchorPtr> noAnchors;
+    for(const UIAnchorPtr& anchor : anchors ? *anchors : noAnchors) {
         if(anchor->getHookedEdge() == Fw::AnchorNone)
             continue;
         const UIWidgetPtr hooked = anchor->resolveTarget(widget, parent);
@@ -162,6 +164,7 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
     }
 
     m_placing.pop_back();
+    group->setPlacing(false);
     group->setUpdated(true);
     if(group->isInCycle()) {
         group->setInCycle(false);

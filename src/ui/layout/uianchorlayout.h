@@ -39,4 +39,7 @@ private:
     absl::flat_hash_map<UIWidgetPtr, UIAnchorGroupPtr> m_anchorGroups;
     // The groups being placed, outermost first: finding a group here again closes a cycle.
     std::vector<UIAnchorGroup*> m_placing;
+    // The groups a pass walks, copied at its start (a child's own layout may run scripts that add
+    // or remove anchors here) into room kept between passes.
+    std::vector<std::pair<UIWidgetPtr, UIAnchorGroupPtr>> m_passGroups;
 };

@@ -67,7 +67,8 @@ bool UIBoxLayout::placeInLine(bool vertical, bool fromEnd)
     const Point offset = parent->getVirtualOffset();
 
     // Taken first: a child's own layout may run scripts that change the parent's children.
-    std::vector<UIWidgetPtr> children;
+    std::vector<UIWidgetPtr>& children = m_passChildren;
+    const PassList<std::vector<UIWidgetPtr>> pass{children};
     for(const UIWidgetPtr& child : parent->getChildren())
         if(child->isExplicitlyVisible())
             children.push_back(child);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ui/layout/uilayout.h"
 
@@ -30,6 +31,8 @@ protected:
     bool placeInLine(bool vertical, bool fromEnd);
 
 private:
+    // The visible children a pass places, taken at its start into room kept between passes.
+    std::vector<UIWidgetPtr> m_passChildren;
     bool m_fitChildren{false};
     int8_t m_spacing{0};
 };

@@ -34,6 +34,15 @@ public:
     virtual bool isUIGridLayout() const { return false; }
 
 protected:
+    // Empties the working list of a pass when the pass ends, so that it holds no widget after
+    // it; the list keeps its room for the next pass (no pass of a layout runs inside another).
+    template<typename List>
+    struct PassList
+    {
+        List& list;
+        ~PassList() { list.clear(); }
+    };
+
     // Places the children; true when a child's rectangle changed.
     virtual bool internalUpdate() { return false; }
     // Sets the parent widget's width or height at the end of the poll, keeping its top-left corner:

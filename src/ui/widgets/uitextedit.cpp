@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "foundation/dispatch/clock.h"
+#include "graphics/painter/coordsbuffer.h"
 #include "graphics/text/fontmanager.h"
 #include "platform/platformwindow.h"
 
@@ -44,6 +45,8 @@ UITextEdit::UITextEdit()
     m_fontScale = 1.0f;
     m_cursorTicks = g_clock.millis();
     m_placeholderFont = g_fonts.getDefaultFont();
+    // The edit fills and draws its glyph vertices in its own way, from the start.
+    m_textCoordsBuffer = std::make_shared<CoordsBuffer>();
     repaint();
 }
 
