@@ -1,9 +1,12 @@
 // The walk updates of 400 creatures stepping to and fro on the map, run by the dispatcher at the
-// pace of a 16 ms poll, beside the simplest code doing the same work: the walked pixels, the
-// offset and the tile a walker is drawn over, kept in plain arrays.
+// pace of a 16 ms poll, beside the simplest code doing the same work: the same scheduled events
+// (a shared event per update and per step's end, in a queue ordered by due time) keeping the
+// walked pixels, the offset and the tile a walker is drawn over in plain arrays.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "../things/benchenv.h"
@@ -90,40 +93,132 @@ void BM_WalkUpdates(benchmark::State& state)
 }
 BENCHMARK(BM_WalkUpdates)->Unit(benchmark::kMicrosecond);
 
+// The floor's scheduler: a shared event per scheduled call in a queue ordered by due time, first
+// scheduled first among equals; a cancelled event stays queued and is skipped when due.
+class FloorScheduler
+{
+public:
+    struct Event
+    {
+        std::function<void()> callback;
+        bool canceled{false};
+    };
+    using EventPtr = std::shared_ptr<Event>;
+
+    EventPtr schedule(int64_t now, int delay, std::function<void()> callback)
+    {
+        auto event = std::make_shared<Event>(Event{std::move(callback)});
+        m_queue.push_back({now + delay, m_order++, event});
+        std::push_heap(m_queue.begin(), m_queue.end(), DueLater{});
+        return event;
+    }
+    void runDue(int64_t now)
+    {
+        while(!m_queue.empty() && m_queue.front().ticks <= now) {
+            std::pop_heap(m_queue.begin(), m_queue.end(), DueLater{});
+            EventPtr event = std::move(m_queue.back().event);
+            m_queue.pop_back();
+            if(!event->canceled)
+                event->callback();
+        }
+    }
+
+private:
+    struct Entry
+    {
+        int64_t ticks;
+        uint64_t order;
+        EventPtr event;
+    };
+    struct DueLater
+    {
+        bool operator()(const Entry& a, const Entry& b) const
+        {
+            return a.ticks != b.ticks ? a.ticks > b.ticks : a.order > b.order;
+        }
+    };
+    std::vector<Entry> m_queue;
+    uint64_t m_order{0};
+};
+
+void cancel(FloorScheduler::EventPtr& event)
+{
+    if(event) {
+        event->canceled = true;
+        event.reset();
+    }
+}
+
+// The same work by the simplest code: each walker's update is a scheduled event every 16 ms that
+// moves its pixels, offset and the tile it is drawn over, and schedules the next; a finished step
+// schedules the end of its animation one server beat later, which the next step cancels.
 void BM_WalkUpdatesFloor(benchmark::State& state)
 {
+    constexpr int UpdateMillis = 16;
+    constexpr int ServerBeat = 50;
     struct Walker
     {
         int64_t start{0};
         int pixels{0};
         int offsetX{0};
+        int phase{0};
+        bool walking{false};
+        bool home{true};
         std::vector<Walker*>* tile{nullptr};
+        FloorScheduler::EventPtr update;
+        FloorScheduler::EventPtr finish;
     };
     std::vector<Walker> walkers(Walkers);
-    std::vector<std::vector<Walker*>> tiles(std::size_t(Walkers) * 2);
+    std::vector<std::vector<Walker*>> tiles(std::size_t(Walkers) * 3);
+    FloorScheduler scheduler;
     int64_t now = 0;
     int64_t steps = 0;
+    std::function<void(Walker&)> update = [&](Walker& w) {
+        cancel(w.update);
+        w.pixels = std::max(w.pixels, std::min(32, int(float(now - w.start) / (StepMillis / 32.0f))));
+        w.offsetX = (w.pixels - 32) * (w.home ? -1 : 1);
+        const std::size_t index = std::size_t(&w - walkers.data());
+        std::vector<Walker*>* tile = &tiles[3 * index + 1 + (w.offsetX < -16 ? -1 : w.offsetX > 16 ? 1 : 0)];
+        if(tile != w.tile) {
+            if(w.tile)
+                w.tile->erase(std::find(w.tile->begin(), w.tile->end(), &w));
+            tile->push_back(&w);
+            w.tile = tile;
+        }
+        if(w.pixels == 32) {
+            w.tile->erase(std::find(w.tile->begin(), w.tile->end(), &w));
+            w.tile = nullptr;
+            w.walking = false;
+            cancel(w.finish);
+            w.finish = scheduler.schedule(now, ServerBeat, [&w] { w.phase = 0; w.finish.reset(); });
+            return;
+        }
+        w.update = scheduler.schedule(now, UpdateMillis, [&w, &update] {
+            w.update.reset();
+            update(w);
+        });
+    };
     for(auto _ : state) {
         now += PollMillis;
-        for(std::size_t i = 0; i < walkers.size(); ++i) {
-            Walker& w = walkers[i];
-            if(w.pixels == 32) {
-                w = Walker{now, 0, 0, w.tile};
-                ++steps;
-            }
-            w.pixels = std::max(w.pixels, std::min(32, int(float(now - w.start) / (StepMillis / 32.0f))));
-            w.offsetX = w.pixels - 32;
-            std::vector<Walker*>* tile = &tiles[2 * i + (w.offsetX < -16 ? 0 : 1)];
-            if(tile != w.tile) {
-                if(w.tile)
-                    w.tile->erase(std::find(w.tile->begin(), w.tile->end(), &w));
-                tile->push_back(&w);
-                w.tile = tile;
-            }
+        scheduler.runDue(now);
+        for(Walker& w : walkers) {
+            if(w.walking)
+                continue;
+            w.home = !w.home;
+            w.start = now;
+            w.pixels = 0;
+            w.walking = true;
+            cancel(w.finish);
+            update(w);
+            ++steps;
         }
         benchmark::DoNotOptimize(walkers.data());
     }
-    if(steps < Walkers && state.iterations() > StepMillis / PollMillis)
+    for(Walker& w : walkers) {
+        cancel(w.update);
+        cancel(w.finish);
+    }
+    if(steps < Walkers)
         state.SkipWithError("the walkers did not step");
     state.SetItemsProcessed(state.iterations() * Walkers);
 }

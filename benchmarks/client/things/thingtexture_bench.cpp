@@ -1,10 +1,12 @@
 // Composing the phase images of 1,000 generated item types (one tile, four patterns) from a
 // generated sprite file, beside the floor of fetching the same sprites and blitting them into
 // images of the same size; and filling 18 x 14 x 8 tiles with three things each, beside the floor
-// of appending the same things to plain lists; and recording a full map view (15 x 11 tiles on 8
+// of putting the same things on plain lists in the same stacking order; and recording a full map view (15 x 11 tiles on 8
 // floors, three things each) through the tiles' drawing passes into the map pool, beside the floor
 // of recording the same thing types at the same points directly.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include "../../../tests/client/things/support/datwriter.h"
 #include "../../../tests/client/things/support/spritewriter.h"
@@ -131,15 +133,31 @@ void BM_FillTiles(benchmark::State& state)
 }
 BENCHMARK(BM_FillTiles)->Unit(benchmark::kMicrosecond);
 
+// The floor: the same things put on plain lists in the tiles' order, each at the place of its
+// stacking priority read from its type (grounds, borders, bottom and top items after their equals,
+// a common item before the other common items).
 void BM_FillTilesFloorLists(benchmark::State& state)
 {
     const std::vector<ThingPtr> things = mapThings();
+    const auto priority = [](const Thing& thing) {
+        const ThingType& type = *thing.getThingType();
+        return type.isGround() ? 0 : type.isGroundBorder() ? 1 : type.isOnBottom() ? 2 : type.isOnTop() ? 3 : 5;
+    };
     std::size_t held = 0;
     for(auto _ : state) {
         std::vector<std::vector<ThingPtr>> tiles(MapTiles);
-        for(int t = 0; t < MapTiles; ++t)
-            for(int k = 0; k < 3; ++k)
-                tiles[std::size_t(t)].push_back(things[std::size_t(t * 3 + k)]);
+        for(int t = 0; t < MapTiles; ++t) {
+            std::vector<ThingPtr>& list = tiles[std::size_t(t)];
+            for(int k = 0; k < 3; ++k) {
+                const ThingPtr& thing = things[std::size_t(t * 3 + k)];
+                const int own = priority(*thing);
+                const auto at = std::find_if(list.begin(), list.end(), [&](const ThingPtr& other) {
+                    const int theirs = priority(*other);
+                    return own == 5 ? theirs >= own : theirs > own;
+                });
+                list.insert(at, thing);
+            }
+        }
         held += tiles.back().size();
         benchmark::DoNotOptimize(tiles.data());
     }

@@ -64,17 +64,7 @@ ContainerPtr Thing::getParentContainer() const
 
 int Thing::getStackPriority() const
 {
-    if(thingRules().version.clientVersion <= 800 && isSplash())
-        return 0;
-    if(isGround())
-        return 0;
-    if(isGroundBorder())
-        return 1;
-    if(isOnBottom())
-        return 2;
-    if(isOnTop())
-        return 3;
-    return isCreature() ? 4 : 5;
+    return getStackPriorityFor(thingRules().version.clientVersion <= 800);
 }
 
 void Thing::setShader(const std::string& name)

@@ -73,6 +73,24 @@ public:
     ContainerPtr getParentContainer() const;
     // 0 ground, 1 ground border, 2 bottom, 3 top, 4 creature, 5 common.
     int getStackPriority() const;
+    // The same with the rules' answer given: whether splashes lie with the grounds (old versions).
+    // The type and the creature test are asked once: stacking asks this of every thing it passes.
+    int getStackPriorityFor(bool splashIsGround) const
+    {
+        const ThingType* t = type();
+        const bool creature = isCreature();
+        if(t && splashIsGround && t->isSplash())
+            return 0;
+        if(creature || !t)
+            return creature ? 4 : 5;
+        if(t->isGround())
+            return 0;
+        if(t->isGroundBorder())
+            return 1;
+        if(t->isOnBottom())
+            return 2;
+        return t->isOnTop() ? 3 : 5;
+    }
 
     void setShader(const std::string& name);
     PainterShaderProgramPtr getShader() const;
@@ -105,7 +123,14 @@ public:
     bool isGroundBorder() const { return nonCreature(&ThingType::isGroundBorder); }
     bool isOnBottom() const { return nonCreature(&ThingType::isOnBottom); }
     bool isOnTop() const { return nonCreature(&ThingType::isOnTop); }
-    bool isCommon() const { return !isGround() && !isGroundBorder() && !isOnTop() && !isCreature() && !isOnBottom(); }
+    // None of the four stacking kinds above, and no creature; the type asked once.
+    bool isCommon() const
+    {
+        if(isCreature())
+            return false;
+        const ThingType* t = type();
+        return !t || (!t->isGround() && !t->isGroundBorder() && !t->isOnTop() && !t->isOnBottom());
+    }
     bool isSingleGround() const { return isGround() && isSingleDimension(); }
     bool isSingleGroundBorder() const { return isGroundBorder() && isSingleDimension(); }
     bool isStackable() const { return typeIs(&ThingType::isStackable); }

@@ -231,19 +231,26 @@ void Creature::updateWalkingTile()
     const int py = 2 * size - 1 + m_walkOffset.y - dy;
     const Position pos = getPosition();
 
-    TilePtr tile;
+    // The map's own references are pointed at, not copied, until the tile changes: most updates
+    // keep the tile they had.
+    const TilePtr* found = nullptr;
+    TilePtr current;
     if(px >= 0 && py >= 0 && px < 3 * size && py < 3 * size) {
         const int column = px / size, row = py / size;
-        tile = g_map.getOrCreateTile(Position(uint16_t(pos.x + column - 1), uint16_t(pos.y + row - 1), pos.z));
+        found = &g_map.getOrCreateTile(Position(uint16_t(pos.x + column - 1), uint16_t(pos.y + row - 1), pos.z));
     }
     if(m_walkedPixels < size / 2) {
-        if(m_direction == Krv::NorthWest)
-            tile = m_walkingTile ? m_walkingTile : getTile();
-        else if(m_direction == Krv::SouthEast)
-            tile = g_map.getTile(Position(uint16_t(pos.x - 1), uint16_t(pos.y - 1), pos.z));
+        if(m_direction == Krv::NorthWest) {
+            if(!m_walkingTile)
+                current = getTile();
+            found = m_walkingTile ? &m_walkingTile : &current;
+        } else if(m_direction == Krv::SouthEast) {
+            found = &g_map.getTile(Position(uint16_t(pos.x - 1), uint16_t(pos.y - 1), pos.z));
+        }
     }
-    if(tile == m_walkingTile)
+    if((found ? found->get() : nullptr) == m_walkingTile.get())
         return;
+    const TilePtr tile = found ? *found : nullptr;
     const CreaturePtr self = this->self();
     if(m_walkingTile)
         m_walkingTile->removeWalkingCreature(self);

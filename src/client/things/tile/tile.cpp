@@ -13,6 +13,7 @@ namespace {
 
 // From this client version a creature goes on top of the creatures already there.
 constexpr uint16_t CreaturesOnTopVersion = 854;
+constexpr std::size_t ReservedThings = 4;
 
 } // namespace
 
@@ -28,6 +29,9 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
     const std::size_t index = insertionIndex(*thing, stackPos);
     const std::size_t sizeBefore = m_things.size() % 256;
     unmarkSelected();
+    // Most stacks hold a ground, a border and an item or two: one allocation instead of three.
+    if(m_things.capacity() == 0)
+        m_things.reserve(ReservedThings);
     m_things.insert(m_things.begin() + std::ptrdiff_t(index), thing);
 
     const auto at = int16_t(index);
@@ -108,11 +112,13 @@ std::size_t Tile::insertionIndex(const Thing& thing, int stackPos) const
     if(stackPos >= 0 && stackPos != 255)
         return std::min(std::size_t(stackPos), size);
 
-    const int priority = thing.getStackPriority();
-    const int lastAfterPriority = thingRules().version.clientVersion >= CreaturesOnTopVersion ? 5 : 4;
+    const uint16_t version = thingRules().version.clientVersion;
+    const bool splashIsGround = version <= 800;
+    const int priority = thing.getStackPriorityFor(splashIsGround);
+    const int lastAfterPriority = version >= CreaturesOnTopVersion ? 5 : 4;
     const bool afterEquals = stackPos == -2 || priority < lastAfterPriority;
     for(std::size_t i = 0; i < size; ++i) {
-        const int other = m_things[i]->getStackPriority();
+        const int other = m_things[i]->getStackPriorityFor(splashIsGround);
         if(afterEquals ? other > priority : other >= priority)
             return i;
     }

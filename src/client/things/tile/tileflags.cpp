@@ -19,21 +19,28 @@ void Tile::updateFlags(const ThingPtr& thing)
     if(thing->isEffect())
         return;
 
-    const auto set = [this](bool condition, TileFlag flag) {
-        if(condition)
-            m_flags |= flag;
-    };
+    // The thing's type queries, asked of the type once: a creature answers none of the stacking ones.
     const bool creature = thing->isCreature();
+    const ThingType* stacking = creature ? nullptr : type;
+    const bool ground = stacking && stacking->isGround();
+    const bool groundBorder = stacking && stacking->isGroundBorder();
+    const bool onBottom = stacking && stacking->isOnBottom();
+    const bool onTop = stacking && stacking->isOnTop();
     const int width = type ? type->getWidth() : 0;
     const int height = type ? type->getHeight() : 0;
-    set(thing->isCommon(), TileFlagHasCommonItem);
-    set(!creature && type && type->isOnTop(), TileFlagHasTopItem);
+    uint32_t flags = 0;
+    const auto set = [&flags](bool condition, TileFlag flag) {
+        if(condition)
+            flags |= flag;
+    };
+    set(!ground && !groundBorder && !onTop && !creature && !onBottom, TileFlagHasCommonItem);
+    set(onTop, TileFlagHasTopItem);
     set(creature, TileFlagHasCreature);
-    set(thing->isSingleGroundBorder(), TileFlagHasGroundBorder);
-    set(thing->isGroundBorder() && width + height == 4, TileFlagHasLargeGroundBorder);
+    set(groundBorder && width * height == 1, TileFlagHasGroundBorder);
+    set(groundBorder && width + height == 4, TileFlagHasLargeGroundBorder);
     set(type && type->isLyingCorpse() && !thingRules().version.has(GameCorpsesUnmarked), TileFlagHasLyingCorpse);
-    if(!creature && type && type->isOnBottom()) {
-        m_flags |= TileFlagHasBottomItem;
+    if(onBottom) {
+        flags |= TileFlagHasBottomItem;
         set(type->isHookSouth(), TileFlagHookSouth);
         set(type->isHookEast(), TileFlagHookEast);
     }
@@ -44,14 +51,17 @@ void Tile::updateFlags(const ThingPtr& thing)
     set(height > 2, TileFlagTallerThanTwo);
     set(width > 1, TileFlagWiderThanOne);
     set(width > 2, TileFlagWiderThanTwo);
-    if(!thing->isItem() || !type)
+    m_flags |= flags;
+    if(!type || !thing->isItem())
         return;
 
+    flags = 0;
     set(width > 1 && height > 1, TileFlagLargeItem);
     set(type->isNotWalkable(), TileFlagNotWalkable);
     set(type->isNotPathable(), TileFlagNotPathable);
     set(type->blockProjectile(), TileFlagBlockProjectile);
     set(type->isFullGround(), TileFlagFullGround);
+    m_flags |= flags;
     if(type->hasElevation())
         ++m_elevatedCount;
 }

@@ -65,10 +65,10 @@ ThingPtr Tile::getGround() const
 
 int Tile::getGroundSpeed() const
 {
-    const ThingPtr ground = getGround();
-    if(!ground)
+    // asked by every walk update: the ground is read in place, not copied
+    if(m_things.empty() || !m_things.front()->isGround())
         return 100;
-    const ThingTypePtr& type = ground->getThingType();
+    const ThingTypePtr& type = m_things.front()->getThingType();
     return type ? type->getGroundSpeed() : 0;
 }
 
