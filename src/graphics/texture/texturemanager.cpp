@@ -12,18 +12,31 @@
 #include "graphics/image/image.h"
 #include "graphics/texture/texture.h"
 
+namespace {
+
+// An absolute name without doubled slashes is already what the resource manager's resolvePath
+// makes of it: a cache hit for it needs no copy of the name.
+bool isResolved(std::string_view name)
+{
+    return name.starts_with('/') && name.find("//") == std::string_view::npos;
+}
+
+} // namespace
+
 TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
 {
-    const std::string path = g_resources.resolvePath(fileName);
+    const bool resolvedAlready = isResolved(fileName);
+    const std::string resolved = resolvedAlready ? std::string() : g_resources.resolvePath(fileName);
+    const std::string& path = resolvedAlready ? fileName : resolved;
     TexturePtr texture;
     {
         std::shared_lock lock(m_lock);
         if(const auto it = m_cache.find(path); it != m_cache.end())
             texture = it->second;
     }
-    // Downloaded files come from memory and change from one download to the next: never cached.
-    const bool downloaded = path.starts_with("/downloads/");
     if(!texture) {
+        // Downloaded files come from memory and change from one download to the next: never cached.
+        const bool downloaded = path.starts_with("/downloads/");
         const std::string filePath = ResourceManager::guessFilePath(path, "png");
         try {
             texture = loadTexture(g_resources.readFileContents(filePath));
