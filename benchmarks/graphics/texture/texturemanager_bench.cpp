@@ -65,9 +65,12 @@ void sharedMapLookup(benchmark::State& state)
     int found = 0;
     for(auto _ : state) {
         TexturePtr texture;
+        // as unknown to the compiler as the name a caller hands the cache: no comparison folded
+        std::string name("/sprite");
+        benchmark::DoNotOptimize(name);
         {
             std::shared_lock lock(mutex);
-            if(const auto it = map.find(std::string("/sprite")); it != map.end())
+            if(const auto it = map.find(name); it != map.end())
                 texture = it->second;
         }
         if(texture) {
