@@ -158,6 +158,11 @@ TEST_F(CrashReportDeath, DivideByZero)
 
 TEST_F(CrashReportDeath, StackOverflow)
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer makes the overflow and its report so slow (about 11 s for the test alone)
+    // that in a loaded run the report outlasts its 10-second watchdog and is cut short.
+    GTEST_SKIP() << "the report of an overflowed stack outlasts its watchdog under ThreadSanitizer";
+#endif
     EXPECT_EXIT(crashtest::crashIn(dir, [] { crashtest::recurseForever(0); }), ::testing::KilledBySignal(SIGSEGV), "");
     const auto lines = report();
     EXPECT_EQ(expectReport(lines, 0, "Stack overflow (0x0000000B)", "crashtest::recurseForever(int)"), lines.size());

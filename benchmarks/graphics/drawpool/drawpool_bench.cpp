@@ -62,8 +62,9 @@ int recordedVertices(DrawPoolType type)
 void recordQuads(const TexturePtr& texture, int colours)
 {
     static const Color palette[] = {Color::white, Color::red, Color::green, Color::blue};
-    for(int i = 0; i < Quads; ++i)
-        g_drawPool.addTexturedRect(quadAt(i), texture, Rect(0, 0, 32, 32), palette[i % colours]);
+    // the colour steps through the palette without a division, which the floor's loop does not have
+    for(int i = 0, c = 0; i < Quads; ++i, c = c + 1 == colours ? 0 : c + 1)
+        g_drawPool.addTexturedRect(quadAt(i), texture, Rect(0, 0, 32, 32), palette[c]);
 }
 
 // Recording only, no OpenGL: one state (one object) or four alternating colours (10,000 objects).

@@ -10,6 +10,7 @@
 #include "graphics/texture/animatedtexture.h"
 #include "graphics/image/apng.h"
 #include "graphics/image/image.h"
+#include "graphics/texture/texture.h"
 #include "graphics/texture/texturemanager.h"
 
 namespace {
@@ -54,16 +55,28 @@ void cacheHit(benchmark::State& state)
 }
 BENCHMARK(cacheHit)->Threads(1)->Threads(8)->UseRealTime();
 
-// The floor: a hash map lookup of the same name under a shared lock.
+// The floor: the same hit by the simplest code: the name looked up in a hash map under a shared
+// lock, the texture's shared pointer copied out, and its last-use time restarted.
 void sharedMapLookup(benchmark::State& state)
 {
     static std::shared_mutex mutex;
-    static const std::unordered_map<std::string, int> map = {{"/sprite", 1}, {"/other", 2}};
+    static const std::unordered_map<std::string, TexturePtr> map = {{"/sprite", std::make_shared<Texture>()},
+                                                                    {"/other", std::make_shared<Texture>()}};
     int found = 0;
     for(auto _ : state) {
-        std::shared_lock lock(mutex);
-        const auto it = map.find(std::string("/sprite"));
-        found += it != map.end() ? it->second : 0;
+        TexturePtr texture;
+        // as unknown to the compiler as the name a caller hands the cache: no comparison folded
+        std::string name("/sprite");
+        benchmark::DoNotOptimize(name);
+        {
+            std::shared_lock lock(mutex);
+            if(const auto it = map.find(name); it != map.end())
+                texture = it->second;
+        }
+        if(texture) {
+            texture->markUsed();
+            ++found;
+        }
     }
     if(found != state.iterations())
         state.SkipWithError("the name was not found");

@@ -10,10 +10,11 @@
 
 namespace {
 
-void addGeometry(CoordsBuffer& buffer, const DrawMethod& method)
+// src is the method's source, moved where the texture sits in an atlas.
+void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const Rect& src)
 {
     switch(method.type) {
-        case DrawMethodType::RECT: buffer.addRect(method.dest, method.src); break;
+        case DrawMethodType::RECT: buffer.addRect(method.dest, src); break;
         case DrawMethodType::TRIANGLE: buffer.addTriangle(method.a, method.b, method.c); break;
         case DrawMethodType::BOUNDING_RECT: buffer.addBoundingRect(method.dest, method.intValue); break;
     }
@@ -36,7 +37,18 @@ DrawPool::~DrawPool()
     m_drawingObjects.clear();
 }
 
-void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coords)
+// inline: once per recorded primitive, and only add calls it
+inline uint64_t DrawPool::stateHash(const Texture* texture, const Color& color)
+{
+    uint64_t hash = baseStateHash();
+    if(color.rgba() != Color::white.rgba())
+        DrawHash::combine(hash, color.rgba());
+    if(texture)
+        DrawHash::combine(hash, texture->hash());
+    return hash;
+}
+
+void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBuffer* coords)
 {
     const bool hasCoords = coords && (coords->getVertexCount() > 0 || coords->hasTexCoords());
     if(texture && !method.src.isValid() && !hasCoords) {
@@ -45,60 +57,68 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
     }
 
     const Texture* layerTexture = nullptr;
-    DrawMethod placed = method;
+    Rect src = method.src;
     if(texture && m_atlas) {
         const AtlasRegion* region = texture->getAtlasRegion(m_atlas->getSlot());
         if(region && region->enabled.load(std::memory_order_acquire)) {
             layerTexture = region->layerTexture;
-            if(placed.src.isValid())
-                placed.src.translate(region->x, region->y);
+            if(src.isValid())
+                src.translate(region->x, region->y);
         }
     }
 
-    if(updateStateHash(placed, layerTexture ? layerTexture : texture.get(), color, coords.get())) {
-        PoolState& state = mutableState();
+    const uint64_t hash = stateHash(layerTexture ? layerTexture : texture.get(), color);
+    if(!m_frameBuffer || updateObjectHash(method, src, hash, coords)) {
         auto& list = m_objects[m_drawOrder];
         CoordsBuffer* buffer = nullptr;
-        if(!list.empty() && list.back().coords && list.back().state.hash == state.hash)
+        if(!list.empty() && list.back().coords && list.back().state.hash == hash)
             buffer = list.back().coords.get();
         else if(m_groupByState) {
-            if(auto it = m_coordsByStateHash.find(state.hash); it != m_coordsByStateHash.end())
+            if(auto it = m_coordsByStateHash.find(hash); it != m_coordsByStateHash.end())
                 buffer = it->second;
         }
-        if(!buffer) {
-            DrawObject& object = list.emplace_back(getCoordsBuffer(), state);
-            object.state.color = color;
-            if(layerTexture) {
-                object.state.textureId = layerTexture->getId();
-                object.state.textureMatrixId = layerTexture->getMatrixIndex();
-            } else if(texture) {
-                // an atlas texture that can never be placed is drawn by its name; others are held
-                // so that the replay can create them and offer them to the atlas. The main thread
-                // may name the texture meanwhile: the name is read once.
-                const uint32_t id = texture->getId();
-                if(id != 0 && texture->canCacheInAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
-                    object.state.textureId = id;
-                    object.state.textureMatrixId = texture->getMatrixIndex();
-                } else {
-                    object.state.texture = texture;
-                }
-            }
-            buffer = object.coords.get();
-            if(m_groupByState)
-                m_coordsByStateHash[state.hash] = buffer;
-        }
+        if(!buffer)
+            buffer = openObject(list, hash, color, texture, layerTexture);
         if(coords)
             buffer->append(*coords);
         else
-            addGeometry(*buffer, placed);
+            addGeometry(*buffer, method, src);
     }
     resetOnlyOnceParameters();
 }
 
-bool DrawPool::updateStateHash(const DrawMethod& method, const Texture* texture, const Color& color,
-                               const CoordsBuffer* coords)
+CoordsBuffer* DrawPool::openObject(std::vector<DrawObject>& list, uint64_t stateHash, const Color& color,
+                                  const TexturePtr& texture, const Texture* layerTexture)
 {
-    PoolState& state = mutableState();
+    DrawObject& object = list.emplace_back(getCoordsBuffer(), currentState());
+    object.state.hash = stateHash;
+    object.state.color = color;
+    if(layerTexture) {
+        object.state.textureId = layerTexture->getId();
+        object.state.textureMatrixId = layerTexture->getMatrixIndex();
+    } else if(texture) {
+        // an atlas texture that can never be placed is drawn by its name; others are held
+        // so that the replay can create them and offer them to the atlas. The main thread
+        // may name the texture meanwhile: the name is read once.
+        const uint32_t id = texture->getId();
+        if(id != 0 && texture->canCacheInAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
+            object.state.textureId = id;
+            object.state.textureMatrixId = texture->getMatrixIndex();
+        } else {
+            object.state.texture = texture;
+        }
+    }
+    CoordsBuffer* buffer = object.coords.get();
+    if(m_groupByState)
+        m_coordsByStateHash[stateHash] = buffer;
+    return buffer;
+}
+
+uint64_t DrawPool::baseStateHash()
+{
+    if(m_baseHashValid)
+        return m_baseHash;
+    const PoolState& state = currentState();
     uint64_t hash = 0;
     if(m_layerIndex != NoLayer)
         hash = DrawHash::value(m_layerCounter) + 0x9e3779b9ull;
@@ -115,16 +135,14 @@ bool DrawPool::updateStateHash(const DrawMethod& method, const Texture* texture,
         DrawHash::combine(hash, state.shaderProgram->getHash());
     if(state.transform.hash() != Matrix3::identity.hash())
         DrawHash::combine(hash, state.transform.hash());
-    if(color.rgba() != Color::white.rgba())
-        DrawHash::combine(hash, color.rgba());
-    if(texture)
-        DrawHash::combine(hash, texture->hash());
-    state.hash = hash;
+    m_baseHash = hash;
+    m_baseHashValid = true;
+    return hash;
+}
 
-    if(!m_frameBuffer)
-        return true;
-
-    uint64_t objectHash = hash;
+bool DrawPool::updateObjectHash(const DrawMethod& method, const Rect& src, uint64_t stateHash, const CoordsBuffer* coords)
+{
+    uint64_t objectHash = stateHash;
     switch(method.type) {
         case DrawMethodType::TRIANGLE:
             // whole corners: a sum of the coordinates would let different triangles collide
@@ -141,8 +159,8 @@ bool DrawPool::updateStateHash(const DrawMethod& method, const Texture* texture,
         case DrawMethodType::RECT:
             if(method.dest.isValid())
                 DrawHash::combine(objectHash, DrawHash::rect(method.dest));
-            if(method.src.isValid())
-                DrawHash::combine(objectHash, DrawHash::rect(method.src));
+            if(src.isValid())
+                DrawHash::combine(objectHash, DrawHash::rect(src));
             break;
     }
     if(coords) {
@@ -242,10 +260,8 @@ void DrawPool::setShaderProgram(PainterShaderProgram* program, bool onlyOnce, st
     }
 }
 
-void DrawPool::resetOnlyOnceParameters()
+void DrawPool::restoreOnlyOnceParameters()
 {
-    if(m_onlyOnceFlags == 0)
-        return;
     PoolState& state = mutableState();
     if(m_onlyOnceFlags & OpacityFlag)
         state.opacity = m_savedOpacity;

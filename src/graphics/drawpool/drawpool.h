@@ -43,13 +43,17 @@ public:
 
     // Recording (the pool's recording thread).
     void add(const Color& color, const TexturePtr& texture, const DrawMethod& method,
-             const CoordsBufferPtr& coords = nullptr);
+             const CoordsBuffer* coords = nullptr);
     void addAction(std::function<void()> action, uint64_t hash = 0);
     void setOpacity(float opacity, bool onlyOnce = false);
     void setClipRect(const Rect& rect, bool onlyOnce = false);
     void setCompositionMode(Fw::CompositionMode mode, bool onlyOnce = false);
     void setShaderProgram(PainterShaderProgram* program, bool onlyOnce = false, std::function<void()> action = nullptr);
-    void resetOnlyOnceParameters();
+    void resetOnlyOnceParameters()
+    {
+        if(m_onlyOnceFlags != 0)
+            restoreOnlyOnceParameters();
+    }
     void scale(float factor);
     void translate(float x, float y);
     void rotate(float x, float y, float angle);
@@ -102,8 +106,23 @@ public:
 private:
     DrawPool() = default;
 
-    PoolState& mutableState() { return m_states[m_stateIndex]; }
-    bool updateStateHash(const DrawMethod& method, const Texture* texture, const Color& color, const CoordsBuffer* coords);
+    // Every change of the current state goes through here, so the cached part of its hash is redone.
+    PoolState& mutableState()
+    {
+        m_baseHashValid = false;
+        return m_states[m_stateIndex];
+    }
+    // The hash of the current state without its colour and texture, kept until the state changes.
+    uint64_t baseStateHash();
+    // The current state's hash for a primitive of that texture and colour, as its object keeps it.
+    uint64_t stateHash(const Texture* texture, const Color& color);
+    // Frame-buffer pools: folds the primitive (its source as placed in the atlas) into the frame's
+    // hash; false for an exact repeat of the previous one, which is then not drawn again.
+    bool updateObjectHash(const DrawMethod& method, const Rect& src, uint64_t stateHash, const CoordsBuffer* coords);
+    void restoreOnlyOnceParameters();
+    // A new draw object of the current state at the end of the list; returns its buffer.
+    CoordsBuffer* openObject(std::vector<DrawObject>& list, uint64_t stateHash, const Color& color,
+                             const TexturePtr& texture, const Texture* layerTexture);
     CoordsBufferPtr getCoordsBuffer();
     std::vector<DrawObject>& actionList() { return m_objects[m_type == DrawPoolType::MAP ? 3 : 0]; }
     // Appends a list to another, joining the seam objects when their states hash alike.
@@ -137,6 +156,8 @@ private:
     uint64_t m_lastFrameHash{0};
     std::atomic<uint64_t> m_frameHash{0};
     uint64_t m_lastObjectHash{0};
+    uint64_t m_baseHash{0};
+    bool m_baseHashValid{false};
 
     std::vector<Matrix3> m_transformStack;
     std::vector<FrameBufferPtr> m_layerFrameBuffers;

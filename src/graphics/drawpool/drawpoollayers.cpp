@@ -36,6 +36,7 @@ void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flip)
         return;
     }
     --m_stateIndex;
+    m_baseHashValid = false; // the outer state, outside this layer
     addAction([this, dest, flip, index = m_layerIndex, state = currentState()] {
         const FrameBufferPtr& layer = getLayerFrameBuffer(index);
         layer->release();

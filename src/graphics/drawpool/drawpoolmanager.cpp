@@ -10,7 +10,16 @@
 
 namespace {
 
-thread_local DrawPoolType t_currentType = DrawPoolType::LAST;
+// initial-exec: the engine library is loaded with the program, and every recorded primitive reads it
+[[gnu::tls_model("initial-exec")]] thread_local DrawPoolType t_currentType = DrawPoolType::LAST;
+
+// Once a run: a drawing part called every frame outside a frame would flood the log.
+[[gnu::cold, gnu::noinline]] void reportDrawingOutsideFrame()
+{
+    static std::atomic<bool> reported{false};
+    if(!reported.exchange(true))
+        g_logger.error("Drawing outside a draw pool frame is ignored");
+}
 
 // 0 asks for the card's largest texture; the atlas clamps every size further.
 int atlasSize(int configured)
@@ -63,9 +72,8 @@ DrawPoolType DrawPoolManager::getCurrentType() const
 DrawPool* DrawPoolManager::recordingPool() const
 {
     DrawPool* pool = getCurrentPool();
-    static std::atomic<bool> reported{false};
-    if(!pool && !reported.exchange(true))
-        g_logger.error("Drawing outside a draw pool frame is ignored");
+    if(!pool) [[unlikely]]
+        reportDrawingOutsideFrame();
     return pool;
 }
 
@@ -135,7 +143,7 @@ void DrawPoolManager::addBoundingRect(const Rect& dest, const Color& color, uint
 void DrawPoolManager::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords, const Color& color)
 {
     if(DrawPool* pool = recordingPool())
-        pool->add(color, texture, DrawMethod(), coords);
+        pool->add(color, texture, DrawMethod(), coords.get());
 }
 
 bool DrawPoolManager::isShaderActive() const

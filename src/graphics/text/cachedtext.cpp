@@ -66,6 +66,6 @@ void CachedText::draw(const Rect& rect, const Color& color)
         DrawMethod method;
         method.dest = Rect();
         method.src = Rect();
-        pool->add(color, m_font->getTexture(), method, m_coords);
+        pool->add(color, m_font->getTexture(), method, m_coords.get());
     }
 }

@@ -14,16 +14,20 @@
 
 TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
 {
-    const std::string path = g_resources.resolvePath(fileName);
-    TexturePtr texture;
-    {
-        std::shared_lock lock(m_lock);
-        if(const auto it = m_cache.find(path); it != m_cache.end())
-            texture = it->second;
-    }
-    // Downloaded files come from memory and change from one download to the next: never cached.
-    const bool downloaded = path.starts_with("/downloads/");
+    // The keys are resolved names, which resolving leaves as they are: an absolute name found as it
+    // is needs no resolving (nor a copy); any other is resolved and looked up again.
+    const bool absolute = fileName.starts_with('/');
+    TexturePtr texture = absolute ? cached(fileName) : nullptr;
+    std::string resolved;
     if(!texture) {
+        resolved = g_resources.resolvePath(fileName);
+        if(!absolute || resolved != fileName)
+            texture = cached(resolved);
+    }
+    if(!texture) {
+        const std::string& path = resolved;
+        // Downloaded files come from memory and change from one download to the next: never cached.
+        const bool downloaded = path.starts_with("/downloads/");
         const std::string filePath = ResourceManager::guessFilePath(path, "png");
         try {
             texture = loadTexture(g_resources.readFileContents(filePath));
@@ -48,6 +52,13 @@ TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
     if(texture->isSmooth() != smooth)
         g_graphicsDispatcher.addEvent([texture, smooth] { texture->setSmooth(smooth); });
     return texture;
+}
+
+TexturePtr TextureManager::cached(const std::string& path) const
+{
+    std::shared_lock lock(m_lock);
+    const auto it = m_cache.find(path);
+    return it != m_cache.end() ? it->second : nullptr;
 }
 
 TexturePtr TextureManager::loadTexture(std::string_view bytes)

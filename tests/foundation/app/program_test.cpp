@@ -406,11 +406,22 @@ TEST_F(ProgramTest, TheConsoleIsColouredOnlyOnATerminal)
 
 namespace {
 
+// One read: the program is hundreds of megabytes, which a character loop copies slowly.
 std::string readText(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text(fs::file_size(file), '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    return text;
 }
+
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer runs the program several times slower, and each start here checksums the whole
+// executable: a start gets that much longer to end.
+constexpr int StartSeconds = 300;
+#else
+constexpr int StartSeconds = 60;
+#endif
 
 // The program in its real layout, bin/korvo beside bin/game_data/: an update written by the
 // resource manager of that program is what the next start runs, and the old copy goes.
@@ -437,10 +448,12 @@ g_app.onRun = function() g_app.exit() end
         resources.terminate();
     }
 
-    const auto handOver = run({});
+    ProcessOptions options = inRunDir();
+    options.timeoutSeconds = StartSeconds;
+    const auto handOver = runProcess(program.string(), {}, options);
     EXPECT_EQ(handOver.exitCode, 0) << handOver.out << handOver.err;
     const fs::path started = dir / "run" / ("started-" + Crypt::crc32(update, false));
-    ASSERT_TRUE(waitForFile(started)) << handOver.out;
+    ASSERT_TRUE(waitForFile(started, StartSeconds)) << handOver.out;
     EXPECT_FALSE(fs::exists(program));
     std::vector<std::string> left;
     for(const auto& entry : fs::directory_iterator(dir / "bin"))
@@ -452,8 +465,6 @@ g_app.onRun = function() g_app.exit() end
 
     // The new copy now starts as the program itself.
     fs::remove(started);
-    ProcessOptions options;
-    options.workingDirectory = dir / "run";
     const auto again = runProcess((dir / "bin" / left[1]).string(), {}, options);
     EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
     EXPECT_TRUE(fs::exists(started));
