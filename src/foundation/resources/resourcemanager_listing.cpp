@@ -46,8 +46,9 @@ public:
         char** searchPaths = PHYSFS_getSearchPath();
         if(!searchPaths)
             return;
-        for(char** searchPath = searchPaths; *searchPath && readSearchPath(*searchPath, directory); ++searchPath) {
-        }
+        for(char** searchPath = searchPaths; *searchPath; ++searchPath)
+            if(!readSearchPath(*searchPath, directory))
+                break;
         PHYSFS_freeList(searchPaths);
     }
 
