@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "foundation/text/color.h"
 #include "foundation/text/exception.h"
 #include "graphics/geometry.h"
 
@@ -65,6 +66,8 @@ bool fromText(std::string_view text, R& out)
         return castStringToSize(text, out);
     else if constexpr(std::is_same_v<R, TRect<int>>)
         return castStringToRect(text, out);
+    else if constexpr(std::is_same_v<R, Color>)
+        return out.parse(text) == text.size();
     else {
         std::istringstream in{std::string(text)};
         in.imbue(std::locale::classic());

@@ -4,15 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "foundation/text/color.h"
 #include "foundation/text/csscolors.h"
+#include "foundation/zrml/zrmlcast.h"
 
-// Style colours parsed at start-up: a mix of every form.
+// Style colours parsed at start-up, a mix of every form, through the cast the styles read
+// their values with.
 static void BM_ColorParseMixed(benchmark::State& state)
 {
     const std::array<std::string, 8> texts{"#ff0000",        "#f008",        "white",
@@ -22,10 +23,8 @@ static void BM_ColorParseMixed(benchmark::State& state)
     std::size_t failed = 0;
     Color last;
     for(auto _ : state) {
-        std::istringstream in(texts[i++ % texts.size()]);
         Color color;
-        in >> color;
-        failed += in.fail() ? 1 : 0;
+        failed += zrml::castValue(texts[i++ % texts.size()], color) ? 0 : 1;
         last = color;
     }
     // The last text parsed was the eighth form (1,000,000 is a multiple of 8).

@@ -1,9 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/html/cssmatch.h"
+#include "ui/html/htmlelements.h"
 #include "ui/html/htmlentities.h"
 #include "ui/html/htmlparser.h"
 
@@ -55,20 +61,196 @@ size_t splitTags(const std::string& html, std::vector<std::string>& tokens)
     return elements;
 }
 
+// A digest of a tree's elements, attributes, classes and text, in document order.
+struct TreeDigest
+{
+    size_t elements = 0;
+    size_t texts = 0;
+    uint64_t hash = 1469598103934665603ull;
+
+    void add(std::string_view text)
+    {
+        for(const char c : text)
+            hash = (hash ^ uint8_t(c)) * 1099511628211ull;
+        hash = (hash ^ 0xff) * 1099511628211ull;
+    }
+    bool operator==(const TreeDigest&) const = default;
+};
+
+void digestEngineTree(const HtmlNode& node, TreeDigest& digest)
+{
+    if(node.isElement()) {
+        ++digest.elements;
+        digest.add(node.tag);
+        for(const auto& [name, value] : node.getAttributes()) {
+            digest.add(name);
+            digest.add(value);
+        }
+        for(const std::string& className : node.classes)
+            digest.add(className);
+    } else {
+        ++digest.texts;
+        digest.add(node.text);
+    }
+    for(const HtmlNodePtr& child : node.children)
+        digestEngineTree(*child, digest);
+}
+
 void parseModuleDocument(benchmark::State& state)
 {
     const std::string& html = moduleDocument();
-    size_t elements = 0;
     for(auto _ : state) {
         const HtmlNodePtr root = parseHtml(html);
-        elements = countElements(root) - 1;
+        benchmark::DoNotOptimize(root.get());
     }
+    const size_t elements = countElements(parseHtml(html)) - 1;
     std::vector<std::string> tokens;
     if(elements != splitTags(html, tokens))
         state.SkipWithError("the tree does not hold every element");
     state.SetBytesProcessed(int64_t(state.iterations() * html.size()));
 }
 BENCHMARK(parseModuleDocument)->Unit(benchmark::kMillisecond);
+
+// The floor of a parse: the same element and text nodes, with the same attributes, classes and
+// decoded text, built by plain code from the same document (no sibling links, parents or
+// document indexes, no implied closings: the document needs none).
+struct PlainNode
+{
+    bool element = true;
+    std::string tag;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<std::string> classes;
+    std::string text;
+    std::vector<std::unique_ptr<PlainNode>> children;
+};
+
+bool isPlainBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+std::string plainLowered(std::string_view text)
+{
+    std::string out(text);
+    for(char& c : out)
+        c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    return out;
+}
+
+std::unique_ptr<PlainNode> parsePlainTree(std::string_view html)
+{
+    auto root = std::make_unique<PlainNode>();
+    std::vector<PlainNode*> open{root.get()};
+    size_t pos = 0;
+    const auto nameEnd = [&](size_t from) {
+        while(from < html.size() && !isPlainBlank(html[from]) && html[from] != '>' && html[from] != '/' && html[from] != '=')
+            ++from;
+        return from;
+    };
+    while(pos < html.size()) {
+        if(html[pos] != '<') {
+            const size_t end = std::min(html.find('<', pos), html.size());
+            const std::string_view raw = html.substr(pos, end - pos);
+            pos = end;
+            if(std::all_of(raw.begin(), raw.end(), isPlainBlank))
+                continue;
+            auto text = std::make_unique<PlainNode>();
+            text->element = false;
+            text->text = decodeHtmlEntities(raw);
+            open.back()->children.push_back(std::move(text));
+            continue;
+        }
+        if(html[pos + 1] == '/') {
+            const size_t end = nameEnd(pos + 2);
+            const std::string name = plainLowered(html.substr(pos + 2, end - pos - 2));
+            pos = html.find('>', end) + 1;
+            while(open.size() > 1 && open.back()->tag != name)
+                open.pop_back();
+            if(open.size() > 1)
+                open.pop_back();
+            continue;
+        }
+        auto element = std::make_unique<PlainNode>();
+        size_t end = nameEnd(pos + 1);
+        element->tag = plainLowered(html.substr(pos + 1, end - pos - 1));
+        pos = end;
+        while(pos < html.size() && html[pos] != '>') {
+            if(isPlainBlank(html[pos]) || html[pos] == '/') {
+                ++pos;
+                continue;
+            }
+            end = nameEnd(pos);
+            std::string name = plainLowered(html.substr(pos, end - pos));
+            pos = end;
+            std::string_view value;
+            if(html[pos] == '=') {
+                const char quote = html[pos + 1];
+                if(quote == '"' || quote == '\'') {
+                    const size_t close = html.find(quote, pos + 2);
+                    value = html.substr(pos + 2, close - pos - 2);
+                    pos = close + 1;
+                } else {
+                    end = nameEnd(pos + 1);
+                    value = html.substr(pos + 1, end - pos - 1);
+                    pos = end;
+                }
+            }
+            std::string decoded = decodeHtmlEntities(value);
+            if(name == "class")
+                for(size_t start = 0; start < decoded.size();) {
+                    const size_t blank = std::min(decoded.find(' ', start), decoded.size());
+                    if(blank > start)
+                        element->classes.emplace_back(decoded, start, blank - start);
+                    start = blank + 1;
+                }
+            element->attributes.emplace_back(std::move(name), std::move(decoded));
+        }
+        ++pos;
+        PlainNode* added = element.get();
+        open.back()->children.push_back(std::move(element));
+        if(!isVoidElement(added->tag))
+            open.push_back(added);
+    }
+    return root;
+}
+
+void digestPlainTree(const PlainNode& node, TreeDigest& digest)
+{
+    if(node.element) {
+        ++digest.elements;
+        digest.add(node.tag);
+        for(const auto& [name, value] : node.attributes) {
+            digest.add(name);
+            digest.add(value);
+        }
+        for(const std::string& className : node.classes)
+            digest.add(className);
+    } else {
+        ++digest.texts;
+        digest.add(node.text);
+    }
+    for(const auto& child : node.children)
+        digestPlainTree(*child, digest);
+}
+
+void buildPlainTreeFloor(benchmark::State& state)
+{
+    const std::string& html = moduleDocument();
+    size_t children = 0;
+    for(auto _ : state) {
+        const std::unique_ptr<PlainNode> root = parsePlainTree(html);
+        benchmark::DoNotOptimize(children = root->children.size());
+    }
+    // The same tree as the engine's: every element, attribute, class and text alike.
+    TreeDigest plain, engine;
+    const std::unique_ptr<PlainNode> plainRoot = parsePlainTree(html);
+    for(const auto& child : plainRoot->children)
+        digestPlainTree(*child, plain);
+    const HtmlNodePtr engineRoot = parseHtml(html);
+    for(const HtmlNodePtr& child : engineRoot->children)
+        digestEngineTree(*child, engine);
+    if(!(plain == engine) || engine.elements < 10'000 || children == 0)
+        state.SkipWithError("the plain tree differs from the engine's");
+    state.SetBytesProcessed(int64_t(state.iterations() * html.size()));
+}
+BENCHMARK(buildPlainTreeFloor)->Unit(benchmark::kMillisecond);
 
 void splitTagsFloor(benchmark::State& state)
 {

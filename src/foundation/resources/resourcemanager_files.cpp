@@ -252,29 +252,6 @@ bool ResourceManager::deleteFile(const std::string& path)
     return PHYSFS_delete(resolvePath(path).c_str()) != 0;
 }
 
-std::vector<std::string> ResourceManager::listDirectoryFiles(const std::string& directoryPath, bool fullPath,
-                                                             bool raw, bool recursive)
-{
-    const std::string directory = raw ? directoryPath : resolvePath(directoryPath);
-    std::vector<std::string> files;
-    char** entries = PHYSFS_enumerateFiles(directory.c_str());
-    if(!entries)
-        return files;
-    for(char** entry = entries; *entry; ++entry) {
-        std::string name = *entry;
-        if(fullPath)
-            name = directory == "/" ? "/" + name : directory + "/" + name;
-        if(recursive && directoryExists("/" + name)) {
-            auto nested = listDirectoryFiles(name, fullPath, raw, recursive);
-            files.insert(files.end(), std::make_move_iterator(nested.begin()), std::make_move_iterator(nested.end()));
-        } else
-            files.push_back(std::move(name));
-    }
-    PHYSFS_freeList(entries);
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 std::vector<std::string> ResourceManager::getDirectoryFiles(const std::string& path, bool namesOnly, bool recursive)
 {
     namespace fs = std::filesystem;

@@ -4,10 +4,9 @@
 #include <array>
 #include <cmath>
 #include <istream>
+#include <iterator>
 #include <optional>
 #include <ostream>
-#include <sstream>
-#include <vector>
 
 #include <fmt/format.h>
 
@@ -106,25 +105,41 @@ int alphaByte(std::string_view piece)
     return clampByte(stdext::leading_int(piece));
 }
 
-// The comma-separated arguments of "name(...)", or nothing when the form is malformed or has a
-// different number of arguments.
-std::optional<std::vector<std::string>> functionArguments(const std::string& text, std::size_t expected)
+// White space anywhere in a functional form is dropped before it is read ("1 0" reads as 10);
+// a piece holding some inside is copied without it into the storage.
+std::string_view compactPiece(std::string_view piece, std::string& storage)
 {
-    const std::size_t open = text.find('(');
-    const std::size_t close = text.rfind(')');
-    if(open == std::string::npos || close == std::string::npos || close <= open + 1)
-        return std::nullopt;
-    std::vector<std::string> pieces;
-    for(std::size_t start = open + 1;;) {
-        const std::size_t comma = std::min(text.find(',', start), close);
-        pieces.push_back(text.substr(start, comma - start));
-        if(comma == close)
-            break;
+    while(!piece.empty() && isSpace(piece.front()))
+        piece.remove_prefix(1);
+    while(!piece.empty() && isSpace(piece.back()))
+        piece.remove_suffix(1);
+    if(std::none_of(piece.begin(), piece.end(), isSpace))
+        return piece;
+    storage.clear();
+    std::copy_if(piece.begin(), piece.end(), std::back_inserter(storage), [](char c) { return !isSpace(c); });
+    return storage;
+}
+
+// The comma-separated arguments of a functional form, or nothing when their number differs.
+struct FunctionArguments
+{
+    std::array<std::string_view, 4> pieces;
+    std::array<std::string, 4> storage;
+    std::size_t count = 0;
+};
+
+bool splitArguments(std::string_view arguments, std::size_t expected, FunctionArguments& out)
+{
+    for(std::size_t start = 0;;) {
+        const std::size_t comma = std::min(arguments.find(',', start), arguments.size());
+        if(out.count == expected)
+            return false;
+        out.pieces[out.count] = compactPiece(arguments.substr(start, comma - start), out.storage[out.count]);
+        ++out.count;
+        if(comma == arguments.size())
+            return out.count == expected;
         start = comma + 1;
     }
-    if(pieces.size() != expected)
-        return std::nullopt;
-    return pieces;
 }
 
 double saturationOrLightness(std::string_view piece)
@@ -150,8 +165,9 @@ double hueToChannel(double p, double q, double t)
     return p;
 }
 
-Color colorFromHsl(const std::vector<std::string>& pieces)
+Color colorFromHsl(const FunctionArguments& arguments)
 {
+    const auto& pieces = arguments.pieces;
     double hue = std::fmod(stdext::try_leading_real(pieces[0]).value_or(0.0), 360.0);
     if(hue < 0)
         hue += 360.0;
@@ -168,32 +184,40 @@ Color colorFromHsl(const std::vector<std::string>& pieces)
         blue = hueToChannel(p, q, hue - 1.0 / 3);
     }
     const auto toByte = [](double channel) { return clampByte(std::lround(channel * 255.0)); };
-    const int alpha = pieces.size() == 4 ? alphaByte(pieces[3]) : 255;
+    const int alpha = arguments.count == 4 ? alphaByte(pieces[3]) : 255;
     return Color(toByte(red), toByte(green), toByte(blue), alpha);
 }
 
-Color colorFromRgb(const std::vector<std::string>& pieces)
+Color colorFromRgb(const FunctionArguments& arguments)
 {
-    const int alpha = pieces.size() == 4 ? alphaByte(pieces[3]) : 255;
+    const auto& pieces = arguments.pieces;
+    const int alpha = arguments.count == 4 ? alphaByte(pieces[3]) : 255;
     return Color(channelByte(pieces[0]), channelByte(pieces[1]), channelByte(pieces[2]), alpha);
 }
 
-// The "rgb(", "rgba(", "hsl(" and "hsla(" forms; nothing when the text is none of them or is
-// malformed.
-std::optional<Color> parseFunctionalForm(std::string text)
+// The "rgb(", "rgba(", "hsl(" and "hsla(" forms, given the word that starts the form and the
+// text between its parentheses; nothing when the word starts none of them or is malformed.
+std::optional<Color> functionalColor(std::string_view word, std::string_view arguments)
 {
-    stdext::erase_whitespace(text);
-    const bool rgba = text.starts_with("rgba(");
-    if(rgba || text.starts_with("rgb(")) {
-        const auto pieces = functionArguments(text, rgba ? 4 : 3);
-        return pieces ? std::optional(colorFromRgb(*pieces)) : std::nullopt;
-    }
-    const bool hsla = text.starts_with("hsla(");
-    if(hsla || text.starts_with("hsl(")) {
-        const auto pieces = functionArguments(text, hsla ? 4 : 3);
-        return pieces ? std::optional(colorFromHsl(*pieces)) : std::nullopt;
-    }
+    FunctionArguments pieces;
+    const bool rgba = word.starts_with("rgba(");
+    if(rgba || word.starts_with("rgb("))
+        return splitArguments(arguments, rgba ? 4 : 3, pieces) ? std::optional(colorFromRgb(pieces)) : std::nullopt;
+    const bool hsla = word.starts_with("hsla(");
+    if(hsla || word.starts_with("hsl("))
+        return splitArguments(arguments, hsla ? 4 : 3, pieces) ? std::optional(colorFromHsl(pieces)) : std::nullopt;
     return std::nullopt;
+}
+
+// The text between the first "(" and the last ")" of a form, or nothing when it is empty or
+// there is no such pair.
+std::optional<std::string_view> parenthesised(std::string_view form)
+{
+    const std::size_t open = form.find('(');
+    const std::size_t close = form.rfind(')');
+    if(open == std::string_view::npos || close == std::string_view::npos || close <= open)
+        return std::nullopt;
+    return form.substr(open + 1, close - open - 1);
 }
 
 bool isFunctionalStart(std::string_view word)
@@ -202,13 +226,44 @@ bool isFunctionalStart(std::string_view word)
            word.starts_with("hsla(");
 }
 
+// The digits after "#": three or four doubled, six or eight in pairs; nothing for other
+// counts, a bad pair raises.
+std::optional<Color> hexColor(std::string_view digits)
+{
+    const bool shortForm = digits.size() == 3 || digits.size() == 4;
+    if(!shortForm && digits.size() != 6 && digits.size() != 8)
+        return std::nullopt;
+    const auto channel = [&](std::size_t i) {
+        const char pair[2]{shortForm ? digits[i] : digits[2 * i], shortForm ? digits[i] : digits[2 * i + 1]};
+        return static_cast<int>(stdext::hex_to_int(std::string_view(pair, 2)));
+    };
+    const bool withAlpha = digits.size() == 4 || digits.size() == 8;
+    return Color(channel(0), channel(1), channel(2), withAlpha ? channel(3) : 255);
+}
+
+// A word that is a whole colour: a framework name, then a CSS name (any case).
+std::optional<Color> namedColor(std::string_view word)
+{
+    for(const FrameworkColor& named : frameworkColors)
+        if(named.name == word)
+            return Color(named.r, named.g, named.b, named.a);
+    if(const auto packed = stdext::cssNamedColor(word))
+        return Color(*packed);
+    return std::nullopt;
+}
+
+std::size_t skipSpace(std::string_view text, std::size_t position)
+{
+    while(position < text.size() && isSpace(text[position]))
+        ++position;
+    return position;
+}
+
 } // namespace
 
 Color::Color(std::string_view text)
 {
-    std::istringstream in{std::string(text)};
-    parse(in);
-    update();
+    parse(text);
 }
 
 void Color::setRGBA(uint32_t rgba)
@@ -235,21 +290,10 @@ std::istream& Color::parse(std::istream& in)
     if(in.peek() == '#') {
         const std::streampos start = in.tellg();
         in.get();
-        std::string digits = readWord(in);
-        if(digits.size() == 3 || digits.size() == 4) {
-            std::string doubled;
-            for(const char c : digits)
-                doubled.append(2, c);
-            digits = doubled;
-        }
-        if(digits.size() != 6 && digits.size() != 8) {
+        if(const auto color = hexColor(readWord(in)))
+            *this = *color;
+        else
             rewind(in, start);
-            return in;
-        }
-        const auto pair = [&](std::size_t i) {
-            return static_cast<int>(stdext::hex_to_int(std::string_view(digits).substr(i * 2, 2)));
-        };
-        *this = Color(pair(0), pair(1), pair(2), digits.size() == 8 ? pair(3) : 255);
         return in;
     }
 
@@ -267,26 +311,60 @@ std::istream& Color::parse(std::istream& in)
         word += rest + ")";
     }
 
-    for(const FrameworkColor& named : frameworkColors) {
-        if(named.name == word) {
-            *this = Color(named.r, named.g, named.b, named.a);
+    if(const auto arguments = parenthesised(word)) {
+        if(const auto color = functionalColor(word, *arguments)) {
+            *this = *color;
+            if(!in.eof()) // at the end already, extracting white space would mark a failure
+                in >> std::ws;
             return in;
         }
     }
-
-    if(const auto color = parseFunctionalForm(word)) {
+    if(const auto color = namedColor(word)) {
         *this = *color;
-        if(!in.eof()) // at the end already, extracting white space would mark a failure
-            in >> std::ws;
-        return in;
-    }
-
-    if(const auto packed = stdext::cssNamedColor(word)) {
-        setRGBA(*packed);
         return in;
     }
     rewind(in, start);
     return in;
+}
+
+std::optional<std::size_t> Color::parse(std::string_view text)
+{
+    if(text.starts_with('#')) {
+        const std::size_t end = std::find_if(text.begin() + 1, text.end(), isSpace) - text.begin();
+        const auto color = hexColor(text.substr(1, end - 1));
+        if(!color)
+            return std::nullopt;
+        *this = *color;
+        return end;
+    }
+
+    const std::size_t start = skipSpace(text, 0);
+    if(start == text.size())
+        return std::nullopt;
+    const std::size_t wordEnd = std::find_if(text.begin() + start, text.end(), isSpace) - text.begin();
+    const std::string_view word = text.substr(start, wordEnd - start);
+
+    if(isFunctionalStart(word)) {
+        // An unclosed form goes on to the next ")" or the end of the text, as if closed there.
+        std::size_t end = wordEnd;
+        std::optional<std::string_view> arguments = parenthesised(word);
+        if(word.find(')') == std::string_view::npos) {
+            const std::size_t open = start + word.find('(') + 1;
+            const std::size_t close = std::min(text.find(')', wordEnd), text.size());
+            arguments = text.substr(open, close - open);
+            end = std::min(close + 1, text.size());
+        }
+        if(const auto color = arguments ? functionalColor(word, *arguments) : std::nullopt) {
+            *this = *color;
+            return skipSpace(text, end);
+        }
+        return std::nullopt;
+    }
+    if(const auto color = namedColor(word)) {
+        *this = *color;
+        return wordEnd;
+    }
+    return std::nullopt;
 }
 
 std::ostream& operator<<(std::ostream& out, const Color& color)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,10 @@ public:
     // bad hex pair raises stdext::string_error, a non-numeric component the standard conversion
     // errors.
     std::istream& parse(std::istream& in);
+    // Reads one colour from the start of the text as the stream form does: gives where the
+    // reading stopped (after the white space that follows a functional form), or nothing, the
+    // colour unchanged, when the text holds no colour there. Raises as the stream form does.
+    std::optional<std::size_t> parse(std::string_view text);
 
     // "#" and eight lower-case hexadecimal digits, alpha last.
     std::string toString() const;

@@ -183,15 +183,12 @@ bool castValue(std::string_view text, Rect& out)
 
 bool castValue(std::string_view text, Color& out)
 {
-    auto in = classicStream(text);
     out = Color();
     try {
-        if(!(in >> out))
-            return false;
+        return out.parse(text) == text.size();
     } catch(const std::exception&) {
         return false;
     }
-    return in.get() == std::char_traits<char>::eof();
 }
 
 bool isIntegerText(std::string_view text)

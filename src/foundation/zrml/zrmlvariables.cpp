@@ -1,7 +1,5 @@
 #include "foundation/zrml/zrmlvariables.h"
 
-#include <absl/container/flat_hash_set.h>
-
 #include "foundation/log/logger.h"
 #include "foundation/zrml/zrmltext.h"
 
@@ -104,22 +102,45 @@ void ZRMLVariableResolver::resolveNode(ZRMLNode& node, const Scope& inherited, b
 // The names are views into the caller's value and the scope's texts, which stay put meanwhile.
 std::optional<std::string> ZRMLVariableResolver::lookUp(std::string_view name, const Scope& scope)
 {
-    absl::flat_hash_set<std::string_view> followed;
-    std::string_view current = name;
-    while(true) {
+    // The name a name leads to; nothing once the chain ends, its value then in `result` (none
+    // when the name is undefined).
+    std::optional<std::string> result;
+    const auto follow = [&](std::string_view current) -> std::optional<std::string_view> {
         const std::string* definition = current.empty() ? nullptr : scope.find(current);
         if(!definition) {
             g_logger.errorFormatted("Undefined ZRML variable: {}", current);
             return std::nullopt;
         }
-        if(!followed.insert(current).second) {
-            g_logger.errorFormatted("Circular ZRML variable reference: {}", current);
-            return std::nullopt;
-        }
         const std::string_view value = unquotedValue(*definition);
         const auto next = referenceName(value);
         if(!next)
-            return std::string(value);
-        current = *next;
+            result = std::string(value);
+        return next;
+    };
+    // Brent's cycle finding keeps no set of the names followed: a long chain costs its look-ups
+    // alone. `length` ends as the length of the circle when there is one.
+    std::string_view tortoise = name;
+    std::optional<std::string_view> hare = follow(name);
+    std::size_t length = 1;
+    for(std::size_t power = 1; hare && *hare != tortoise; ++length) {
+        if(power == length) {
+            tortoise = *hare;
+            power *= 2;
+            length = 0;
+        }
+        hare = follow(*hare);
     }
+    if(!hare)
+        return result;
+    // The circle starts at the first name met twice: the one a walk from the start and a walk
+    // one circle ahead meet at.
+    std::string_view behind = name, ahead = name;
+    for(std::size_t i = 0; i < length; ++i)
+        ahead = *follow(ahead);
+    while(behind != ahead) {
+        behind = *follow(behind);
+        ahead = *follow(ahead);
+    }
+    g_logger.errorFormatted("Circular ZRML variable reference: {}", behind);
+    return std::nullopt;
 }

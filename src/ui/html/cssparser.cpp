@@ -27,6 +27,25 @@ bool isIdentifierChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
+// Bytes a scan stops at; the others are stepped over with one look-up each.
+struct ByteSet
+{
+    std::array<bool, 256> contains{};
+    constexpr explicit ByteSet(std::string_view bytes)
+    {
+        for(const char c : bytes)
+            contains[static_cast<unsigned char>(c)] = true;
+    }
+};
+
+// The first byte at or after pos that is in the set, or the size of the text.
+size_t findAny(std::string_view text, size_t pos, const ByteSet& set)
+{
+    while(pos < text.size() && !set.contains[static_cast<unsigned char>(text[pos])])
+        ++pos;
+    return pos;
+}
+
 std::string_view trimmed(std::string_view text)
 {
     while(!text.empty() && isBlank(text.front()))
@@ -145,16 +164,24 @@ std::string normalizeList(std::string_view text, int depth);
 
 std::string normalize(std::string_view selector, int depth)
 {
-    std::string out;
-    for(size_t i = 0; i < selector.size();) {
+    // Without a colon there is nothing to drop: the selector is copied whole.
+    std::string out(selector.find(':') == std::string_view::npos ? selector : std::string_view());
+    for(size_t i = out.size(); i < selector.size();) {
         const size_t skipped = skipQuotedOrAttribute(selector, i);
         if(skipped != std::string_view::npos) {
             out.append(selector.substr(i, skipped - i));
             i = skipped;
             continue;
         }
+        if(selector[i] != ':') {
+            static constexpr ByteSet PseudoOrQuoted(":\"'[");
+            const size_t next = findAny(selector, i, PseudoOrQuoted);
+            out.append(selector.substr(i, next - i));
+            i = next;
+            continue;
+        }
         Pseudo pseudo;
-        if(selector[i] != ':' || !readPseudo(selector, i, pseudo)) {
+        if(!readPseudo(selector, i, pseudo)) {
             out += selector[i++];
             continue;
         }
@@ -172,7 +199,9 @@ std::string normalize(std::string_view selector, int depth)
         }
     }
     const std::string_view result = trimmed(out);
-    return result.empty() ? std::string("*") : std::string(result);
+    if(result.empty())
+        return "*";
+    return result.size() == out.size() ? out : std::string(result);
 }
 
 std::string normalizeList(std::string_view text, int depth)
@@ -191,7 +220,7 @@ std::string normalizeList(std::string_view text, int depth)
 
 void collectConditions(std::string_view selector, bool negated, std::vector<StateCondition>& out, int depth)
 {
-    for(size_t i = 0; i < selector.size();) {
+    for(size_t i = selector.find(':') == std::string_view::npos ? selector.size() : 0; i < selector.size();) {
         const size_t skipped = skipQuotedOrAttribute(selector, i);
         if(skipped != std::string_view::npos) {
             i = skipped;
@@ -219,8 +248,9 @@ void collectConditions(std::string_view selector, bool negated, std::vector<Stat
 // The end of the block whose "{" is at open: its closing "}", or npos when the text ends first.
 size_t findBlockEnd(std::string_view text, size_t open)
 {
+    static constexpr ByteSet BracesOrQuotes("{}\"'");
     int depth = 1;
-    for(size_t i = open + 1; i < text.size();) {
+    for(size_t i = findAny(text, open + 1, BracesOrQuotes); i < text.size(); i = findAny(text, i, BracesOrQuotes)) {
         const char c = text[i];
         if(c == '"' || c == '\'') {
             i = skipString(text, i);
@@ -238,8 +268,9 @@ size_t findBlockEnd(std::string_view text, size_t open)
 // The value starting at pos runs to the first ";" outside strings and brackets.
 size_t findValueEnd(std::string_view body, size_t pos)
 {
+    static constexpr ByteSet BracketsOrQuotes("()[]{};\"'");
     int parens = 0, brackets = 0, braces = 0;
-    for(size_t i = pos; i < body.size();) {
+    for(size_t i = findAny(body, pos, BracketsOrQuotes); i < body.size(); i = findAny(body, i, BracketsOrQuotes)) {
         const char c = body[i];
         if(c == '"' || c == '\'') {
             i = skipString(body, i);
@@ -258,7 +289,11 @@ size_t findValueEnd(std::string_view body, size_t pos)
 bool endsWithImportant(std::string_view value)
 {
     constexpr std::string_view important = "!important";
-    return value.size() >= important.size() && lowered(value.substr(value.size() - important.size())) == important;
+    if(value.size() < important.size())
+        return false;
+    const std::string_view tail = value.substr(value.size() - important.size());
+    return std::equal(tail.begin(), tail.end(), important.begin(),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; });
 }
 
 } // namespace
@@ -314,14 +349,14 @@ std::string stripComments(std::string_view text)
     std::string out;
     out.reserve(text.size());
     for(size_t i = 0; i < text.size();) {
-        if(text[i] == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            const size_t close = text.find("*/", i + 2);
-            if(close == std::string_view::npos)
-                break;
-            i = close + 2;
-            continue;
-        }
-        out += text[i++];
+        const size_t open = text.find("/*", i);
+        out.append(text.substr(i, open == std::string_view::npos ? std::string_view::npos : open - i));
+        if(open == std::string_view::npos)
+            break;
+        const size_t close = text.find("*/", open + 2);
+        if(close == std::string_view::npos)
+            break;
+        i = close + 2;
     }
     return out;
 }
@@ -338,6 +373,8 @@ void parseBlock(const std::vector<detail::RawBlock>& blocks, StyleSheet& sheet, 
         if(selectors.empty())
             continue;
         Rule rule;
+        rule.selectors.reserve(selectors.size());
+        rule.stateConditions.reserve(selectors.size());
         for(const std::string& selector : selectors) {
             rule.selectors.push_back(normalizePseudoClasses(selector));
             collectStateConditions(selector, false, rule.stateConditions.emplace_back());
@@ -360,37 +397,29 @@ StyleSheet parse(std::string_view text)
 std::vector<std::string> splitSelectorList(std::string_view text)
 {
     std::vector<std::string> pieces;
-    std::string current;
-    const auto finish = [&] {
-        const std::string_view piece = trimmed(current);
+    size_t start = 0;
+    const auto finish = [&](size_t end) {
+        const std::string_view piece = trimmed(text.substr(start, end - start));
         if(!piece.empty())
             pieces.emplace_back(piece);
-        current.clear();
+        start = end + 1;
     };
-    char quote = 0;
+    static constexpr ByteSet CommasBracketsOrQuotes(",()[]{}\"'");
     int parens = 0, brackets = 0, braces = 0;
-    for(size_t i = 0; i < text.size(); ++i) {
+    for(size_t i = findAny(text, 0, CommasBracketsOrQuotes); i < text.size(); i = findAny(text, i, CommasBracketsOrQuotes)) {
         const char c = text[i];
-        if(quote) {
-            current += c;
-            if(c == '\\' && i + 1 < text.size())
-                current += text[++i];
-            else if(c == quote)
-                quote = 0;
+        if(c == '"' || c == '\'') {
+            i = skipString(text, i);
             continue;
         }
-        if(c == ',' && parens == 0 && brackets == 0 && braces == 0) {
-            finish();
-            continue;
-        }
-        if(c == '"' || c == '\'')
-            quote = c;
+        if(c == ',' && parens == 0 && brackets == 0 && braces == 0)
+            finish(i);
         parens += (c == '(') - (c == ')');
         brackets += (c == '[') - (c == ']');
         braces += (c == '{') - (c == '}');
-        current += c;
+        ++i;
     }
-    finish();
+    finish(text.size());
     return pieces;
 }
 
@@ -412,15 +441,18 @@ void collectStateConditions(std::string_view selector, bool negated, std::vector
 std::vector<Declaration> parseDeclarations(std::string_view body)
 {
     std::vector<Declaration> declarations;
+    size_t semicolons = 0;
+    for(size_t at = body.find(';'); at != std::string_view::npos; at = body.find(';', at + 1))
+        ++semicolons;
+    declarations.reserve(semicolons + 1);
     size_t p = 0;
     while(true) {
         while(p < body.size() && isBlank(body[p]))
             ++p;
         if(p >= body.size())
             break;
-        size_t i = body.find_first_of(":;{}", p);
-        if(i == std::string_view::npos)
-            i = body.size();
+        static constexpr ByteSet DeclarationEnds(":;{}");
+        const size_t i = findAny(body, p, DeclarationEnds);
         std::string property = lowered(trimmed(body.substr(p, i - p)));
         if(property.empty() || i == body.size() || body[i] != ':') {
             const size_t semicolon = body.find(';', i);

@@ -57,7 +57,10 @@ void clearLinks(HtmlNode& node)
 template<typename Visit>
 void walkSubtree(const HtmlNodePtr& top, Visit&& visit)
 {
-    std::vector<HtmlNodePtr> stack{top};
+    visit(*top);
+    if(top->children.empty()) // a new element, as the parser adds them
+        return;
+    std::vector<HtmlNodePtr> stack(top->children.begin(), top->children.end());
     while(!stack.empty()) {
         const HtmlNodePtr node = std::move(stack.back());
         stack.pop_back();
@@ -143,53 +146,65 @@ bool HtmlNode::isInclusiveDescendantOf(const HtmlNode* node) const
 HtmlNodePtr HtmlNode::findById(const std::string& id)
 {
     const HtmlNodePtr root = getDocumentRoot();
-    const auto it = root->idIndex.find(id);
-    return it == root->idIndex.end() ? nullptr : it->second.lock();
+    if(!root->m_indexes)
+        return nullptr;
+    const auto it = root->m_indexes->byId.find(id);
+    return it == root->m_indexes->byId.end() ? nullptr : it->second.lock();
 }
 
 std::vector<HtmlNodePtr> HtmlNode::getElementsByClass(const std::string& className)
 {
     const HtmlNodePtr root = getDocumentRoot();
-    const auto it = root->classIndex.find(className);
-    return it == root->classIndex.end() ? std::vector<HtmlNodePtr>{} : liveNodes(it->second);
+    if(!root->m_indexes)
+        return {};
+    const auto it = root->m_indexes->byClass.find(className);
+    return it == root->m_indexes->byClass.end() ? std::vector<HtmlNodePtr>{} : liveNodes(it->second);
 }
 
 std::vector<HtmlNodePtr> HtmlNode::getElementsByTag(std::string_view tag)
 {
     const HtmlNodePtr root = getDocumentRoot();
-    const auto it = root->tagIndex.find(lowered(tag));
-    return it == root->tagIndex.end() ? std::vector<HtmlNodePtr>{} : liveNodes(it->second);
+    if(!root->m_indexes)
+        return {};
+    const auto it = root->m_indexes->byTag.find(lowered(tag));
+    return it == root->m_indexes->byTag.end() ? std::vector<HtmlNodePtr>{} : liveNodes(it->second);
 }
 
 void HtmlNode::registerInDocument(const HtmlNodePtr& node)
 {
     const HtmlNodePtr root = getDocumentRoot();
+    if(!root->m_indexes)
+        root->m_indexes = std::make_unique<DocumentIndexes>();
+    DocumentIndexes& indexes = *root->m_indexes;
     walkSubtree(node, [&](HtmlNode& element) {
         if(!element.isElement())
             return;
         if(indexedByTag(element))
-            root->tagIndex[lowered(element.tag)].push_back(element.weak_from_this());
+            indexes.byTag[lowered(element.tag)].push_back(element.weak_from_this());
         if(const std::string id = element.getAttr("id"); !id.empty())
-            root->idIndex[id] = element.weak_from_this();
+            indexes.byId[id] = element.weak_from_this();
         for(const std::string& className : element.classes)
-            root->classIndex[className].push_back(element.weak_from_this());
+            indexes.byClass[className].push_back(element.weak_from_this());
     });
 }
 
 void HtmlNode::unregisterFromDocument(const HtmlNodePtr& node)
 {
     const HtmlNodePtr root = getDocumentRoot();
+    if(!root->m_indexes)
+        return;
+    DocumentIndexes& indexes = *root->m_indexes;
     walkSubtree(node, [&](HtmlNode& element) {
         if(!element.isElement())
             return;
         if(indexedByTag(element))
-            if(const auto it = root->tagIndex.find(lowered(element.tag)); it != root->tagIndex.end())
+            if(const auto it = indexes.byTag.find(lowered(element.tag)); it != indexes.byTag.end())
                 eraseFrom(it->second, &element);
         if(const std::string id = element.getAttr("id"); !id.empty())
-            if(const auto it = root->idIndex.find(id); it != root->idIndex.end() && it->second.lock().get() == &element)
-                root->idIndex.erase(it);
+            if(const auto it = indexes.byId.find(id); it != indexes.byId.end() && it->second.lock().get() == &element)
+                indexes.byId.erase(it);
         for(const std::string& className : element.classes)
-            if(const auto it = root->classIndex.find(className); it != root->classIndex.end())
+            if(const auto it = indexes.byClass.find(className); it != indexes.byClass.end())
                 eraseFrom(it->second, &element);
     });
 }

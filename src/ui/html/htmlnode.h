@@ -94,21 +94,26 @@ public:
     HtmlNodeWeakPtr previousSibling;
     HtmlNodeWeakPtr nextSibling;
 
-    std::unordered_map<std::string, HtmlNodeWeakPtr> idIndex;
-    std::unordered_map<std::string, std::vector<HtmlNodeWeakPtr>> classIndex;
-    std::unordered_map<std::string, std::vector<HtmlNodeWeakPtr>> tagIndex;
-
     std::unordered_map<std::string, StyleMap> styles;
     std::unordered_map<std::string, std::map<std::string, std::string>> passedStyles;
     std::map<std::string, std::string> inlineStyle;
     std::shared_ptr<UIWidget> widget;
 
 private:
+    struct DocumentIndexes
+    {
+        std::unordered_map<std::string, HtmlNodeWeakPtr> byId;
+        std::unordered_map<std::string, std::vector<HtmlNodeWeakPtr>> byClass;
+        std::unordered_map<std::string, std::vector<HtmlNodeWeakPtr>> byTag;
+    };
+
     // Takes the child out of this node's list and relinks its neighbours; false when it is not a child.
     bool unlinkChild(const HtmlNodePtr& child);
     void resetChildPositions();
 
     Attributes m_attributes;
+    // Only a topmost node has them (made at its first registration): nodes stay small.
+    std::unique_ptr<DocumentIndexes> m_indexes;
 };
 
 // Tags the document root and the index upkeep leave out.

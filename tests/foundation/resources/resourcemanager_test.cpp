@@ -6,6 +6,9 @@
 #include <sstream>
 #include <thread>
 
+#include <archive.h>
+#include <archive_entry.h>
+
 #include "foundation/text/exception.h"
 #include "foundation/resources/resourcemanager.h"
 #include "platform/platform.h"
@@ -16,6 +19,27 @@ namespace fs = std::filesystem;
 using Files = std::vector<std::string>;
 
 namespace {
+
+// A zip file of the named files, their directories implied (written to a file, so that the
+// archive ends where its last block does).
+void writeZipFile(const std::string& path, const std::map<std::string, std::string>& files)
+{
+    archive* writer = archive_write_new();
+    archive_write_set_format_zip(writer);
+    ASSERT_EQ(archive_write_open_filename(writer, path.c_str()), ARCHIVE_OK);
+    for(const auto& [name, data] : files) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(data.size()));
+        archive_write_header(writer, entry);
+        archive_write_data(writer, data.data(), data.size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(writer);
+    archive_write_free(writer);
+}
 
 class ResourceManagerTest : public ::testing::Test
 {
@@ -110,6 +134,40 @@ TEST_F(ResourceManagerTest, FrontMountWinsAndListingsAreSortedFiles)
     EXPECT_EQ(resources.getSearchPaths(), Files{sub("back")});
     EXPECT_EQ(resources.readFileContents("/same.txt"), "back");
     EXPECT_FALSE(resources.removeSearchPath(sub("front")));
+}
+
+TEST_F(ResourceManagerTest, RecursiveListingsTakeEachKindFromTheFirstSearchPathHoldingTheName)
+{
+    // Searched in this order: a directory, an archive, a directory. A name is a directory only
+    // where the first search path holding it has a directory; a link is never followed into.
+    root.write("front/dir/a.txt", "a");
+    root.write("front/dir/deeper/b.txt", "b");
+    root.write("front/plain", "file here");
+    root.write("front/shared/f.txt", "f");
+    fs::create_directory_symlink(root.path() / "front/dir", root.path() / "front/linked");
+    writeZipFile(sub("pack.zip"), {{"packed/p.txt", "p"}, {"zipfile", "z"}, {"shared/z.txt", "z"}});
+    root.write("back/zipfile/hidden.txt", "h");
+    root.write("back/plain/hidden.txt", "h");
+    root.write("back/dir/c.txt", "c");
+    root.write("back/onlyback/d.txt", "d");
+    ASSERT_TRUE(resources.addSearchPath(sub("back"), true));
+    ASSERT_TRUE(resources.addSearchPath(sub("pack.zip"), true));
+    ASSERT_TRUE(resources.addSearchPath(sub("front"), true));
+
+    const Files expected{"/dir/a.txt", "/dir/c.txt", "/dir/deeper/b.txt", "/linked", "/onlyback/d.txt", "/packed/p.txt",
+                         "/plain",     "/shared/f.txt", "/shared/z.txt", "/zipfile"};
+    EXPECT_EQ(resources.listDirectoryFiles("/", true, false, true), expected);
+    EXPECT_EQ(resources.listDirectoryFiles("//", true, false, true), expected);
+    EXPECT_EQ(resources.listDirectoryFiles("dir/", true, false, true), (Files{"/dir//a.txt", "/dir//c.txt", "/dir/deeper/b.txt"}));
+    EXPECT_EQ(resources.listDirectoryFiles("/dir", true, true, true), (Files{"/dir/a.txt", "/dir/c.txt", "/dir/deeper/b.txt"}));
+    // Without full paths each name is looked up at the top.
+    EXPECT_EQ(resources.listDirectoryFiles("/dir", false, false, true), (Files{"a.txt", "c.txt", "deeper"}));
+
+    // Directories only: the back's directory behind the archive's file shows.
+    ASSERT_TRUE(resources.removeSearchPath(sub("pack.zip")));
+    EXPECT_EQ(resources.listDirectoryFiles("/", true, false, true),
+              (Files{"/dir/a.txt", "/dir/c.txt", "/dir/deeper/b.txt", "/linked", "/onlyback/d.txt", "/plain", "/shared/f.txt",
+                     "/zipfile/hidden.txt"}));
 }
 
 TEST_F(ResourceManagerTest, SearchPathFallsBackToARecordedPathPrefix)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <typeinfo>
 
 #include "foundation/text/color.h"
 #include "foundation/text/stringutils.h"
@@ -182,4 +185,43 @@ TEST(Color, ThePaletteIsASixCubeWithBrightness)
               {-3, 1.0f, Color::alpha}};
     for(const auto& c : cases)
         EXPECT_EQ(Color::from8bit(c.index, c.brightness), c.expected) << c.index << " " << c.brightness;
+}
+
+TEST(Color, TheTextFormReadsAsTheStreamForm)
+{
+    // Where the stream stops (or that it read no colour), the colour read and what is raised
+    // must be the same for the text form, which the style casts use.
+    const char* texts[] = {"#f00",          "#ff000080 rest",  "#12345",           " #f00",           "#1z2233",
+                           "#fz0",          "rgb(1, 2, 3)",    "rgb(1, 2, 3)   x", "rgb(1, 2, 3",     "rgb(1 0,2,3)",
+                           "rgb(1,2,3)x y", "rgb(1,\n2,\t3)",  "rgb(1,",           "rgb( )",          "rgba(1,2,3,4,5)",
+                           "rgb(a,0,0)",    "rgb(,,)",         "hsla(240, 100%, 50%, 0.5) z", "hsl(1,2)", "hsl(1 2 3)",
+                           "red next",      "  white",         "   ",              "",                "notacolour",
+                           "Green",         "transparent x",   "rgb (1,2,3)",      "foo(1,2,3)",      "rgb(1,2,3) )"};
+    for(const std::string text : texts) {
+        std::istringstream in(text);
+        Color fromStream = Color::teal;
+        std::string streamError;
+        try {
+            in >> fromStream;
+        } catch(const std::exception& e) {
+            streamError = typeid(e).name();
+        }
+        Color fromText = Color::teal;
+        std::string textError;
+        std::optional<std::size_t> end;
+        try {
+            end = fromText.parse(std::string_view(text));
+        } catch(const std::exception& e) {
+            textError = typeid(e).name();
+        }
+        EXPECT_EQ(textError, streamError) << text;
+        if(!streamError.empty())
+            continue;
+        EXPECT_EQ(fromText, fromStream) << text;
+        const bool read = !in.fail() && !(fromStream == Color::teal);
+        ASSERT_EQ(end.has_value(), read) << text;
+        if(read) {
+            EXPECT_EQ(*end, in.eof() ? text.size() : std::size_t(in.tellg())) << text;
+        }
+    }
 }
