@@ -353,13 +353,12 @@ size_t indexedCandidates(HtmlNode& root, const Selector& subject)
 {
     if(!subject.id.empty())
         return 1;
-    const HtmlNodePtr document = root.getDocumentRoot();
     if(!subject.classes.empty())
-        if(const auto it = document->classIndex.find(subject.classes.front()); it != document->classIndex.end() && !it->second.empty())
-            return it->second.size();
+        if(const size_t count = root.classIndexSize(subject.classes.front()); count > 0)
+            return count;
     if(!isAnyTag(subject.tag))
-        if(const auto it = document->tagIndex.find(subject.tag); it != document->tagIndex.end() && !it->second.empty())
-            return it->second.size();
+        if(const size_t count = root.tagIndexSize(subject.tag); count > 0)
+            return count;
     return std::numeric_limits<size_t>::max() / SubtreeVisitsPerCandidate;
 }
 

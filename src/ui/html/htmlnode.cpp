@@ -170,6 +170,24 @@ std::vector<HtmlNodePtr> HtmlNode::getElementsByTag(std::string_view tag)
     return it == root->m_indexes->byTag.end() ? std::vector<HtmlNodePtr>{} : liveNodes(it->second);
 }
 
+size_t HtmlNode::classIndexSize(const std::string& className)
+{
+    const HtmlNodePtr root = getDocumentRoot();
+    if(!root->m_indexes)
+        return 0;
+    const auto it = root->m_indexes->byClass.find(className);
+    return it == root->m_indexes->byClass.end() ? 0 : it->second.size();
+}
+
+size_t HtmlNode::tagIndexSize(std::string_view tag)
+{
+    const HtmlNodePtr root = getDocumentRoot();
+    if(!root->m_indexes)
+        return 0;
+    const auto it = root->m_indexes->byTag.find(lowered(tag));
+    return it == root->m_indexes->byTag.end() ? 0 : it->second.size();
+}
+
 void HtmlNode::registerInDocument(const HtmlNodePtr& node)
 {
     const HtmlNodePtr root = getDocumentRoot();

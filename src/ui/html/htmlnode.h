@@ -56,6 +56,10 @@ public:
     HtmlNodePtr findById(const std::string& id);
     std::vector<HtmlNodePtr> getElementsByClass(const std::string& className);
     std::vector<HtmlNodePtr> getElementsByTag(std::string_view tag);
+    // How many entries the indexes hold for a class or a tag, nodes gone since included: an
+    // estimate of the candidates, without collecting them.
+    size_t classIndexSize(const std::string& className);
+    size_t tagIndexSize(std::string_view tag);
 
     // Makes the node a child at the index. Refused (false) for an empty node, an index past the
     // child count, and for this node or one of its ancestors, which would make a cycle.
