@@ -230,21 +230,32 @@ void ProtocolGame::readCreatureBody(const InputMessagePtr& msg, const CreaturePt
     if(!creature)
         return;
 
+    // Each change event's handler may end the session, which stops the record there.
+    const uint32_t session = g_game.getSessionSerial();
     creature->setHealthPercent(health);
+    stopIfSessionEnded(session);
     creature->turnTo(direction);
     creature->setOutfit(outfit);
+    stopIfSessionEnded(session);
     creature->setSpeed(speed);
+    stopIfSessionEnded(session);
     creature->setSkull(skull);
+    stopIfSessionEnded(session);
     creature->setShield(shield);
+    stopIfSessionEnded(session);
     creature->setPassable(!unpassable);
     creature->setLight(light);
     creature->setMasterId(masterId);
     creature->setShader(shader);
     applyAttachedEffects(creature, effects);
-    if(emblem != 0)
+    if(emblem != 0) {
         creature->setEmblem(emblem);
-    if(type != 0)
+        stopIfSessionEnded(session);
+    }
+    if(type != 0) {
         creature->setType(type);
+        stopIfSessionEnded(session);
+    }
     if(icon != 0)
         creature->setIcon(icon);
     // The player's own record has reached the client: from now on it is on the map.
