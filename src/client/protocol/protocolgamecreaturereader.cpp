@@ -147,6 +147,8 @@ CreaturePtr ProtocolGame::readNewCreatureHead(const InputMessagePtr& msg, uint32
             type = OtherSummonType;
     }
     const std::string name = g_game.formatCreatureName(msg->getString());
+    // The creation and the name fire events whose handlers may end the session.
+    const uint32_t session = g_game.getSessionSerial();
 
     CreaturePtr creature;
     if(removeId == id)
@@ -163,10 +165,12 @@ CreaturePtr ProtocolGame::readNewCreatureHead(const InputMessagePtr& msg, uint32
     else if(!creature) {
         creature = makeCreature(type);
         creature->onCreate();
+        stopIfSessionEnded(session);
     }
     if(creature) {
         creature->setId(id);
         creature->setName(name);
+        stopIfSessionEnded(session);
         creature->setMasterId(masterId);
         g_map.addCreature(creature);
     }

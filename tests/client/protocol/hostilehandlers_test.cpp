@@ -126,7 +126,7 @@ protected:
     }
     void TearDown() override
     {
-        runLua("Creature.onAppear = nil Container.onOpen = nil");
+        runLua("Creature.onAppear = nil Creature.onCreate = nil Container.onOpen = nil");
         MapSessionTest::TearDown();
     }
 
@@ -156,6 +156,7 @@ protected:
                 "onAutoWalk", "onWalk", "onForceWalk", "onFightModeChange", "onChaseModeChange", "onSafeFightChange",
                 "onPVPModeChange"})
             Creature.onAppear = nil
+            Creature.onCreate = nil
             Container.onOpen = nil
             for _, id in ipairs({0x10000001, 5, 7}) do
                 watchObject(g_map.getCreatureById(id), {"onAppear", "onDisappear", "onWalk", "onPositionChange",
@@ -336,6 +337,8 @@ TEST_F(HostileHandlersTest, CreatureEvents)
         {.name = "health", .arm = arm(rat, "onHealthPercentChange"),
          .message = messages::creatureUpdate(0x8C, RatId, Writer{}.u8(30).bytes) +
                     messages::creatureUpdate(0x8C, OtherId, Writer{}.u8(30).bytes) + ping()},
+        {.name = "death", .arm = arm(rat, "onHealthPercentChange") + " watchObject(" + rat + ", {'onDeath'})",
+         .message = messages::creatureUpdate(0x8C, RatId, Writer{}.u8(0).bytes) + ping()},
         {.name = "position change", .arm = arm(rat, "onPositionChange"), .message = stepEast + ping()},
         // A creature's record fires an event for each field that changed.
         {.name = "record", .arm = arm(rat, "onHealthPercentChange") + " watchObject(" + rat + ", {'onOutfitChange', 'onSpeedChange'})",
@@ -344,6 +347,8 @@ TEST_F(HostileHandlersTest, CreatureEvents)
         {.name = "speeds", .arm = arm(rat, "onSpeedChange") + " watchObject(" + rat + ", {'onBaseSpeedChange'})",
          .message = messages::creatureUpdate(0x8F, RatId, Writer{}.u16(250).u16(300).bytes) + ping()},
         {.name = "a step", .arm = arm(rat, "onWalk"), .message = stepEast + ping()},
+        {.name = "creation", .arm = arm("Creature", "onCreate"),
+         .message = messages::tileAddThing(Here.x + 2, Here.y, Here.z, messages::newCreature(0, NewcomerId, 1, "bat")) + ping()},
         {.name = "appearance", .arm = arm("Creature", "onAppear"),
          .message = messages::tileAddThing(Here.x + 2, Here.y, Here.z, messages::newCreature(0, NewcomerId, 1, "bat")) + ping()},
         // The disappearance comes after the message, which has answered its ping by then.
