@@ -105,14 +105,29 @@ void UIWidget::destroy()
     internalDestroy(!again);
 }
 
+// One frame of this recursion per level of the tree: the work before and after the children is
+// done in calls of its own, so that the frame stays small and a deep chain of widgets does not
+// run out of stack.
 void UIWidget::internalDestroy(bool firstTime)
 {
     if(!g_destroying.insert(this).second)
         return;
+    // Node and widget hold each other: the descendants let their nodes go too, or neither would die.
+    const std::shared_ptr<HtmlNode> node = detachForDestroy();
+    // Taken out first: a handler run below cannot change the list being walked.
+    if(!m_children.empty()) {
+        const UIWidgetList children = std::exchange(m_children, {});
+        for(const UIWidgetPtr& child : children)
+            child->internalDestroy(!child->isDestroyed());
+    }
+    finishDestroy(firstTime);
+}
+
+std::shared_ptr<HtmlNode> UIWidget::detachForDestroy()
+{
     m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
     m_flags |= FlagDestroyed;
-    // Node and widget hold each other: the descendants let their nodes go too, or neither would die.
-    const std::shared_ptr<HtmlNode> node = std::exchange(m_htmlBox.node, nullptr);
+    std::shared_ptr<HtmlNode> node = std::exchange(m_htmlBox.node, nullptr);
     m_focusedChild = nullptr;
     if(m_layout) {
         m_layout->setParent(nullptr);
@@ -121,13 +136,11 @@ void UIWidget::internalDestroy(bool firstTime)
     m_parent = nullptr;
     m_lockedChildren.clear();
     m_childrenById.clear();
+    return node;
+}
 
-    // Taken out first: a handler run below cannot change the list being walked.
-    if(!m_children.empty()) {
-        const UIWidgetList children = std::exchange(m_children, {});
-        for(const UIWidgetPtr& child : children)
-            child->internalDestroy(!child->isDestroyed());
-    }
+void UIWidget::finishDestroy(bool firstTime)
+{
     if(!m_onDestroyCallbacks.empty()) {
         const auto callbacks = std::exchange(m_onDestroyCallbacks, {});
         for(const auto& [name, callback] : callbacks)

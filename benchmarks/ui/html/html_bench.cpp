@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/html/cssmatch.h"
@@ -75,8 +76,12 @@ void splitTagsFloor(benchmark::State& state)
     const std::string& html = moduleDocument();
     std::vector<std::string> tokens;
     size_t elements = 0;
-    for(auto _ : state)
-        benchmark::DoNotOptimize(elements = splitTags(html, tokens));
+    // Kept as an input only: GCC 12 with the address and undefined sanitizers loses a small
+    // value passed through DoNotOptimize's in-out form.
+    for(auto _ : state) {
+        elements = splitTags(html, tokens);
+        benchmark::DoNotOptimize(std::as_const(elements));
+    }
     if(elements == 0)
         state.SkipWithError("nothing was split");
     state.SetBytesProcessed(int64_t(state.iterations() * html.size()));

@@ -406,10 +406,15 @@ TEST_F(ProgramTest, TheConsoleIsColouredOnlyOnATerminal)
 
 namespace {
 
+// In one read: the program of a sanitizer build is large, and a character at a time takes minutes.
 std::string readText(const fs::path& file)
 {
+    std::error_code missing;
+    const auto size = fs::file_size(file, missing);
     std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text(missing ? 0 : size, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    return text;
 }
 
 // The program in its real layout, bin/korvo beside bin/game_data/: an update written by the
