@@ -741,9 +741,6 @@ private:
     void evaluateComputedEntries(ZRMLNodePtr& styleNode);
     void applyFirstStyleFocus();
     void internalDestroy(bool firstTime);
-    // The parts of internalDestroy before and after the children; kept out of its frame.
-    [[gnu::noinline]] std::shared_ptr<HtmlNode> detachForDestroy();
-    [[gnu::noinline]] void finishDestroy(bool firstTime);
     void chooseSource();
     bool computeState(Fw::WidgetState state) const;
     bool refusesChild(const UIWidgetPtr& child, std::string_view verb) const;

@@ -43,8 +43,6 @@ void DrawPoolManager::initPools()
         m_pools[type] = DrawPool::create(DrawPoolType(type));
 }
 
-DrawPoolManager::~DrawPoolManager() { terminate(); }
-
 // Each pool leaves its place before it goes: the textures it drops call back into the manager.
 void DrawPoolManager::terminate()
 {

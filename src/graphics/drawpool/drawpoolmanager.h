@@ -14,13 +14,6 @@
 class DrawPoolManager
 {
 public:
-    DrawPoolManager() = default;
-    // Terminates: the textures the pools hold let their atlas regions go while the manager is
-    // whole, and a texture that outlives it (held by a singleton destroyed later) finds no pool.
-    ~DrawPoolManager();
-    DrawPoolManager(const DrawPoolManager&) = delete;
-    DrawPoolManager& operator=(const DrawPoolManager&) = delete;
-
     // Main thread: the atlases from "config.ini", then the pools.
     void init();
     void terminate();
