@@ -101,31 +101,62 @@ void UIWidget::destroy()
     internalDestroy(!again);
 }
 
+// One frame of this recursion per level of the tree: the work before and after the children is
+// done in calls of its own, so that the frame stays small and a deep chain of widgets does not
+// run out of stack.
 void UIWidget::internalDestroy(bool firstTime)
 {
+<<<<<<< HEAD
     if(hasFlag(FlagDestroying))
         return;
     setFlag(FlagDestroying, true);
     m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
     m_flags |= FlagDestroyed;
     forgetInheritedStates();
+=======
+>>>>>>> h1
     // Node and widget hold each other: the descendants let their nodes go too, or neither would die.
-    const std::shared_ptr<HtmlNode> node = std::exchange(m_htmlBox.node, nullptr);
-    m_focusedChild = nullptr;
-    if(m_layout) {
-        m_layout->setParent(nullptr);
-        m_layout = nullptr;
-    }
-    m_parent = nullptr;
-    m_lockedChildren.clear();
-    m_childrenById.clear();
+    std::shared_ptr<HtmlNode> node;
+    const auto detach = [this, &node]() __attribute__((noinline)) {
+        if(!g_destroying.insert(this).second)
+            return false;
+        m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
+        m_flags |= FlagDestroyed;
+        node = std::exchange(m_htmlBox.node, nullptr);
+        m_focusedChild = nullptr;
+        if(m_layout) {
+            m_layout->setParent(nullptr);
+            m_layout = nullptr;
+        }
+        m_parent = nullptr;
+        m_lockedChildren.clear();
+        m_childrenById.clear();
+        return true;
+    };
+    const auto finish = [this, firstTime]() __attribute__((noinline)) {
+        if(!m_onDestroyCallbacks.empty()) {
+            const auto callbacks = std::exchange(m_onDestroyCallbacks, {});
+            for(const auto& [name, callback] : callbacks)
+                callback();
+        }
 
+        callLuaField("onDestroy");
+        releaseFieldsTable();
+
+        // The manager's notice and what it lets go of happen once, however often destroy is called.
+        if(firstTime)
+            g_ui.onWidgetDestroy(self());
+        g_destroying.erase(this);
+    };
+    if(!detach())
+        return;
     // Taken out first: a handler run below cannot change the list being walked.
     if(!m_children.empty()) {
         const UIWidgetList children = std::exchange(m_children, {});
         for(const UIWidgetPtr& child : children)
             child->internalDestroy(!child->isDestroyed());
     }
+<<<<<<< HEAD
     if(!m_onDestroyCallbacks.empty()) {
         const auto callbacks = std::exchange(m_onDestroyCallbacks, {});
         for(const auto& [name, callback] : callbacks)
@@ -139,6 +170,9 @@ void UIWidget::internalDestroy(bool firstTime)
     if(firstTime)
         g_ui.onWidgetDestroy(self());
     setFlag(FlagDestroying, false);
+=======
+    finish();
+>>>>>>> h1
 }
 
 void UIWidget::addOnDestroyCallback(const std::string& name, std::function<void()> callback)

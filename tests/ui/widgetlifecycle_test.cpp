@@ -187,3 +187,38 @@ TEST_F(WidgetLifecycleTest, ATreeOfTenThousandWidgetsIsFreedAfterDestroy)
         alive += !w.expired();
     EXPECT_EQ(alive, 0u);
 }
+
+// Each level of the tree costs the destruction one small frame of stack: a chain this deep is
+// torn down bottom first, and freed.
+TEST_F(WidgetLifecycleTest, AChainOfEightThousandWidgetsIsDestroyedBottomFirstAndFreed)
+{
+    constexpr int Depth = 8000;
+    std::weak_ptr<UIWidget> bottom;
+    std::weak_ptr<UIWidget> top;
+    {
+        const auto first = std::make_shared<UIWidget>();
+        UIWidgetPtr last = first;
+        for(int i = 1; i < Depth; ++i) {
+            auto child = std::make_shared<UIWidget>();
+            last->addChild(child);
+            last = child;
+        }
+        g_lua.pushObject(first);
+        g_lua.setGlobal("top");
+        g_lua.pushObject(last);
+        g_lua.setGlobal("bottom");
+        top = first;
+        bottom = last;
+    }
+    run(R"(
+        order = {}
+        bottom.onDestroy = function() order[#order + 1] = 'bottom' end
+        top.onDestroy = function() order[#order + 1] = 'top' end
+        top:destroy() top = nil bottom = nil
+    )");
+    EXPECT_EQ(eval<std::string>("return table.concat(order, ' ')"), "bottom top");
+    poll();
+    g_lua.collectGarbage();
+    EXPECT_TRUE(bottom.expired());
+    EXPECT_TRUE(top.expired());
+}

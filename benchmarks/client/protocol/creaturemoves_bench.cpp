@@ -64,6 +64,13 @@ void poll(int64_t& now)
     g_dispatcher.poll();
 }
 
+// The map cleaned, and the creatures' disappearance run: it ends their walks, whose events hold them.
+void clearWalkers(int64_t& now)
+{
+    g_map.clean();
+    poll(now);
+}
+
 bool allAt(const std::vector<CreaturePtr>& creatures, bool away)
 {
     for(int i = 0; i < Walkers; ++i) {
@@ -90,7 +97,7 @@ void BM_CreatureMoves(benchmark::State& state)
     }
     if(!allAt(creatures, away))
         state.SkipWithError("a creature did not move");
-    g_map.clean();
+    clearWalkers(now);
     state.SetItemsProcessed(state.iterations() * Walkers);
 }
 BENCHMARK(BM_CreatureMoves)->Unit(benchmark::kMicrosecond);
@@ -112,7 +119,7 @@ void BM_CreatureMovesFloor(benchmark::State& state)
     }
     if(!allAt(creatures, away))
         state.SkipWithError("a creature did not move");
-    g_map.clean();
+    clearWalkers(now);
     state.SetItemsProcessed(state.iterations() * Walkers);
 }
 BENCHMARK(BM_CreatureMovesFloor)->Unit(benchmark::kMicrosecond);

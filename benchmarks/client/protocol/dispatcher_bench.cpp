@@ -76,7 +76,14 @@ BENCHMARK(BM_Dispatcher)->Arg(0)->Arg(1)->ArgName("statistics");
 // field first, absent (0) or a handler that leaves every message to the engine (1).
 void BM_DispatcherOpcodeHook(benchmark::State& state)
 {
-    static const bool ready = (g_lua.init(), registerSessionLuaClasses(), true);
+    // The state of another benchmark of this program, if one made it, serves: a second one would
+    // leave the first behind.
+    static const bool ready = [] {
+        if(!g_lua.getLuaState())
+            g_lua.init();
+        registerSessionLuaClasses();
+        return true;
+    }();
     (void)ready;
     g_logger.setLevel(Fw::LogWarning);
     g_game.enableFeature(static_cast<Krv::GameFeature>(35));

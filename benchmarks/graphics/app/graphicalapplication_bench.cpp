@@ -44,6 +44,11 @@ bool startApplication()
             return false;
         std::vector<std::string> args{"graphics_app_bench"};
         g_app.init(args, new GraphicalApplicationContext(nullptr));
+        // The program's own shutdown, before the framework's singletons go.
+        std::atexit([] {
+            g_app.deinit();
+            g_app.terminate();
+        });
         g_window.show();
         for(int i = 0; i < 1000 && !g_window.isVisible(); ++i)
             g_app.mainPoll();

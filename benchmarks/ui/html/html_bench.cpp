@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+<<<<<<< HEAD
 #include <string_view>
+=======
+>>>>>>> h1
 #include <utility>
 #include <vector>
 
@@ -257,8 +260,12 @@ void splitTagsFloor(benchmark::State& state)
     const std::string& html = moduleDocument();
     std::vector<std::string> tokens;
     size_t elements = 0;
-    for(auto _ : state)
-        benchmark::DoNotOptimize(elements = splitTags(html, tokens));
+    // Kept as an input only: GCC 12 with the address and undefined sanitizers loses a small
+    // value passed through DoNotOptimize's in-out form.
+    for(auto _ : state) {
+        elements = splitTags(html, tokens);
+        benchmark::DoNotOptimize(std::as_const(elements));
+    }
     if(elements == 0)
         state.SkipWithError("nothing was split");
     state.SetBytesProcessed(int64_t(state.iterations() * html.size()));

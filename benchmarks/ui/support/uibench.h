@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include "foundation/dispatch/eventdispatcher.h"
@@ -17,6 +18,8 @@ inline void ensureLua()
         g_dispatcher.init();
         g_lua.init();
         registerUIWidgetLuaFunctions();
+        // Closed before the process ends, after what was made since: nothing it holds is left behind.
+        std::atexit([] { g_lua.terminate(); });
         return true;
     }();
     (void)ready;

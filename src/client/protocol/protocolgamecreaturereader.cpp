@@ -147,6 +147,8 @@ CreaturePtr ProtocolGame::readNewCreatureHead(const InputMessagePtr& msg, uint32
             type = OtherSummonType;
     }
     const std::string name = g_game.formatCreatureName(msg->getString());
+    // The creation and the name fire events whose handlers may end the session.
+    const uint32_t session = g_game.getSessionSerial();
 
     CreaturePtr creature;
     if(removeId == id)
@@ -163,10 +165,12 @@ CreaturePtr ProtocolGame::readNewCreatureHead(const InputMessagePtr& msg, uint32
     else if(!creature) {
         creature = makeCreature(type);
         creature->onCreate();
+        stopIfSessionEnded(session);
     }
     if(creature) {
         creature->setId(id);
         creature->setName(name);
+        stopIfSessionEnded(session);
         creature->setMasterId(masterId);
         g_map.addCreature(creature);
     }
@@ -230,21 +234,32 @@ void ProtocolGame::readCreatureBody(const InputMessagePtr& msg, const CreaturePt
     if(!creature)
         return;
 
+    // Each change event's handler may end the session, which stops the record there.
+    const uint32_t session = g_game.getSessionSerial();
     creature->setHealthPercent(health);
+    stopIfSessionEnded(session);
     creature->turnTo(direction);
     creature->setOutfit(outfit);
+    stopIfSessionEnded(session);
     creature->setSpeed(speed);
+    stopIfSessionEnded(session);
     creature->setSkull(skull);
+    stopIfSessionEnded(session);
     creature->setShield(shield);
+    stopIfSessionEnded(session);
     creature->setPassable(!unpassable);
     creature->setLight(light);
     creature->setMasterId(masterId);
     creature->setShader(shader);
     applyAttachedEffects(creature, effects);
-    if(emblem != 0)
+    if(emblem != 0) {
         creature->setEmblem(emblem);
-    if(type != 0)
+        stopIfSessionEnded(session);
+    }
+    if(type != 0) {
         creature->setType(type);
+        stopIfSessionEnded(session);
+    }
     if(icon != 0)
         creature->setIcon(icon);
     // The player's own record has reached the client: from now on it is on the map.

@@ -101,7 +101,9 @@ void ProtocolGame::parseCreatureSpeed(const InputMessagePtr& msg)
     const uint16_t baseSpeed = g_game.getClientVersion() >= BaseSpeedVersion ? msg->getU16() : 0;
     const uint16_t speed = msg->getU16();
     if(const CreaturePtr creature = findCreature(id, "parseCreatureSpeed")) {
+        const uint32_t session = g_game.getSessionSerial();
         creature->setSpeed(speed);
+        stopIfSessionEnded(session);
         if(baseSpeed != 0)
             creature->setBaseSpeed(baseSpeed);
     }

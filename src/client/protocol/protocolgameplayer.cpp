@@ -131,10 +131,13 @@ void ProtocolGame::parsePlayerBasicData(const InputMessagePtr& msg)
         msg->getU8();
     if(!m_localPlayer)
         return;
+    const uint32_t session = g_game.getSessionSerial();
     m_localPlayer->setPremium(premium);
+    stopIfSessionEnded(session);
     // The creature's vocation and the player's own one (with its event) stay in step.
     m_localPlayer->Creature::setVocation(vocation);
     m_localPlayer->setVocation(vocation);
+    stopIfSessionEnded(session);
     m_localPlayer->setSpells(spells);
 }
 

@@ -67,10 +67,12 @@ void ProtocolGame::parseCoinBalance(const InputMessagePtr& msg)
         if(g_game.getFeature(FourthCoinFeature))
             ++balances;
     }
+    const uint32_t session = g_game.getSessionSerial();
     for(int i = 0; i < balances; ++i) {
         const uint32_t balance = msg->getU32();
         if(m_localPlayer)
             m_localPlayer->setResourceBalance(static_cast<uint8_t>(FirstCoinResource + i), balance);
+        stopIfSessionEnded(session);
     }
 }
 

@@ -50,45 +50,59 @@ uint32_t readU16OrU32(InputMessage& msg, Krv::GameFeature wide)
     return g_game.getFeature(wide) ? msg.getU32() : msg.getU16();
 }
 
-void readExperienceRates(InputMessage& msg, LocalPlayer& player)
+// The readers below call `stopIfEnded` after each change that fires an event: a handler that
+// ends the session stops the message there.
+template<typename StopIfEnded>
+void readExperienceRates(InputMessage& msg, LocalPlayer& player, const StopIfEnded& stopIfEnded)
 {
     const uint16_t version = g_game.getClientVersion();
     if(version <= DoubleRateVersion) {
         // A server's rate outside 0..655.35 (or not a number) is held at the nearest end.
         const double percent = msg.getDouble() * 100;
         player.setExperienceRate(0, percent > 0 ? static_cast<uint16_t>(std::min(percent, 65535.0)) : 0);
+        stopIfEnded();
         return;
     }
-    player.setExperienceRate(0, msg.getU16());
-    if(version < NewPlayerDataVersion)
-        player.setExperienceRate(1, msg.getU16());
-    for(uint8_t rate = 2; rate <= 4; ++rate)
+    for(uint8_t rate = 0; rate <= 4; ++rate) {
+        if(rate == 1 && version >= NewPlayerDataVersion)
+            continue;
         player.setExperienceRate(rate, msg.getU16());
+        stopIfEnded();
+    }
 }
 
 // The skills past the classic ones: level and base, no percent.
-void readExtraSkill(InputMessage& msg, LocalPlayer& player, uint8_t skill)
+template<typename StopIfEnded>
+void readExtraSkill(InputMessage& msg, LocalPlayer& player, uint8_t skill, const StopIfEnded& stopIfEnded)
 {
     const uint16_t level = msg.getU16();
     const uint16_t base = msg.getU16();
     player.setSkill(skill, level, 0);
+    stopIfEnded();
     player.setBaseSkill(skill, base);
+    stopIfEnded();
 }
 
-void readCombatValues(InputMessage& msg, LocalPlayer& player)
+template<typename StopIfEnded>
+void readCombatValues(InputMessage& msg, LocalPlayer& player, const StopIfEnded& stopIfEnded)
 {
     const uint32_t totalCapacity = msg.getU32();
     const uint32_t baseCapacity = msg.getU32();
     player.setBaseCapacity(baseCapacity / 100);
+    stopIfEnded();
     player.setTotalCapacity(totalCapacity / 100);
+    stopIfEnded();
     player.setFlatDamageHealing(msg.getU16());
+    stopIfEnded();
 
     const uint16_t attackValue = msg.getU16();
     const uint8_t attackElement = msg.getU8();
     player.setAttackInfo(attackValue, attackElement);
+    stopIfEnded();
     const double convertedDamage = msg.getDouble();
     const uint8_t convertedElement = msg.getU8();
     player.setConvertedDamage(convertedDamage, convertedElement);
+    stopIfEnded();
 
     const double lifeLeech = msg.getDouble();
     const double manaLeech = msg.getDouble();
@@ -96,6 +110,7 @@ void readCombatValues(InputMessage& msg, LocalPlayer& player)
     const double critDamage = msg.getDouble();
     const double onslaught = msg.getDouble();
     player.setImbuements(lifeLeech, manaLeech, critChance, critDamage, onslaught);
+    stopIfEnded();
 
     const uint16_t defense = msg.getU16();
     const uint16_t armor = msg.getU16();
@@ -104,6 +119,7 @@ void readCombatValues(InputMessage& msg, LocalPlayer& player)
     const double dodge = msg.getDouble();
     const uint16_t damageReflection = msg.getU16();
     player.setDefenseInfo(defense, armor, distanceDefense, mitigation, dodge, damageReflection);
+    stopIfEnded();
 
     std::map<uint8_t, double> absorbValues;
     const uint8_t absorbCount = msg.getU8();
@@ -112,6 +128,7 @@ void readCombatValues(InputMessage& msg, LocalPlayer& player)
         absorbValues[element] = msg.getDouble();
     }
     player.setCombatAbsorbValues(absorbValues);
+    stopIfEnded();
 
     const double momentum = msg.getDouble();
     const double transcendence = msg.getDouble();
@@ -140,6 +157,7 @@ void ProtocolGame::parsePlayerStats(const InputMessagePtr& msg)
     const LocalPlayerPtr player = m_localPlayer ? m_localPlayer : std::make_shared<LocalPlayer>();
     const uint16_t version = g_game.getClientVersion();
     const bool newPlayerData = version >= NewPlayerDataVersion;
+    const auto stopIfEnded = [session = g_game.getSessionSerial()] { stopIfSessionEnded(session); };
 
     const uint32_t health = readU16OrU32(*msg, DoubleHealthFeature);
     const uint32_t maxHealth = readU16OrU32(*msg, DoubleHealthFeature);
@@ -153,7 +171,7 @@ void ProtocolGame::parsePlayerStats(const InputMessagePtr& msg)
     const uint16_t level = g_game.getFeature(LevelU16Feature) ? msg->getU16() : msg->getU8();
     const uint16_t levelPercent = g_game.getFeature(LevelPercentU16Feature) ? msg->getU16() : msg->getU8();
     if(g_game.getFeature(ExperienceRatesFeature))
-        readExperienceRates(*msg, *player);
+        readExperienceRates(*msg, *player, stopIfEnded);
     const uint32_t mana = readU16OrU32(*msg, DoubleHealthFeature);
     const uint32_t maxMana = readU16OrU32(*msg, DoubleHealthFeature);
     if(!newPlayerData) {
@@ -161,7 +179,9 @@ void ProtocolGame::parsePlayerStats(const InputMessagePtr& msg)
         const uint8_t baseMagicLevel = g_game.getFeature(BaseSkillsFeature) ? msg->getU8() : magicLevel;
         const uint8_t magicLevelPercent = msg->getU8();
         player->setMagicLevel(magicLevel, magicLevelPercent);
+        stopIfEnded();
         player->setBaseMagicLevel(baseMagicLevel);
+        stopIfEnded();
     }
     const uint8_t soul = g_game.getFeature(SoulFeature) ? msg->getU8() : 0;
     const uint16_t stamina = g_game.getFeature(StaminaFeature) ? msg->getU16() : 0;
@@ -180,17 +200,29 @@ void ProtocolGame::parsePlayerStats(const InputMessagePtr& msg)
     }
 
     player->setHealth(health, maxHealth);
+    stopIfEnded();
     player->setFreeCapacity(freeCapacity);
-    if(hasTotalCapacity || !newPlayerData)
+    stopIfEnded();
+    if(hasTotalCapacity || !newPlayerData) {
         player->setTotalCapacity(totalCapacity);
+        stopIfEnded();
+    }
     player->setExperience(experience);
+    stopIfEnded();
     player->setLevel(level, levelPercent);
+    stopIfEnded();
     player->setMana(mana, maxMana);
+    stopIfEnded();
     player->setManaShield(manaShield, maxManaShield);
+    stopIfEnded();
     player->setStamina(stamina);
+    stopIfEnded();
     player->setSoul(soul);
+    stopIfEnded();
     player->setBaseSpeed(baseSpeed);
+    stopIfEnded();
     player->setRegenerationTime(regenerationTime);
+    stopIfEnded();
     player->setOfflineTrainingTime(offlineTrainingTime);
 }
 
@@ -198,13 +230,16 @@ void ProtocolGame::parsePlayerSkills(const InputMessagePtr& msg)
 {
     const LocalPlayerPtr player = m_localPlayer ? m_localPlayer : std::make_shared<LocalPlayer>();
     const bool newPlayerData = g_game.getClientVersion() >= NewPlayerDataVersion;
+    const auto stopIfEnded = [session = g_game.getSessionSerial()] { stopIfSessionEnded(session); };
     if(newPlayerData) {
         const uint16_t magicLevel = msg->getU16();
         const uint16_t baseMagicLevel = msg->getU16();
         msg->getU16();
         const uint16_t percent = msg->getU16();
         player->setMagicLevel(magicLevel, percent / 100);
+        stopIfEnded();
         player->setBaseMagicLevel(baseMagicLevel);
+        stopIfEnded();
     }
     for(uint8_t skill = 0; skill < ClassicSkills; ++skill) {
         const uint16_t level = g_game.getFeature(DoubleSkillsFeature) ? msg->getU16() : msg->getU8();
@@ -218,13 +253,15 @@ void ProtocolGame::parsePlayerSkills(const InputMessagePtr& msg)
         } else
             percent = msg->getU8();
         player->setSkill(skill, level, percent);
+        stopIfEnded();
         player->setBaseSkill(skill, base);
+        stopIfEnded();
     }
     if(g_game.getFeature(AdditionalSkillsFeature)) {
         const bool leech = g_game.getFeature(LeechSkillsFeature);
         for(const uint8_t skill : {7, 8, 9, 10, 11, 12}) {
             if(leech || (skill != 10 && skill != 12))
-                readExtraSkill(*msg, *player, skill);
+                readExtraSkill(*msg, *player, skill, stopIfEnded);
         }
     }
     if(g_game.getFeature(SkillsByteFeature))
@@ -232,13 +269,14 @@ void ProtocolGame::parsePlayerSkills(const InputMessagePtr& msg)
     if(g_game.getFeature(ForgeSkillsFeature)) {
         const uint8_t lastSkill = g_game.getClientVersion() >= SixteenthSkillVersion ? 16 : 15;
         for(uint8_t skill = 13; skill <= lastSkill; ++skill)
-            readExtraSkill(*msg, *player, skill);
+            readExtraSkill(*msg, *player, skill, stopIfEnded);
         const uint32_t totalCapacity = msg->getU32();
         msg->getU32();
         player->setTotalCapacity(totalCapacity);
+        stopIfEnded();
     }
     if(g_game.getFeature(CombatValuesFeature))
-        readCombatValues(*msg, *player);
+        readCombatValues(*msg, *player, stopIfEnded);
 }
 
 void ProtocolGame::parsePlayerInventory(const InputMessagePtr& msg)

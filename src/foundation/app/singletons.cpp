@@ -74,6 +74,15 @@ KORVO_FRAMEWORK_SINGLETON ShaderManager g_shaders;
 KORVO_FRAMEWORK_SINGLETON TextureManager g_textures;
 KORVO_FRAMEWORK_SINGLETON Graphics g_graphics;
 KORVO_FRAMEWORK_SINGLETON DrawPoolManager g_drawPool;
+// Gone just before the draw pool manager: the pools go while it is whole (each leaves its place
+// first), and the textures they drop, which call back into it, find the others or none.
+namespace {
+struct DrawPoolTeardown
+{
+    ~DrawPoolTeardown() { g_drawPool.terminate(); }
+};
+KORVO_FRAMEWORK_SINGLETON const DrawPoolTeardown drawPoolTeardown;
+} // namespace
 KORVO_FRAMEWORK_SINGLETON SoundManager g_sounds;
 
 // The widget tree; its widgets hold textures and report to g_stats and g_lua, which outlive it.

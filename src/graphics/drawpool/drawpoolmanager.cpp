@@ -52,6 +52,7 @@ void DrawPoolManager::initPools()
         m_pools[type] = DrawPool::create(DrawPoolType(type));
 }
 
+// Each pool leaves its place before it goes: the textures it drops call back into the manager.
 void DrawPoolManager::terminate()
 {
     for(auto& pool : m_pools)

@@ -126,7 +126,7 @@ protected:
     }
     void TearDown() override
     {
-        runLua("Creature.onAppear = nil Container.onOpen = nil");
+        runLua("Creature.onAppear = nil Creature.onCreate = nil Container.onOpen = nil");
         MapSessionTest::TearDown();
     }
 
@@ -156,6 +156,7 @@ protected:
                 "onAutoWalk", "onWalk", "onForceWalk", "onFightModeChange", "onChaseModeChange", "onSafeFightChange",
                 "onPVPModeChange"})
             Creature.onAppear = nil
+            Creature.onCreate = nil
             Container.onOpen = nil
             for _, id in ipairs({0x10000001, 5, 7}) do
                 watchObject(g_map.getCreatureById(id), {"onAppear", "onDisappear", "onWalk", "onPositionChange",
@@ -336,13 +337,46 @@ TEST_F(HostileHandlersTest, CreatureEvents)
         {.name = "health", .arm = arm(rat, "onHealthPercentChange"),
          .message = messages::creatureUpdate(0x8C, RatId, Writer{}.u8(30).bytes) +
                     messages::creatureUpdate(0x8C, OtherId, Writer{}.u8(30).bytes) + ping()},
+        {.name = "death", .arm = arm(rat, "onHealthPercentChange") + " watchObject(" + rat + ", {'onDeath'})",
+         .message = messages::creatureUpdate(0x8C, RatId, Writer{}.u8(0).bytes) + ping()},
         {.name = "position change", .arm = arm(rat, "onPositionChange"), .message = stepEast + ping()},
+        // A creature's record fires an event for each field that changed.
+        {.name = "record", .arm = arm(rat, "onHealthPercentChange") + " watchObject(" + rat + ", {'onOutfitChange', 'onSpeedChange'})",
+         .message = Writer{}.u8(0x6B).bytes + messages::mappedThing(Here.x + 1, Here.y, Here.z, 1) +
+                    messages::knownCreature(RatId, 50, 2, 2, 300) + ping()},
+        {.name = "speeds", .arm = arm(rat, "onSpeedChange") + " watchObject(" + rat + ", {'onBaseSpeedChange'})",
+         .message = messages::creatureUpdate(0x8F, RatId, Writer{}.u16(250).u16(300).bytes) + ping()},
         {.name = "a step", .arm = arm(rat, "onWalk"), .message = stepEast + ping()},
+        {.name = "creation", .arm = arm("Creature", "onCreate"),
+         .message = messages::tileAddThing(Here.x + 2, Here.y, Here.z, messages::newCreature(0, NewcomerId, 1, "bat")) + ping()},
         {.name = "appearance", .arm = arm("Creature", "onAppear"),
          .message = messages::tileAddThing(Here.x + 2, Here.y, Here.z, messages::newCreature(0, NewcomerId, 1, "bat")) + ping()},
         // The disappearance comes after the message, which has answered its ping by then.
         {.name = "disappearance", .arm = arm(rat, "onDisappear"),
          .message = removeThing({uint16_t(Here.x + 1), Here.y, Here.z}, 1) + ping(), .sentFirst = "1E"},
+    });
+}
+
+// Messages that change several values of the local player, each with its own event.
+TEST_F(HostileHandlersTest, LocalPlayerEvents)
+{
+    const auto arm = [](const char* event, const char* later) {
+        return fmt::format("local player = g_game.getLocalPlayer() armObject(player, '{}', kind) watchObject(player, {{{}}})",
+                           event, later);
+    };
+    Writer skills;
+    skills.u8(0xA1);
+    for(uint8_t skill = 0; skill < 7; ++skill)
+        skills.u8(10 + skill).u8(skill);
+    runCases({
+        {.name = "statistics", .arm = arm("onHealthChange", "'onFreeCapacityChange', 'onExperienceChange', 'onLevelChange', 'onManaChange'"),
+         .message = Writer{}.u8(0xA0).u16(100).u16(150).u16(30000).u32(5000).u8(8).u8(40).u16(30).u16(40).u8(0).u8(0).u16(0).u8(0).bytes +
+                    ping()},
+        {.name = "skills", .arm = arm("onSkillChange", "'onBaseSkillChange'"), .message = skills.bytes + ping()},
+        {.name = "basic data", .arm = arm("onPremiumChange", "'onVocationChange', 'onSpellsChange'"),
+         .message = Writer{}.u8(0x9F).u8(1).u8(4).u16(2).u8(10).u8(11).bytes + ping()},
+        {.name = "coin balances", .arm = "armGame('onResourcesBalanceChange', kind)",
+         .message = messages::coinBalance({10, 20}) + ping()},
     });
 }
 

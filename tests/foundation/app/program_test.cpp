@@ -406,17 +406,19 @@ TEST_F(ProgramTest, TheConsoleIsColouredOnlyOnATerminal)
 
 namespace {
 
-// One read: the program is hundreds of megabytes, which a character loop copies slowly.
+// In one read: the program of a sanitizer build is large, and a character at a time takes minutes.
 std::string readText(const fs::path& file)
 {
+    std::error_code missing;
+    const auto size = fs::file_size(file, missing);
     std::ifstream in(file, std::ios::binary);
-    std::string text(fs::file_size(file), '\0');
+    std::string text(missing ? 0 : size, '\0');
     in.read(text.data(), std::streamsize(text.size()));
     return text;
 }
 
-#if defined(__SANITIZE_THREAD__)
-// ThreadSanitizer runs the program several times slower, and each start here checksums the whole
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// A sanitizer runs the program several times slower, and each start here checksums the whole
 // executable: a start gets that much longer to end.
 constexpr int StartSeconds = 300;
 #else

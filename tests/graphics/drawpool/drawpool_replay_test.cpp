@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -190,6 +191,23 @@ TEST_F(DrawPoolReplayTest, DeletedTexturesLeaveTheAtlas)
     g_graphicsDispatcher.poll();
     EXPECT_NE(atlas->getStats().find("cached=0"), std::string::npos) << atlas->getStats();
     EXPECT_NE(atlas->getStats().find("nearest:layers=1 textures=0 free=3 inactive=1"), std::string::npos);
+}
+
+// At exit the manager goes while its pools hold textures (the frame's, the atlas's own) that let
+// their atlas regions go through the manager as they die, and graphics still run: no pool the
+// manager has let go of may be reached then.
+TEST_F(DrawPoolReplayTest, TheManagerGoesAtExitWhileItsPoolsHoldTextures)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const TexturePtr texture = patternTexture(16, false);
+            recordOnAnotherThread(DrawPoolType::FOREGROUND, [&] { g_drawPool.addTexturedRect(Rect(0, 0, 16, 16), texture); });
+            g_drawPool.draw();
+            recordOnAnotherThread(DrawPoolType::FOREGROUND, [&] { g_drawPool.addTexturedRect(Rect(0, 0, 16, 16), texture); });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A worker's smooth change queues the removal of the old region; the replay places the texture

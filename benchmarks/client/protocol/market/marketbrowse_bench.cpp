@@ -41,9 +41,8 @@ const std::string& browse()
 void readyScripts()
 {
     static const bool ready = [] {
+        // Its Lua state, with the session classes, is the one the handlers run in.
         readyProtocolBench();
-        g_lua.init();
-        registerSessionLuaClasses();
         g_lua.loadBuffer("g_game = g_game or {} browsed = 0 "
                          "function g_game.onMarketReadOffer() end "
                          "function g_game.onMarketBrowse(offers, names) browsed = browsed + #offers end",

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
 #include "foundation/dispatch/eventdispatcher.h"
 #include "lua/bindings/uiwidgetbindings.h"
@@ -54,6 +55,19 @@ struct Tree
         )", "=bench");
         g_lua.protectedCall(0, 0);
     }
+    // The Lua state goes before the process ends: what it holds is not left behind.
+    ~Tree()
+    {
+        byId.reset();
+        byPos.reset();
+        top->destroy();
+        top.reset();
+        g_dispatcher.poll();
+        g_lua.terminate();
+        g_dispatcher.shutdown();
+    }
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
 
     UIWidgetPtr top;
     UIWidgetPtr byId;
@@ -114,7 +128,9 @@ void nativeSearches(benchmark::State& state, const UIWidgetPtr& wanted, Search s
         const UIWidget* found = nullptr;
         for(int i = 0; i < SearchesPerIteration; ++i) {
             found = search();
-            benchmark::DoNotOptimize(found);
+            // Kept as an input only: GCC 12 with the address and undefined sanitizers loses a
+            // pointer passed through DoNotOptimize's in-out form.
+            benchmark::DoNotOptimize(std::as_const(found));
         }
         if(found != wanted.get()) {
             state.SkipWithError("the search missed");

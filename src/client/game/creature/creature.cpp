@@ -83,8 +83,10 @@ void Creature::setHealthPercent(uint8_t percent)
     const uint8_t old = m_healthPercent;
     m_healthPercent = percent;
     m_informationColor = healthColor(percent);
+    const uint32_t session = g_game.getSessionSerial();
     fireEvent("onHealthPercentChange", percent, old);
-    if(percent == 0)
+    // A handler that ended the session leaves no death to tell of.
+    if(percent == 0 && g_game.getSessionSerial() == session)
         fireEvent("onDeath");
 }
 
