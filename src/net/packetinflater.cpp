@@ -78,9 +78,9 @@ bool PacketInflater::inflateFirst(InputMessage& message, int& produced)
         logFailure(m_stream.msg);
         return false;
     }
-    if(!endsWithMarker(message))
-        return finishContinuing(SyncFlushMarker, 4, produced);
-    return fitsOutput();
+    if(!fitsOutput())
+        return false;
+    return endsWithMarker(message) || finishContinuing(SyncFlushMarker, 4, produced);
 }
 
 bool PacketInflater::inflateContinuing(InputMessage& message, int& produced)
