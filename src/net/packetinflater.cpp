@@ -41,10 +41,10 @@ void PacketInflater::logFailure(const char* zlibText)
     g_logger.traceError("failed to decompress message - {}", zlibText ? zlibText : "");
 }
 
-PacketInflater::Result PacketInflater::inflateWhole(const uint8_t* input, int size, int& produced)
+bool PacketInflater::inflateWhole(InputMessage& message, int& produced)
 {
-    m_stream.next_in = const_cast<Bytef*>(input);
-    m_stream.avail_in = static_cast<uInt>(size);
+    m_stream.next_in = message.readPointer();
+    m_stream.avail_in = static_cast<uInt>(message.getUnreadSize());
     m_stream.next_out = g_inflateOutput.data();
     m_stream.avail_out = static_cast<uInt>(g_inflateOutput.size());
     const int status = ::inflate(&m_stream, Z_FINISH);
@@ -52,12 +52,35 @@ PacketInflater::Result PacketInflater::inflateWhole(const uint8_t* input, int si
     const char* text = m_stream.msg;
     inflateReset(&m_stream);
     if(status == Z_STREAM_END && produced > 0)
-        return Result::Done;
-    if(m_mode == WholeStreams) {
-        logFailure(text);
-        return Result::Failed;
+        return true;
+    logFailure(text);
+    return false;
+}
+
+bool PacketInflater::inflateFirst(InputMessage& message, int& produced)
+{
+    // Inflated once as the start of a continuing stream: a whole stream ends in that call, and
+    // anything else keeps the state it left for the packets that follow.
+    m_stream.next_in = message.readPointer();
+    m_stream.avail_in = static_cast<uInt>(message.getUnreadSize());
+    m_stream.next_out = g_inflateOutput.data();
+    m_stream.avail_out = static_cast<uInt>(g_inflateOutput.size());
+    const int status = ::inflate(&m_stream, Z_SYNC_FLUSH);
+    produced = static_cast<int>(g_inflateOutput.size() - m_stream.avail_out);
+    if(status == Z_STREAM_END && produced > 0) {
+        inflateReset(&m_stream);
+        m_mode = WholeStreams;
+        return true;
     }
-    return Result::NotWhole;
+    m_mode = ContinuingStream;
+    // Running out of input is no fault here: a stripped marker still follows.
+    if(status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+        logFailure(m_stream.msg);
+        return false;
+    }
+    if(!fitsOutput())
+        return false;
+    return endsWithMarker(message) || finishContinuing(SyncFlushMarker, 4, produced);
 }
 
 bool PacketInflater::inflateContinuing(InputMessage& message, int& produced)
@@ -67,16 +90,27 @@ bool PacketInflater::inflateContinuing(InputMessage& message, int& produced)
         logFailure("no room for the sync-flush marker");
         return false;
     }
-    m_stream.next_in = message.readPointer();
-    m_stream.avail_in = static_cast<uInt>(message.getUnreadSize());
-    m_stream.next_out = g_inflateOutput.data();
-    m_stream.avail_out = static_cast<uInt>(g_inflateOutput.size());
+    produced = 0;
+    return finishContinuing(message.readPointer(), message.getUnreadSize(), produced);
+}
+
+bool PacketInflater::finishContinuing(const uint8_t* input, int size, int& produced)
+{
+    m_stream.next_in = const_cast<Bytef*>(input);
+    m_stream.avail_in = static_cast<uInt>(size);
+    m_stream.next_out = g_inflateOutput.data() + produced;
+    m_stream.avail_out = static_cast<uInt>(g_inflateOutput.size() - static_cast<std::size_t>(produced));
     const int status = ::inflate(&m_stream, Z_SYNC_FLUSH);
     produced = static_cast<int>(g_inflateOutput.size() - m_stream.avail_out);
     if(status != Z_OK && status != Z_STREAM_END) {
         logFailure(m_stream.msg);
         return false;
     }
+    return fitsOutput();
+}
+
+bool PacketInflater::fitsOutput()
+{
     // A full buffer may hide output still pending in the stream, which would corrupt the next
     // packet; such a packet cannot fit behind the header room anyway.
     if(m_stream.avail_out == 0) {
@@ -93,19 +127,19 @@ bool PacketInflater::inflate(InputMessage& message)
         return false;
     }
     int produced = 0;
-    if(m_mode != ContinuingStream) {
-        switch(inflateWhole(message.readPointer(), message.getUnreadSize(), produced)) {
-        case Result::Done:
-            m_mode = WholeStreams;
-            break;
-        case Result::Failed:
-            return false;
-        case Result::NotWhole:
-            m_mode = ContinuingStream;
-            break;
-        }
+    bool inflated = false;
+    switch(m_mode) {
+    case Unknown:
+        inflated = inflateFirst(message, produced);
+        break;
+    case WholeStreams:
+        inflated = inflateWhole(message, produced);
+        break;
+    case ContinuingStream:
+        inflated = inflateContinuing(message, produced);
+        break;
     }
-    if(m_mode == ContinuingStream && !inflateContinuing(message, produced))
+    if(!inflated)
         return false;
     if(produced == 0) {
         g_logger.traceError("invalid size of decompressed message - {}", produced);

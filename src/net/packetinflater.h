@@ -26,9 +26,12 @@ public:
     Mode getMode() const { return m_mode; }
 
 private:
-    enum class Result { Done, NotWhole, Failed };
-    Result inflateWhole(const uint8_t* input, int size, int& produced);
+    bool inflateFirst(InputMessage& message, int& produced);
+    bool inflateWhole(InputMessage& message, int& produced);
     bool inflateContinuing(InputMessage& message, int& produced);
+    // Inflates more of the continuing stream behind what the packet produced so far.
+    bool finishContinuing(const uint8_t* input, int size, int& produced);
+    bool fitsOutput();
     void logFailure(const char* zlibText);
 
     z_stream m_stream{};

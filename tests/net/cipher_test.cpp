@@ -47,18 +47,22 @@ TEST(Xtea, MatchesThePublishedVectors)
 
 TEST(Xtea, EncryptsEveryBlockOnItsOwn)
 {
-    // Interleaved and single blocks must agree, whatever the block count.
+    // Vector and single blocks must agree, block by block, whatever the block count: the counts
+    // reach every width the blocks are taken in, with remainders of each.
     const Xtea::Key key{0x11111111, 0x22222222, 0x33333333, 0x44444444};
-    for(std::size_t blocks : {1u, 3u, 4u, 5u, 9u}) {
+    for(std::size_t blocks : {1u, 3u, 4u, 5u, 7u, 8u, 9u, 17u, 31u, 32u, 33u, 45u, 77u}) {
         std::vector<uint8_t> data(blocks * 8);
         for(std::size_t i = 0; i < data.size(); ++i)
-            data[i] = static_cast<uint8_t>(i % 8); // every block the same
+            data[i] = static_cast<uint8_t>(i * 7 + i / 8); // every block different
+        const std::vector<uint8_t> plain = data;
         Xtea::encrypt(data.data(), data.size(), key);
-        for(std::size_t b = 1; b < blocks; ++b)
-            EXPECT_EQ(std::memcmp(data.data(), data.data() + 8 * b, 8), 0) << blocks;
+        for(std::size_t b = 0; b < blocks; ++b) {
+            std::vector<uint8_t> alone(plain.begin() + static_cast<std::ptrdiff_t>(8 * b), plain.begin() + static_cast<std::ptrdiff_t>(8 * b + 8));
+            Xtea::encrypt(alone.data(), alone.size(), key);
+            ASSERT_EQ(std::memcmp(alone.data(), data.data() + 8 * b, 8), 0) << blocks << " blocks, block " << b;
+        }
         Xtea::decrypt(data.data(), data.size(), key);
-        for(std::size_t i = 0; i < data.size(); ++i)
-            ASSERT_EQ(data[i], i % 8);
+        ASSERT_EQ(data, plain) << blocks;
     }
 }
 
