@@ -134,6 +134,29 @@ std::shared_ptr<MapView> makeView(int visible)
     return view;
 }
 
+std::size_t recordedVertices(DrawPoolType type)
+{
+    std::size_t vertices = 0;
+    for(const DrawObject& object : g_drawPool.get(type)->getDrawingObjects())
+        vertices += object.coords ? std::size_t(object.coords->getVertexCount()) : 0;
+    return vertices;
+}
+
+// With a display, one frame recorded and replayed: the replay places the frame's textures in the
+// map atlas, as the game's first frame does, so that the timed frames are the game's later ones.
+void replayOnce(MapView& view)
+{
+    if(!s_target)
+        return;
+    g_graphicsDispatcher.poll();
+    g_drawPool.get(DrawPoolType::MAP)->repaint();
+    view.preDraw();
+    view.recordMap();
+    g_drawPool.drawPool(DrawPoolType::MAP);
+    g_drawPool.drawPool(DrawPoolType::CREATURE_INFORMATION);
+    glFinish();
+}
+
 int recordedObjects(DrawPoolType type)
 {
     g_drawPool.get(type)->takeFrame();
@@ -145,6 +168,7 @@ void BM_RecordMapViewFrame(benchmark::State& state)
     ready();
     const auto view = makeView(15);
     view->preDraw();
+    replayOnce(*view);
     int objects = 0;
     for(auto _ : state) {
         g_drawPool.get(DrawPoolType::MAP)->repaint();
@@ -155,30 +179,62 @@ void BM_RecordMapViewFrame(benchmark::State& state)
     }
     if(objects == 0 || view->getLightView().getSources().empty())
         state.SkipWithError("nothing was recorded");
+    state.counters["quads"] = double(recordedVertices(DrawPoolType::MAP) / 6);
+    state.counters["lights"] = double(view->getLightView().getSources().size());
 }
 BENCHMARK(BM_RecordMapViewFrame)->Unit(benchmark::kMicrosecond);
+
+// The floors' drawing by hand: per visible tile of each floor its things' frames (the types have
+// one phase: the frame of the thing's patterns in it) appended to the buffer, the lit ones' lights
+// added, and per creature the two rectangles of a health bar.
+void recordByHand(const MapView& view, CoordsBuffer& things, LightView* light, CoordsBuffer* bars)
+{
+    for(int z = 7; z >= 0; --z)
+        for(const TilePtr& tile : view.getFloor(uint8_t(z)).visibleTiles) {
+            const Point dest = view.transformPositionTo2D(tile->getPosition());
+            for(const ThingPtr& thing : tile->getThings()) {
+                const ThingTypePtr& type = thing->getThingType();
+                const TextureDataPtr data = type->getTexture(0);
+                const std::size_t index =
+                    type->getFrameIndex(0, thing->getPatternX(), thing->getPatternY(), thing->getPatternZ());
+                if(!data->texture || index >= data->frames.size())
+                    continue;
+                const TextureData::FrameRect& frame = data->frames[index];
+                const Rect screen(dest + frame.offset - type->getDisplacement(), frame.source.size());
+                things.addRect(screen, frame.source);
+                if(light && type->hasLight())
+                    light->addLightSource(screen.center(), type->getLight());
+                if(bars && thing->isCreature()) {
+                    const auto& creature = static_cast<const Creature&>(*thing);
+                    bars->addRect(Rect(dest + Point(1, -8), Size(30, 4)));
+                    bars->addRect(Rect(dest + Point(2, -7), Size(1 + creature.getHealthPercent() * 29 / 100, 2)));
+                }
+            }
+        }
+}
 
 void BM_RecordMapViewFrameFloor(benchmark::State& state)
 {
     ready();
+    const auto view = makeView(15);
+    view->preDraw();
+    LightView light;
+    light.resize(view->getLightView().getMapSize(), 32);
+    light.setDark(true);
+    light.setGlobalLight(Color::black);
+    const Rect lightRect(0, 0, Width, Height);
     CoordsBuffer buffer;
     for(auto _ : state) {
         buffer.clear();
-        for(int z = 7; z >= 0; --z)
-            for(int y = -7; y <= 7; ++y)
-                for(int x = -9; x <= 9; ++x) {
-                    const int shift = 7 - z;
-                    const TilePtr& tile = g_map.getTile(
-                        Position(uint16_t(Center.x + x + shift), uint16_t(Center.y + y + shift), uint8_t(z)));
-                    if(!tile)
-                        continue;
-                    for(std::size_t i = 0; i < tile->getThings().size(); ++i)
-                        buffer.addRect(Rect((x + 9) * 32, (y + 7) * 32, 32, 32), Rect(0, 0, 32, 32));
-                }
+        light.clear();
+        recordByHand(*view, buffer, &light, nullptr);
+        light.draw(lightRect, lightRect);
         benchmark::DoNotOptimize(buffer.getVertices());
     }
-    if(buffer.getVertexCount() == 0)
+    if(buffer.getVertexCount() == 0 || light.getSources().empty())
         state.SkipWithError("no tiles");
+    state.counters["quads"] = double(buffer.getVertexCount() / 6);
+    state.counters["lights"] = double(light.getSources().size());
 }
 BENCHMARK(BM_RecordMapViewFrameFloor)->Unit(benchmark::kMicrosecond);
 
@@ -210,6 +266,7 @@ void BM_RecordCreatureFrame(benchmark::State& state)
     const auto view = makeView(21);
     view->setDrawHealthBars(true);
     view->preDraw();
+    replayOnce(*view);
     int bodies = 0, bars = 0;
     for(auto _ : state) {
         g_drawPool.get(DrawPoolType::MAP)->repaint();
@@ -222,27 +279,30 @@ void BM_RecordCreatureFrame(benchmark::State& state)
         g_map.removeThing(creature);
     if(bodies == 0 || bars == 0)
         state.SkipWithError("the map or the creature information was not recorded");
+    state.counters["quads"] = double(recordedVertices(DrawPoolType::MAP) / 6);
+    state.counters["bars"] = double(recordedVertices(DrawPoolType::CREATURE_INFORMATION) / 6);
 }
 BENCHMARK(BM_RecordCreatureFrame)->Unit(benchmark::kMicrosecond);
 
-// The floor: per creature its body quad and the two rectangles of its bar appended to buffers.
+// The floor: the same map and creature bodies by hand, with the two rectangles of each bar.
 void BM_RecordCreatureFrameFloor(benchmark::State& state)
 {
     ready();
-    CoordsBuffer bodies, bars;
+    const std::vector<CreaturePtr> creatures = placeCreatures();
+    const auto view = makeView(21);
+    view->preDraw();
+    CoordsBuffer things, bars;
     for(auto _ : state) {
-        bodies.clear();
+        things.clear();
         bars.clear();
-        for(int i = 0; i < CreatureCount; ++i) {
-            const Point at((i % 20) * 32, (i / 20) * 32);
-            bodies.addRect(Rect(at, Size(32, 32)), Rect(0, 0, 32, 32));
-            bars.addRect(Rect(at + Point(1, -8), Size(30, 4)));
-            bars.addRect(Rect(at + Point(2, -7), Size(1 + i % 29, 2)));
-        }
+        recordByHand(*view, things, nullptr, &bars);
         benchmark::DoNotOptimize(bars.getVertices());
     }
-    if(bodies.getVertexCount() == 0)
-        state.SkipWithError("nothing was added");
+    for(const CreaturePtr& creature : creatures)
+        g_map.removeThing(creature);
+    if(bars.getVertexCount() != CreatureCount * 12)
+        state.SkipWithError("not every creature was recorded");
+    state.counters["quads"] = double(things.getVertexCount() / 6);
 }
 BENCHMARK(BM_RecordCreatureFrameFloor)->Unit(benchmark::kMicrosecond);
 
@@ -287,13 +347,6 @@ void BM_LightMap(benchmark::State& state)
 }
 BENCHMARK(BM_LightMap)->Unit(benchmark::kMicrosecond);
 
-std::size_t recordedVertices(DrawPoolType type)
-{
-    std::size_t vertices = 0;
-    for(const DrawObject& object : g_drawPool.get(type)->getDrawingObjects())
-        vertices += object.coords ? std::size_t(object.coords->getVertexCount()) : 0;
-    return vertices;
-}
 
 // One frame as the main thread shows it: the map pool replayed into its frame buffer, the frame
 // buffer and the light map drawn onto the screen. Recording is left out of the time.

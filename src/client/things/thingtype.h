@@ -8,6 +8,7 @@
 
 #include "client/things/animator.h"
 #include "client/things/light.h"
+#include "client/things/thingattrflags.h"
 #include "client/things/marketdata.h"
 #include "client/things/thingenums.h"
 #include "graphics/declarations.h"
@@ -24,8 +25,6 @@ class Appearance;
 class AppearanceFlags;
 } // namespace korvo::protobuf::appearances
 
-// The flag-word bit mask of a file attribute; 0 for attributes that have no bit.
-uint64_t thingAttrToFlag(Krv::ThingAttr attr);
 
 // The built texture of one animation phase and where each frame lies in it.
 struct TextureData

@@ -10,7 +10,9 @@
 
 namespace {
 
-thread_local DrawPoolType t_currentType = DrawPoolType::LAST;
+// Read several times per recorded shape: the initial-exec model spares the library's TLS lookup
+// call (the engine library is linked, never loaded late).
+thread_local DrawPoolType t_currentType __attribute__((tls_model("initial-exec"))) = DrawPoolType::LAST;
 
 // 0 asks for the card's largest texture; the atlas clamps every size further.
 int atlasSize(int configured)
