@@ -1,13 +1,20 @@
 // Recording a full map view frame (15 x 11 tiles, the eight floors above ground, three things a
-// tile, lights on) beside the simplest code doing the same walk: every cell of the draw area read
-// from the map and one rectangle per thing appended to a coordinate buffer. Also 200 creatures
-// with their health bars beside appending their quads, the visible-tile collection on one thread
-// and on the worker pool, the light map of 40 x 30 tiles with 200 lights, and (with DISPLAY) the
-// frame replayed through the map frame buffer beside the same number of quads drawn by a minimal
-// GL program in one call.
+// tile, lights on) beside the simplest code doing the same work: per visible tile each thing's
+// frame looked up in its type's texture and its rectangle appended to a coordinate buffer, the lit
+// things' lights added to a light view. Also 200 creatures with their health bars beside the same
+// map, bodies and bar rectangles by hand, the visible-tile collection on one thread and on the
+// worker pool, the light map of 40 x 30 tiles with 200 lights, and (with DISPLAY) the frame
+// replayed through the map frame buffer beside the same number of quads drawn by a minimal GL
+// program in one call. With a display the recording benchmarks replay one frame first, so that
+// they time the game's later frames, whose textures the replay has placed in the map atlas.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "../../../tests/graphics/support/offscreentarget.h"
 #include "../../graphics/support/rawquads.h"
@@ -16,7 +23,9 @@
 #include "../../../tests/client/things/support/datwriter.h"
 #include "../../../tests/client/things/support/spritewriter.h"
 #include "../things/benchenv.h"
+#include "client/game/animatedtext.h"
 #include "client/game/creature/creature.h"
+#include "client/game/effect.h"
 #include "client/game/gameconfig.h"
 #include "client/lua/creaturebindings.h"
 #include "client/lua/tilebindings.h"
@@ -35,7 +44,10 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/zrml/configmanager.h"
 #include "graphics/painter/coordsbuffer.h"
+#include "graphics/text/fontmanager.h"
+#include "graphics/text/ttfloader.h"
 #include "graphics/texture/texture.h"
+#include "foundation/resources/resourcemanager.h"
 #include "graphics/painter/graphics.h"
 #include "graphics/painter/painter.h"
 #include "graphics/shader/shaderprogram.h"
@@ -56,6 +68,8 @@ void ready()
         types[0].resize(4);
         types[1].resize(1); // a creature look drawn with the ground's sprite
         types[1][0].groups[0].sprites = {2};
+        types[2].resize(1); // an effect drawn with the lit item's sprite
+        types[2][0].groups[0].sprites = {4};
         std::vector<assetgen::SpritePixels> sprites;
         for(uint32_t i = 0; i < 4; ++i) {
             types[0][i].groups[0].sprites = {i + 1};
@@ -134,6 +148,29 @@ std::shared_ptr<MapView> makeView(int visible)
     return view;
 }
 
+std::size_t recordedVertices(DrawPoolType type)
+{
+    std::size_t vertices = 0;
+    for(const DrawObject& object : g_drawPool.get(type)->getDrawingObjects())
+        vertices += object.coords ? std::size_t(object.coords->getVertexCount()) : 0;
+    return vertices;
+}
+
+// With a display, one frame recorded and replayed: the replay places the frame's textures in the
+// map atlas, as the game's first frame does, so that the timed frames are the game's later ones.
+void replayOnce(MapView& view)
+{
+    if(!s_target)
+        return;
+    g_graphicsDispatcher.poll();
+    g_drawPool.get(DrawPoolType::MAP)->repaint();
+    view.preDraw();
+    view.recordMap();
+    g_drawPool.drawPool(DrawPoolType::MAP);
+    g_drawPool.drawPool(DrawPoolType::CREATURE_INFORMATION);
+    glFinish();
+}
+
 int recordedObjects(DrawPoolType type)
 {
     g_drawPool.get(type)->takeFrame();
@@ -145,6 +182,7 @@ void BM_RecordMapViewFrame(benchmark::State& state)
     ready();
     const auto view = makeView(15);
     view->preDraw();
+    replayOnce(*view);
     int objects = 0;
     for(auto _ : state) {
         g_drawPool.get(DrawPoolType::MAP)->repaint();
@@ -155,30 +193,62 @@ void BM_RecordMapViewFrame(benchmark::State& state)
     }
     if(objects == 0 || view->getLightView().getSources().empty())
         state.SkipWithError("nothing was recorded");
+    state.counters["quads"] = double(recordedVertices(DrawPoolType::MAP) / 6);
+    state.counters["lights"] = double(view->getLightView().getSources().size());
 }
 BENCHMARK(BM_RecordMapViewFrame)->Unit(benchmark::kMicrosecond);
+
+// The floors' drawing by hand: per visible tile of each floor its things' frames (the types have
+// one phase: the frame of the thing's patterns in it) appended to the buffer, the lit ones' lights
+// added, and per creature the two rectangles of a health bar.
+void recordByHand(const MapView& view, CoordsBuffer& things, LightView* light, CoordsBuffer* bars)
+{
+    for(int z = 7; z >= 0; --z)
+        for(const TilePtr& tile : view.getFloor(uint8_t(z)).visibleTiles) {
+            const Point dest = view.transformPositionTo2D(tile->getPosition());
+            for(const ThingPtr& thing : tile->getThings()) {
+                const ThingTypePtr& type = thing->getThingType();
+                const TextureDataPtr data = type->getTexture(0);
+                const std::size_t index =
+                    type->getFrameIndex(0, thing->getPatternX(), thing->getPatternY(), thing->getPatternZ());
+                if(!data->texture || index >= data->frames.size())
+                    continue;
+                const TextureData::FrameRect& frame = data->frames[index];
+                const Rect screen(dest + frame.offset - type->getDisplacement(), frame.source.size());
+                things.addRect(screen, frame.source);
+                if(light && type->hasLight())
+                    light->addLightSource(screen.center(), type->getLight());
+                if(bars && thing->isCreature()) {
+                    const auto& creature = static_cast<const Creature&>(*thing);
+                    bars->addRect(Rect(dest + Point(1, -8), Size(30, 4)));
+                    bars->addRect(Rect(dest + Point(2, -7), Size(1 + creature.getHealthPercent() * 29 / 100, 2)));
+                }
+            }
+        }
+}
 
 void BM_RecordMapViewFrameFloor(benchmark::State& state)
 {
     ready();
+    const auto view = makeView(15);
+    view->preDraw();
+    LightView light;
+    light.resize(view->getLightView().getMapSize(), 32);
+    light.setDark(true);
+    light.setGlobalLight(Color::black);
+    const Rect lightRect(0, 0, Width, Height);
     CoordsBuffer buffer;
     for(auto _ : state) {
         buffer.clear();
-        for(int z = 7; z >= 0; --z)
-            for(int y = -7; y <= 7; ++y)
-                for(int x = -9; x <= 9; ++x) {
-                    const int shift = 7 - z;
-                    const TilePtr& tile = g_map.getTile(
-                        Position(uint16_t(Center.x + x + shift), uint16_t(Center.y + y + shift), uint8_t(z)));
-                    if(!tile)
-                        continue;
-                    for(std::size_t i = 0; i < tile->getThings().size(); ++i)
-                        buffer.addRect(Rect((x + 9) * 32, (y + 7) * 32, 32, 32), Rect(0, 0, 32, 32));
-                }
+        light.clear();
+        recordByHand(*view, buffer, &light, nullptr);
+        light.draw(lightRect, lightRect);
         benchmark::DoNotOptimize(buffer.getVertices());
     }
-    if(buffer.getVertexCount() == 0)
+    if(buffer.getVertexCount() == 0 || light.getSources().empty())
         state.SkipWithError("no tiles");
+    state.counters["quads"] = double(buffer.getVertexCount() / 6);
+    state.counters["lights"] = double(light.getSources().size());
 }
 BENCHMARK(BM_RecordMapViewFrameFloor)->Unit(benchmark::kMicrosecond);
 
@@ -210,6 +280,7 @@ void BM_RecordCreatureFrame(benchmark::State& state)
     const auto view = makeView(21);
     view->setDrawHealthBars(true);
     view->preDraw();
+    replayOnce(*view);
     int bodies = 0, bars = 0;
     for(auto _ : state) {
         g_drawPool.get(DrawPoolType::MAP)->repaint();
@@ -222,27 +293,30 @@ void BM_RecordCreatureFrame(benchmark::State& state)
         g_map.removeThing(creature);
     if(bodies == 0 || bars == 0)
         state.SkipWithError("the map or the creature information was not recorded");
+    state.counters["quads"] = double(recordedVertices(DrawPoolType::MAP) / 6);
+    state.counters["bars"] = double(recordedVertices(DrawPoolType::CREATURE_INFORMATION) / 6);
 }
 BENCHMARK(BM_RecordCreatureFrame)->Unit(benchmark::kMicrosecond);
 
-// The floor: per creature its body quad and the two rectangles of its bar appended to buffers.
+// The floor: the same map and creature bodies by hand, with the two rectangles of each bar.
 void BM_RecordCreatureFrameFloor(benchmark::State& state)
 {
     ready();
-    CoordsBuffer bodies, bars;
+    const std::vector<CreaturePtr> creatures = placeCreatures();
+    const auto view = makeView(21);
+    view->preDraw();
+    CoordsBuffer things, bars;
     for(auto _ : state) {
-        bodies.clear();
+        things.clear();
         bars.clear();
-        for(int i = 0; i < CreatureCount; ++i) {
-            const Point at((i % 20) * 32, (i / 20) * 32);
-            bodies.addRect(Rect(at, Size(32, 32)), Rect(0, 0, 32, 32));
-            bars.addRect(Rect(at + Point(1, -8), Size(30, 4)));
-            bars.addRect(Rect(at + Point(2, -7), Size(1 + i % 29, 2)));
-        }
+        recordByHand(*view, things, nullptr, &bars);
         benchmark::DoNotOptimize(bars.getVertices());
     }
-    if(bodies.getVertexCount() == 0)
-        state.SkipWithError("nothing was added");
+    for(const CreaturePtr& creature : creatures)
+        g_map.removeThing(creature);
+    if(bars.getVertexCount() != CreatureCount * 12)
+        state.SkipWithError("not every creature was recorded");
+    state.counters["quads"] = double(things.getVertexCount() / 6);
 }
 BENCHMARK(BM_RecordCreatureFrameFloor)->Unit(benchmark::kMicrosecond);
 
@@ -287,13 +361,6 @@ void BM_LightMap(benchmark::State& state)
 }
 BENCHMARK(BM_LightMap)->Unit(benchmark::kMicrosecond);
 
-std::size_t recordedVertices(DrawPoolType type)
-{
-    std::size_t vertices = 0;
-    for(const DrawObject& object : g_drawPool.get(type)->getDrawingObjects())
-        vertices += object.coords ? std::size_t(object.coords->getVertexCount()) : 0;
-    return vertices;
-}
 
 // One frame as the main thread shows it: the map pool replayed into its frame buffer, the frame
 // buffer and the light map drawn onto the screen. Recording is left out of the time.
@@ -355,5 +422,135 @@ void BM_ReplayMapViewFrameFloor(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplayMapViewFrameFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A busy game screen: the 15 x 11 map view with 50 monsters in mid-step showing names and
+// health bars, 100 effects, 20 animated texts and lights, recorded and replayed as one frame.
+// Each pass's share of the frame is a counter, so that the next slow pass shows: the map (with
+// the creatures, their information and the effects, which the floor pass records), the light,
+// the texts, and the replay of the four pools. The bundled game screen needs the whole client's
+// scripts, so the view stands alone here with the settings its map widget gives it.
+constexpr int BusyWalkers = 50, BusyEffects = 100, BusyTexts = 20;
+
+// DejaVu Sans (Debian's fonts-dejavu-core) at 11 pixels as every game font: the first font
+// loaded is the default the missing configured names fall back to.
+void loadGameFonts()
+{
+    static const bool done = [] {
+        g_resources.addSearchPath("/usr/share/fonts/truetype/dejavu");
+        TTFLoader::init();
+        g_logger.setLevel(Fw::LogFatal); // the configured names are missing, each reported
+        const bool loaded = !g_fonts.getTTFFont("/DejaVuSans.ttf", 11, 0, Color::black).empty();
+        g_gameConfig.loadFonts();
+        g_logger.setLevel(Fw::LogError);
+        return loaded && g_gameConfig.getCreatureNameFont() && g_gameConfig.getAnimatedTextFont();
+    }();
+    if(!done)
+        std::abort();
+}
+
+struct BusyScene
+{
+    std::vector<CreaturePtr> walkers;
+    std::vector<ThingPtr> effects;
+
+    BusyScene()
+    {
+        for(int i = 0; i < BusyWalkers; ++i) {
+            auto monster = std::make_shared<Monster>();
+            monster->setId(uint32_t(0x50000000 + i));
+            monster->setName("Walker " + std::to_string(i));
+            Outfit outfit;
+            outfit.setCategory(Krv::ThingCategoryCreature);
+            outfit.setId(1);
+            monster->setOutfit(outfit);
+            monster->setHealthPercent(uint8_t(20 + i));
+            monster->setSpeed(220);
+            const Position from(uint16_t(Center.x - 6 + i % 10), uint16_t(Center.y - 4 + i / 10 * 2), 7);
+            const Position to(uint16_t(from.x + 1), from.y, 7);
+            g_map.addCreature(monster);
+            g_map.addThing(monster, from, -1);
+            monster->walk(from, to);
+            monster->setPosition(to);
+            walkers.push_back(monster);
+        }
+        for(int i = 0; i < BusyEffects; ++i) {
+            const EffectPtr effect = Effect::create(1);
+            g_map.addThing(effect, Position(uint16_t(Center.x - 7 + i % 15), uint16_t(Center.y - 5 + i / 15), 7), -1);
+            effects.push_back(effect);
+        }
+        g_mapDispatcher.init(); // which places the texts
+        for(int i = 0; i < BusyTexts; ++i)
+            g_map.addAnimatedText(std::make_shared<AnimatedText>(std::to_string(100 + i), 180),
+                                  Position(uint16_t(Center.x - 5 + i % 10), uint16_t(Center.y - 1 + i / 10 * 3), 7));
+        g_mapDispatcher.poll();
+    }
+    ~BusyScene()
+    {
+        for(const CreaturePtr& walker : walkers)
+            g_map.removeThing(walker);
+        for(const ThingPtr& effect : effects)
+            g_map.removeThing(effect);
+    }
+    BusyScene(const BusyScene&) = delete;
+    BusyScene& operator=(const BusyScene&) = delete;
+};
+
+void BM_BusyGameFrame(benchmark::State& state)
+{
+    ready();
+    if(!s_target || !s_target->isComplete()) {
+        state.SkipWithError("no OpenGL context (set DISPLAY)");
+        return;
+    }
+    loadGameFonts();
+    const BusyScene scene;
+    const auto view = makeView(15);
+    view->setDrawHealthBars(true);
+    view->setDrawNames(true);
+    replayOnce(*view);
+    constexpr int Passes = 4;
+    // each pass's share of the frame, in percent
+    const char* const names[Passes] = {"map%", "light%", "texts%", "replay%"};
+    std::array<double, Passes> seconds{};
+    const auto timed = [&](int pass, const auto& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        seconds[std::size_t(pass)] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const Rect screen(0, 0, Width, Height);
+    constexpr std::array<DrawPoolType, 4> pools{DrawPoolType::MAP, DrawPoolType::CREATURE_INFORMATION,
+                                                DrawPoolType::LIGHT, DrawPoolType::FOREGROUND_MAP};
+    for(auto _ : state) {
+        // the clock stands still: every pool is due, as each is a few milliseconds into a game
+        for(const DrawPoolType type : pools)
+            g_drawPool.get(type)->repaint();
+        view->preDraw();
+        timed(0, [&] { view->recordMap(); });
+        timed(1, [&] { view->recordLight(); });
+        timed(2, [&] { view->recordForegroundMap(screen); });
+        timed(3, [&] {
+            for(const DrawPoolType type : pools)
+                g_drawPool.drawPool(type);
+            glFinish();
+        });
+    }
+    // the picture: some pixels of the middle of the screen are lit
+    std::vector<uint8_t> pixels(32 * 32 * 4);
+    glReadPixels(Width / 2 - 16, Height / 2 - 16, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const bool drawn = std::any_of(pixels.begin(), pixels.end(), [](uint8_t v) { return v != 0; });
+    const std::size_t information = recordedVertices(DrawPoolType::CREATURE_INFORMATION) / 6;
+    const std::size_t texts = recordedVertices(DrawPoolType::FOREGROUND_MAP) / 6;
+    if(!drawn || information < std::size_t(BusyWalkers) || texts == 0 || view->getLightView().getSources().empty())
+        state.SkipWithError("the busy frame was not drawn whole");
+    double total = 0;
+    for(const double s : seconds)
+        total += s;
+    for(int pass = 0; pass < Passes; ++pass)
+        state.counters[names[pass]] = total > 0 ? 100 * seconds[std::size_t(pass)] / total : 0.0;
+    state.counters["mapQuads"] = double(recordedVertices(DrawPoolType::MAP) / 6);
+    state.counters["infoQuads"] = double(information);
+    state.counters["textQuads"] = double(texts);
+}
+BENCHMARK(BM_BusyGameFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

@@ -77,20 +77,26 @@ void MapView::drawFloorTiles(uint8_t z, uint32_t flags)
 
     // A creature walking up and right crosses into the row drawn before it: such runs are drawn
     // back to front so that it is not covered by the tile it leaves.
-    std::vector<std::pair<TilePtr, uint32_t>> pending;
+    // The list holds no tile of its own: the visible tiles stay put while the floor is drawn.
+    std::vector<std::pair<const TilePtr*, uint32_t>> pending;
     const auto drawPending = [&] {
         for(auto it = pending.rbegin(); it != pending.rend(); ++it)
-            drawTile(it->first, it->second);
+            drawTile(*it->first, it->second);
         pending.clear();
     };
     for(const TilePtr& tile : m_floors[z].visibleTiles) {
         uint32_t tileFlags = flags;
         if(!m_drawViewportEdge && !tile->canRender(tileFlags, m_posInfo.camera, viewRange(m_viewport)))
             continue;
-        pending.emplace_back(tile, tileFlags);
         const Position& p = tile->getPosition();
         const TilePtr& next = g_map.getTile(Position(uint16_t(p.x + 1), uint16_t(p.y - 1), p.z));
-        if(!next || next->getWalkingCreatures().empty())
+        const bool runEnds = !next || next->getWalkingCreatures().empty();
+        if(runEnds && pending.empty()) {
+            drawTile(tile, tileFlags); // the common run of one tile
+            continue;
+        }
+        pending.emplace_back(&tile, tileFlags);
+        if(runEnds)
             drawPending();
     }
     drawPending();

@@ -78,6 +78,9 @@ void Thing::setShader(const std::string& name)
 
 PainterShaderProgramPtr Thing::getShader() const
 {
+    // most things have none: no locked lookup for them
+    if(m_shader == 0)
+        return nullptr;
     return g_shaders.getShaderById(m_shader);
 }
 

@@ -186,15 +186,19 @@ public:
 protected:
     // The type when there is one, else null.
     const ThingType* type() const { return getThingType().get(); }
-    // A copy of what the query answers of the type; the empty value without a type.
+    // A copy of what the query answers of the type; the empty value without a type. Inlined
+    // always, so that the query is a direct call: drawing asks several per thing.
     template<typename Query>
-    auto fromType(Query query) const -> std::decay_t<std::invoke_result_t<Query, const ThingType&>>
+    [[gnu::always_inline]] auto fromType(Query query) const -> std::decay_t<std::invoke_result_t<Query, const ThingType&>>
     {
         const ThingType* t = type();
         return t ? std::invoke(query, *t) : std::decay_t<std::invoke_result_t<Query, const ThingType&>>{};
     }
-    bool typeIs(bool (ThingType::*query)() const) const { return fromType(query); }
-    bool nonCreature(bool (ThingType::*query)() const) const { return !isCreature() && typeIs(query); }
+    [[gnu::always_inline]] bool typeIs(bool (ThingType::*query)() const) const { return fromType(query); }
+    [[gnu::always_inline]] bool nonCreature(bool (ThingType::*query)() const) const
+    {
+        return !isCreature() && typeIs(query);
+    }
     bool typeHasAttr(Krv::ThingAttr attr) const
     {
         return fromType([attr](const ThingType& t) { return t.hasAttribute(attr); });

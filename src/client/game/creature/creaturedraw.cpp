@@ -222,7 +222,11 @@ void Creature::drawThingOutfit(const Point& dest, const Color& color, float scal
 
 int Creature::getCurrentAnimationPhase(bool mount)
 {
-    const ThingTypePtr type = mount ? getMountType() : m_thingType;
+    // the own type without a reference count: asked twice per drawn creature
+    ThingTypePtr mountType;
+    if(mount)
+        mountType = getMountType();
+    const ThingType* type = mount ? mountType.get() : m_thingType.get();
     if(!canAnimate() || !type || type->isNull())
         return 0;
     if(const AnimatorPtr& animator = type->getAnimator()) {

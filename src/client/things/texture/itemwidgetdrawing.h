@@ -13,6 +13,6 @@ public:
     static bool isActive() { return s_active; }
 
 private:
-    static inline thread_local bool s_active = false;
+    static inline thread_local bool s_active __attribute__((tls_model("initial-exec"))) = false;
     bool m_previous;
 };

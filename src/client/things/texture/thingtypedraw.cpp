@@ -23,6 +23,11 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
     DrawPool* pool = g_drawPool.getCurrentPool();
     if(!pool)
         return;
+    if(!drawThings && !(lightView && hasLight())) {
+        // a light pass over a thing without light: nothing to record nor to add
+        pool->resetOnlyOnceParameters();
+        return;
+    }
     if(m_hdTexture && isHdTexturesEnabled() && !ItemWidgetDrawing::isActive()) {
         drawHd(dest, xPattern, animationPhase, color, drawThings, lightView);
         return;

@@ -46,7 +46,9 @@ TextureDataPtr ThingType::getTexture(int animationPhase)
 {
     if(m_null)
         return emptyTextureData();
-    m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
+    // written only when it changes: the line stays clean for the draws of the same millisecond
+    if(const int64_t now = g_clock.millis(); m_lastUse.load(std::memory_order_relaxed) != now)
+        m_lastUse.store(now, std::memory_order_relaxed);
     if(animationPhase < 0 || std::size_t(animationPhase) >= m_textureData.size())
         return emptyTextureData();
     if(TextureDataPtr data = m_textureData[animationPhase].load(); data && data->texture)
