@@ -250,12 +250,27 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
 
 int LuaInterface::classMetatableRef(const std::type_info& type)
 {
+    // Event calls ask for one class over and over: the last answer is matched by address before
+    // the map hashes the type's name. A new state (a new generation) empties the map.
+    struct LastClass
+    {
+        const std::type_info* type;
+        int generation;
+        int metatable;
+    };
+    static LastClass last{nullptr, 0, -1};
+    if(last.type == &type && last.generation == m_stateGeneration)
+        return last.metatable;
+    int metatable;
     const auto found = m_classMetatables.find(std::type_index(type));
     if(found != m_classMetatables.end())
-        return found->second;
-    getGlobal(std::string(demangledClassName(type)) + "_mt");
-    const int metatable = ref(); // nil gives -1, and stays so for the run
-    m_classMetatables.emplace(std::type_index(type), metatable);
+        metatable = found->second;
+    else {
+        getGlobal(std::string(demangledClassName(type)) + "_mt");
+        metatable = ref(); // nil gives -1, and stays so for the run
+        m_classMetatables.emplace(std::type_index(type), metatable);
+    }
+    last = {&type, m_stateGeneration, metatable};
     return metatable;
 }
 
@@ -309,6 +324,32 @@ bool LuaInterface::pushOwnField(const LuaObject& object, std::string_view key)
     }
     lua_settop(luaState, top);
     return false;
+}
+
+LuaInterface::ClassField LuaInterface::pushClassField(const LuaObject& object, std::string_view key)
+{
+    const int metatable = classMetatableRef(typeid(object));
+    if(metatable == -1)
+        return ClassField::Undecided;
+    const int top = stackSize();
+    pushString(key);
+    getRef(m_accessorNamesRef);
+    if(mayHaveAccessor(luaState, top + 1, top + 2)) {
+        lua_settop(luaState, top);
+        return ClassField::Undecided;
+    }
+    lua_rawgeti(luaState, LUA_REGISTRYINDEX, metatable);
+    getField("methods");
+    // Stack: key, accessor names, metatable, methods.
+    lua_pushvalue(luaState, top + 1);
+    lua_gettable(luaState, top + 4);
+    if(lua_isnil(luaState, -1)) {
+        lua_settop(luaState, top);
+        return ClassField::Absent;
+    }
+    lua_replace(luaState, top + 1);
+    lua_settop(luaState, top + 1);
+    return ClassField::Found;
 }
 
 void LuaInterface::pushObjectField(int index, std::string_view key)

@@ -115,6 +115,12 @@ public:
     // What pushObjectField gives when the value is a field of the object's own table with no
     // accessor of its name (the usual event handler); false, leaving the stack as it was, when not.
     bool pushOwnField(const LuaObject& object, std::string_view key);
+    // Where the object's own table lacks the key: what pushObjectField gives from the class's
+    // methods, read without making the object's userdata (most objects lack most handlers).
+    // Found pushes the value; the others leave the stack as it was, Undecided where the key has
+    // an accessor or the class no tables, which only pushObjectField can tell.
+    enum class ClassField { Found, Absent, Undecided };
+    ClassField pushClassField(const LuaObject& object, std::string_view key);
     // A number that changes with every new state, so that references of a closed state are never
     // released into a later one.
     int stateGeneration() const { return m_stateGeneration; }
