@@ -99,8 +99,10 @@ void BM_WidgetTreeCreateDestroy(benchmark::State& state)
         std::weak_ptr<UIWidget> leaf = top->getLastChild()->getLastChild();
         top->destroy();
         g_dispatcher.poll();
-        if(leaf.expired()) {
-            state.SkipWithError("a leaf went before its tree");
+        // Its tree destroyed, a leaf is gone with it or marked destroyed (one that scripts saw
+        // lives on until their collector runs).
+        if(const UIWidgetPtr kept = leaf.lock(); kept && !kept->isDestroyed()) {
+            state.SkipWithError("a leaf outlived the destruction of its tree");
             break;
         }
     }
