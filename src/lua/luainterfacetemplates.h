@@ -40,7 +40,7 @@ constexpr int LuaCallStats = 4;
 inline void startCallTiming(std::optional<AutoStat>& timing, std::string_view owner, std::string_view field)
 {
     if(!g_stats.isPaused()) [[unlikely]]
-        timing.emplace(LuaCallStats, fmt::format("{}:{}", owner, field));
+        timing.emplace(LuaCallStats, JoinedStatName{owner, field});
 }
 
 } // namespace luainterface_detail
@@ -171,15 +171,18 @@ R LuaObject::callLuaField(std::string_view field, const T&... args)
         return R();
     }
     if constexpr(std::is_void_v<R>) {
-        const auto known = eventFields.find(field);
-        const bool wasKnown = known != eventFields.end();
-        if(wasKnown && !known->second)
-            return; // no handler: the engine does not enter Lua
+        bool wasKnown = false;
+        if(m_script) {
+            const auto known = m_script->eventFields.find(field);
+            wasKnown = known != m_script->eventFields.end();
+            if(wasKnown && !known->second)
+                return; // no handler: the engine does not enter Lua
+        }
         const int count = luaCallLuaField(field, args...);
         g_lua.pop(count);
         // A handler may have assigned the name meanwhile; that entry is kept.
         if(!wasKnown)
-            eventFields.try_emplace(field, count >= 0);
+            scriptState().eventFields.try_emplace(field, count >= 0);
     } else
         return popLastResult<R>(g_lua, luaCallLuaField(field, args...));
 }

@@ -6,18 +6,13 @@
 
 #include "foundation/log/logger.h"
 
-LuaObject::LuaObject(LuaObject&& other) noexcept
-    : std::enable_shared_from_this<LuaObject>(), eventFields(std::move(other.eventFields)),
-      fieldsTableRef(std::exchange(other.fieldsTableRef, -1)), fieldsTableGeneration(other.fieldsTableGeneration)
-{}
+LuaObject::LuaObject(LuaObject&& other) noexcept : std::enable_shared_from_this<LuaObject>(), m_script(std::move(other.m_script)) {}
 
 LuaObject& LuaObject::operator=(LuaObject&& other) noexcept
 {
     if(this != &other) {
         releaseFieldsTable();
-        eventFields = std::move(other.eventFields);
-        fieldsTableRef = std::exchange(other.fieldsTableRef, -1);
-        fieldsTableGeneration = other.fieldsTableGeneration;
+        m_script = std::move(other.m_script);
     }
     return *this;
 }
@@ -27,29 +22,42 @@ LuaObject::~LuaObject()
     releaseFieldsTable();
 }
 
+LuaObject::ScriptState& LuaObject::scriptState()
+{
+    if(!m_script)
+        m_script = std::make_unique<ScriptState>();
+    return *m_script;
+}
+
 void LuaObject::releaseFieldsTable()
 {
-    if(fieldsTableRef != -1 && fieldsTableGeneration == g_lua.stateGeneration())
-        g_lua.unref(fieldsTableRef);
-    fieldsTableRef = -1;
+    if(!m_script)
+        return;
+    if(m_script->fieldsTableRef != -1 && m_script->fieldsTableGeneration == g_lua.stateGeneration())
+        g_lua.unref(m_script->fieldsTableRef);
+    m_script->fieldsTableRef = -1;
 }
 
 void LuaObject::shareFieldsTableOf(LuaObject& other)
 {
     if(&other == this)
         return;
-    eventFields = other.eventFields;
+    if(other.m_script)
+        scriptState().eventFields = other.m_script->eventFields;
+    else if(m_script)
+        m_script->eventFields.clear();
     if(!g_lua.getLuaState())
         return;
     releaseFieldsTable();
     g_lua.getRef(other.ensureFieldsTable());
-    fieldsTableRef = g_lua.ref();
-    fieldsTableGeneration = g_lua.stateGeneration();
+    ScriptState& state = scriptState();
+    state.fieldsTableRef = g_lua.ref();
+    state.fieldsTableGeneration = g_lua.stateGeneration();
 }
 
 void LuaObject::copyFieldsOf(LuaObject& other)
 {
-    if(&other == this || other.fieldsTableRef == -1)
+    if(&other == this || other.getFieldsTableRef() == -1)
         return;
     if(!other.pushFieldsTable()) {
         g_lua.pop();
@@ -64,26 +72,27 @@ void LuaObject::copyFieldsOf(LuaObject& other)
         g_lua.rawSet(-4);
     }
     g_lua.pop(2);
-    eventFields = other.eventFields;
+    scriptState().eventFields = other.m_script->eventFields;
 }
 
 int LuaObject::ensureFieldsTable()
 {
-    if(fieldsTableRef == -1 || fieldsTableGeneration != g_lua.stateGeneration()) {
+    ScriptState& state = scriptState();
+    if(state.fieldsTableRef == -1 || state.fieldsTableGeneration != g_lua.stateGeneration()) {
         g_lua.newTable();
-        fieldsTableRef = g_lua.ref();
-        fieldsTableGeneration = g_lua.stateGeneration();
+        state.fieldsTableRef = g_lua.ref();
+        state.fieldsTableGeneration = g_lua.stateGeneration();
     }
-    return fieldsTableRef;
+    return state.fieldsTableRef;
 }
 
 bool LuaObject::pushFieldsTable()
 {
-    if(fieldsTableRef == -1 || fieldsTableGeneration != g_lua.stateGeneration()) {
+    if(!m_script || m_script->fieldsTableRef == -1 || m_script->fieldsTableGeneration != g_lua.stateGeneration()) {
         g_lua.pushNil();
         return false;
     }
-    g_lua.getRef(fieldsTableRef);
+    g_lua.getRef(m_script->fieldsTableRef);
     return true;
 }
 
@@ -126,7 +135,7 @@ bool LuaObject::isClassMethod(std::string_view name)
 
 void LuaObject::markEventField(std::string_view name, bool present)
 {
-    eventFields.insert_or_assign(name, present);
+    scriptState().eventFields.insert_or_assign(name, present);
 }
 
 std::string LuaObject::getClassName()

@@ -45,7 +45,7 @@ public:
     void copyFieldsOf(LuaObject& other);
     // Pushes the field table (nil when the object has none) and returns whether it exists.
     bool pushFieldsTable();
-    int getFieldsTableRef() const { return fieldsTableRef; }
+    int getFieldsTableRef() const { return m_script ? m_script->fieldsTableRef : -1; }
     // The field table, created when missing; for the index metamethods.
     int ensureFieldsTable();
 
@@ -68,12 +68,20 @@ private:
         bool operator()(std::string_view a, std::string_view b) const { return a == b; }
     };
 
-    void warnCallDuringConstruction();
+    // What scripts gave the object; most objects (queued events, say) never get any, so it is
+    // made on the first need and the object itself stays small.
+    struct ScriptState
+    {
+        // Whether the engine should look for a handler of each name: see callLuaField.
+        absl::flat_hash_map<std::string, bool, NameHash, NameEq> eventFields;
+        int fieldsTableRef{-1};
+        int fieldsTableGeneration{0}; // the Lua state the field table belongs to
+    };
 
-    // Whether the engine should look for a handler of each name: see callLuaField.
-    absl::flat_hash_map<std::string, bool, NameHash, NameEq> eventFields;
-    int fieldsTableRef{-1};
-    int fieldsTableGeneration{0}; // the Lua state the field table belongs to
+    void warnCallDuringConstruction();
+    ScriptState& scriptState();
+
+    std::unique_ptr<ScriptState> m_script;
 
     friend class LuaInterface;
 };

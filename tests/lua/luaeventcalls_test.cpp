@@ -142,6 +142,36 @@ TEST_F(LuaEventCallsTest, OnlyAHandlerThatRunsGetsTheObject)
     EXPECT_EQ(g_lua.stackSize(), 0);
 }
 
+// The direct call keeps no memory of absent names: each call reads the object as a script would,
+// own field first, then a getter, then the methods of its class and its bases.
+TEST_F(LuaEventCallsTest, DirectFieldCallsReadTheObjectAsScriptsSeeItEachTime)
+{
+    g_lua.pushInteger(7); // the caller's own value stays below
+    EXPECT_EQ(widget->luaCallLuaField("onPing", 1), -1);
+    EXPECT_EQ(g_lua.stackSize(), 1);
+
+    run("function LuaObject:onPing(v) return 'base', self == w, v end");
+    ASSERT_EQ(widget->luaCallLuaField("onPing", 2), 3);
+    EXPECT_EQ(g_lua.popInteger(), 2);
+    EXPECT_TRUE(g_lua.popBoolean());
+    EXPECT_EQ(g_lua.popString(), "base");
+
+    run("function Widget:onPing() return 'class' end");
+    ASSERT_EQ(widget->luaCallLuaField("onPing"), 1);
+    EXPECT_EQ(g_lua.popString(), "class");
+    run("function w:onPing() return 'own' end");
+    ASSERT_EQ(widget->luaCallLuaField("onPing"), 1);
+    EXPECT_EQ(g_lua.popString(), "own");
+    run("w.onPing = nil  Widget.onPing = nil  LuaObject.onPing = nil");
+    EXPECT_EQ(widget->luaCallLuaField("onPing"), -1);
+
+    run("Widget_fieldmethods.get_onPing = function(self) return function(s, v) return s == w and v end end");
+    ASSERT_EQ(widget->luaCallLuaField("onPing", 5), 1);
+    EXPECT_EQ(g_lua.popInteger(), 5);
+    EXPECT_EQ(g_lua.popInteger(), 7);
+    EXPECT_EQ(g_lua.stackSize(), 0);
+}
+
 TEST_F(LuaEventCallsTest, HandlerErrorsAreLoggedAndTheCallerGoesOn)
 {
     run("function w:onBreak() error('handler broke') end");

@@ -1,6 +1,7 @@
 // Server messages per second through the dispatcher over a long recorded session, with the
 // per-opcode timing statistics on and off, and with scripts that may hook every game message,
-// beside the floor: the same bytes read one by one.
+// beside the floors: the same game messages read by hand, and with the scripts' handler called
+// by hand.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -108,23 +109,90 @@ void BM_DispatcherOpcodeHook(benchmark::State& state)
 }
 BENCHMARK(BM_DispatcherOpcodeHook)->Arg(0)->Arg(1)->ArgName("hook");
 
-void BM_ReadBytesFloor(benchmark::State& state)
+// The recording's game messages read by plain code: each opcode's fields skipped as its reader
+// skips them (none of them changes the game); false at an opcode the recording does not hold.
+bool readGameMessageByHand(InputMessage& msg, uint8_t opcode)
 {
-    uint32_t checksum = 0;
+    switch(opcode) {
+        case 0x9D: msg.skipBytes(4); return true;
+        case 0x19: msg.skipBytes(2); return true;
+        case 0xA8: msg.skipBytes(1); return true;
+        case 0x9A: return true;
+        case 0xD9: msg.skipBytes(2); return true;
+        case 0x98: msg.skipBytes(5); return true;
+        default: return false;
+    }
+}
+
+// The floor of the dispatcher without scripts, and with the hook absent.
+void BM_DispatcherFloor(benchmark::State& state)
+{
     const auto msg = InputMessage::create();
-    const auto& messages = recording();
+    int64_t read = 0;
     for(auto _ : state) {
-        for(const auto& body : messages) {
+        for(const auto& body : recording()) {
             msg->setBuffer(body);
-            while(msg->getUnreadSize() > 0)
-                checksum += msg->getU8();
+            while(msg->getUnreadSize() > 0) {
+                if(!readGameMessageByHand(*msg, msg->getU8())) {
+                    state.SkipWithError("an opcode the recording does not hold");
+                    return;
+                }
+                ++read;
+            }
         }
     }
-    benchmark::DoNotOptimize(checksum);
-    if(checksum == 0)
-        state.SkipWithError("nothing was read");
+    if(read != state.iterations() * MessageCount * 6)
+        state.SkipWithError("game messages were not all read");
     state.SetItemsProcessed(state.iterations() * MessageCount);
 }
-BENCHMARK(BM_ReadBytesFloor);
+BENCHMARK(BM_DispatcherFloor);
+
+// The floor of the hook that leaves every message to the engine: for each game message the handler
+// read from the protocol's field table, the protocol, opcode and message pushed, a raw lua_pcall,
+// its result read as a boolean, the read position put back and the message read by hand.
+void BM_DispatcherOpcodeHookFloor(benchmark::State& state)
+{
+    static const bool ready = (g_lua.init(), registerSessionLuaClasses(), true);
+    (void)ready;
+    const auto protocol = std::make_shared<ProtocolGame>();
+    g_lua.pushObject(protocol);
+    g_lua.setGlobal("protocol");
+    g_lua.loadBuffer("hooked = 0 function protocol:onOpcode() hooked = hooked + 1 end", "=bench");
+    g_lua.protectedCall(0, 0);
+    lua_State* L = g_lua.getLuaState();
+    const int fields = protocol->getFieldsTableRef();
+    const auto msg = InputMessage::create();
+    for(auto _ : state) {
+        for(const auto& body : recording()) {
+            msg->setBuffer(body);
+            while(msg->getUnreadSize() > 0) {
+                const uint8_t opcode = msg->getU8();
+                const int readPos = msg->getReadPos();
+                lua_rawgeti(L, LUA_REGISTRYINDEX, fields);
+                lua_getfield(L, -1, "onOpcode");
+                lua_remove(L, -2);
+                g_lua.pushObject(LuaObjectPtr(protocol));
+                lua_pushinteger(L, opcode);
+                g_lua.pushObject(LuaObjectPtr(msg));
+                if(lua_pcall(L, 3, 1, 0) == 0 && lua_toboolean(L, -1)) {
+                    state.SkipWithError("the handler took a message");
+                    return;
+                }
+                lua_pop(L, 1);
+                msg->setReadPos(readPos);
+                if(!readGameMessageByHand(*msg, opcode)) {
+                    state.SkipWithError("an opcode the recording does not hold");
+                    return;
+                }
+            }
+        }
+    }
+    g_lua.getGlobal("hooked");
+    if(g_lua.popInteger() != state.iterations() * MessageCount * 6)
+        state.SkipWithError("the handler did not see every game message");
+    g_lua.clearStack();
+    state.SetItemsProcessed(state.iterations() * MessageCount);
+}
+BENCHMARK(BM_DispatcherOpcodeHookFloor);
 
 } // namespace

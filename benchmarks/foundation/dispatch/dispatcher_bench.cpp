@@ -21,27 +21,25 @@ constexpr int EventsPerBatch = 100;
 
 // Queueing alone, from 1, 4 and 8 threads at once into one dispatcher. A fixed iteration count
 // bounds what piles up; thread 0 runs it all once every thread is through.
-// Thread 0 checks that the poll ran every queued event.
+// Thread 0 checks that the poll ran every queued event. The dispatcher lives for the whole
+// program, as the engine's do, and keeps its lists from run to run as the floor keeps its vector.
 std::atomic<int64_t> g_ran{0};
 
 void BM_QueueEvents(benchmark::State& state)
 {
-    static EventDispatcher* dispatcher = nullptr;
+    static EventDispatcher dispatcher;
     if(state.thread_index() == 0) {
-        dispatcher = new EventDispatcher;
-        dispatcher->init();
+        dispatcher.init();
         g_ran = 0;
     }
     for(auto _ : state)
         for(int i = 0; i < EventsPerBatch; ++i)
-            dispatcher->addEvent([] { g_ran.fetch_add(1, std::memory_order_relaxed); });
+            dispatcher.addEvent([] { g_ran.fetch_add(1, std::memory_order_relaxed); });
     state.SetItemsProcessed(state.iterations() * EventsPerBatch);
     if(state.thread_index() == 0) {
-        dispatcher->poll();
+        dispatcher.poll();
         if(g_ran != state.iterations() * EventsPerBatch * state.threads())
             state.SkipWithError("queued events were lost");
-        dispatcher->shutdown();
-        delete dispatcher;
     }
 }
 BENCHMARK(BM_QueueEvents)->Iterations(2000)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();

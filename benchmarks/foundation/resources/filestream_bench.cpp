@@ -74,11 +74,14 @@ struct PlainReader
 void readU32s(benchmark::State& state, FileStream& stream)
 {
     const uint32_t end = stream.size() - 4;
+    // Summed as the floor sums them: a barrier per value would make both reload the reader.
+    uint64_t sum = 0;
     for(auto _ : state) {
         if(stream.tell() > end)
             stream.seek(0);
-        benchmark::DoNotOptimize(stream.getU32());
+        sum += stream.getU32();
     }
+    benchmark::DoNotOptimize(sum);
     // The stream must still read what the file holds.
     uint8_t head[8];
     stream.seek(0);

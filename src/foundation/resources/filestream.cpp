@@ -126,14 +126,10 @@ void FileStream::write(const void* data, uint32_t count)
         throwError("write failed", true);
 }
 
-void FileStream::seek(uint32_t position)
+void FileStream::seekSlowly(uint32_t position)
 {
-    if(m_caching) {
-        if(position > m_data.size())
-            throwError("seek failed");
-        m_position = position;
-        return;
-    }
+    if(m_caching)
+        throwError("seek failed");
     if(!m_fileHandle || !PHYSFS_seek(m_fileHandle, position))
         throwError("seek failed", true);
 }

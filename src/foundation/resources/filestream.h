@@ -30,7 +30,13 @@ public:
     // Reads up to count elements of size bytes; returns the number of whole elements read.
     uint32_t read(void* buffer, uint32_t size, uint32_t count = 1);
     void write(const void* data, uint32_t count);
-    void seek(uint32_t position);
+    void seek(uint32_t position)
+    {
+        if(m_caching && position <= m_data.size())
+            m_position = position;
+        else
+            seekSlowly(position);
+    }
     void skip(uint32_t count);
     uint32_t size() const;
     uint32_t tell() const { return m_caching || !m_fileHandle ? m_position : handlePosition(); }
@@ -54,10 +60,11 @@ private:
     static_assert(std::endian::native == std::endian::little, "values are copied as stored on disk");
 
     // Typed reads from the buffer are the hot path of asset loading: a bounds check and a copy.
+    // The buffer only holds bytes while caching, so the bounds check alone picks the fast path.
     template<typename T>
     T getValue()
     {
-        if(m_caching && std::size_t(m_position) + sizeof(T) <= m_data.size()) {
+        if(std::size_t(m_position) + sizeof(T) <= m_data.size()) {
             T value;
             std::memcpy(&value, m_data.data() + m_position, sizeof(T));
             m_position += sizeof(T);
@@ -81,8 +88,10 @@ private:
         write(&value, sizeof(T));
     }
 
+    void seekSlowly(uint32_t position);
     void readExactly(void* buffer, uint32_t count);
-    uint32_t handlePosition() const;
+    // Only reads the handle, so the compiler may keep the buffer position in a register around it.
+    [[gnu::pure]] uint32_t handlePosition() const;
     void closeHandle(bool raise);
     [[noreturn]] void throwError(std::string_view message, bool withFileSystemError = false) const;
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include <absl/strings/string_view.h>
 #include <fmt/format.h>
 
 #include "foundation/dispatch/clock.h"
@@ -19,20 +20,27 @@ std::string_view cutName(std::string_view name)
 
 void Stats::addTimer(int type, std::unique_ptr<StatsTimer> timer)
 {
+    addTime(type, timer->name, timer->description, timer->time);
+}
+
+void Stats::addTime(int type, std::string_view name, std::string_view description, int64_t micros)
+{
     if(!validType(type) || m_paused)
         return;
     std::lock_guard lock(m_mutex);
     auto& table = m_types[type];
-    auto [entry, inserted] = table.totals.try_emplace(timer->name);
-    if(inserted)
-        entry->second.description = timer->description;
+    auto entry = table.totals.find(absl::string_view(name.data(), name.size()));
+    if(entry == table.totals.end()) {
+        entry = table.totals.try_emplace(std::string(name)).first;
+        entry->second.description = description;
+    }
     ++entry->second.calls;
-    entry->second.total += static_cast<uint64_t>(timer->time);
+    entry->second.total += static_cast<uint64_t>(micros);
 
-    if(timer->time > SlowThreshold) {
+    if(micros > SlowThreshold) {
         if(table.slow.size() >= MaxSlowRecords)
             table.slow.pop_front();
-        table.slow.push_back(std::move(timer));
+        table.slow.push_back(std::make_unique<StatsTimer>(StatsTimer{micros, std::string(name), std::string(description)}));
     }
 }
 
@@ -166,14 +174,26 @@ AutoStat::AutoStat(int type, std::string_view name, std::string_view description
 {
     if(g_stats.isPaused())
         return;
-    m_timer = std::make_unique<StatsTimer>(StatsTimer{0, std::string(name), std::string(description)});
+    m_timing = true;
+    m_name = name;
+    m_description = description;
+    m_start = std::chrono::steady_clock::now();
+}
+
+AutoStat::AutoStat(int type, JoinedStatName name) : m_type(type)
+{
+    if(g_stats.isPaused())
+        return;
+    m_timing = true;
+    m_name.reserve(name.first.size() + 1 + name.second.size());
+    m_name.append(name.first).append(1, ':').append(name.second);
     m_start = std::chrono::steady_clock::now();
 }
 
 AutoStat::~AutoStat()
 {
-    if(!m_timer)
+    if(!m_timing)
         return;
-    m_timer->time = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_start).count() / 1000;
-    g_stats.addTimer(m_type, std::move(m_timer));
+    const auto elapsed = std::chrono::steady_clock::now() - m_start;
+    g_stats.addTime(m_type, m_name, m_description, std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 1000);
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 #include <string>
+#include <string_view>
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
@@ -33,6 +34,8 @@ public:
     static constexpr std::size_t MaxSlowRecords = 10001;
 
     void addTimer(int type, std::unique_ptr<StatsTimer> timer);
+    // The same without a timer object: one is only made for a slow measurement.
+    void addTime(int type, std::string_view name, std::string_view description, int64_t micros);
 
     std::string get(int type, int limit, bool pretty);
     std::string getSlow(int type, int limit, int minimumMillis, bool pretty);
@@ -90,17 +93,28 @@ private:
 
 extern Stats g_stats;
 
+// A statistics name of two parts joined by a colon ("g_game:onTick"), put together only when timed.
+struct JoinedStatName
+{
+    std::string_view first;
+    std::string_view second;
+};
+
 // Times the enclosing scope and reports it to g_stats; measures nothing while statistics are paused.
 class AutoStat
 {
 public:
     AutoStat(int type, std::string_view name, std::string_view description = {});
+    AutoStat(int type, JoinedStatName name);
     ~AutoStat();
     AutoStat(const AutoStat&) = delete;
     AutoStat& operator=(const AutoStat&) = delete;
 
 private:
     int m_type;
-    std::unique_ptr<StatsTimer> m_timer;
+    bool m_timing{false};
+    // Copies: the texts given may not outlive the scope.
+    std::string m_name;
+    std::string m_description;
     std::chrono::steady_clock::time_point m_start;
 };
