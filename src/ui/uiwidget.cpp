@@ -106,22 +106,15 @@ void UIWidget::destroy()
 // run out of stack.
 void UIWidget::internalDestroy(bool firstTime)
 {
-<<<<<<< HEAD
-    if(hasFlag(FlagDestroying))
-        return;
-    setFlag(FlagDestroying, true);
-    m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
-    m_flags |= FlagDestroyed;
-    forgetInheritedStates();
-=======
->>>>>>> h1
     // Node and widget hold each other: the descendants let their nodes go too, or neither would die.
     std::shared_ptr<HtmlNode> node;
     const auto detach = [this, &node]() __attribute__((noinline)) {
-        if(!g_destroying.insert(this).second)
+        if(hasFlag(FlagDestroying))
             return false;
+        setFlag(FlagDestroying, true);
         m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
         m_flags |= FlagDestroyed;
+        forgetInheritedStates();
         node = std::exchange(m_htmlBox.node, nullptr);
         m_focusedChild = nullptr;
         if(m_layout) {
@@ -146,7 +139,7 @@ void UIWidget::internalDestroy(bool firstTime)
         // The manager's notice and what it lets go of happen once, however often destroy is called.
         if(firstTime)
             g_ui.onWidgetDestroy(self());
-        g_destroying.erase(this);
+        setFlag(FlagDestroying, false);
     };
     if(!detach())
         return;
@@ -156,23 +149,7 @@ void UIWidget::internalDestroy(bool firstTime)
         for(const UIWidgetPtr& child : children)
             child->internalDestroy(!child->isDestroyed());
     }
-<<<<<<< HEAD
-    if(!m_onDestroyCallbacks.empty()) {
-        const auto callbacks = std::exchange(m_onDestroyCallbacks, {});
-        for(const auto& [name, callback] : callbacks)
-            callback();
-    }
-
-    callLuaField("onDestroy");
-    releaseFieldsTable();
-
-    // The manager's notice and what it lets go of happen once, however often destroy is called.
-    if(firstTime)
-        g_ui.onWidgetDestroy(self());
-    setFlag(FlagDestroying, false);
-=======
     finish();
->>>>>>> h1
 }
 
 void UIWidget::addOnDestroyCallback(const std::string& name, std::function<void()> callback)

@@ -4,10 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-<<<<<<< HEAD
 #include <string_view>
-=======
->>>>>>> h1
 #include <utility>
 #include <vector>
 
