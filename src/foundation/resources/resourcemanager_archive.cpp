@@ -214,6 +214,8 @@ std::string ResourceManager::createArchive(const std::map<std::string, std::stri
     WriterPtr writer(archive_write_new(), &archive_write_free);
     if(!writer || archive_write_set_format_zip(writer.get()) != ARCHIVE_OK)
         return {};
+    // Unpadded: the zip must end with its directory record, or the file system refuses to mount it.
+    archive_write_set_bytes_in_last_block(writer.get(), 1);
     const auto append = [](archive*, void* out, const void* buffer, size_t length) -> la_ssize_t {
         static_cast<std::string*>(out)->append(static_cast<const char*>(buffer), length);
         return static_cast<la_ssize_t>(length);

@@ -6,9 +6,6 @@
 #include <sstream>
 #include <thread>
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include "foundation/text/exception.h"
 #include "foundation/resources/resourcemanager.h"
 #include "platform/platform.h"
@@ -19,27 +16,6 @@ namespace fs = std::filesystem;
 using Files = std::vector<std::string>;
 
 namespace {
-
-// A zip file of the named files, their directories implied (written to a file, so that the
-// archive ends where its last block does).
-void writeZipFile(const std::string& path, const std::map<std::string, std::string>& files)
-{
-    archive* writer = archive_write_new();
-    archive_write_set_format_zip(writer);
-    ASSERT_EQ(archive_write_open_filename(writer, path.c_str()), ARCHIVE_OK);
-    for(const auto& [name, data] : files) {
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, name.c_str());
-        archive_entry_set_filetype(entry, AE_IFREG);
-        archive_entry_set_perm(entry, 0644);
-        archive_entry_set_size(entry, static_cast<la_int64_t>(data.size()));
-        archive_write_header(writer, entry);
-        archive_write_data(writer, data.data(), data.size());
-        archive_entry_free(entry);
-    }
-    archive_write_close(writer);
-    archive_write_free(writer);
-}
 
 class ResourceManagerTest : public ::testing::Test
 {
@@ -145,7 +121,7 @@ TEST_F(ResourceManagerTest, RecursiveListingsTakeEachKindFromTheFirstSearchPathH
     root.write("front/plain", "file here");
     root.write("front/shared/f.txt", "f");
     fs::create_directory_symlink(root.path() / "front/dir", root.path() / "front/linked");
-    writeZipFile(sub("pack.zip"), {{"packed/p.txt", "p"}, {"zipfile", "z"}, {"shared/z.txt", "z"}});
+    root.write("pack.zip", ResourceManager::createArchive({{"packed/p.txt", "p"}, {"zipfile", "z"}, {"shared/z.txt", "z"}}));
     root.write("back/zipfile/hidden.txt", "h");
     root.write("back/plain/hidden.txt", "h");
     root.write("back/dir/c.txt", "c");
