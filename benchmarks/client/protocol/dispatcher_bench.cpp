@@ -73,12 +73,10 @@ void BM_Dispatcher(benchmark::State& state)
 }
 BENCHMARK(BM_Dispatcher)->Arg(0)->Arg(1)->ArgName("statistics");
 
-// Scripts running, without statistics: every game message is offered to the protocol's onOpcode
-// field first, absent (0) or a handler that leaves every message to the engine (1).
-void BM_DispatcherOpcodeHook(benchmark::State& state)
+// One script state for the benchmarks that run scripts, made by the first of them: a second one
+// would leave the first behind.
+void readyScripts()
 {
-    // The state of another benchmark of this program, if one made it, serves: a second one would
-    // leave the first behind.
     static const bool ready = [] {
         if(!g_lua.getLuaState())
             g_lua.init();
@@ -86,6 +84,13 @@ void BM_DispatcherOpcodeHook(benchmark::State& state)
         return true;
     }();
     (void)ready;
+}
+
+// Scripts running, without statistics: every game message is offered to the protocol's onOpcode
+// field first, absent (0) or a handler that leaves every message to the engine (1).
+void BM_DispatcherOpcodeHook(benchmark::State& state)
+{
+    readyScripts();
     g_logger.setLevel(Fw::LogWarning);
     g_game.enableFeature(static_cast<Krv::GameFeature>(35));
     g_stats.pause();
@@ -152,8 +157,7 @@ BENCHMARK(BM_DispatcherFloor);
 // its result read as a boolean, the read position put back and the message read by hand.
 void BM_DispatcherOpcodeHookFloor(benchmark::State& state)
 {
-    static const bool ready = (g_lua.init(), registerSessionLuaClasses(), true);
-    (void)ready;
+    readyScripts();
     const auto protocol = std::make_shared<ProtocolGame>();
     g_lua.pushObject(protocol);
     g_lua.setGlobal("protocol");
