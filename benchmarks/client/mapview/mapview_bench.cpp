@@ -490,6 +490,12 @@ struct BusyScene
             g_map.removeThing(walker);
         for(const ThingPtr& effect : effects)
             g_map.removeThing(effect);
+        // Off the map, a walker mid-step still holds the tile it walks over and the pending
+        // steps, which hold it.
+        for(const CreaturePtr& walker : walkers) {
+            walker->terminateWalk();
+            walker->cancelWalkEvents();
+        }
     }
     BusyScene(const BusyScene&) = delete;
     BusyScene& operator=(const BusyScene&) = delete;
