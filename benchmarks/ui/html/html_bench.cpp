@@ -77,24 +77,8 @@ struct TreeDigest
     bool operator==(const TreeDigest&) const = default;
 };
 
-void digestEngineTree(const HtmlNode& node, TreeDigest& digest)
-{
-    if(node.isElement()) {
-        ++digest.elements;
-        digest.add(node.tag);
-        for(const auto& [name, value] : node.getAttributes()) {
-            digest.add(name);
-            digest.add(value);
-        }
-        for(const std::string& className : node.classes)
-            digest.add(className);
-    } else {
-        ++digest.texts;
-        digest.add(node.text);
-    }
-    for(const HtmlNodePtr& child : node.children)
-        digestEngineTree(*child, digest);
-}
+bool isElementNode(const HtmlNode& node) { return node.isElement(); }
+const auto& attributesOf(const HtmlNode& node) { return node.getAttributes(); }
 
 void parseModuleDocument(benchmark::State& state)
 {
@@ -211,12 +195,17 @@ std::unique_ptr<PlainNode> parsePlainTree(std::string_view html)
     return root;
 }
 
-void digestPlainTree(const PlainNode& node, TreeDigest& digest)
+bool isElementNode(const PlainNode& node) { return node.element; }
+const auto& attributesOf(const PlainNode& node) { return node.attributes; }
+
+// The same digest of either tree, so that the two can be compared.
+template<typename Node>
+void digestTree(const Node& node, TreeDigest& digest)
 {
-    if(node.element) {
+    if(isElementNode(node)) {
         ++digest.elements;
         digest.add(node.tag);
-        for(const auto& [name, value] : node.attributes) {
+        for(const auto& [name, value] : attributesOf(node)) {
             digest.add(name);
             digest.add(value);
         }
@@ -227,7 +216,7 @@ void digestPlainTree(const PlainNode& node, TreeDigest& digest)
         digest.add(node.text);
     }
     for(const auto& child : node.children)
-        digestPlainTree(*child, digest);
+        digestTree(*child, digest);
 }
 
 void buildPlainTreeFloor(benchmark::State& state)
@@ -242,10 +231,10 @@ void buildPlainTreeFloor(benchmark::State& state)
     TreeDigest plain, engine;
     const std::unique_ptr<PlainNode> plainRoot = parsePlainTree(html);
     for(const auto& child : plainRoot->children)
-        digestPlainTree(*child, plain);
+        digestTree(*child, plain);
     const HtmlNodePtr engineRoot = parseHtml(html);
     for(const HtmlNodePtr& child : engineRoot->children)
-        digestEngineTree(*child, engine);
+        digestTree(*child, engine);
     if(!(plain == engine) || engine.elements < 10'000 || children == 0)
         state.SkipWithError("the plain tree differs from the engine's");
     state.SetBytesProcessed(int64_t(state.iterations() * html.size()));
