@@ -41,12 +41,17 @@ void PacketInflater::logFailure(const char* zlibText)
     g_logger.traceError("failed to decompress message - {}", zlibText ? zlibText : "");
 }
 
-bool PacketInflater::inflateWhole(InputMessage& message, int& produced)
+void PacketInflater::aimAt(InputMessage& message)
 {
     m_stream.next_in = message.readPointer();
     m_stream.avail_in = static_cast<uInt>(message.getUnreadSize());
     m_stream.next_out = g_inflateOutput.data();
     m_stream.avail_out = static_cast<uInt>(g_inflateOutput.size());
+}
+
+bool PacketInflater::inflateWhole(InputMessage& message, int& produced)
+{
+    aimAt(message);
     const int status = ::inflate(&m_stream, Z_FINISH);
     produced = static_cast<int>(g_inflateOutput.size() - m_stream.avail_out);
     const char* text = m_stream.msg;
@@ -61,10 +66,7 @@ bool PacketInflater::inflateFirst(InputMessage& message, int& produced)
 {
     // Inflated once as the start of a continuing stream: a whole stream ends in that call, and
     // anything else keeps the state it left for the packets that follow.
-    m_stream.next_in = message.readPointer();
-    m_stream.avail_in = static_cast<uInt>(message.getUnreadSize());
-    m_stream.next_out = g_inflateOutput.data();
-    m_stream.avail_out = static_cast<uInt>(g_inflateOutput.size());
+    aimAt(message);
     const int status = ::inflate(&m_stream, Z_SYNC_FLUSH);
     produced = static_cast<int>(g_inflateOutput.size() - m_stream.avail_out);
     if(status == Z_STREAM_END && produced > 0) {

@@ -26,6 +26,8 @@ public:
     Mode getMode() const { return m_mode; }
 
 private:
+    // The stream set to read the message's unread bytes into the whole output buffer.
+    void aimAt(InputMessage& message);
     bool inflateFirst(InputMessage& message, int& produced);
     bool inflateWhole(InputMessage& message, int& produced);
     bool inflateContinuing(InputMessage& message, int& produced);
