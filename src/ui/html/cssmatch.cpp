@@ -415,6 +415,43 @@ std::vector<HtmlNodePtr> querySelectorAll(const HtmlNodePtr& root, std::string_v
     return result;
 }
 
+std::vector<HtmlNodePtr> querySelectorAllAmong(const HtmlNodePtr& root, std::string_view selectorList,
+                                               const std::vector<HtmlNodePtr>& nodes)
+{
+    std::vector<HtmlNodePtr> result;
+    const HtmlNodePtr owned = root->shared_from_this();
+    const std::vector<std::string> pieces = splitTopLevelCommas(selectorList);
+    if(pieces.empty() || nodes.empty())
+        return result;
+    QueryScope scope(owned.get());
+    std::vector<const HtmlNodePtr*> inside;
+    for(const HtmlNodePtr& node : nodes)
+        if(node && node != owned && inScope(node))
+            inside.push_back(&node);
+    const HtmlNodePtr document = owned->getDocumentRoot();
+    absl::flat_hash_set<const HtmlNode*> taken;
+    for(const std::string& piece : pieces) {
+        const ComplexSelectorPtr selector = getCachedSelector(piece);
+        if(selector->empty())
+            continue;
+        // The candidates the query would gather: text nodes only for the text-node
+        // pseudo-classes, and for an id only the element the index holds for it.
+        const Selector& subject = selector->front();
+        const bool texts = subject.matchesTextNodes();
+        const HtmlNodePtr byId = !texts && !subject.id.empty() ? document->findById(subject.id) : nullptr;
+        Matcher matcher(*selector);
+        for(const HtmlNodePtr* node : inside) {
+            const bool candidate = texts ? (*node)->isElement() || (*node)->type == HtmlNodeType::Text
+                                         : (*node)->isElement() && (subject.id.empty() || *node == byId);
+            if(candidate && !taken.contains(node->get()) && matcher.matches(*node, 0)) {
+                taken.insert(node->get());
+                result.push_back(*node);
+            }
+        }
+    }
+    return result;
+}
+
 bool matchesComplexSelector(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index)
 {
     return Matcher(selector).matches(node, index);

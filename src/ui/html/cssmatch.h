@@ -15,6 +15,12 @@ HtmlNodePtr querySelector(const HtmlNodePtr& root, std::string_view selectorList
 // Every such node, once each: the matches of the first selector of the list first, then those of
 // the next, each in the order its candidates were gathered.
 std::vector<HtmlNodePtr> querySelectorAll(const HtmlNodePtr& root, std::string_view selectorList);
+// Those of the nodes that querySelectorAll would give, without looking at any other node: a cost
+// that follows the nodes, not the tree. They come grouped as there, by the first selector of the
+// list each matches, each group in the order given. Given with every node before the nodes below
+// it, a node comes before one of its descendants exactly when it does in querySelectorAll.
+std::vector<HtmlNodePtr> querySelectorAllAmong(const HtmlNodePtr& root, std::string_view selectorList,
+                                               const std::vector<HtmlNodePtr>& nodes);
 
 // Right-to-left match of the selector from compound `index` on.
 bool matchesComplexSelector(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index = 0);

@@ -2,6 +2,9 @@
 
 #include "ui/html/htmlmanager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
 #include "foundation/text/stringutils.h"
@@ -139,10 +142,19 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
         parentNode->insertChildAt(result->getHtmlNode(), at);
     }
 
-    for(const css::StyleSheet& sheet : m_globalStyleSheets)
-        applyStyleSheets(document.root, sheet);
-    for(const css::StyleSheet& sheet : document.styleSheets)
-        applyStyleSheets(document.root, sheet);
+    // Built nodes take no rule: an added fragment costs what its own nodes cost, not the document.
+    if(fragment) {
+        const std::vector<HtmlNodePtr> unbuilt = unbuiltNodesOf(document.root);
+        for(const css::StyleSheet& sheet : m_globalStyleSheets)
+            applyStyleSheetsAmong(document.root, sheet, unbuilt);
+        for(const css::StyleSheet& sheet : document.styleSheets)
+            applyStyleSheetsAmong(document.root, sheet, unbuilt);
+    } else {
+        for(const css::StyleSheet& sheet : m_globalStyleSheets)
+            applyStyleSheets(document.root, sheet);
+        for(const css::StyleSheet& sheet : document.styleSheets)
+            applyStyleSheets(document.root, sheet);
+    }
 
     for(const UIWidgetPtr& widget : created) {
         if(widget->isDestroyed() || !widget->getHtmlNode())
@@ -157,10 +169,43 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
             attributes.emplace(name, value);
         widget->callLuaField("onCreateByHTML", node->tag, attributes, moduleName, node->outerHTML());
     }
+    forgetBuiltNodes();
 
     if(fragment && !result->isDestroyed())
         result->updateAutoSizeAncestors(insertIndex >= 0);
     return result;
+}
+
+void HtmlManager::forgetBuiltNodes()
+{
+    std::erase_if(m_unbuiltNodes, [](const HtmlNodeWeakPtr& entry) {
+        const HtmlNodePtr node = entry.lock();
+        return !node || node->processed;
+    });
+}
+
+std::vector<HtmlNodePtr> HtmlManager::unbuiltNodesOf(const HtmlNodePtr& root)
+{
+    forgetBuiltNodes();
+    std::vector<std::pair<size_t, HtmlNodePtr>> found;
+    for(const HtmlNodeWeakPtr& entry : m_unbuiltNodes) {
+        HtmlNodePtr node = entry.lock();
+        if(!node || !node->widget)
+            continue;
+        size_t depth = 0;
+        const HtmlNode* top = node.get();
+        for(HtmlNodePtr up = node->getParent(); up; up = up->getParent(), ++depth)
+            top = up.get();
+        if(top == root.get())
+            found.emplace_back(depth, std::move(node));
+    }
+    // Creation order is the document's for one walk; hooks may have moved nodes since.
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<HtmlNodePtr> nodes;
+    nodes.reserve(found.size());
+    for(auto& [depth, node] : found)
+        nodes.push_back(std::move(node));
+    return nodes;
 }
 
 UIWidgetPtr HtmlManager::getRootWidget(uint32_t documentId)
@@ -198,4 +243,5 @@ void HtmlManager::terminate()
 {
     m_documents.clear();
     m_globalStyleSheets.clear();
+    m_unbuiltNodes.clear();
 }

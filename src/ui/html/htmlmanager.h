@@ -49,6 +49,9 @@ public:
 
     // The style pass: a sheet's rules written into the style categories of the matched nodes.
     void applyStyleSheets(const HtmlNodePtr& root, const css::StyleSheet& sheet);
+    // The same pass for a document whose other nodes are all built: only the given nodes can take
+    // a rule, so only they are matched (given with every node before the nodes below it).
+    static void applyStyleSheetsAmong(const HtmlNodePtr& root, const css::StyleSheet& sheet, const std::vector<HtmlNodePtr>& nodes);
     static void propagateInheritedStyle(const std::string& origin, const HtmlNode& node, const std::string& category,
                                         const std::string& property, const std::string& value);
     static bool isInheritable(std::string_view property);
@@ -69,11 +72,18 @@ public:
 private:
     UIWidgetPtr createDocument(HtmlDocument& document, const UIWidgetPtr& parent, const std::string& moduleName,
                                uint32_t documentId);
+    // The nodes of the root's tree that have a widget and no build pass yet (those a style pass
+    // can write to), every node before the nodes below it.
+    std::vector<HtmlNodePtr> unbuiltNodesOf(const HtmlNodePtr& root);
+    void forgetBuiltNodes();
 
     // Shared, so that a build holds its document while a hook destroys it.
     std::unordered_map<uint32_t, std::shared_ptr<HtmlDocument>> m_documents;
     uint32_t m_nextDocumentId{0};
     std::vector<css::StyleSheet> m_globalStyleSheets;
+    // Nodes given a widget whose build pass has not finished, in creation order: an added
+    // fragment's style pass matches these rather than the whole document.
+    std::vector<HtmlNodeWeakPtr> m_unbuiltNodes;
 };
 
 extern HtmlManager g_html;
