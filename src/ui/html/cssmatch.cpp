@@ -415,20 +415,21 @@ std::vector<HtmlNodePtr> querySelectorAll(const HtmlNodePtr& root, std::string_v
     return result;
 }
 
-std::vector<HtmlNodePtr> querySelectorAllAmong(const HtmlNodePtr& root, std::string_view selectorList,
-                                               const std::vector<HtmlNodePtr>& nodes)
+NodeSetQuery::NodeSetQuery(const HtmlNodePtr& root, const std::vector<HtmlNodePtr>& nodes)
+    : m_root(root->shared_from_this()), m_document(root->getDocumentRoot())
+{
+    for(const HtmlNodePtr& node : nodes)
+        if(node && node != m_root && node->isInclusiveDescendantOf(m_root.get()))
+            m_nodes.push_back(node);
+}
+
+std::vector<HtmlNodePtr> NodeSetQuery::matching(std::string_view selectorList) const
 {
     std::vector<HtmlNodePtr> result;
-    const HtmlNodePtr owned = root->shared_from_this();
-    const std::vector<std::string> pieces = splitTopLevelCommas(selectorList);
-    if(pieces.empty() || nodes.empty())
+    if(m_nodes.empty())
         return result;
-    QueryScope scope(owned.get());
-    std::vector<const HtmlNodePtr*> inside;
-    for(const HtmlNodePtr& node : nodes)
-        if(node && node != owned && inScope(node))
-            inside.push_back(&node);
-    const HtmlNodePtr document = owned->getDocumentRoot();
+    const std::vector<std::string> pieces = splitTopLevelCommas(selectorList);
+    QueryScope scope(m_root.get());
     absl::flat_hash_set<const HtmlNode*> taken;
     for(const std::string& piece : pieces) {
         const ComplexSelectorPtr selector = getCachedSelector(piece);
@@ -438,15 +439,16 @@ std::vector<HtmlNodePtr> querySelectorAllAmong(const HtmlNodePtr& root, std::str
         // pseudo-classes, and for an id only the element the index holds for it.
         const Selector& subject = selector->front();
         const bool texts = subject.matchesTextNodes();
-        const HtmlNodePtr byId = !texts && !subject.id.empty() ? document->findById(subject.id) : nullptr;
+        const HtmlNodePtr byId = !texts && !subject.id.empty() ? m_document->findById(subject.id) : nullptr;
         Matcher matcher(*selector);
-        for(const HtmlNodePtr* node : inside) {
-            const bool candidate = texts ? (*node)->isElement() || (*node)->type == HtmlNodeType::Text
-                                         : (*node)->isElement() && (subject.id.empty() || *node == byId);
-            if(candidate && !taken.contains(node->get()) && matcher.matches(*node, 0)) {
-                taken.insert(node->get());
-                result.push_back(*node);
-            }
+        for(const HtmlNodePtr& node : m_nodes) {
+            const bool candidate = texts ? node->isElement() || node->type == HtmlNodeType::Text
+                                         : node->isElement() && (subject.id.empty() || node == byId);
+            if(!candidate || !matcher.matches(node, 0))
+                continue;
+            // One piece gives each node once; only a later piece can give it again.
+            if(pieces.size() == 1 || taken.insert(node.get()).second)
+                result.push_back(node);
         }
     }
     return result;

@@ -15,12 +15,23 @@ HtmlNodePtr querySelector(const HtmlNodePtr& root, std::string_view selectorList
 // Every such node, once each: the matches of the first selector of the list first, then those of
 // the next, each in the order its candidates were gathered.
 std::vector<HtmlNodePtr> querySelectorAll(const HtmlNodePtr& root, std::string_view selectorList);
-// Those of the nodes that querySelectorAll would give, without looking at any other node: a cost
-// that follows the nodes, not the tree. They come grouped as there, by the first selector of the
-// list each matches, each group in the order given. Given with every node before the nodes below
-// it, a node comes before one of its descendants exactly when it does in querySelectorAll.
-std::vector<HtmlNodePtr> querySelectorAllAmong(const HtmlNodePtr& root, std::string_view selectorList,
-                                               const std::vector<HtmlNodePtr>& nodes);
+// Selector lists matched against a few nodes of a tree, without looking at its other nodes: a
+// cost that follows the nodes, not the tree. The nodes are given with every node before the
+// nodes below it.
+class NodeSetQuery
+{
+public:
+    NodeSetQuery(const HtmlNodePtr& root, const std::vector<HtmlNodePtr>& nodes);
+    // Those of the nodes that querySelectorAll would give, grouped as there by the first selector
+    // of the list each matches, each group in the given order: a node comes before one of its
+    // descendants exactly when it does in querySelectorAll.
+    std::vector<HtmlNodePtr> matching(std::string_view selectorList) const;
+
+private:
+    HtmlNodePtr m_root;
+    HtmlNodePtr m_document;
+    std::vector<HtmlNodePtr> m_nodes; // those below the root
+};
 
 // Right-to-left match of the selector from compound `index` on.
 bool matchesComplexSelector(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index = 0);

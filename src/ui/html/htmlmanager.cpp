@@ -104,7 +104,7 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
         if(!top->isElement())
             continue;
         if(top->tag == "style") {
-            document.styleSheets.push_back(css::parse(top->textContent()));
+            document.styleSheets.push_back(std::make_shared<const css::StyleSheet>(css::parse(top->textContent())));
         } else if(top->tag == "link" || top->tag == "script") {
             // Scripts and sheets come only from the module's own files.
             if(fragment) {
@@ -115,7 +115,8 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
                 script = top->textContent();
                 scriptMarkup = top->outerHTML();
             } else if(top->hasAttr("href"))
-                document.styleSheets.push_back(css::parse(g_resources.readFileContents(directory + top->getAttr("href"))));
+                document.styleSheets.push_back(
+                    std::make_shared<const css::StyleSheet>(css::parse(g_resources.readFileContents(directory + top->getAttr("href")))));
         } else if(top->tag == "html") {
             for(const HtmlNodePtr& child : std::vector<HtmlNodePtr>(top->children)) {
                 if(fragment && parent)
@@ -144,16 +145,16 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
 
     // Built nodes take no rule: an added fragment costs what its own nodes cost, not the document.
     if(fragment) {
-        const std::vector<HtmlNodePtr> unbuilt = unbuiltNodesOf(document.root);
+        const css::NodeSetQuery unbuilt(document.root, unbuiltNodesOf(document.root));
         for(const css::StyleSheet& sheet : m_globalStyleSheets)
-            applyStyleSheetsAmong(document.root, sheet, unbuilt);
-        for(const css::StyleSheet& sheet : document.styleSheets)
-            applyStyleSheetsAmong(document.root, sheet, unbuilt);
+            applyStyleSheets(unbuilt, sheet);
+        for(const auto& sheet : document.styleSheets)
+            applyStyleSheets(unbuilt, *sheet);
     } else {
         for(const css::StyleSheet& sheet : m_globalStyleSheets)
             applyStyleSheets(document.root, sheet);
-        for(const css::StyleSheet& sheet : document.styleSheets)
-            applyStyleSheets(document.root, sheet);
+        for(const auto& sheet : document.styleSheets)
+            applyStyleSheets(document.root, *sheet);
     }
 
     for(const UIWidgetPtr& widget : created) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/zrml/zrmlnode.h"
+#include "ui/html/cssmatch.h"
 #include "ui/html/cssparser.h"
 #include "ui/html/htmlnode.h"
 #include "ui/uideclarations.h"
@@ -21,7 +22,8 @@ struct HtmlDocument
     // The fragment being added by createWidgetFromHTML; empty in a stored document.
     HtmlNodePtr fragmentRoot;
     std::string moduleName;
-    std::vector<css::StyleSheet> styleSheets;
+    // Shared with the working copies that added fragments make of the list.
+    std::vector<std::shared_ptr<const css::StyleSheet>> styleSheets;
     std::map<std::string, UIWidgetPtr> radioGroups;
 };
 
@@ -49,9 +51,9 @@ public:
 
     // The style pass: a sheet's rules written into the style categories of the matched nodes.
     void applyStyleSheets(const HtmlNodePtr& root, const css::StyleSheet& sheet);
-    // The same pass for a document whose other nodes are all built: only the given nodes can take
-    // a rule, so only they are matched (given with every node before the nodes below it).
-    static void applyStyleSheetsAmong(const HtmlNodePtr& root, const css::StyleSheet& sheet, const std::vector<HtmlNodePtr>& nodes);
+    // The same pass where only the query's nodes can take a rule (the others are built): only
+    // they are matched.
+    static void applyStyleSheets(const css::NodeSetQuery& nodes, const css::StyleSheet& sheet);
     static void propagateInheritedStyle(const std::string& origin, const HtmlNode& node, const std::string& category,
                                         const std::string& property, const std::string& value);
     static bool isInheritable(std::string_view property);

@@ -86,11 +86,11 @@ void HtmlManager::applyStyleSheets(const HtmlNodePtr& root, const css::StyleShee
     }
 }
 
-void HtmlManager::applyStyleSheetsAmong(const HtmlNodePtr& root, const css::StyleSheet& sheet, const std::vector<HtmlNodePtr>& nodes)
+void HtmlManager::applyStyleSheets(const css::NodeSetQuery& nodes, const css::StyleSheet& sheet)
 {
     for(const css::Rule& rule : sheet.rules) {
         const std::string selectorText = joined(rule.selectors);
-        applyRule(rule, selectorText, css::querySelectorAllAmong(root, selectorText, nodes));
+        applyRule(rule, selectorText, nodes.matching(selectorText));
     }
 }
 
