@@ -32,6 +32,27 @@ bool inScope(const HtmlNodePtr& node)
     return !queryScope || node->isInclusiveDescendantOf(queryScope);
 }
 
+// Each non-empty piece between commas outside () and [], in order.
+template<typename Take>
+void forEachTopLevelPiece(std::string_view text, Take&& take)
+{
+    int parentheses = 0;
+    int brackets = 0;
+    size_t start = 0;
+    for(size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        parentheses += c == '(' ? 1 : c == ')' ? -1 : 0;
+        brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
+        if(c == ',' && parentheses == 0 && brackets == 0) {
+            if(i > start)
+                take(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if(text.size() > start)
+        take(text.substr(start));
+}
+
 bool isAnyTag(const std::string& tag)
 {
     return tag.empty() || tag == "*";
@@ -428,13 +449,18 @@ std::vector<HtmlNodePtr> NodeSetQuery::matching(std::string_view selectorList) c
     std::vector<HtmlNodePtr> result;
     if(m_nodes.empty())
         return result;
-    const std::vector<std::string> pieces = splitTopLevelCommas(selectorList);
     QueryScope scope(m_root.get());
+    // Only a later piece can give a node again: the first fills no set.
     absl::flat_hash_set<const HtmlNode*> taken;
-    for(const std::string& piece : pieces) {
+    size_t pieces = 0;
+    forEachTopLevelPiece(selectorList, [&](std::string_view piece) {
+        const bool later = pieces++ > 0;
+        if(pieces == 2)
+            for(const HtmlNodePtr& node : result)
+                taken.insert(node.get());
         const ComplexSelectorPtr selector = getCachedSelector(piece);
         if(selector->empty())
-            continue;
+            return;
         // The candidates the query would gather: text nodes only for the text-node
         // pseudo-classes, and for an id only the element the index holds for it.
         const Selector& subject = selector->front();
@@ -444,13 +470,10 @@ std::vector<HtmlNodePtr> NodeSetQuery::matching(std::string_view selectorList) c
         for(const HtmlNodePtr& node : m_nodes) {
             const bool candidate = texts ? node->isElement() || node->type == HtmlNodeType::Text
                                          : node->isElement() && (subject.id.empty() || node == byId);
-            if(!candidate || !matcher.matches(node, 0))
-                continue;
-            // One piece gives each node once; only a later piece can give it again.
-            if(pieces.size() == 1 || taken.insert(node.get()).second)
+            if(candidate && matcher.matches(node, 0) && (!later || taken.insert(node.get()).second))
                 result.push_back(node);
         }
-    }
+    });
     return result;
 }
 
@@ -635,22 +658,7 @@ void collectCandidates(const HtmlNodePtr& root, const ComplexSelector& selector,
 std::vector<std::string> splitTopLevelCommas(std::string_view text)
 {
     std::vector<std::string> pieces;
-    std::string current;
-    int parentheses = 0;
-    int brackets = 0;
-    for(const char c : text) {
-        parentheses += c == '(' ? 1 : c == ')' ? -1 : 0;
-        brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
-        if(c == ',' && parentheses == 0 && brackets == 0) {
-            if(!current.empty())
-                pieces.push_back(std::move(current));
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if(!current.empty())
-        pieces.push_back(std::move(current));
+    forEachTopLevelPiece(text, [&](std::string_view piece) { pieces.emplace_back(piece); });
     return pieces;
 }
 
