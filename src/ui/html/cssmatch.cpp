@@ -253,7 +253,7 @@ public:
         });
     }
 
-    explicit SubtreeMatcher(const ComplexSelector& selector) : m_selector(selector) {}
+    explicit SubtreeMatcher(const ComplexSelector& selector) : m_selector(selector), m_mark(++s_lastMark) {}
 
     bool run(const HtmlNodePtr& root, size_t budget)
     {
@@ -283,15 +283,19 @@ public:
             stack.pop_back();
             const HtmlNodePtr& node = *pending.node;
             const uint64_t matches = matchesOf(node, pending.above, pending.parent);
-            if(matches & 1)
-                m_matched.insert(node.get());
+            if(matches & 1) {
+                node->queryMark = m_mark;
+                m_inWalkOrder.push_back(pending.node);
+            }
             for(const HtmlNodePtr& child : node->children)
                 stack.push_back({&child, pending.above | matches, matches});
         }
         return true;
     }
 
-    bool matched(const HtmlNodePtr& node) const { return m_matched.contains(node.get()); }
+    bool matched(const HtmlNode& node) const { return node.queryMark == m_mark; }
+    // The matches in the order of walkReverse from the root, the root included when it matched.
+    const std::vector<const HtmlNodePtr*>& inWalkOrder() const { return m_inWalkOrder; }
 
 private:
     // Bit i: the node matches from compound i on, given the compounds matched by its proper
@@ -310,13 +314,21 @@ private:
         return matches;
     }
 
+    // Each matcher marks its matches with a number of its own: no set to fill and look up, and
+    // no mark of an earlier query can pass for one of this query.
+    static inline uint64_t s_lastMark = 0;
+
     const ComplexSelector& m_selector;
-    absl::flat_hash_set<const HtmlNode*> m_matched;
+    const uint64_t m_mark;
+    std::vector<const HtmlNodePtr*> m_inWalkOrder; // into the children lists, unchanged while the query runs
 };
 
-bool hasElementInScope(const std::vector<HtmlNodePtr>& nodes)
+bool hasElementInScope(const std::vector<HtmlNode::IndexEntry>* entries)
 {
-    return std::any_of(nodes.begin(), nodes.end(), [](const HtmlNodePtr& n) { return n->isElement() && inScope(n); });
+    return entries && std::any_of(entries->begin(), entries->end(), [](const HtmlNode::IndexEntry& entry) {
+               const HtmlNode* node = entry.live();
+               return node && node->isElement() && (!queryScope || node->isInclusiveDescendantOf(queryScope));
+           });
 }
 
 // The candidates collectCandidates gathers that match, in its order, from the subtree's matches.
@@ -326,14 +338,19 @@ template<typename Take>
 bool takeMatchedCandidates(const HtmlNodePtr& root, const Selector& subject, const SubtreeMatcher& matcher, Take&& take)
 {
     const HtmlNodePtr document = root->getDocumentRoot();
-    const auto takeMatched = [&](const std::vector<HtmlNodePtr>& nodes, bool& any) {
-        for(const HtmlNodePtr& node : nodes) {
-            if(node == root || !node->isElement() || !matcher.matched(node))
+    const bool anyTag = isAnyTag(subject.tag);
+    // The index entries read in place: only the nodes taken are referenced.
+    const auto takeMatched = [&](const std::vector<HtmlNode::IndexEntry>* entries, bool& any) {
+        if(!entries)
+            return true;
+        for(const HtmlNode::IndexEntry& entry : *entries) {
+            HtmlNode* node = entry.live();
+            if(!node || node == root.get() || !node->isElement() || !matcher.matched(*node))
                 continue;
             any = true;
-            if(!isAnyTag(subject.tag) && node->tag != subject.tag)
+            if(!anyTag && node->tag != subject.tag)
                 continue;
-            if(!take(node))
+            if(!take(node->shared_from_this()))
                 return false;
         }
         return true;
@@ -341,28 +358,28 @@ bool takeMatchedCandidates(const HtmlNodePtr& root, const Selector& subject, con
     bool any = false;
     if(!subject.id.empty()) {
         const HtmlNodePtr node = document->findById(subject.id);
-        return !node || takeMatched({node}, any);
+        if(!node || node == root || !node->isElement() || !matcher.matched(*node) || (!anyTag && node->tag != subject.tag))
+            return true;
+        return take(node);
     }
     if(!subject.classes.empty()) {
-        const std::vector<HtmlNodePtr> nodes = document->getElementsByClass(subject.classes.front());
-        if(!takeMatched(nodes, any))
+        const std::vector<HtmlNode::IndexEntry>* entries = document->classIndex(subject.classes.front());
+        if(!takeMatched(entries, any))
             return false;
-        if(any || hasElementInScope(nodes))
+        if(any || hasElementInScope(entries))
             return true;
     }
-    if(!isAnyTag(subject.tag)) {
-        const std::vector<HtmlNodePtr> nodes = document->getElementsByTag(subject.tag);
-        if(!takeMatched(nodes, any))
+    if(!anyTag) {
+        const std::vector<HtmlNode::IndexEntry>* entries = document->tagIndex(subject.tag);
+        if(!takeMatched(entries, any))
             return false;
-        if(any || hasElementInScope(nodes))
+        if(any || hasElementInScope(entries))
             return true;
     }
-    bool go = true;
-    walkReverse(root, [&](const HtmlNodePtr& node) {
-        if(go && node != root && node->isElement() && matcher.matched(node))
-            go = take(node);
-    });
-    return go;
+    for(const HtmlNodePtr* node : matcher.inWalkOrder())
+        if(*node != root && (*node)->isElement() && !take(*node))
+            return false;
+    return true;
 }
 
 // How many nodes a walk down the subtree may visit for each candidate before walking up from
@@ -375,11 +392,11 @@ size_t indexedCandidates(HtmlNode& root, const Selector& subject)
     if(!subject.id.empty())
         return 1;
     if(!subject.classes.empty())
-        if(const size_t count = root.classIndexSize(subject.classes.front()); count > 0)
-            return count;
+        if(const auto* entries = root.classIndex(subject.classes.front()); entries && !entries->empty())
+            return entries->size();
     if(!isAnyTag(subject.tag))
-        if(const size_t count = root.tagIndexSize(subject.tag); count > 0)
-            return count;
+        if(const auto* entries = root.tagIndex(subject.tag); entries && !entries->empty())
+            return entries->size();
     return std::numeric_limits<size_t>::max() / SubtreeVisitsPerCandidate;
 }
 
