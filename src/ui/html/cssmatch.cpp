@@ -55,7 +55,7 @@ void forEachTopLevelPiece(std::string_view text, Take&& take)
 
 bool isAnyTag(const std::string& tag)
 {
-    return tag.empty() || tag == "*";
+    return tag.empty() || (tag.size() == 1 && tag[0] == '*');
 }
 
 bool isTrueFlag(const std::string& value)
