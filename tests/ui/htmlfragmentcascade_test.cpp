@@ -61,7 +61,8 @@ Tree appendedRows()
         node->widget = widget;
         widget->setHtmlNode(node, 0);
         widget->ensureUniqueHtmlId();
-        const bool inRow = std::any_of(rows.begin(), rows.end(), [&](const HtmlNodePtr& row) { return node->isInclusiveDescendantOf(row.get()); });
+        const bool inRow =
+            std::any_of(rows.begin(), rows.end(), [&](const HtmlNodePtr& row) { return node->isInclusiveDescendantOf(row.get()); });
         node->processed = !inRow;
         if(inRow)
             tree.unbuilt.push_back(node);

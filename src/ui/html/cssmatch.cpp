@@ -456,9 +456,23 @@ std::vector<HtmlNodePtr> querySelectorAll(const HtmlNodePtr& root, std::string_v
 NodeSetQuery::NodeSetQuery(const HtmlNodePtr& root, const std::vector<HtmlNodePtr>& nodes)
     : m_root(root->shared_from_this()), m_document(root->getDocumentRoot())
 {
-    for(const HtmlNodePtr& node : nodes)
-        if(node && node != m_root && node->isInclusiveDescendantOf(m_root.get()))
-            m_nodes.push_back(node);
+    for(const HtmlNodePtr& node : nodes) {
+        if(!node || node == m_root || !node->isInclusiveDescendantOf(m_root.get()))
+            continue;
+        m_nodes.push_back(node);
+        if(node->isElement()) {
+            m_tags.insert(node->tag);
+            m_classes.insert(node->classes.begin(), node->classes.end());
+        }
+    }
+}
+
+bool NodeSetQuery::mayMatch(const Selector& subject) const
+{
+    // A text node matches only a compound that asks for no tag, id or class.
+    if(!isAnyTag(subject.tag) && !m_tags.contains(subject.tag))
+        return false;
+    return std::all_of(subject.classes.begin(), subject.classes.end(), [&](const std::string& name) { return m_classes.contains(name); });
 }
 
 std::vector<HtmlNodePtr> NodeSetQuery::matching(std::string_view selectorList) const
@@ -476,7 +490,7 @@ std::vector<HtmlNodePtr> NodeSetQuery::matching(std::string_view selectorList) c
             for(const HtmlNodePtr& node : result)
                 taken.insert(node.get());
         const ComplexSelectorPtr selector = getCachedSelector(piece);
-        if(selector->empty())
+        if(selector->empty() || !mayMatch(selector->front()))
             return;
         // The candidates the query would gather: text nodes only for the text-node
         // pseudo-classes, and for an id only the element the index holds for it.

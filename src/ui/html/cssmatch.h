@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include <absl/container/flat_hash_set.h>
+
 #include "ui/html/cssselector.h"
 #include "ui/html/htmlnode.h"
 
@@ -28,9 +30,15 @@ public:
     std::vector<HtmlNodePtr> matching(std::string_view selectorList) const;
 
 private:
+    // Whether some node has what the subject asks for: a rule for a class none of them has is
+    // passed over without matching.
+    bool mayMatch(const Selector& subject) const;
+
     HtmlNodePtr m_root;
     HtmlNodePtr m_document;
     std::vector<HtmlNodePtr> m_nodes; // those below the root
+    absl::flat_hash_set<std::string> m_tags;
+    absl::flat_hash_set<std::string> m_classes;
 };
 
 // Right-to-left match of the selector from compound `index` on.

@@ -221,7 +221,8 @@ TEST(CssMatchSubtreeTest, MovedAndDetachedNodesAgreeWithCandidateByCandidate)
 {
     std::string html = "<main id=m>";
     for(int i = 0; i < 40; ++i)
-        html += i % 4 == 0 ? "<section class=\"c c\"><div><p class=t></p></div></section>" : "<section><div class=t><div></div></div></section>";
+        html += i % 4 == 0 ? "<section class=\"c c\"><div><p class=t></p></div></section>"
+                           : "<section><div class=t><div></div></div></section>";
     html += "</main>";
     const HtmlNodePtr doc = parseHtml(html);
     const HtmlNodePtr main = doc->children.front();
