@@ -32,9 +32,30 @@ bool inScope(const HtmlNodePtr& node)
     return !queryScope || node->isInclusiveDescendantOf(queryScope);
 }
 
+// Each non-empty piece between commas outside () and [], in order.
+template<typename Take>
+void forEachTopLevelPiece(std::string_view text, Take&& take)
+{
+    int parentheses = 0;
+    int brackets = 0;
+    size_t start = 0;
+    for(size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        parentheses += c == '(' ? 1 : c == ')' ? -1 : 0;
+        brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
+        if(c == ',' && parentheses == 0 && brackets == 0) {
+            if(i > start)
+                take(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if(text.size() > start)
+        take(text.substr(start));
+}
+
 bool isAnyTag(const std::string& tag)
 {
-    return tag.empty() || tag == "*";
+    return tag.empty() || (tag.size() == 1 && tag[0] == '*');
 }
 
 bool isTrueFlag(const std::string& value)
@@ -232,7 +253,7 @@ public:
         });
     }
 
-    explicit SubtreeMatcher(const ComplexSelector& selector) : m_selector(selector) {}
+    explicit SubtreeMatcher(const ComplexSelector& selector) : m_selector(selector), m_mark(++s_lastMark) {}
 
     bool run(const HtmlNodePtr& root, size_t budget)
     {
@@ -262,15 +283,19 @@ public:
             stack.pop_back();
             const HtmlNodePtr& node = *pending.node;
             const uint64_t matches = matchesOf(node, pending.above, pending.parent);
-            if(matches & 1)
-                m_matched.insert(node.get());
+            if(matches & 1) {
+                node->queryMark = m_mark;
+                m_inWalkOrder.push_back(pending.node);
+            }
             for(const HtmlNodePtr& child : node->children)
                 stack.push_back({&child, pending.above | matches, matches});
         }
         return true;
     }
 
-    bool matched(const HtmlNodePtr& node) const { return m_matched.contains(node.get()); }
+    bool matched(const HtmlNode& node) const { return node.queryMark == m_mark; }
+    // The matches in the order of walkReverse from the root, the root included when it matched.
+    const std::vector<const HtmlNodePtr*>& inWalkOrder() const { return m_inWalkOrder; }
 
 private:
     // Bit i: the node matches from compound i on, given the compounds matched by its proper
@@ -289,13 +314,21 @@ private:
         return matches;
     }
 
+    // Each matcher marks its matches with a number of its own: no set to fill and look up, and
+    // no mark of an earlier query can pass for one of this query.
+    static inline uint64_t s_lastMark = 0;
+
     const ComplexSelector& m_selector;
-    absl::flat_hash_set<const HtmlNode*> m_matched;
+    const uint64_t m_mark;
+    std::vector<const HtmlNodePtr*> m_inWalkOrder; // into the children lists, unchanged while the query runs
 };
 
-bool hasElementInScope(const std::vector<HtmlNodePtr>& nodes)
+bool hasElementInScope(const std::vector<HtmlNode::IndexEntry>* entries)
 {
-    return std::any_of(nodes.begin(), nodes.end(), [](const HtmlNodePtr& n) { return n->isElement() && inScope(n); });
+    return entries && std::any_of(entries->begin(), entries->end(), [](const HtmlNode::IndexEntry& entry) {
+               const HtmlNode* node = entry.live();
+               return node && node->isElement() && (!queryScope || node->isInclusiveDescendantOf(queryScope));
+           });
 }
 
 // The candidates collectCandidates gathers that match, in its order, from the subtree's matches.
@@ -305,14 +338,19 @@ template<typename Take>
 bool takeMatchedCandidates(const HtmlNodePtr& root, const Selector& subject, const SubtreeMatcher& matcher, Take&& take)
 {
     const HtmlNodePtr document = root->getDocumentRoot();
-    const auto takeMatched = [&](const std::vector<HtmlNodePtr>& nodes, bool& any) {
-        for(const HtmlNodePtr& node : nodes) {
-            if(node == root || !node->isElement() || !matcher.matched(node))
+    const bool anyTag = isAnyTag(subject.tag);
+    // The index entries read in place: only the nodes taken are referenced.
+    const auto takeMatched = [&](const std::vector<HtmlNode::IndexEntry>* entries, bool& any) {
+        if(!entries)
+            return true;
+        for(const HtmlNode::IndexEntry& entry : *entries) {
+            HtmlNode* node = entry.live();
+            if(!node || node == root.get() || !node->isElement() || !matcher.matched(*node))
                 continue;
             any = true;
-            if(!isAnyTag(subject.tag) && node->tag != subject.tag)
+            if(!anyTag && node->tag != subject.tag)
                 continue;
-            if(!take(node))
+            if(!take(node->shared_from_this()))
                 return false;
         }
         return true;
@@ -320,28 +358,28 @@ bool takeMatchedCandidates(const HtmlNodePtr& root, const Selector& subject, con
     bool any = false;
     if(!subject.id.empty()) {
         const HtmlNodePtr node = document->findById(subject.id);
-        return !node || takeMatched({node}, any);
+        if(!node || node == root || !node->isElement() || !matcher.matched(*node) || (!anyTag && node->tag != subject.tag))
+            return true;
+        return take(node);
     }
     if(!subject.classes.empty()) {
-        const std::vector<HtmlNodePtr> nodes = document->getElementsByClass(subject.classes.front());
-        if(!takeMatched(nodes, any))
+        const std::vector<HtmlNode::IndexEntry>* entries = document->classIndex(subject.classes.front());
+        if(!takeMatched(entries, any))
             return false;
-        if(any || hasElementInScope(nodes))
+        if(any || hasElementInScope(entries))
             return true;
     }
-    if(!isAnyTag(subject.tag)) {
-        const std::vector<HtmlNodePtr> nodes = document->getElementsByTag(subject.tag);
-        if(!takeMatched(nodes, any))
+    if(!anyTag) {
+        const std::vector<HtmlNode::IndexEntry>* entries = document->tagIndex(subject.tag);
+        if(!takeMatched(entries, any))
             return false;
-        if(any || hasElementInScope(nodes))
+        if(any || hasElementInScope(entries))
             return true;
     }
-    bool go = true;
-    walkReverse(root, [&](const HtmlNodePtr& node) {
-        if(go && node != root && node->isElement() && matcher.matched(node))
-            go = take(node);
-    });
-    return go;
+    for(const HtmlNodePtr* node : matcher.inWalkOrder())
+        if(*node != root && (*node)->isElement() && !take(*node))
+            return false;
+    return true;
 }
 
 // How many nodes a walk down the subtree may visit for each candidate before walking up from
@@ -354,11 +392,11 @@ size_t indexedCandidates(HtmlNode& root, const Selector& subject)
     if(!subject.id.empty())
         return 1;
     if(!subject.classes.empty())
-        if(const size_t count = root.classIndexSize(subject.classes.front()); count > 0)
-            return count;
+        if(const auto* entries = root.classIndex(subject.classes.front()); entries && !entries->empty())
+            return entries->size();
     if(!isAnyTag(subject.tag))
-        if(const size_t count = root.tagIndexSize(subject.tag); count > 0)
-            return count;
+        if(const auto* entries = root.tagIndex(subject.tag); entries && !entries->empty())
+            return entries->size();
     return std::numeric_limits<size_t>::max() / SubtreeVisitsPerCandidate;
 }
 
@@ -411,6 +449,61 @@ std::vector<HtmlNodePtr> querySelectorAll(const HtmlNodePtr& root, std::string_v
         if(taken.insert(node.get()).second)
             result.push_back(node);
         return true;
+    });
+    return result;
+}
+
+NodeSetQuery::NodeSetQuery(const HtmlNodePtr& root, const std::vector<HtmlNodePtr>& nodes)
+    : m_root(root->shared_from_this()), m_document(root->getDocumentRoot())
+{
+    for(const HtmlNodePtr& node : nodes) {
+        if(!node || node == m_root || !node->isInclusiveDescendantOf(m_root.get()))
+            continue;
+        m_nodes.push_back(node);
+        if(node->isElement()) {
+            m_tags.insert(node->tag);
+            m_classes.insert(node->classes.begin(), node->classes.end());
+        }
+    }
+}
+
+bool NodeSetQuery::mayMatch(const Selector& subject) const
+{
+    // A text node matches only a compound that asks for no tag, id or class.
+    if(!isAnyTag(subject.tag) && !m_tags.contains(subject.tag))
+        return false;
+    return std::all_of(subject.classes.begin(), subject.classes.end(), [&](const std::string& name) { return m_classes.contains(name); });
+}
+
+std::vector<HtmlNodePtr> NodeSetQuery::matching(std::string_view selectorList) const
+{
+    std::vector<HtmlNodePtr> result;
+    if(m_nodes.empty())
+        return result;
+    QueryScope scope(m_root.get());
+    // Only a later piece can give a node again: the first fills no set.
+    absl::flat_hash_set<const HtmlNode*> taken;
+    size_t pieces = 0;
+    forEachTopLevelPiece(selectorList, [&](std::string_view piece) {
+        const bool later = pieces++ > 0;
+        if(pieces == 2)
+            for(const HtmlNodePtr& node : result)
+                taken.insert(node.get());
+        const ComplexSelectorPtr selector = getCachedSelector(piece);
+        if(selector->empty() || !mayMatch(selector->front()))
+            return;
+        // The candidates the query would gather: text nodes only for the text-node
+        // pseudo-classes, and for an id only the element the index holds for it.
+        const Selector& subject = selector->front();
+        const bool texts = subject.matchesTextNodes();
+        const HtmlNodePtr byId = !texts && !subject.id.empty() ? m_document->findById(subject.id) : nullptr;
+        Matcher matcher(*selector);
+        for(const HtmlNodePtr& node : m_nodes) {
+            const bool candidate = texts ? node->isElement() || node->type == HtmlNodeType::Text
+                                         : node->isElement() && (subject.id.empty() || node == byId);
+            if(candidate && matcher.matches(node, 0) && (!later || taken.insert(node.get()).second))
+                result.push_back(node);
+        }
     });
     return result;
 }
@@ -596,22 +689,7 @@ void collectCandidates(const HtmlNodePtr& root, const ComplexSelector& selector,
 std::vector<std::string> splitTopLevelCommas(std::string_view text)
 {
     std::vector<std::string> pieces;
-    std::string current;
-    int parentheses = 0;
-    int brackets = 0;
-    for(const char c : text) {
-        parentheses += c == '(' ? 1 : c == ')' ? -1 : 0;
-        brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
-        if(c == ',' && parentheses == 0 && brackets == 0) {
-            if(!current.empty())
-                pieces.push_back(std::move(current));
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if(!current.empty())
-        pieces.push_back(std::move(current));
+    forEachTopLevelPiece(text, [&](std::string_view piece) { pieces.emplace_back(piece); });
     return pieces;
 }
 

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include <absl/container/flat_hash_set.h>
+
 #include "ui/html/cssselector.h"
 #include "ui/html/htmlnode.h"
 
@@ -15,6 +17,29 @@ HtmlNodePtr querySelector(const HtmlNodePtr& root, std::string_view selectorList
 // Every such node, once each: the matches of the first selector of the list first, then those of
 // the next, each in the order its candidates were gathered.
 std::vector<HtmlNodePtr> querySelectorAll(const HtmlNodePtr& root, std::string_view selectorList);
+// Selector lists matched against a few nodes of a tree, without looking at its other nodes: a
+// cost that follows the nodes, not the tree. The nodes are given with every node before the
+// nodes below it.
+class NodeSetQuery
+{
+public:
+    NodeSetQuery(const HtmlNodePtr& root, const std::vector<HtmlNodePtr>& nodes);
+    // Those of the nodes that querySelectorAll would give, grouped as there by the first selector
+    // of the list each matches, each group in the given order: a node comes before one of its
+    // descendants exactly when it does in querySelectorAll.
+    std::vector<HtmlNodePtr> matching(std::string_view selectorList) const;
+
+private:
+    // Whether some node has what the subject asks for: a rule for a class none of them has is
+    // passed over without matching.
+    bool mayMatch(const Selector& subject) const;
+
+    HtmlNodePtr m_root;
+    HtmlNodePtr m_document;
+    std::vector<HtmlNodePtr> m_nodes; // those below the root
+    absl::flat_hash_set<std::string> m_tags;
+    absl::flat_hash_set<std::string> m_classes;
+};
 
 // Right-to-left match of the selector from compound `index` on.
 bool matchesComplexSelector(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index = 0);

@@ -254,9 +254,16 @@ ComplexSelector parseComplexSelector(std::string_view text)
 
 namespace {
 
-std::unordered_map<std::string, ComplexSelectorPtr>& selectorCache()
+// Looked up by the text as given, without making a key string.
+struct TextHash
 {
-    static std::unordered_map<std::string, ComplexSelectorPtr> cache;
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+std::unordered_map<std::string, ComplexSelectorPtr, TextHash, std::equal_to<>>& selectorCache()
+{
+    static std::unordered_map<std::string, ComplexSelectorPtr, TextHash, std::equal_to<>> cache;
     return cache;
 }
 
@@ -265,14 +272,13 @@ std::unordered_map<std::string, ComplexSelectorPtr>& selectorCache()
 ComplexSelectorPtr getCachedSelector(std::string_view text)
 {
     auto& cache = selectorCache();
-    const std::string key(text);
-    if(const auto it = cache.find(key); it != cache.end())
+    if(const auto it = cache.find(text); it != cache.end())
         return it->second;
     // Selectors built by scripts ("#row" .. i) would otherwise grow the cache for ever.
     if(cache.size() >= MaxCachedSelectors)
         cache.clear();
     auto parsed = std::make_shared<const ComplexSelector>(parseComplexSelector(text));
-    cache.emplace(key, parsed);
+    cache.emplace(text, parsed);
     return parsed;
 }
 

@@ -139,6 +139,7 @@ UIWidgetPtr HtmlManager::createWidgetForNode(const HtmlNodePtr& node, const UIWi
     created.push_back(widget);
 
     node->widget = widget;
+    m_unbuiltNodes.push_back(node);
     widget->setHtmlNode(node, documentId);
     widget->ensureUniqueHtmlId();
 

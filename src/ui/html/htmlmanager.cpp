@@ -2,6 +2,9 @@
 
 #include "ui/html/htmlmanager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
 #include "foundation/text/stringutils.h"
@@ -101,7 +104,7 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
         if(!top->isElement())
             continue;
         if(top->tag == "style") {
-            document.styleSheets.push_back(css::parse(top->textContent()));
+            document.styleSheets.push_back(std::make_shared<const css::StyleSheet>(css::parse(top->textContent())));
         } else if(top->tag == "link" || top->tag == "script") {
             // Scripts and sheets come only from the module's own files.
             if(fragment) {
@@ -112,7 +115,8 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
                 script = top->textContent();
                 scriptMarkup = top->outerHTML();
             } else if(top->hasAttr("href"))
-                document.styleSheets.push_back(css::parse(g_resources.readFileContents(directory + top->getAttr("href"))));
+                document.styleSheets.push_back(
+                    std::make_shared<const css::StyleSheet>(css::parse(g_resources.readFileContents(directory + top->getAttr("href")))));
         } else if(top->tag == "html") {
             for(const HtmlNodePtr& child : std::vector<HtmlNodePtr>(top->children)) {
                 if(fragment && parent)
@@ -139,10 +143,19 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
         parentNode->insertChildAt(result->getHtmlNode(), at);
     }
 
-    for(const css::StyleSheet& sheet : m_globalStyleSheets)
-        applyStyleSheets(document.root, sheet);
-    for(const css::StyleSheet& sheet : document.styleSheets)
-        applyStyleSheets(document.root, sheet);
+    // Built nodes take no rule: an added fragment costs what its own nodes cost, not the document.
+    if(fragment) {
+        const css::NodeSetQuery unbuilt(document.root, unbuiltNodesOf(document.root));
+        for(const css::StyleSheet& sheet : m_globalStyleSheets)
+            applyStyleSheets(unbuilt, sheet);
+        for(const auto& sheet : document.styleSheets)
+            applyStyleSheets(unbuilt, *sheet);
+    } else {
+        for(const css::StyleSheet& sheet : m_globalStyleSheets)
+            applyStyleSheets(document.root, sheet);
+        for(const auto& sheet : document.styleSheets)
+            applyStyleSheets(document.root, *sheet);
+    }
 
     for(const UIWidgetPtr& widget : created) {
         if(widget->isDestroyed() || !widget->getHtmlNode())
@@ -157,10 +170,43 @@ UIWidgetPtr HtmlManager::createDocument(HtmlDocument& document, const UIWidgetPt
             attributes.emplace(name, value);
         widget->callLuaField("onCreateByHTML", node->tag, attributes, moduleName, node->outerHTML());
     }
+    forgetBuiltNodes();
 
     if(fragment && !result->isDestroyed())
         result->updateAutoSizeAncestors(insertIndex >= 0);
     return result;
+}
+
+void HtmlManager::forgetBuiltNodes()
+{
+    std::erase_if(m_unbuiltNodes, [](const HtmlNodeWeakPtr& entry) {
+        const HtmlNodePtr node = entry.lock();
+        return !node || node->processed;
+    });
+}
+
+std::vector<HtmlNodePtr> HtmlManager::unbuiltNodesOf(const HtmlNodePtr& root)
+{
+    forgetBuiltNodes();
+    std::vector<std::pair<size_t, HtmlNodePtr>> found;
+    for(const HtmlNodeWeakPtr& entry : m_unbuiltNodes) {
+        HtmlNodePtr node = entry.lock();
+        if(!node || !node->widget)
+            continue;
+        size_t depth = 0;
+        const HtmlNode* top = node.get();
+        for(HtmlNodePtr up = node->getParent(); up; up = up->getParent(), ++depth)
+            top = up.get();
+        if(top == root.get())
+            found.emplace_back(depth, std::move(node));
+    }
+    // Creation order is the document's for one walk; hooks may have moved nodes since.
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<HtmlNodePtr> nodes;
+    nodes.reserve(found.size());
+    for(auto& [depth, node] : found)
+        nodes.push_back(std::move(node));
+    return nodes;
 }
 
 UIWidgetPtr HtmlManager::getRootWidget(uint32_t documentId)
@@ -198,4 +244,5 @@ void HtmlManager::terminate()
 {
     m_documents.clear();
     m_globalStyleSheets.clear();
+    m_unbuiltNodes.clear();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/zrml/zrmlnode.h"
+#include "ui/html/cssmatch.h"
 #include "ui/html/cssparser.h"
 #include "ui/html/htmlnode.h"
 #include "ui/uideclarations.h"
@@ -21,7 +22,8 @@ struct HtmlDocument
     // The fragment being added by createWidgetFromHTML; empty in a stored document.
     HtmlNodePtr fragmentRoot;
     std::string moduleName;
-    std::vector<css::StyleSheet> styleSheets;
+    // Shared with the working copies that added fragments make of the list.
+    std::vector<std::shared_ptr<const css::StyleSheet>> styleSheets;
     std::map<std::string, UIWidgetPtr> radioGroups;
 };
 
@@ -49,6 +51,9 @@ public:
 
     // The style pass: a sheet's rules written into the style categories of the matched nodes.
     void applyStyleSheets(const HtmlNodePtr& root, const css::StyleSheet& sheet);
+    // The same pass where only the query's nodes can take a rule (the others are built): only
+    // they are matched.
+    static void applyStyleSheets(const css::NodeSetQuery& nodes, const css::StyleSheet& sheet);
     static void propagateInheritedStyle(const std::string& origin, const HtmlNode& node, const std::string& category,
                                         const std::string& property, const std::string& value);
     static bool isInheritable(std::string_view property);
@@ -69,11 +74,18 @@ public:
 private:
     UIWidgetPtr createDocument(HtmlDocument& document, const UIWidgetPtr& parent, const std::string& moduleName,
                                uint32_t documentId);
+    // The nodes of the root's tree that have a widget and no build pass yet (those a style pass
+    // can write to), every node before the nodes below it.
+    std::vector<HtmlNodePtr> unbuiltNodesOf(const HtmlNodePtr& root);
+    void forgetBuiltNodes();
 
     // Shared, so that a build holds its document while a hook destroys it.
     std::unordered_map<uint32_t, std::shared_ptr<HtmlDocument>> m_documents;
     uint32_t m_nextDocumentId{0};
     std::vector<css::StyleSheet> m_globalStyleSheets;
+    // Nodes given a widget whose build pass has not finished, in creation order: an added
+    // fragment's style pass matches these rather than the whole document.
+    std::vector<HtmlNodeWeakPtr> m_unbuiltNodes;
 };
 
 extern HtmlManager g_html;

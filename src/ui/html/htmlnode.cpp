@@ -22,21 +22,26 @@ bool indexedByTag(const HtmlNode& node)
     return !node.tag.empty() && node.tag != HtmlRootTag;
 }
 
-void eraseFrom(std::vector<HtmlNodeWeakPtr>& entries, const HtmlNode* node)
+void eraseFrom(std::vector<HtmlNode::IndexEntry>& entries, const HtmlNode* node)
 {
-    std::erase_if(entries, [node](const HtmlNodeWeakPtr& entry) {
-        const HtmlNodePtr live = entry.lock();
-        return !live || live.get() == node;
-    });
+    std::erase_if(entries, [node](const HtmlNode::IndexEntry& entry) { return entry.node == node || entry.weak.expired(); });
 }
 
-std::vector<HtmlNodePtr> liveNodes(const std::vector<HtmlNodeWeakPtr>& entries)
+std::vector<HtmlNodePtr> liveNodes(const std::vector<HtmlNode::IndexEntry>* entries)
 {
     std::vector<HtmlNodePtr> nodes;
-    for(const HtmlNodeWeakPtr& entry : entries)
-        if(HtmlNodePtr node = entry.lock())
+    if(!entries)
+        return nodes;
+    nodes.reserve(entries->size());
+    for(const HtmlNode::IndexEntry& entry : *entries)
+        if(HtmlNodePtr node = entry.weak.lock())
             nodes.push_back(std::move(node));
     return nodes;
+}
+
+HtmlNode::IndexEntry entryOf(HtmlNode& node)
+{
+    return {&node, node.weak_from_this()};
 }
 
 // Raw elements keep their text as written; other own text was decoded and is escaped again.
@@ -154,38 +159,30 @@ HtmlNodePtr HtmlNode::findById(const std::string& id)
 
 std::vector<HtmlNodePtr> HtmlNode::getElementsByClass(const std::string& className)
 {
-    const HtmlNodePtr root = getDocumentRoot();
-    if(!root->m_indexes)
-        return {};
-    const auto it = root->m_indexes->byClass.find(className);
-    return it == root->m_indexes->byClass.end() ? std::vector<HtmlNodePtr>{} : liveNodes(it->second);
+    return liveNodes(classIndex(className));
 }
 
 std::vector<HtmlNodePtr> HtmlNode::getElementsByTag(std::string_view tag)
 {
-    const HtmlNodePtr root = getDocumentRoot();
-    if(!root->m_indexes)
-        return {};
-    const auto it = root->m_indexes->byTag.find(lowered(tag));
-    return it == root->m_indexes->byTag.end() ? std::vector<HtmlNodePtr>{} : liveNodes(it->second);
+    return liveNodes(tagIndex(tag));
 }
 
-size_t HtmlNode::classIndexSize(const std::string& className)
+const std::vector<HtmlNode::IndexEntry>* HtmlNode::classIndex(const std::string& className)
 {
     const HtmlNodePtr root = getDocumentRoot();
     if(!root->m_indexes)
-        return 0;
+        return nullptr;
     const auto it = root->m_indexes->byClass.find(className);
-    return it == root->m_indexes->byClass.end() ? 0 : it->second.size();
+    return it == root->m_indexes->byClass.end() ? nullptr : &it->second;
 }
 
-size_t HtmlNode::tagIndexSize(std::string_view tag)
+const std::vector<HtmlNode::IndexEntry>* HtmlNode::tagIndex(std::string_view tag)
 {
     const HtmlNodePtr root = getDocumentRoot();
     if(!root->m_indexes)
-        return 0;
+        return nullptr;
     const auto it = root->m_indexes->byTag.find(lowered(tag));
-    return it == root->m_indexes->byTag.end() ? 0 : it->second.size();
+    return it == root->m_indexes->byTag.end() ? nullptr : &it->second;
 }
 
 void HtmlNode::registerInDocument(const HtmlNodePtr& node)
@@ -198,11 +195,11 @@ void HtmlNode::registerInDocument(const HtmlNodePtr& node)
         if(!element.isElement())
             return;
         if(indexedByTag(element))
-            indexes.byTag[lowered(element.tag)].push_back(element.weak_from_this());
+            indexes.byTag[lowered(element.tag)].push_back(entryOf(element));
         if(const std::string id = element.getAttr("id"); !id.empty())
             indexes.byId[id] = element.weak_from_this();
         for(const std::string& className : element.classes)
-            indexes.byClass[className].push_back(element.weak_from_this());
+            indexes.byClass[className].push_back(entryOf(element));
     });
 }
 

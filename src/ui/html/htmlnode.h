@@ -56,10 +56,17 @@ public:
     HtmlNodePtr findById(const std::string& id);
     std::vector<HtmlNodePtr> getElementsByClass(const std::string& className);
     std::vector<HtmlNodePtr> getElementsByTag(std::string_view tag);
-    // How many entries the indexes hold for a class or a tag, nodes gone since included: an
-    // estimate of the candidates, without collecting them.
-    size_t classIndexSize(const std::string& className);
-    size_t tagIndexSize(std::string_view tag);
+    // An index entry: the node, for reading without taking a reference while `weak` lives.
+    struct IndexEntry
+    {
+        HtmlNode* node;
+        HtmlNodeWeakPtr weak;
+        HtmlNode* live() const { return weak.expired() ? nullptr : node; }
+    };
+    // The document root's index list for a class or a tag, in registration order, nodes gone
+    // since included; null when it has none.
+    const std::vector<IndexEntry>* classIndex(const std::string& className);
+    const std::vector<IndexEntry>* tagIndex(std::string_view tag);
 
     // Makes the node a child at the index. Refused (false) for an empty node, an index past the
     // child count, and for this node or one of its ancestors, which would make a cycle.
@@ -83,6 +90,8 @@ public:
     // computed by selector matching, -1 until then.
     int32_t elementPosition{-1};
     int32_t typePosition{-1};
+    // Set by a selector query on the nodes it matched, to its own number: read by that query only.
+    uint64_t queryMark{0};
 
     bool hovered{false};
     bool focused{false};
@@ -107,8 +116,8 @@ private:
     struct DocumentIndexes
     {
         std::unordered_map<std::string, HtmlNodeWeakPtr> byId;
-        std::unordered_map<std::string, std::vector<HtmlNodeWeakPtr>> byClass;
-        std::unordered_map<std::string, std::vector<HtmlNodeWeakPtr>> byTag;
+        std::unordered_map<std::string, std::vector<IndexEntry>> byClass;
+        std::unordered_map<std::string, std::vector<IndexEntry>> byTag;
     };
 
     // Takes the child out of this node's list and relinks its neighbours; false when it is not a child.

@@ -44,34 +44,53 @@ bool HtmlManager::isInheritable(std::string_view property)
     return std::find(InheritedProperties.begin(), InheritedProperties.end(), property) != InheritedProperties.end();
 }
 
+namespace {
+
+// The rule's declarations written into the nodes it matched, in the order of the match list.
+void applyRule(const css::Rule& rule, const std::string& selectorText, const std::vector<HtmlNodePtr>& matched)
+{
+    const bool universal = selectorText == "*";
+    const bool conditioned = std::any_of(rule.stateConditions.begin(), rule.stateConditions.end(),
+                                         [](const auto& conditions) { return !conditions.empty(); });
+    for(const HtmlNodePtr& node : matched) {
+        if(!node->widget || node->processed)
+            continue;
+        const auto apply = [&](const std::string& category, const css::Declaration& declaration) {
+            StyleEntry& entry = node->styles[category][declaration.property];
+            if(entry.important)
+                return;
+            entry = {declaration.value, {}, declaration.important};
+            if(!universal && HtmlManager::isInheritable(declaration.property))
+                HtmlManager::propagateInheritedStyle(node->widget->getHtmlId(), *node, category, declaration.property,
+                                                     declaration.value);
+        };
+        if(!conditioned) {
+            for(const css::Declaration& declaration : rule.declarations)
+                apply(std::string(PlainCategory), declaration);
+            continue;
+        }
+        for(const auto& conditions : rule.stateConditions)
+            for(const css::StateCondition& condition : conditions)
+                for(const css::Declaration& declaration : rule.declarations)
+                    apply(stateCategory(condition), declaration);
+    }
+}
+
+} // namespace
+
 void HtmlManager::applyStyleSheets(const HtmlNodePtr& root, const css::StyleSheet& sheet)
 {
     for(const css::Rule& rule : sheet.rules) {
         const std::string selectorText = joined(rule.selectors);
-        const bool universal = selectorText == "*";
-        const bool conditioned = std::any_of(rule.stateConditions.begin(), rule.stateConditions.end(),
-                                             [](const auto& conditions) { return !conditions.empty(); });
-        for(const HtmlNodePtr& node : css::querySelectorAll(root, selectorText)) {
-            if(!node->widget || node->processed)
-                continue;
-            const auto apply = [&](const std::string& category, const css::Declaration& declaration) {
-                StyleEntry& entry = node->styles[category][declaration.property];
-                if(entry.important)
-                    return;
-                entry = {declaration.value, {}, declaration.important};
-                if(!universal && isInheritable(declaration.property))
-                    propagateInheritedStyle(node->widget->getHtmlId(), *node, category, declaration.property, declaration.value);
-            };
-            if(!conditioned) {
-                for(const css::Declaration& declaration : rule.declarations)
-                    apply(std::string(PlainCategory), declaration);
-                continue;
-            }
-            for(const auto& conditions : rule.stateConditions)
-                for(const css::StateCondition& condition : conditions)
-                    for(const css::Declaration& declaration : rule.declarations)
-                        apply(stateCategory(condition), declaration);
-        }
+        applyRule(rule, selectorText, css::querySelectorAll(root, selectorText));
+    }
+}
+
+void HtmlManager::applyStyleSheets(const css::NodeSetQuery& nodes, const css::StyleSheet& sheet)
+{
+    for(const css::Rule& rule : sheet.rules) {
+        const std::string selectorText = joined(rule.selectors);
+        applyRule(rule, selectorText, nodes.matching(selectorText));
     }
 }
 

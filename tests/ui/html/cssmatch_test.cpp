@@ -215,4 +215,28 @@ TEST(CssMatchSubtreeTest, TopDownMatchesAgreeWithCandidateByCandidate)
     EXPECT_TRUE(querySelectorAll(section, "section section div").empty());
 }
 
+// Moved nodes stand last in the index lists, not in document order; a detached subtree has no
+// index entries at all, so its queries fall back to the walk.
+TEST(CssMatchSubtreeTest, MovedAndDetachedNodesAgreeWithCandidateByCandidate)
+{
+    std::string html = "<main id=m>";
+    for(int i = 0; i < 40; ++i)
+        html += i % 4 == 0 ? "<section class=\"c c\"><div><p class=t></p></div></section>"
+                           : "<section><div class=t><div></div></div></section>";
+    html += "</main>";
+    const HtmlNodePtr doc = parseHtml(html);
+    const HtmlNodePtr main = doc->children.front();
+    for(size_t i = 0; i < 10; ++i) {
+        const HtmlNodePtr moved = main->children[i * 3];
+        main->insertChildAt(moved, 0);
+    }
+    const HtmlNodePtr detached = main->children[5];
+    main->removeChild(detached);
+    for(const std::string selector : {".c div", ".c > div", "div", ".t", "main .t", "section div, .c p", "* > .t"}) {
+        EXPECT_EQ(names(querySelectorAll(doc, selector)), names(candidateByCandidate(doc, selector))) << selector;
+        EXPECT_EQ(names(querySelectorAll(detached, selector)), names(candidateByCandidate(detached, selector))) << selector;
+    }
+    EXPECT_EQ(querySelectorAll(doc, ".c div").size(), 9u);
+}
+
 } // namespace
