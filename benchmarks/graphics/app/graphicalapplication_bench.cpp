@@ -50,7 +50,10 @@ bool startApplication()
             g_app.terminate();
         });
         g_window.show();
-        for(int i = 0; i < 1000 && !g_window.isVisible(); ++i)
+        // The X server maps the window when it gets to it: on a loaded machine that can take
+        // longer than any fixed number of polls, so wait by the clock.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while(!g_window.isVisible() && std::chrono::steady_clock::now() < deadline)
             g_app.mainPoll();
         return g_window.isVisible();
     }();
