@@ -46,7 +46,7 @@ bool hasFired(const asio::steady_timer& timer)
 } // namespace
 
 Connection::Connection()
-    : m_readTimer(sharedContext()), m_writeTimer(sharedContext()), m_delayedWriteTimer(sharedContext()), m_resolver(sharedContext()),
+    : m_readTimer(sharedContext()), m_writeTimer(sharedContext()), m_resolver(sharedContext()),
       m_socket(sharedContext()), m_activityTime(g_clock.realMicros())
 {}
 
@@ -267,10 +267,11 @@ void Connection::write(const uint8_t* bytes, std::size_t count)
             m_outputStream = std::move(g_outputPool.back());
             g_outputPool.pop_back();
         }
-        m_delayedWriteTimer.expires_after(std::chrono::milliseconds(0));
-        m_delayedWriteTimer.async_wait([self = self()](const std::error_code& error) {
+        // Leaves with what else is written until the work ready in this poll is done; a flush
+        // of a closed session finds nothing of its own to send.
+        asio::post(sharedContext(), [self = self(), session = m_session] {
             runGuarded("Connection write", [&] {
-                if(error != asio::error::operation_aborted && self->m_connected)
+                if(session == self->m_session && self->m_connected)
                     self->flush();
             });
         });
@@ -367,7 +368,6 @@ void Connection::close()
 
     m_resolver.cancel();
     disarm(m_readTimer);
-    m_delayedWriteTimer.cancel();
     if(drain && (m_writing || !writeAtOnce())) {
         m_closing = true;
         flush();

@@ -82,7 +82,6 @@ private:
     std::shared_ptr<void> m_readOwner;
     asio::steady_timer m_readTimer;
     asio::steady_timer m_writeTimer;
-    asio::steady_timer m_delayedWriteTimer;
     asio::ip::tcp::resolver m_resolver;
     asio::ip::tcp::socket m_socket;
     Buffer m_outputStream;
@@ -93,7 +92,7 @@ private:
     // The byte count of the pending read, and when it times out.
     uint16_t m_readSize{0};
     asio::steady_timer::time_point m_readDeadline;
-    // Counts the sessions on this connection: a socket read of an earlier one brings nothing.
+    // Counts the sessions on this connection: a socket read or a flush of an earlier one does nothing.
     uint32_t m_session{0};
     bool m_connected{false};
     bool m_connecting{false};
