@@ -1,10 +1,11 @@
 #include "net/connection.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <asio/ip/v6_only.hpp>
 #include <asio/post.hpp>
-#include <asio/read.hpp>
 #include <asio/write.hpp>
 #include <fmt/format.h>
 
@@ -27,6 +28,8 @@ asio::io_context& sharedContext()
 // order serves, and a stack never allocates once it has grown.
 std::vector<std::shared_ptr<std::vector<uint8_t>>> g_outputPool;
 std::chrono::milliseconds g_timeLimit = Connection::DefaultTimeLimit;
+// What one socket read may take beyond the read it serves: the following messages, mostly.
+constexpr std::size_t ReadAheadSize = 16 * 1024;
 
 // A disarmed timer also loses its expiry, so that an expiry already queued when it was
 // disarmed is recognised as stale.
@@ -43,7 +46,7 @@ bool hasFired(const asio::steady_timer& timer)
 } // namespace
 
 Connection::Connection()
-    : m_readTimer(sharedContext()), m_writeTimer(sharedContext()), m_delayedWriteTimer(sharedContext()), m_resolver(sharedContext()),
+    : m_readTimer(sharedContext()), m_writeTimer(sharedContext()), m_resolver(sharedContext()),
       m_socket(sharedContext()), m_activityTime(g_clock.realMicros())
 {}
 
@@ -75,12 +78,28 @@ std::shared_ptr<Connection> Connection::self() { return std::static_pointer_cast
 void Connection::armTimer(asio::steady_timer& timer)
 {
     timer.expires_after(g_timeLimit);
+    waitTimer(timer);
+}
+
+void Connection::waitTimer(asio::steady_timer& timer)
+{
     timer.async_wait([self = self(), &timer](const std::error_code& error) {
         runGuarded("Connection timeout", [&] {
             if(error != asio::error::operation_aborted && hasFired(timer))
-                self->onTimeout(error);
+                self->onTimeout(timer);
         });
     });
+}
+
+// Each read moves the deadline on; the timer keeps its wait and, when that ends before the
+// deadline, waits again for the rest. So a chain of reads touches the timer only now and then.
+void Connection::pushReadDeadline()
+{
+    m_readDeadline = asio::steady_timer::clock_type::now() + g_timeLimit;
+    if(m_readTimer.expiry() != asio::steady_timer::time_point::max())
+        return;
+    m_readTimer.expires_at(m_readDeadline);
+    waitTimer(m_readTimer);
 }
 
 void Connection::connect(const std::string& host, uint16_t port, ConnectCallback callback)
@@ -152,25 +171,53 @@ void Connection::read(uint16_t bytes, RecvCallback callback, std::shared_ptr<voi
 {
     if(!m_connected)
         return;
-    // Two reads at once would land in the same buffer and interleave the stream.
+    // Two reads at once would split the stream between them.
     if(m_reading) {
         g_logger.error("Connection::read: a read is already pending");
         return;
     }
     m_recvCallback = std::move(callback);
     m_readOwner = std::move(owner);
-    m_inputStream.resize(bytes);
+    m_readSize = bytes;
     m_reading = true;
-    asio::async_read(m_socket, asio::buffer(m_inputStream), [self = self()](const std::error_code& error, std::size_t transferred) {
-        runGuarded("Connection read", [&] { self->onRead(error, transferred); });
-    });
-    armTimer(m_readTimer);
+    pushReadDeadline();
+    // A read asked for by a read's callback is served by the loop that ran the callback.
+    if(m_delivering)
+        return;
+    if(bufferedSize() >= bytes) {
+        // Callbacks run inside the poll, never inside the call that asked for the read.
+        asio::post(sharedContext(), [self = self()] { runGuarded("Connection read", [&] { self->deliverReads(); }); });
+    } else if(!m_receiving)
+        receive();
 }
 
-void Connection::onRead(const std::error_code& error, std::size_t transferred)
+void Connection::receive()
 {
-    m_reading = false;
-    disarm(m_readTimer);
+    // The unread rest moves to the front, so that the pending read fits behind it.
+    if(m_inputBegin > 0) {
+        std::memmove(m_inputStream.data(), m_inputStream.data() + m_inputBegin, bufferedSize());
+        m_inputEnd -= m_inputBegin;
+        m_inputBegin = 0;
+    }
+    const std::size_t capacity = std::max<std::size_t>(m_readSize, ReadAheadSize);
+    if(m_inputStream.size() < capacity)
+        m_inputStream.resize(capacity);
+    m_receiving = true;
+    m_socket.async_read_some(asio::buffer(m_inputStream.data() + m_inputEnd, m_inputStream.size() - m_inputEnd),
+                             [self = self(), session = m_session](const std::error_code& error, std::size_t transferred) {
+                                 runGuarded("Connection read", [&] { self->onReceive(error, transferred, session); });
+                             });
+}
+
+void Connection::onReceive(const std::error_code& error, std::size_t transferred, uint32_t session)
+{
+    m_receiving = false;
+    if(session != m_session) {
+        // What a closed session's socket brought is dropped; the present session may wait for its own.
+        if(m_connected && m_reading)
+            deliverReads();
+        return;
+    }
     m_activityTime = g_clock.realMicros();
     if(error == asio::error::operation_aborted || !m_connected)
         return;
@@ -178,12 +225,35 @@ void Connection::onRead(const std::error_code& error, std::size_t transferred)
         report(error);
         return;
     }
-    // Taken out, so that the hold on the owner ends with the read it was given for.
-    const std::shared_ptr<void> owner = std::move(m_readOwner);
-    const RecvCallback callback = std::move(m_recvCallback);
-    m_recvCallback = nullptr;
-    if(callback)
-        callback(m_inputStream.data(), static_cast<uint16_t>(transferred));
+    m_inputEnd += transferred;
+    deliverReads();
+}
+
+void Connection::deliverReads()
+{
+    if(m_delivering)
+        return;
+    m_delivering = true;
+    while(m_connected && m_reading && bufferedSize() >= m_readSize) {
+        const uint8_t* bytes = m_inputStream.data() + m_inputBegin;
+        const uint16_t count = m_readSize;
+        m_inputBegin += count;
+        m_reading = false;
+        m_activityTime = g_clock.realMicros();
+        // Taken out, so that the hold on the owner ends with the read it was given for.
+        const std::shared_ptr<void> owner = std::move(m_readOwner);
+        const RecvCallback callback = std::move(m_recvCallback);
+        m_recvCallback = nullptr;
+        if(callback)
+            runGuarded("Connection read", [&] { callback(bytes, count); });
+    }
+    m_delivering = false;
+    if(!m_connected)
+        return;
+    if(!m_reading)
+        disarm(m_readTimer);
+    else if(!m_receiving)
+        receive();
 }
 
 void Connection::write(const uint8_t* bytes, std::size_t count)
@@ -197,10 +267,11 @@ void Connection::write(const uint8_t* bytes, std::size_t count)
             m_outputStream = std::move(g_outputPool.back());
             g_outputPool.pop_back();
         }
-        m_delayedWriteTimer.expires_after(std::chrono::milliseconds(0));
-        m_delayedWriteTimer.async_wait([self = self()](const std::error_code& error) {
+        // Leaves with what else is written until the work ready in this poll is done; a flush
+        // of a closed session finds nothing of its own to send.
+        asio::post(sharedContext(), [self = self(), session = m_session] {
             runGuarded("Connection write", [&] {
-                if(error != asio::error::operation_aborted && self->m_connected)
+                if(session == self->m_session && self->m_connected)
                     self->flush();
             });
         });
@@ -245,8 +316,13 @@ void Connection::onWrite(const std::error_code& error, const Buffer& buffer)
         flush();
 }
 
-void Connection::onTimeout(const std::error_code&)
+void Connection::onTimeout(asio::steady_timer& timer)
 {
+    if(&timer == &m_readTimer && m_reading && m_readDeadline > asio::steady_timer::clock_type::now()) {
+        timer.expires_at(m_readDeadline);
+        waitTimer(timer);
+        return;
+    }
     // A closed connection whose peer does not take its last bytes in time just goes.
     if(m_closing) {
         closeSocket();
@@ -285,10 +361,13 @@ void Connection::close()
     m_errorCallback = nullptr;
     m_recvCallback = nullptr;
     m_readOwner.reset();
+    // What was received and not yet read belongs to this session alone.
+    m_reading = false;
+    m_inputBegin = m_inputEnd = 0;
+    ++m_session;
 
     m_resolver.cancel();
     disarm(m_readTimer);
-    m_delayedWriteTimer.cancel();
     if(drain && (m_writing || !writeAtOnce())) {
         m_closing = true;
         flush();

@@ -17,7 +17,9 @@
 
 // One TCP connection on the process-wide I/O context, which only the processing thread polls:
 // every completion, and every callback below, runs inside Connection::poll. Writes made during
-// one pass leave in a single socket write; every operation runs under a time limit.
+// one pass leave in a single socket write; every operation runs under a time limit. Reads take
+// what the socket has into a buffer and hand out the asked counts from it, so that a message's
+// header and body, or several messages, come in with one socket read.
 class Connection : public LuaObject
 {
 public:
@@ -58,10 +60,15 @@ private:
 
     std::shared_ptr<Connection> self();
     void armTimer(asio::steady_timer& timer);
+    void waitTimer(asio::steady_timer& timer);
+    void pushReadDeadline();
+    std::size_t bufferedSize() const { return m_inputEnd - m_inputBegin; }
+    void receive();
+    void onReceive(const std::error_code& error, std::size_t transferred, uint32_t session);
+    void deliverReads();
     void onResolve(const std::error_code& error, const asio::ip::tcp::resolver::results_type& results);
     void onConnect(const std::error_code& error);
-    void onRead(const std::error_code& error, std::size_t transferred);
-    void onTimeout(const std::error_code& error);
+    void onTimeout(asio::steady_timer& timer);
     void flush();
     void onWrite(const std::error_code& error, const Buffer& buffer);
     void report(const std::error_code& error);
@@ -75,14 +82,24 @@ private:
     std::shared_ptr<void> m_readOwner;
     asio::steady_timer m_readTimer;
     asio::steady_timer m_writeTimer;
-    asio::steady_timer m_delayedWriteTimer;
     asio::ip::tcp::resolver m_resolver;
     asio::ip::tcp::socket m_socket;
     Buffer m_outputStream;
+    // Received bytes not yet handed out lie between the two offsets.
     std::vector<uint8_t> m_inputStream;
+    std::size_t m_inputBegin{0};
+    std::size_t m_inputEnd{0};
+    // The byte count of the pending read, and when it times out.
+    uint16_t m_readSize{0};
+    asio::steady_timer::time_point m_readDeadline;
+    // Counts the sessions on this connection: a socket read or a flush of an earlier one does nothing.
+    uint32_t m_session{0};
     bool m_connected{false};
     bool m_connecting{false};
+    // A read is asked for; a socket read is in flight; read callbacks are running.
     bool m_reading{false};
+    bool m_receiving{false};
+    bool m_delivering{false};
     bool m_writing{false};
     // Closed for its owner, while the bytes written before the close still leave.
     bool m_closing{false};

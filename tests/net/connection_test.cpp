@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <asio/error.hpp>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,32 @@ TEST_F(ConnectionTest, ASilentPeerTimesOut)
     EXPECT_FALSE(received);
     EXPECT_FALSE(connection->isConnected());
     EXPECT_TRUE(peer.sawClose());
+}
+
+TEST_F(ConnectionTest, EachReadOfAChainHasTheWholeTimeLimit)
+{
+    Connection::setTimeLimit(std::chrono::milliseconds(400));
+    connectToPeer();
+    std::string received;
+    std::function<void()> readNext = [&] {
+        connection->read(1, [&](const uint8_t* bytes, uint16_t count) {
+            received += text(bytes, count);
+            readNext();
+        });
+    };
+    readNext();
+    // Together far past the limit, each well within it.
+    for(const char* byte : {"a", "b", "c", "d", "e", "f"}) {
+        pollFor(std::chrono::milliseconds(100));
+        peer.send(byte);
+    }
+    ASSERT_TRUE(pollUntil([&] { return received.size() == 6 || !errors.empty(); }));
+    EXPECT_EQ(received, "abcdef");
+    EXPECT_TRUE(errors.empty());
+    ASSERT_TRUE(pollUntil([this] { return !errors.empty(); }));
+    Connection::setTimeLimit(Connection::DefaultTimeLimit);
+    EXPECT_EQ(errors[0], asio::error::timed_out);
+    EXPECT_EQ(received, "abcdef");
 }
 
 TEST_F(ConnectionTest, NoCallbackRunsAfterClose)

@@ -69,6 +69,33 @@ TEST_F(ProtocolSession, SendsAndReceivesChecksummedEncryptedFrames)
     EXPECT_GE(protocol->getElapsedMillis(), 0);
 }
 
+TEST_F(ProtocolSession, FramesArriveWholeHoweverTheStreamIsCut)
+{
+    protocol->whenConnected = [this] {
+        protocol->setXteaKey(Key[0], Key[1], Key[2], Key[3]);
+        protocol->enableXteaEncryption();
+        protocol->enableChecksum();
+        protocol->recv();
+    };
+    connect(1100);
+    const std::string body("\x01\x02\x03\x04\x05", 5);
+    const std::string frame("\x0c\x00\x37\x04\xb8\x0f\x32\x89\x46\xd7\x2b\x59\xf9\xe1", 14);
+    peer.send(frame + frame + frame);
+    ASSERT_TRUE(pollUntil([this] { return protocol->bodies.size() == 3; }));
+    // Two frames cut at every byte: inside the size field, the checksum, the body, and between them.
+    const std::string pair = frame + frame;
+    for(std::size_t cut = 1; cut < pair.size(); ++cut) {
+        const std::size_t before = protocol->bodies.size();
+        peer.send(pair.substr(0, cut));
+        pollFor(std::chrono::milliseconds(2));
+        EXPECT_EQ(protocol->bodies.size(), before + (cut >= frame.size() ? 1 : 0)) << "cut at " << cut;
+        peer.send(pair.substr(cut));
+        ASSERT_TRUE(pollUntil([&] { return protocol->bodies.size() == before + 2; })) << "cut at " << cut;
+    }
+    EXPECT_EQ(protocol->bodies, std::vector<std::string>(3 + 2 * (pair.size() - 1), body));
+    EXPECT_TRUE(protocol->errors.empty());
+}
+
 TEST_F(ProtocolSession, ABadChecksumStopsReceivingButKeepsTheSession)
 {
     protocol->whenConnected = [this] {

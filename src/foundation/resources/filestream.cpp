@@ -10,7 +10,10 @@
 
 FileStream::FileStream(std::string name, PHYSFS_File* fileHandle, bool writeable)
     : m_name(std::move(name)), m_fileHandle(fileHandle), m_writeable(writeable)
-{}
+{
+    if(m_fileHandle)
+        takeHandlePosition();
+}
 
 FileStream::~FileStream()
 {
@@ -92,8 +95,11 @@ uint32_t FileStream::read(void* buffer, uint32_t size, uint32_t count)
     if(!m_fileHandle)
         throwError("read failed");
     const PHYSFS_sint64 got = PHYSFS_readBytes(m_fileHandle, buffer, PHYSFS_uint64(size) * count);
-    if(got < 0)
+    if(got < 0) {
+        takeHandlePosition();
         throwError("read failed", true);
+    }
+    m_position += static_cast<uint32_t>(got);
     return static_cast<uint32_t>(got / size);
 }
 
@@ -106,8 +112,13 @@ void FileStream::readExactly(void* buffer, uint32_t count)
         m_position += count;
         return;
     }
-    if(!m_fileHandle || PHYSFS_readBytes(m_fileHandle, buffer, count) != count)
+    if(!m_fileHandle)
         throwError("read failed", true);
+    if(PHYSFS_readBytes(m_fileHandle, buffer, count) != count) {
+        takeHandlePosition();
+        throwError("read failed", true);
+    }
+    m_position += count;
 }
 
 void FileStream::write(const void* data, uint32_t count)
@@ -122,16 +133,26 @@ void FileStream::write(const void* data, uint32_t count)
         m_position = static_cast<uint32_t>(end);
         return;
     }
-    if(!m_fileHandle || PHYSFS_writeBytes(m_fileHandle, data, count) != count)
+    if(!m_fileHandle)
         throwError("write failed", true);
+    if(PHYSFS_writeBytes(m_fileHandle, data, count) != count) {
+        takeHandlePosition();
+        throwError("write failed", true);
+    }
+    m_position += count;
 }
 
 void FileStream::seekSlowly(uint32_t position)
 {
     if(m_caching)
         throwError("seek failed");
-    if(!m_fileHandle || !PHYSFS_seek(m_fileHandle, position))
+    if(!m_fileHandle)
         throwError("seek failed", true);
+    if(!PHYSFS_seek(m_fileHandle, position)) {
+        takeHandlePosition();
+        throwError("seek failed", true);
+    }
+    m_position = position;
 }
 
 void FileStream::skip(uint32_t count)
@@ -152,9 +173,11 @@ uint32_t FileStream::size() const
     return static_cast<uint32_t>(length);
 }
 
-uint32_t FileStream::handlePosition() const
+void FileStream::takeHandlePosition()
 {
-    return static_cast<uint32_t>(PHYSFS_tell(m_fileHandle));
+    const PHYSFS_sint64 position = PHYSFS_tell(m_fileHandle);
+    if(position >= 0)
+        m_position = static_cast<uint32_t>(std::min<PHYSFS_sint64>(position, std::numeric_limits<uint32_t>::max()));
 }
 
 std::string FileStream::getString()

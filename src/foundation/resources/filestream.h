@@ -39,7 +39,7 @@ public:
     }
     void skip(uint32_t count);
     uint32_t size() const;
-    uint32_t tell() const { return m_caching || !m_fileHandle ? m_position : handlePosition(); }
+    uint32_t tell() const { return m_position; }
 
     uint8_t getU8() { return getValue<uint8_t>(); }
     uint16_t getU16() { return getValue<uint16_t>(); }
@@ -61,25 +61,40 @@ private:
 
     // Typed reads from the buffer are the hot path of asset loading: a bounds check and a copy.
     // The buffer only holds bytes while caching, so the bounds check alone picks the fast path.
+    // Both paths end in one store of the position, the slow one with the position it returns: so
+    // the compiler keeps the position in a register from one read to the next, instead of
+    // reloading it after the slow path's call on every read.
     template<typename T>
     T getValue()
     {
-        if(std::size_t(m_position) + sizeof(T) <= m_data.size()) {
-            T value;
-            std::memcpy(&value, m_data.data() + m_position, sizeof(T));
-            m_position += sizeof(T);
-            return value;
+        const uint32_t position = m_position;
+        T value;
+        uint32_t next;
+        if(std::size_t(position) + sizeof(T) <= m_data.size()) [[likely]] {
+            std::memcpy(&value, m_data.data() + position, sizeof(T));
+            next = position + sizeof(T);
+        } else {
+            const SlowRead<T> read = getValueSlowly<T>();
+            value = read.value;
+            next = read.position;
         }
-        return getValueSlowly<T>();
+        m_position = next;
+        return value;
     }
 
-    // Kept out of line so that the fast path's value stays in a register.
     template<typename T>
-    [[gnu::noinline]] T getValueSlowly()
+    struct SlowRead
+    {
+        T value;
+        uint32_t position;
+    };
+
+    template<typename T>
+    [[gnu::noinline]] SlowRead<T> getValueSlowly()
     {
         T value;
         readExactly(&value, sizeof(T));
-        return value;
+        return {value, m_position};
     }
 
     template<typename T>
@@ -90,14 +105,15 @@ private:
 
     void seekSlowly(uint32_t position);
     void readExactly(void* buffer, uint32_t count);
-    // Only reads the handle, so the compiler may keep the buffer position in a register around it.
-    [[gnu::pure]] uint32_t handlePosition() const;
+    // After a failed operation on the handle, where it stopped is only known to the handle.
+    void takeHandlePosition();
     void closeHandle(bool raise);
     [[noreturn]] void throwError(std::string_view message, bool withFileSystemError = false) const;
 
     std::vector<uint8_t> m_data;
     std::string m_name;
     PHYSFS_File* m_fileHandle;
+    // The position in the buffer while caching, else the handle's, kept here as it moves.
     uint32_t m_position{0};
     bool m_writeable;
     bool m_caching{false};

@@ -170,6 +170,35 @@ TEST_F(FileStreamTest, SeekAndSkipLimits)
     EXPECT_THROW(in->skip(0xffffffffu), stdext::exception);
 }
 
+TEST_F(FileStreamTest, ADirectStreamTellsWhereItsHandleIs)
+{
+    dir.write("ten.bin", Bytes("0123456789"));
+    auto in = openRead("ten.bin", false);
+    EXPECT_EQ(in->getU8(), '0');
+    EXPECT_EQ(in->tell(), 1u);
+    char buffer[16];
+    EXPECT_EQ(in->read(buffer, 4, 4), 2u);
+    EXPECT_EQ(in->tell(), 10u) << "the handle moves by the bytes read, a part of an element among them";
+    in->seek(3);
+    EXPECT_EQ(in->getU32(), 0x36353433u);
+    EXPECT_EQ(in->tell(), 7u);
+    EXPECT_THROW(in->getU32(), stdext::exception);
+    EXPECT_EQ(in->tell(), 10u) << "a short read still took the bytes that were there";
+    in->skip(0);
+    in->seek(8);
+    EXPECT_EQ(in->getU16(), 0x3938u);
+    in->cache();
+    EXPECT_EQ(in->tell(), 10u);
+
+    auto out = openWrite("out.bin", false);
+    out->addU32(1);
+    out->addString("ab");
+    EXPECT_EQ(out->tell(), 8u);
+    out->seek(2);
+    out->addU8(7);
+    EXPECT_EQ(out->tell(), 3u);
+}
+
 TEST_F(FileStreamTest, ReadCountsElementsInBothModes)
 {
     dir.write("elements.bin", Bytes(10, 'e'));
