@@ -224,8 +224,12 @@ void Item::drawWith(int phase, const Point& dest, const Color& color, bool drawT
 
 void Item::drawLight(const Point& dest, LightView* lightView)
 {
-    if(!lightView || !type())
+    const ThingTypePtr& type = getThingType();
+    if(!lightView || !type)
         return;
-    getThingType()->draw(dest, 0, m_patternX, m_patternY, m_patternZ, 0, Color::white, false, lightView);
-    drawAttachedLightEffect(dest, lightView);
+    // the light pass asks most items nothing: those without a light or attached effects
+    if(type->hasLight())
+        type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, 0, Color::white, false, lightView);
+    if(hasAttachedEffects())
+        drawAttachedLightEffect(dest, lightView);
 }

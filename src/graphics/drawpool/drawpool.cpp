@@ -47,7 +47,7 @@ DrawPool::~DrawPool()
     m_drawingObjects.clear();
 }
 
-// inline: once per recorded primitive, and only add calls it
+// inline: once per recorded primitive
 inline uint64_t DrawPool::stateHash(const Texture* texture, const Color& color)
 {
     uint64_t hash = baseStateHash();
@@ -58,7 +58,7 @@ inline uint64_t DrawPool::stateHash(const Texture* texture, const Color& color)
     return hash;
 }
 
-inline const Texture* DrawPool::atlasLayer(const Texture* texture, Rect& src) const
+[[gnu::always_inline]] inline const Texture* DrawPool::atlasLayer(const Texture* texture, Rect& src) const
 {
     if(!texture || !m_atlas)
         return nullptr;
@@ -70,7 +70,7 @@ inline const Texture* DrawPool::atlasLayer(const Texture* texture, Rect& src) co
     return region->layerTexture;
 }
 
-inline CoordsBuffer* DrawPool::bufferFor(uint64_t stateHash, const Color& color, const TexturePtr& texture,
+[[gnu::always_inline]] inline CoordsBuffer* DrawPool::bufferFor(uint64_t stateHash, const Color& color, const TexturePtr& texture,
                                          const Texture* layerTexture)
 {
     auto& list = m_objects[m_drawOrder];

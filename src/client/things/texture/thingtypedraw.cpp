@@ -51,7 +51,8 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
         recordTexture(*pool, screen, data->texture, rect.source, drawColor(color, m_opacity));
     else
         pool->resetOnlyOnceParameters();
-    addLight(screen, lightView);
+    if(lightView)
+        addLight(screen, lightView);
 }
 
 void ThingType::drawHd(const Point& dest, int xPattern, int animationPhase, const Color& color, bool drawThings,

@@ -252,11 +252,8 @@ void Tile::drawLight(const MapPosInfo& mapRect, const Point& dest, LightView* li
     for(const ThingPtr& thing : m_things) {
         if(thing->isCreature())
             continue;
-        // a thing with neither a light of its own nor attached effects adds no light
-        if(thing->hasLight() || thing->hasAttachedEffects()) {
-            const int shift = int(elevation * scale);
-            thing->drawLight(Point(dest.x - shift, dest.y - shift), lightView);
-        }
+        const int shift = int(elevation * scale);
+        thing->drawLight(Point(dest.x - shift, dest.y - shift), lightView);
         if(const ThingType* type = thing->getThingType().get(); type && type->hasElevation())
             elevation = uint8_t(std::min<int>(elevation + type->getElevation(), thingRules().maxElevation));
     }
