@@ -204,23 +204,32 @@ void Item::drawWith(int phase, const Point& dest, const Color& color, bool drawT
         if(pool && g_painter)
             pool->setShaderProgram(g_painter->getReplaceColorShader(), true);
     } else {
-        drawAttachedEffect(dest, dest, lightView, false);
-        if(const PainterShaderProgramPtr shader = getShader(); shader && pool)
-            pool->setShaderProgram(shader.get(), true);
+        // most items have no attachments and no shader: no calls for them
+        if(hasAttachedEffects())
+            drawAttachedEffect(dest, dest, lightView, false);
+        if(getShaderId() != 0)
+            if(const PainterShaderProgramPtr shader = getShader(); shader && pool)
+                pool->setShaderProgram(shader.get(), true);
     }
     getThingType()->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, color, drawThings, lightView);
     if(pool)
         pool->resetOnlyOnceParameters();
     if(!replaceColor) {
-        drawAttachedEffect(dest, dest, lightView, true);
-        drawAttachedParticlesEffect(dest);
+        if(hasAttachedEffects())
+            drawAttachedEffect(dest, dest, lightView, true);
+        if(hasAttachedParticles())
+            drawAttachedParticlesEffect(dest);
     }
 }
 
 void Item::drawLight(const Point& dest, LightView* lightView)
 {
-    if(!lightView || !type())
+    const ThingTypePtr& type = getThingType();
+    if(!lightView || !type)
         return;
-    getThingType()->draw(dest, 0, m_patternX, m_patternY, m_patternZ, 0, Color::white, false, lightView);
-    drawAttachedLightEffect(dest, lightView);
+    // the light pass asks most items nothing: those without a light or attached effects
+    if(type->hasLight())
+        type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, 0, Color::white, false, lightView);
+    if(hasAttachedEffects())
+        drawAttachedLightEffect(dest, lightView);
 }

@@ -17,6 +17,7 @@
 
 class FileStream;
 class LightView;
+class DrawPool;
 struct AssetVersion;
 struct AppearanceContext;
 
@@ -220,7 +221,7 @@ private:
     void buildAllPhases();
     void drawHd(const Point& dest, int xPattern, int animationPhase, const Color& color, bool drawThings,
                 LightView* lightView);
-    void recordTexture(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    void recordTexture(DrawPool& pool, const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     void addLight(const Rect& dest, LightView* lightView) const;
     // Throws when a type would hold more than MaxSprites sprites.
     static void checkSpriteCount(uint64_t count);

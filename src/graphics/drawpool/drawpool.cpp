@@ -20,6 +20,16 @@ void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const Rect& src
     }
 }
 
+// A rectangle primitive's hash: its place and its source as placed in the atlas.
+uint64_t rectObjectHash(uint64_t stateHash, const Rect& dest, const Rect& src)
+{
+    if(dest.isValid())
+        DrawHash::combine(stateHash, DrawHash::rect(dest));
+    if(src.isValid())
+        DrawHash::combine(stateHash, DrawHash::rect(src));
+    return stateHash;
+}
+
 Matrix3 translation(float x, float y)
 {
     return Matrix3(Matrix3::Columns{1, 0, 0, 0, 1, 0, x, y, 1});
@@ -37,7 +47,7 @@ DrawPool::~DrawPool()
     m_drawingObjects.clear();
 }
 
-// inline: once per recorded primitive, and only add calls it
+// inline: once per recorded primitive
 inline uint64_t DrawPool::stateHash(const Texture* texture, const Color& color)
 {
     uint64_t hash = baseStateHash();
@@ -48,6 +58,31 @@ inline uint64_t DrawPool::stateHash(const Texture* texture, const Color& color)
     return hash;
 }
 
+[[gnu::always_inline]] inline const Texture* DrawPool::atlasLayer(const Texture* texture, Rect& src) const
+{
+    if(!texture || !m_atlas)
+        return nullptr;
+    const AtlasRegion* region = texture->getAtlasRegion(m_atlas->getSlot());
+    if(!region || !region->enabled.load(std::memory_order_acquire))
+        return nullptr;
+    if(src.isValid())
+        src.translate(region->x, region->y);
+    return region->layerTexture;
+}
+
+[[gnu::always_inline]] inline CoordsBuffer* DrawPool::bufferFor(uint64_t stateHash, const Color& color, const TexturePtr& texture,
+                                         const Texture* layerTexture)
+{
+    auto& list = m_objects[m_drawOrder];
+    if(!list.empty() && list.back().coords && list.back().state.hash == stateHash)
+        return list.back().coords.get();
+    if(m_groupByState) {
+        if(auto it = m_coordsByStateHash.find(stateHash); it != m_coordsByStateHash.end())
+            return it->second;
+    }
+    return openObject(list, stateHash, color, texture, layerTexture);
+}
+
 void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBuffer* coords)
 {
     const bool hasCoords = coords && (coords->getVertexCount() > 0 || coords->hasTexCoords());
@@ -56,35 +91,35 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
         return;
     }
 
-    const Texture* layerTexture = nullptr;
     Rect src = method.src;
-    if(texture && m_atlas) {
-        const AtlasRegion* region = texture->getAtlasRegion(m_atlas->getSlot());
-        if(region && region->enabled.load(std::memory_order_acquire)) {
-            layerTexture = region->layerTexture;
-            if(src.isValid())
-                src.translate(region->x, region->y);
-        }
-    }
-
+    const Texture* layerTexture = atlasLayer(texture.get(), src);
     const uint64_t hash = stateHash(layerTexture ? layerTexture : texture.get(), color);
     if(!m_frameBuffer || updateObjectHash(method, src, hash, coords)) {
-        auto& list = m_objects[m_drawOrder];
-        CoordsBuffer* buffer = nullptr;
-        if(!list.empty() && list.back().coords && list.back().state.hash == hash)
-            buffer = list.back().coords.get();
-        else if(m_groupByState) {
-            if(auto it = m_coordsByStateHash.find(hash); it != m_coordsByStateHash.end())
-                buffer = it->second;
-        }
-        if(!buffer)
-            buffer = openObject(list, hash, color, texture, layerTexture);
+        CoordsBuffer* buffer = bufferFor(hash, color, texture, layerTexture);
         if(coords)
             buffer->append(*coords);
         else
             addGeometry(*buffer, method, src);
     }
     resetOnlyOnceParameters();
+}
+
+void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+{
+    if(dest.isValid() && src.isValid()) {
+        Rect placed = src;
+        const Texture* layerTexture = atlasLayer(texture.get(), placed);
+        const uint64_t hash = stateHash(layerTexture ? layerTexture : texture.get(), color);
+        if(!m_frameBuffer || updateHash(rectObjectHash(hash, dest, placed)))
+            bufferFor(hash, color, texture, layerTexture)->addRect(dest, placed);
+    }
+    resetOnlyOnceParameters();
+}
+
+bool DrawPool::isShaderActive() const
+{
+    const PainterShaderProgram* program = currentState().shaderProgram;
+    return program && program->useFramebuffer();
 }
 
 CoordsBuffer* DrawPool::openObject(std::vector<DrawObject>& list, uint64_t stateHash, const Color& color,
@@ -156,12 +191,7 @@ bool DrawPool::updateObjectHash(const DrawMethod& method, const Rect& src, uint6
             if(method.dest.isValid())
                 DrawHash::combine(objectHash, DrawHash::rect(method.dest));
             break;
-        case DrawMethodType::RECT:
-            if(method.dest.isValid())
-                DrawHash::combine(objectHash, DrawHash::rect(method.dest));
-            if(src.isValid())
-                DrawHash::combine(objectHash, DrawHash::rect(src));
-            break;
+        case DrawMethodType::RECT: objectHash = rectObjectHash(objectHash, method.dest, src); break;
     }
     if(coords) {
         // given geometry (a cached text) changes the picture as much as a rectangle does

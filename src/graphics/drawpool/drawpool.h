@@ -44,6 +44,9 @@ public:
     // Recording (the pool's recording thread).
     void add(const Color& color, const TexturePtr& texture, const DrawMethod& method,
              const CoordsBuffer* coords = nullptr);
+    // add's commonest primitive, a rectangle of a texture's src (a filled one without a texture),
+    // without a method to build; an invalid dest or src draws nothing.
+    void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     void addAction(std::function<void()> action, uint64_t hash = 0);
     void setOpacity(float opacity, bool onlyOnce = false);
     void setClipRect(const Rect& rect, bool onlyOnce = false);
@@ -72,6 +75,8 @@ public:
     float getOpacity() const { return currentState().opacity; }
     const Rect& getClipRect() const { return currentState().clipRect; }
     const PoolState& currentState() const { return m_states[m_stateIndex]; }
+    // The current shader draws through a frame buffer of its own.
+    bool isShaderActive() const;
 
     // The frame cycle.
     void resetState();
@@ -116,6 +121,12 @@ private:
     uint64_t baseStateHash();
     // The current state's hash for a primitive of that texture and colour, as its object keeps it.
     uint64_t stateHash(const Texture* texture, const Color& color);
+    // The layer of the pool's atlas that holds the texture, src moved to its place there; null
+    // while the texture is not placed.
+    const Texture* atlasLayer(const Texture* texture, Rect& src) const;
+    // The buffer of the object that takes a primitive of this state: the last one of the current
+    // draw order when its state is alike (or, grouping by state, any alike), else a new one.
+    CoordsBuffer* bufferFor(uint64_t stateHash, const Color& color, const TexturePtr& texture, const Texture* layerTexture);
     // Frame-buffer pools: folds the primitive (its source as placed in the atlas) into the frame's
     // hash; false for an exact repeat of the previous one, which is then not drawn again.
     bool updateObjectHash(const DrawMethod& method, const Rect& src, uint64_t stateHash, const CoordsBuffer* coords);

@@ -35,6 +35,12 @@ std::unique_ptr<DrawPool> DrawPool::create(DrawPoolType type)
 void DrawPool::resetState()
 {
     m_coordsByStateHash.clear();
+    // The replay took the last published frame and left the one it drew before: its buffers are
+    // recorded into again now, still warm, rather than after this frame (a third set of buffers).
+    lockReady();
+    if(!hasFrame())
+        m_readyObjects.clear();
+    unlockReady();
     // After a repaint no recorded frame can equal the last one, so it is published even in a
     // pool without a refresh delay (the map).
     m_lastFrameHash = m_frameHash.load(std::memory_order_relaxed);

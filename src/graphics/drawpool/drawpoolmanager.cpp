@@ -91,13 +91,8 @@ DrawPool* DrawPoolManager::poolToDraw(bool drawable) const
 
 void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    DrawPool* pool = poolToDraw(dest.isValid() && src.isValid());
-    if(!pool)
-        return;
-    DrawMethod method;
-    method.dest = dest;
-    method.src = src;
-    pool->add(color, texture, method);
+    if(DrawPool* pool = recordingPool())
+        pool->addTexturedRect(dest, texture, src, color);
 }
 
 void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color)
@@ -150,8 +145,7 @@ void DrawPoolManager::addTexturedCoordsBuffer(const TexturePtr& texture, const C
 bool DrawPoolManager::isShaderActive() const
 {
     const DrawPool* pool = getCurrentPool();
-    const PainterShaderProgram* program = pool ? pool->currentState().shaderProgram : nullptr;
-    return program && program->useFramebuffer();
+    return pool && pool->isShaderActive();
 }
 
 std::string DrawPoolManager::getStats() const

@@ -48,10 +48,11 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
                         dest.y + int((rect.offset.y - m_displacement.y - (m_size.height() - 1) * S) * k));
     const Rect screen(topLeft, Size(int(rect.source.width() * k), int(rect.source.height() * k)));
     if(drawThings)
-        recordTexture(screen, data->texture, rect.source, drawColor(color, m_opacity));
+        recordTexture(*pool, screen, data->texture, rect.source, drawColor(color, m_opacity));
     else
         pool->resetOnlyOnceParameters();
-    addLight(screen, lightView);
+    if(lightView)
+        addLight(screen, lightView);
 }
 
 void ThingType::drawHd(const Point& dest, int xPattern, int animationPhase, const Color& color, bool drawThings,
@@ -71,7 +72,7 @@ void ThingType::drawHd(const Point& dest, int xPattern, int animationPhase, cons
         const int cellHeight = size.height() / rows;
         const int column = std::max(animationPhase, 0) % columns;
         const int row = rows >= 2 ? std::max(xPattern, 0) % rows : 0;
-        recordTexture(screen, m_hdTexture, Rect(column * cellWidth, row * cellHeight, cellWidth, cellHeight),
+        recordTexture(*pool, screen, m_hdTexture, Rect(column * cellWidth, row * cellHeight, cellWidth, cellHeight),
                       drawColor(color, m_opacity));
     } else {
         pool->resetOnlyOnceParameters();
@@ -79,19 +80,19 @@ void ThingType::drawHd(const Point& dest, int xPattern, int animationPhase, cons
     addLight(screen, lightView);
 }
 
-void ThingType::recordTexture(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+void ThingType::recordTexture(DrawPool& pool, const Rect& dest, const TexturePtr& texture, const Rect& src,
+                              const Color& color)
 {
-    if(!g_drawPool.isShaderActive()) {
-        g_drawPool.addTexturedRect(dest, texture, src, color);
+    if(!pool.isShaderActive()) {
+        pool.addTexturedRect(dest, texture, src, color);
         return;
     }
     // A shader draws the thing through a square layer around it, so its effect has room to spread.
-    DrawPool* pool = g_drawPool.getCurrentPool();
-    const int side = int(std::max(2, m_size.width() * m_size.height()) * thingRules().spriteSize * pool->getScaleFactor());
+    const int side = int(std::max(2, m_size.width() * m_size.height()) * thingRules().spriteSize * pool.getScaleFactor());
     const Point layerTopLeft(dest.x1 - (side - dest.width()) / 2, dest.y1 - (side - dest.height()) / 2);
-    pool->bindFrameBuffer(Size(side, side));
-    g_drawPool.addTexturedRect(Rect(dest.topLeft() - layerTopLeft, dest.size()), texture, src, color);
-    pool->releaseFrameBuffer(Rect(layerTopLeft, Size(side, side)));
+    pool.bindFrameBuffer(Size(side, side));
+    pool.addTexturedRect(Rect(dest.topLeft() - layerTopLeft, dest.size()), texture, src, color);
+    pool.releaseFrameBuffer(Rect(layerTopLeft, Size(side, side)));
 }
 
 void ThingType::addLight(const Rect& dest, LightView* lightView) const

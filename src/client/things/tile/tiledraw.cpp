@@ -32,6 +32,26 @@ bool isDiagonalStep(Krv::Direction direction)
     return direction == Krv::NorthEast || direction == Krv::SouthWest;
 }
 
+// The type a thing stacks by, asked once for the several stacking queries of a draw: none for a
+// creature, whose outfit's flags do not place it.
+const ThingType* stackingType(const Thing& thing)
+{
+    return thing.isCreature() ? nullptr : thing.getThingType().get();
+}
+
+DrawOrder drawOrderOf(const Thing& thing, bool lowDrawOrder)
+{
+    const ThingType* stacking = stackingType(thing);
+    const bool single = stacking && stacking->getWidth() * stacking->getHeight() == 1;
+    if(single && stacking->isGround())
+        return GroundOrder;
+    if(single && stacking->isGroundBorder())
+        return LowOrder;
+    if(thing.isEffect() && g_app.isDrawingEffectsOnTop())
+        return EffectOrder;
+    return lowDrawOrder ? LowOrder : ThingOrder;
+}
+
 } // namespace
 
 bool Tile::canRender(uint32_t& flags, const Position& camera, ViewRange range) const
@@ -65,24 +85,21 @@ bool Tile::canRender(uint32_t& flags, const Position& camera, ViewRange range) c
 void Tile::drawThing(const ThingPtr& thing, const Point& dest, uint32_t flags, uint8_t& elevation,
                      LightView* lightView, bool lowDrawOrder)
 {
-    const int shift = int(elevation * poolScale());
+    // the pool asked once for its scale and both draw orders: a thing draws into the pool it starts in
+    DrawPool* pool = g_drawPool.getCurrentPool();
+    const int shift = int(elevation * (pool ? pool->getScaleFactor() : 1.0f));
     const Point at(dest.x - shift, dest.y - shift);
     if(flags == DrawLights) {
         thing->drawLight(at, lightView);
         return;
     }
-    DrawOrder order = lowDrawOrder ? LowOrder : ThingOrder;
-    if(thing->isSingleGround())
-        order = GroundOrder;
-    else if(thing->isSingleGroundBorder())
-        order = LowOrder;
-    else if(thing->isEffect() && g_app.isDrawingEffectsOnTop())
-        order = EffectOrder;
-    setDrawOrder(order);
+    if(pool)
+        pool->setDrawOrder(drawOrderOf(*thing, lowDrawOrder));
     thing->draw(at, (flags & DrawAnimations) != 0, lightView);
-    if(thing->hasElevation())
-        elevation = uint8_t(std::min<int>(elevation + thing->getThingType()->getElevation(), thingRules().maxElevation));
-    setDrawOrder(GroundOrder);
+    if(const ThingType* type = thing->getThingType().get(); type && type->hasElevation())
+        elevation = uint8_t(std::min<int>(elevation + type->getElevation(), thingRules().maxElevation));
+    if(pool)
+        pool->setDrawOrder(GroundOrder);
 }
 
 void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, LightView* lightView)
@@ -96,7 +113,8 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
 
     uint8_t elevation = 0;
     for(const ThingPtr& thing : m_things) {
-        if(!thing->isGround() && !thing->isGroundBorder())
+        const ThingType* stacking = stackingType(*thing);
+        if(!stacking || (!stacking->isGround() && !stacking->isGroundBorder()))
             break;
         drawThing(thing, dest, flags, elevation, nullptr, false);
     }
@@ -109,16 +127,18 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
 
     bool lowDrawOrder = true;
     for(const ThingPtr& thing : m_things) {
-        if(thing->isGround() || thing->isGroundBorder())
+        const ThingType* stacking = stackingType(*thing);
+        if(stacking && (stacking->isGround() || stacking->isGroundBorder()))
             continue;
-        if(!thing->isOnBottom())
+        if(!stacking || !stacking->isOnBottom())
             break;
-        lowDrawOrder = lowDrawOrder && elevation == 0 && thing->isSplash();
+        lowDrawOrder = lowDrawOrder && elevation == 0 && stacking->isSplash();
         drawThing(thing, dest, flags, elevation, nullptr, lowDrawOrder);
     }
 
     // Their lights come with the tile's light pass.
-    drawAttachedEffect(dest, dest, nullptr, false);
+    if(hasAttachedEffects())
+        drawAttachedEffect(dest, dest, nullptr, false);
 
     if(hasFlag(TileFlagHasCommonItem)) {
         for(auto it = m_things.rbegin(); it != m_things.rend(); ++it) {
@@ -143,8 +163,10 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
     }
     drawCreature(mapRect, dest, flags, false, elevation, nullptr);
     drawTop(dest, flags, false);
-    drawAttachedEffect(dest, dest, nullptr, true);
-    drawAttachedParticlesEffect(dest);
+    if(hasAttachedEffects())
+        drawAttachedEffect(dest, dest, nullptr, true);
+    if(hasAttachedParticles())
+        drawAttachedParticlesEffect(dest);
 }
 
 bool Tile::drawsWalkerEarly(const Creature& creature) const
@@ -232,8 +254,8 @@ void Tile::drawLight(const MapPosInfo& mapRect, const Point& dest, LightView* li
             continue;
         const int shift = int(elevation * scale);
         thing->drawLight(Point(dest.x - shift, dest.y - shift), lightView);
-        if(thing->hasElevation())
-            elevation = uint8_t(std::min<int>(elevation + thing->getThingType()->getElevation(), thingRules().maxElevation));
+        if(const ThingType* type = thing->getThingType().get(); type && type->hasElevation())
+            elevation = uint8_t(std::min<int>(elevation + type->getElevation(), thingRules().maxElevation));
     }
     drawCreature(mapRect, dest, DrawLights, true, elevation, lightView);
     if(m_effects) {
