@@ -143,14 +143,46 @@ Schedule makeSchedule(const Key& key)
     return s;
 }
 
-__attribute__((target_clones("avx2", "default"))) void encrypt(uint8_t* data, std::size_t size, const Schedule& schedule)
+namespace {
+
+// A copy of each for processors with AVX2, chosen by a test made once. (Not an ifunc: its
+// resolver runs while the program is still being relocated, before a sanitizer's runtime is
+// ready for the calls it instruments the resolver with.)
+__attribute__((target("avx2"))) void encryptAvx2(uint8_t* data, std::size_t size, const Schedule& schedule)
 {
     run<encryptWide<WideVectors>, encryptWide<1>, encryptBlock>(data, size, schedule);
 }
 
-__attribute__((target_clones("avx2", "default"))) void decrypt(uint8_t* data, std::size_t size, const Schedule& schedule)
+__attribute__((target("avx2"))) void decryptAvx2(uint8_t* data, std::size_t size, const Schedule& schedule)
 {
     run<decryptWide<WideVectors>, decryptWide<1>, decryptBlock>(data, size, schedule);
+}
+
+void encryptPlain(uint8_t* data, std::size_t size, const Schedule& schedule)
+{
+    run<encryptWide<WideVectors>, encryptWide<1>, encryptBlock>(data, size, schedule);
+}
+
+void decryptPlain(uint8_t* data, std::size_t size, const Schedule& schedule)
+{
+    run<decryptWide<WideVectors>, decryptWide<1>, decryptBlock>(data, size, schedule);
+}
+
+const bool processorHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+} // namespace
+
+void encrypt(uint8_t* data, std::size_t size, const Schedule& schedule)
+{
+    (processorHasAvx2 ? encryptAvx2 : encryptPlain)(data, size, schedule);
+}
+
+void decrypt(uint8_t* data, std::size_t size, const Schedule& schedule)
+{
+    (processorHasAvx2 ? decryptAvx2 : decryptPlain)(data, size, schedule);
 }
 
 void encrypt(uint8_t* data, std::size_t size, const Key& key) { encrypt(data, size, makeSchedule(key)); }
