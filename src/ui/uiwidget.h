@@ -778,11 +778,19 @@ private:
     void inheritedInputChanged();
     // Forgets what every widget remembered of the inherited states.
     static void forgetInheritedStates();
+    // The geometry notices asked for one after another run as one deferred event (see
+    // queueGeometryNotice).
+    struct GeometryNotices;
+    void queueGeometryNotice(const Rect& oldRect);
+    static void runGeometryNotices(const std::shared_ptr<GeometryNotices>& batch);
     void notifyGeometry(const Rect& oldRect);
     // Applies the minimum and maximum sizes to a requested rectangle, keeping its top-left corner.
     Rect limitedRect(const Rect& rect) const;
     // Keeps the children that no anchor places inside this widget.
     void bindChildrenToSelf();
+    // The rectangle shifted into the parent's padding rectangle, as bindRectToParent sets it.
+    Rect rectBoundToParent() const;
+    bool parentUsesAnchors() const;
     // Side 0 top, 1 right, 2 bottom, 3 left.
     void setPixelInset(int side, int value);
     void createVerticalScrollBar();

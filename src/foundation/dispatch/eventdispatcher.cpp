@@ -70,6 +70,7 @@ struct alignas(64) DispatcherContext
     std::vector<EventPtr> events;
     std::vector<Event> deferredEvents;
     std::vector<ScheduledEventPtr> scheduledEvents;
+    uint64_t deferredMark{0}; // see EventDispatcher::deferredMark
 };
 
 namespace {
@@ -167,7 +168,17 @@ void EventDispatcher::deferEventEx(std::string name, Event::Callback callback)
         return;
     appendToCallerContext([&](DispatcherContext& context) {
         context.deferredEvents.emplace_back(std::move(name), std::move(callback));
+        ++context.deferredMark;
     });
+}
+
+uint64_t EventDispatcher::deferredMark()
+{
+    if(m_contexts.empty())
+        return 0;
+    DispatcherContext& context = *m_contexts[currentThreadNumber() % m_contexts.size()];
+    std::lock_guard guard(context.lock);
+    return context.deferredMark;
 }
 
 void EventDispatcher::poll()
@@ -232,6 +243,8 @@ void EventDispatcher::runDeferredUntilEmpty()
 
         for(auto& context : m_contexts) {
             std::lock_guard guard(context->lock);
+            if(!context->deferredEvents.empty())
+                ++context->deferredMark;
             moveAppend(m_deferList, context->deferredEvents);
         }
         if(m_deferList.empty())
@@ -259,6 +272,7 @@ void EventDispatcher::shutdown()
             std::lock_guard guard(context->lock);
             events.swap(context->events);
             deferredEvents.swap(context->deferredEvents);
+            ++context->deferredMark;
             scheduledEvents.swap(context->scheduledEvents);
         }
         // Destroyed here, outside the lock: a callback's captures may queue work on destruction.

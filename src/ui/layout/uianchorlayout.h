@@ -24,6 +24,7 @@ public:
     void fill(const UIWidgetPtr& anchoredWidget, std::string_view hookedWidgetId);
     // The widget's anchors, or none.
     UIAnchorGroupPtr getAnchorGroup(const UIWidget* widget) const;
+    bool hasAnchorGroup(const UIWidget* widget) const { return m_anchorGroups.contains(widget); }
 
     void addWidget(const UIWidgetPtr& widget) override { update(); }
     void removeWidget(const UIWidgetPtr& widget) override { removeAnchors(widget); }
