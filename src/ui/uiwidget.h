@@ -157,6 +157,7 @@ public:
     const UIWidgetList& getChildren() const { return m_children; }
     UIWidgetList getReverseChildren() const { return {m_children.rbegin(), m_children.rend()}; }
     UILayoutPtr getLayout() const { return m_layout; }
+    bool hasLayout() const { return m_layout != nullptr; }
     // Where the next child built for this widget goes (1-based); -1 appends.
     void setInsertPosition(int position) { m_insertPosition = position; }
     int getInsertPosition() const { return m_insertPosition; }
@@ -785,7 +786,11 @@ private:
     static void runGeometryNotices(const std::shared_ptr<GeometryNotices>& batch);
     void notifyGeometry(const Rect& oldRect);
     // Applies the minimum and maximum sizes to a requested rectangle, keeping its top-left corner.
-    Rect limitedRect(const Rect& rect) const;
+    Rect limitedRect(const Rect& rect) const
+    {
+        return m_minSize == Size(-1, -1) && m_maxSize == Size(-1, -1) ? rect : applySizeLimits(rect);
+    }
+    Rect applySizeLimits(const Rect& rect) const;
     // Keeps the children that no anchor places inside this widget.
     void bindChildrenToSelf();
     // The rectangle shifted into the parent's padding rectangle, as bindRectToParent sets it.

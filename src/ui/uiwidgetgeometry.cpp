@@ -35,10 +35,8 @@ std::optional<int> fixedLength(std::string_view length)
 
 } // namespace
 
-Rect UIWidget::limitedRect(const Rect& rect) const
+Rect UIWidget::applySizeLimits(const Rect& rect) const
 {
-    if(m_minSize == Size(-1, -1) && m_maxSize == Size(-1, -1))
-        return rect;
     int width = std::max(rect.width(), std::max(m_minSize.width(), 0));
     if(m_maxSize.width() >= 0)
         width = std::min(width, m_maxSize.width());

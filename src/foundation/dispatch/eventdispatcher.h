@@ -54,7 +54,8 @@ public:
     void deferEventEx(std::string name, Event::Callback callback);
     // Changes whenever the calling thread queues a deferred event or its deferred events are taken
     // to run: while it stays the same, the last deferred event that thread queued is still the last
-    // one waiting, so that work added to it runs where an event queued now would.
+    // one waiting, so that work added to it runs where an event queued now would. Meant for the
+    // polling thread, for which nothing takes its events between the reading and the adding.
     uint64_t deferredMark();
 
 private:
