@@ -302,7 +302,11 @@ public:
     Size getSize() const { return m_rect.size(); }
     Point getCenter() const { return m_rect.center(); }
     const Point& getVirtualOffset() const { return m_virtualOffset; }
-    Rect getPaddingRect() const;
+    Rect getPaddingRect() const
+    {
+        return Rect(Point(m_rect.left() + m_padding.left, m_rect.top() + m_padding.top),
+                    Point(m_rect.right() - m_padding.right, m_rect.bottom() - m_padding.bottom));
+    }
     Rect getMarginRect() const;
     // The margin rectangles of the visible children together, at least as large as the padding
     // rectangle; the padding rectangle when no visible child has a valid rectangle.

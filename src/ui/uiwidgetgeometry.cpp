@@ -222,12 +222,6 @@ void UIWidget::setVirtualOffset(const Point& offset)
         m_layout->update();
 }
 
-Rect UIWidget::getPaddingRect() const
-{
-    return Rect(Point(m_rect.left() + m_padding.left, m_rect.top() + m_padding.top),
-                Point(m_rect.right() - m_padding.right, m_rect.bottom() - m_padding.bottom));
-}
-
 Rect UIWidget::getMarginRect() const
 {
     return Rect(Point(m_rect.left() - m_margin.left, m_rect.top() - m_margin.top),

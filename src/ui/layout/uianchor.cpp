@@ -72,17 +72,10 @@ void UIAnchor::setHook(std::string_view hookedWidgetId, Fw::AnchorEdge hookedEdg
     m_hookedEdge = hookedEdge;
 }
 
-const std::vector<UIAnchorPtr>& UIAnchorGroup::getAnchors() const
+const std::vector<UIAnchorPtr>& UIAnchorGroup::noAnchors()
 {
     static const std::vector<UIAnchorPtr> none;
-    return m_anchors ? *m_anchors : none;
-}
-
-void UIAnchorGroup::setPlacing(bool placing)
-{
-    m_placing = placing;
-    if(!placing)
-        m_placedAnchors.reset();
+    return none;
 }
 
 void UIAnchorGroup::replaceAnchors(AnchorList anchors)

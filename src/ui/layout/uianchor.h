@@ -64,7 +64,7 @@ public:
 
     // The anchors as they are now. While the group is being placed, the list that was current when
     // the placement began stays valid until it ends, whatever the group's anchors become meanwhile.
-    const std::vector<UIAnchorPtr>& getAnchors() const;
+    const std::vector<UIAnchorPtr>& getAnchors() const { return m_anchors ? *m_anchors : noAnchors(); }
     bool isUpdated() const { return m_updated; }
     void setUpdated(bool updated) { m_updated = updated; }
     // Set during a pass when the widget turned out to hang on itself through its anchors.
@@ -72,13 +72,19 @@ public:
     void setInCycle(bool inCycle) { m_inCycle = inCycle; }
     // Set while a pass places the widget (and the siblings it hangs on).
     bool isPlacing() const { return m_placing; }
-    void setPlacing(bool placing);
+    void setPlacing(bool placing)
+    {
+        m_placing = placing;
+        if(!placing && m_placedAnchors)
+            m_placedAnchors.reset();
+    }
     // The group's place in the list of groups that its layout's passes walk.
     std::size_t getPassIndex() const { return m_passIndex; }
     void setPassIndex(std::size_t index) { m_passIndex = index; }
 
 private:
     using AnchorList = std::shared_ptr<const std::vector<UIAnchorPtr>>;
+    static const std::vector<UIAnchorPtr>& noAnchors();
     void replaceAnchors(AnchorList anchors);
 
     // Copied on change, so that the list a placement walks is never changed under it.
