@@ -157,6 +157,7 @@ public:
     const UIWidgetList& getChildren() const { return m_children; }
     UIWidgetList getReverseChildren() const { return {m_children.rbegin(), m_children.rend()}; }
     UILayoutPtr getLayout() const { return m_layout; }
+    bool hasLayout() const { return m_layout != nullptr; }
     // Where the next child built for this widget goes (1-based); -1 appends.
     void setInsertPosition(int position) { m_insertPosition = position; }
     int getInsertPosition() const { return m_insertPosition; }
@@ -301,7 +302,11 @@ public:
     Size getSize() const { return m_rect.size(); }
     Point getCenter() const { return m_rect.center(); }
     const Point& getVirtualOffset() const { return m_virtualOffset; }
-    Rect getPaddingRect() const;
+    Rect getPaddingRect() const
+    {
+        return Rect(Point(m_rect.left() + m_padding.left, m_rect.top() + m_padding.top),
+                    Point(m_rect.right() - m_padding.right, m_rect.bottom() - m_padding.bottom));
+    }
     Rect getMarginRect() const;
     // The margin rectangles of the visible children together, at least as large as the padding
     // rectangle; the padding rectangle when no visible child has a valid rectangle.
@@ -778,11 +783,23 @@ private:
     void inheritedInputChanged();
     // Forgets what every widget remembered of the inherited states.
     static void forgetInheritedStates();
+    // The geometry notices asked for one after another run as one deferred event (see
+    // queueGeometryNotice).
+    struct GeometryNotices;
+    void queueGeometryNotice(const Rect& oldRect);
+    static void runGeometryNotices(const std::shared_ptr<GeometryNotices>& batch);
     void notifyGeometry(const Rect& oldRect);
     // Applies the minimum and maximum sizes to a requested rectangle, keeping its top-left corner.
-    Rect limitedRect(const Rect& rect) const;
+    Rect limitedRect(const Rect& rect) const
+    {
+        return m_minSize == Size(-1, -1) && m_maxSize == Size(-1, -1) ? rect : applySizeLimits(rect);
+    }
+    Rect applySizeLimits(const Rect& rect) const;
     // Keeps the children that no anchor places inside this widget.
     void bindChildrenToSelf();
+    // The rectangle shifted into the parent's padding rectangle, as bindRectToParent sets it.
+    Rect rectBoundToParent() const;
+    bool parentUsesAnchors() const;
     // Side 0 top, 1 right, 2 bottom, 3 left.
     void setPixelInset(int side, int value);
     void createVerticalScrollBar();

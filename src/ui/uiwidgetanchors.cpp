@@ -16,17 +16,21 @@ void logNoAnchorLayout(const std::string& id)
 
 } // namespace
 
+bool UIWidget::parentUsesAnchors() const
+{
+    return m_parent && m_parent->m_layout && m_parent->m_layout->isUIAnchorLayout();
+}
+
 UIAnchorLayoutPtr UIWidget::getAnchoredLayout() const
 {
-    if(!m_parent || !m_parent->m_layout || !m_parent->m_layout->isUIAnchorLayout())
+    if(!parentUsesAnchors())
         return nullptr;
     return std::static_pointer_cast<UIAnchorLayout>(m_parent->m_layout);
 }
 
 bool UIWidget::isAnchored() const
 {
-    const UIAnchorLayoutPtr layout = getAnchoredLayout();
-    return layout && layout->getAnchorGroup(this);
+    return parentUsesAnchors() && static_cast<const UIAnchorLayout&>(*m_parent->m_layout).hasAnchorGroup(this);
 }
 
 void UIWidget::addAnchor(Fw::AnchorEdge anchoredEdge, std::string_view hookedWidgetId, Fw::AnchorEdge hookedEdge)

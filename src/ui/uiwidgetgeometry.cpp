@@ -35,10 +35,8 @@ std::optional<int> fixedLength(std::string_view length)
 
 } // namespace
 
-Rect UIWidget::limitedRect(const Rect& rect) const
+Rect UIWidget::applySizeLimits(const Rect& rect) const
 {
-    if(m_minSize == Size(-1, -1) && m_maxSize == Size(-1, -1))
-        return rect;
     int width = std::max(rect.width(), std::max(m_minSize.width(), 0));
     if(m_maxSize.width() >= 0)
         width = std::min(width, m_maxSize.width());
@@ -60,9 +58,67 @@ bool UIWidget::setRect(const Rect& requested)
     // Any number of changes within one poll make one notice, against the rectangle before the first.
     if(!hasFlag(FlagRectChangePending)) {
         setFlag(FlagRectChangePending, true);
-        g_dispatcher.deferEvent([self = self(), oldRect] { self->notifyGeometry(oldRect); });
+        queueGeometryNotice(oldRect);
     }
     return true;
+}
+
+// The notices of one batch, each holding its widget as its own deferred event would, in the order
+// they were asked for.
+struct UIWidget::GeometryNotices
+{
+    using List = std::vector<std::pair<UIWidgetPtr, Rect>>;
+
+    List notices;
+    std::size_t next{0};
+
+    // The batch whose event is still the last deferred event queued, while the dispatcher's
+    // deferred mark stays openMark; the event owns the batch.
+    static GeometryNotices* open;
+    static uint64_t openMark;
+    // The room of the last batch run, for the next one.
+    static List spare;
+};
+
+UIWidget::GeometryNotices* UIWidget::GeometryNotices::open = nullptr;
+uint64_t UIWidget::GeometryNotices::openMark = 0;
+UIWidget::GeometryNotices::List UIWidget::GeometryNotices::spare;
+
+void UIWidget::queueGeometryNotice(const Rect& oldRect)
+{
+    // A notice asked for right after another one joins its batch; after any other deferred work
+    // it starts a batch of its own, so that every notice runs where its own event would have.
+    if(GeometryNotices::open && g_dispatcher.deferredMark() == GeometryNotices::openMark) {
+        GeometryNotices::open->notices.emplace_back(self(), oldRect);
+        return;
+    }
+    auto batch = std::make_shared<GeometryNotices>();
+    batch->notices.swap(GeometryNotices::spare);
+    batch->notices.emplace_back(self(), oldRect);
+    const uint64_t before = g_dispatcher.deferredMark();
+    g_dispatcher.deferEvent([batch] { runGeometryNotices(batch); });
+    GeometryNotices::openMark = g_dispatcher.deferredMark();
+    // A dispatcher that refused the event leaves no batch open.
+    GeometryNotices::open = GeometryNotices::openMark != before ? batch.get() : nullptr;
+}
+
+void UIWidget::runGeometryNotices(const std::shared_ptr<GeometryNotices>& batch)
+{
+    // Taken to run, the batch takes no more notices. A notice that throws leaves the ones after it
+    // to run later, as the events after a throwing one are.
+    try {
+        while(batch->next < batch->notices.size()) {
+            auto& [widget, oldRect] = batch->notices[batch->next++];
+            const UIWidgetPtr held = std::move(widget);
+            held->notifyGeometry(oldRect);
+        }
+    } catch(...) {
+        g_dispatcher.deferEvent([batch] { runGeometryNotices(batch); });
+        throw;
+    }
+    batch->notices.clear();
+    if(batch->notices.capacity() > GeometryNotices::spare.capacity())
+        GeometryNotices::spare.swap(batch->notices);
 }
 
 void UIWidget::notifyGeometry(const Rect& oldRect)
@@ -117,10 +173,8 @@ void UIWidget::setHeight(std::string_view height)
         resizeHeight(*pixels);
 }
 
-void UIWidget::bindRectToParent()
+Rect UIWidget::rectBoundToParent() const
 {
-    if(isDestroyed())
-        return;
     Rect r = m_rect;
     if(m_parent && !r.isNull()) {
         const Rect bounds = m_parent->getPaddingRect();
@@ -136,15 +190,29 @@ void UIWidget::bindRectToParent()
                 r.translate(0, geometry_detail::sub(bounds.y1, r.y1));
         }
     }
-    setRect(r);
+    return r;
+}
+
+void UIWidget::bindRectToParent()
+{
+    if(!isDestroyed())
+        setRect(rectBoundToParent());
 }
 
 void UIWidget::bindChildrenToSelf()
 {
-    const UIWidgetList children = m_children;
-    for(const UIWidgetPtr& child : children)
-        if(!child->isAnchored() && child->isVisible())
-            child->bindRectToParent();
+    // A child already in place is left as it is and runs no script. From the first one that moves
+    // on, scripts may change the children: the rest are taken as they are then.
+    for(std::size_t i = 0; i < m_children.size(); ++i) {
+        const UIWidget& child = *m_children[i];
+        if(child.isAnchored() || !child.isVisible() || child.limitedRect(child.rectBoundToParent()) == child.m_rect)
+            continue;
+        const UIWidgetList rest(m_children.begin() + static_cast<std::ptrdiff_t>(i), m_children.end());
+        for(const UIWidgetPtr& moving : rest)
+            if(!moving->isAnchored() && moving->isVisible())
+                moving->bindRectToParent();
+        return;
+    }
 }
 
 void UIWidget::setVirtualOffset(const Point& offset)
@@ -152,12 +220,6 @@ void UIWidget::setVirtualOffset(const Point& offset)
     m_virtualOffset = offset;
     if(m_layout)
         m_layout->update();
-}
-
-Rect UIWidget::getPaddingRect() const
-{
-    return Rect(Point(m_rect.left() + m_padding.left, m_rect.top() + m_padding.top),
-                Point(m_rect.right() - m_padding.right, m_rect.bottom() - m_padding.bottom));
 }
 
 Rect UIWidget::getMarginRect() const

@@ -135,3 +135,44 @@ TEST_F(AnchorLayoutTest, TheLayoutFunctionsAnchorThroughTheLayout)
     run("c:destroy() layout:update()");
     EXPECT_EQ(text("#c:getAnchors()"), "0");
 }
+
+// A child's own layout runs scripts while its parent's pass places it; the pass goes on over the
+// widgets and anchors it started with, and the changes ask for one more pass.
+TEST_F(AnchorLayoutTest, APassSurvivesScriptsThatChangeTheTreeUnderIt)
+{
+    run(R"(
+        parent(0, 0, 100, 100)
+        for _, id in ipairs({'a', 'b', 'c'}) do
+            child(p, id, 10, 10)
+            _G[id]:addAnchor(TOP, 'prev', BOTTOM) _G[id]:addAnchor(LEFT, 'parent', LEFT) _G[id]:addAnchor(RIGHT, 'parent', RIGHT)
+        end
+        b:addChild(UIWidget.create())
+        b.onLayoutUpdate = function()
+            if not armed then return end
+            armed = false
+            a:destroy() c:destroy()
+            b:addAnchor(TOP, 'parent', TOP)
+            local d = child(p, 'd', 10, 10) d:addAnchor(TOP, 'prev', BOTTOM) d:addAnchor(LEFT, 'parent', LEFT)
+        end
+    )");
+    poll();
+    run("armed = true p:resize(50, 100)");
+    poll();
+    EXPECT_EQ(text("rects({b, d}) .. ' ' .. tostring(a:isDestroyed() and c:isDestroyed()) .. ' ' .. p:getChildCount()"),
+              "0 0 50 10, 0 9 10 10 true 2");
+
+    run(R"(
+        parent(0, 0, 100, 100) p:setLayout(UIVerticalLayout.create(p))
+        child(p, 'x', 10, 10) child(p, 'y', 10, 10) child(p, 'z', 10, 10)
+        y:addChild(UIWidget.create())
+        y.onLayoutUpdate = function()
+            if not armed then return end
+            armed = false
+            x:destroy() p:removeChild(z)
+        end
+    )");
+    poll();
+    run("armed = true p:resize(60, 100)");
+    poll();
+    EXPECT_EQ(text("rects({y, z}) .. ' ' .. p:getChildCount()"), "0 0 60 10, 0 20 60 10 1");
+}

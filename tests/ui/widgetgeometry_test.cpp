@@ -51,6 +51,39 @@ TEST_F(WidgetGeometryTest, RectangleChangesNotifyOncePerPoll)
     EXPECT_FALSE(eval<bool>("local w = UIWidget.create() return w:setRect(w:getRect())"));
 }
 
+// Notices run where each one's own deferred event would: after the deferred work asked for before
+// them, before the work asked for after them, and one asked for while they run comes after the rest.
+TEST_F(WidgetGeometryTest, NoticesKeepTheirPlaceAmongTheDeferredWork)
+{
+    const std::string preamble = R"(
+        parent(0, 0, 100, 100) layout = UIVerticalLayout.create(p) p:setLayout(layout)
+        for _, id in ipairs({'a', 'b', 'c'}) do
+            local w = UIWidget.create() w:setRect(box(0, 0, 10, 10)) _G[id] = w
+        end
+    )";
+    const std::vector<ScriptCase> cases{
+        {"a:resize(1, 10) layout:updateLater() b:resize(2, 10)", "a 1; pass; b 2"},
+        {"a:resize(1, 10) b:resize(2, 10) layout:updateLater() c:resize(3, 10)", "a 1; b 2; pass; c 3"},
+        {"a.onWidthChange = function(self, w) record('a', w) c:resize(3, 10) b:resize(4, 10) end a:resize(1, 10) b:resize(2, 10)",
+         "a 1; b 4; c 3"},
+        {"a.onWidthChange = function(self, w) record('a', w) b:resize(4, 10) end a:resize(1, 10)", "a 1; b 4"},
+        {"a:resize(1, 10) p:disableUpdateTemporarily() a:resize(5, 10) b:resize(2, 10)", "a 5; pass; b 2"},
+    };
+    for(const ScriptCase& c : cases) {
+        run(preamble);
+        poll();
+        run(R"(
+            for _, id in ipairs({'a', 'b', 'c'}) do
+                _G[id].onWidthChange = function(self, w) record(id, w) end
+            end
+            p.onLayoutUpdate = function() record('pass') end
+        )");
+        run(c.script);
+        poll();
+        EXPECT_EQ(text("take()"), c.expected) << c.script;
+    }
+}
+
 TEST_F(WidgetGeometryTest, SizeLimitsBoundTheRequestedSize)
 {
     const std::vector<ScriptCase> cases{

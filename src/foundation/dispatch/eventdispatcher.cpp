@@ -70,6 +70,8 @@ struct alignas(64) DispatcherContext
     std::vector<EventPtr> events;
     std::vector<Event> deferredEvents;
     std::vector<ScheduledEventPtr> scheduledEvents;
+    // Changed under the lock, read without it: see EventDispatcher::deferredMark.
+    std::atomic<uint64_t> deferredMark{0};
 };
 
 namespace {
@@ -167,7 +169,15 @@ void EventDispatcher::deferEventEx(std::string name, Event::Callback callback)
         return;
     appendToCallerContext([&](DispatcherContext& context) {
         context.deferredEvents.emplace_back(std::move(name), std::move(callback));
+        context.deferredMark.fetch_add(1, std::memory_order_relaxed);
     });
+}
+
+uint64_t EventDispatcher::deferredMark()
+{
+    if(m_contexts.empty())
+        return 0;
+    return m_contexts[currentThreadNumber() % m_contexts.size()]->deferredMark.load(std::memory_order_relaxed);
 }
 
 void EventDispatcher::poll()
@@ -232,6 +242,8 @@ void EventDispatcher::runDeferredUntilEmpty()
 
         for(auto& context : m_contexts) {
             std::lock_guard guard(context->lock);
+            if(!context->deferredEvents.empty())
+                context->deferredMark.fetch_add(1, std::memory_order_relaxed);
             moveAppend(m_deferList, context->deferredEvents);
         }
         if(m_deferList.empty())
@@ -259,6 +271,7 @@ void EventDispatcher::shutdown()
             std::lock_guard guard(context->lock);
             events.swap(context->events);
             deferredEvents.swap(context->deferredEvents);
+            context->deferredMark.fetch_add(1, std::memory_order_relaxed);
             scheduledEvents.swap(context->scheduledEvents);
         }
         // Destroyed here, outside the lock: a callback's captures may queue work on destruction.

@@ -52,6 +52,11 @@ public:
     ScheduledEventPtr cycleEventEx(std::string name, Event::Callback callback, int32_t delay);
     void deferEvent(Event::Callback callback) { deferEventEx("DeferEvent", std::move(callback)); }
     void deferEventEx(std::string name, Event::Callback callback);
+    // Changes whenever the calling thread queues a deferred event or its deferred events are taken
+    // to run: while it stays the same, the last deferred event that thread queued is still the last
+    // one waiting, so that work added to it runs where an event queued now would. Meant for the
+    // polling thread, for which nothing takes its events between the reading and the adding.
+    uint64_t deferredMark();
 
 private:
     // A pending timer; the due time is copied so the order holds even if the event changes.

@@ -4,24 +4,49 @@
 
 #include "ui/uiwidget.h"
 
+UIAnchor::Hook UIAnchor::hookOf(std::string_view hookedWidgetId)
+{
+    if(hookedWidgetId == "parent")
+        return Hook::Parent;
+    if(hookedWidgetId == "next")
+        return Hook::Next;
+    if(hookedWidgetId == "prev")
+        return Hook::Prev;
+    return Hook::ById;
+}
+
 UIWidgetPtr UIAnchor::resolveTarget(const UIWidgetPtr& anchoredWidget, const UIWidgetPtr& parentWidget) const
 {
-    if(!parentWidget)
+    if(m_hook == Hook::ById)
+        return parentWidget ? parentWidget->getChildById(m_hookedWidgetId) : nullptr;
+    const UIWidgetPtr* hooked = hookedNeighbour(anchoredWidget, parentWidget);
+    return hooked ? *hooked : nullptr;
+}
+
+const UIWidgetPtr* UIAnchor::hookedNeighbour(const UIWidgetPtr& anchoredWidget, const UIWidgetPtr& parentWidget) const
+{
+    if(!parentWidget || m_hook == Hook::ById)
         return nullptr;
-    if(m_hookedWidgetId == "parent")
-        return parentWidget;
-    if(m_hookedWidgetId == "next")
-        return parentWidget->getChildAfter(anchoredWidget);
-    if(m_hookedWidgetId == "prev")
-        return parentWidget->getChildBefore(anchoredWidget);
-    return parentWidget->getChildById(m_hookedWidgetId);
+    if(m_hook == Hook::Parent)
+        return &parentWidget;
+    if(!parentWidget->hasChild(anchoredWidget))
+        return nullptr;
+    // Child indexes count from 1: the next child sits at the anchored one's index.
+    const int position = anchoredWidget->getChildIndex() + (m_hook == Hook::Next ? 0 : -2);
+    const UIWidget::UIWidgetList& children = parentWidget->getChildren();
+    return position >= 0 && position < static_cast<int>(children.size()) ? &children[static_cast<std::size_t>(position)] : nullptr;
 }
 
 int UIAnchor::targetCoordinate(const UIWidgetPtr& hookedWidget, const UIWidgetPtr& parentWidget) const
 {
-    const bool isParent = hookedWidget == parentWidget;
-    const Rect r = isParent ? parentWidget->getPaddingRect() : hookedWidget->getRect();
-    const Point offset = isParent ? parentWidget->getVirtualOffset() : Point();
+    return coordinateOn(*hookedWidget, *parentWidget);
+}
+
+int UIAnchor::coordinateOn(const UIWidget& hookedWidget, const UIWidget& parentWidget) const
+{
+    const bool isParent = &hookedWidget == &parentWidget;
+    const Rect r = isParent ? parentWidget.getPaddingRect() : hookedWidget.getRect();
+    const Point offset = isParent ? parentWidget.getVirtualOffset() : Point();
     switch(m_hookedEdge) {
     case Fw::AnchorTop:
         return r.top() - offset.y;
@@ -43,13 +68,21 @@ int UIAnchor::targetCoordinate(const UIWidgetPtr& hookedWidget, const UIWidgetPt
 void UIAnchor::setHook(std::string_view hookedWidgetId, Fw::AnchorEdge hookedEdge)
 {
     m_hookedWidgetId = hookedWidgetId;
+    m_hook = hookOf(hookedWidgetId);
     m_hookedEdge = hookedEdge;
 }
 
-const std::vector<UIAnchorPtr>& UIAnchorGroup::getAnchors() const
+const std::vector<UIAnchorPtr>& UIAnchorGroup::noAnchors()
 {
     static const std::vector<UIAnchorPtr> none;
-    return m_anchors ? *m_anchors : none;
+    return none;
+}
+
+void UIAnchorGroup::replaceAnchors(AnchorList anchors)
+{
+    if(m_placing && !m_placedAnchors)
+        m_placedAnchors = m_anchors;
+    m_anchors = std::move(anchors);
 }
 
 bool UIAnchorGroup::addAnchor(Fw::AnchorEdge anchoredEdge, std::string_view hookedWidgetId, Fw::AnchorEdge hookedEdge)
@@ -66,7 +99,7 @@ bool UIAnchorGroup::addAnchor(Fw::AnchorEdge anchoredEdge, std::string_view hook
         return false;
     auto anchors = std::make_shared<std::vector<UIAnchorPtr>>(getAnchors());
     anchors->push_back(std::make_shared<UIAnchor>(anchoredEdge, hookedWidgetId, hookedEdge));
-    m_anchors = std::move(anchors);
+    replaceAnchors(std::move(anchors));
     return true;
 }
 
@@ -80,5 +113,5 @@ void UIAnchorGroup::addAnchor(const UIAnchorPtr& anchor)
         *same = anchor;
     else
         anchors->push_back(anchor);
-    m_anchors = std::move(anchors);
+    replaceAnchors(std::move(anchors));
 }

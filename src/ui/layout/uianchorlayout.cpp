@@ -10,15 +10,30 @@
 #include "ui/layout/uianchor.h"
 #include "ui/uiwidget.h"
 
+UIAnchorGroupPtr& UIAnchorLayout::groupOf(const UIWidgetPtr& anchoredWidget)
+{
+    const auto [it, inserted] = m_anchorGroups.try_emplace(anchoredWidget);
+    if(inserted) {
+        it->second = std::make_shared<UIAnchorGroup>();
+        anchorGroupsChanged();
+    }
+    return it->second;
+}
+
+void UIAnchorLayout::anchorGroupsChanged()
+{
+    m_passGroupsStale = true;
+    // A pass going on keeps its groups until it ends.
+    if(!isUpdating())
+        m_passGroups.clear();
+}
+
 void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge anchoredEdge, std::string_view hookedWidgetId,
                                Fw::AnchorEdge hookedEdge)
 {
     if(!anchoredWidget)
         return;
-    UIAnchorGroupPtr& group = m_anchorGroups[anchoredWidget];
-    if(!group)
-        group = std::make_shared<UIAnchorGroup>();
-    if(group->addAnchor(anchoredEdge, hookedWidgetId, hookedEdge))
+    if(groupOf(anchoredWidget)->addAnchor(anchoredEdge, hookedWidgetId, hookedEdge))
         update();
 }
 
@@ -26,17 +41,16 @@ void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, const UIAnchor
 {
     if(!anchoredWidget || !anchor)
         return;
-    UIAnchorGroupPtr& group = m_anchorGroups[anchoredWidget];
-    if(!group)
-        group = std::make_shared<UIAnchorGroup>();
-    group->addAnchor(anchor);
+    groupOf(anchoredWidget)->addAnchor(anchor);
     update();
 }
 
 void UIAnchorLayout::removeAnchors(const UIWidgetPtr& anchoredWidget)
 {
-    if(m_anchorGroups.erase(anchoredWidget) > 0)
+    if(m_anchorGroups.erase(anchoredWidget) > 0) {
+        anchorGroupsChanged();
         update();
+    }
 }
 
 void UIAnchorLayout::centerIn(const UIWidgetPtr& anchoredWidget, std::string_view hookedWidgetId)
@@ -61,14 +75,29 @@ UIAnchorGroupPtr UIAnchorLayout::getAnchorGroup(const UIWidget* widget) const
 
 bool UIAnchorLayout::internalUpdate()
 {
-    const PassList<decltype(m_passGroups)> pass{m_passGroups};
-    m_passGroups.assign(m_anchorGroups.begin(), m_anchorGroups.end());
+    if(m_passGroupsStale) {
+        m_passGroups.assign(m_anchorGroups.begin(), m_anchorGroups.end());
+        for(std::size_t i = 0; i < m_passGroups.size(); ++i)
+            m_passGroups[i].second->setPassIndex(i);
+        m_passGroupsStale = false;
+    }
+    // Held for the pass, as the groups above are.
+    const UIWidgetPtr parent = parentWidget();
+    struct PassParent
+    {
+        const UIWidgetPtr*& slot;
+        ~PassParent() { slot = nullptr; }
+    } passParent{m_passParent};
+    m_passParent = &parent;
     for(const auto& [widget, group] : m_passGroups)
         group->setUpdated(false);
     bool changed = false;
     for(const auto& [widget, group] : m_passGroups)
         if(!group->isUpdated())
             changed = updateWidget(widget, group) || changed;
+    // Groups that went during the pass are let go now.
+    if(m_passGroupsStale)
+        m_passGroups.clear();
     return changed;
 }
 
@@ -101,7 +130,13 @@ void placeCentre(int& near, int& far, int start, bool& moved)
 
 bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroupPtr& group)
 {
-    const UIWidgetPtr parent = getParentWidget();
+    // Read in place, without references of their own: the pass holds its parent and the groups it
+    // walks with their widgets, and a group keeps the anchors being walked. Only what scripts may
+    // have changed meanwhile (a new parent, groups that came or went) is held here.
+    UIWidgetPtr heldParent;
+    if(!m_passParent || parentWidget() != *m_passParent)
+        heldParent = parentWidget();
+    const UIWidgetPtr& parent = heldParent || !m_passParent ? heldParent : *m_passParent;
     if(!parent)
         return false;
     if(group->isPlacing()) {
@@ -119,24 +154,40 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
     Rect r = widget->getRect();
     bool movedVertically = false;
     bool movedHorizontally = false;
-    // Placing a sibling first may run scripts that change this group; this list stays as it is.
-    const std::shared_ptr<const std::vector<UIAnchorPtr>> anchors = group->snapshotAnchors();
-    static const std::vector<UIAnchorPtr> noAnchors;
-    for(const UIAnchorPtr& anchor : anchors ? *anchors : noAnchors) {
+    for(const UIAnchorPtr& anchor : group->getAnchors()) {
         if(anchor->getHookedEdge() == Fw::AnchorNone)
             continue;
-        const UIWidgetPtr hooked = anchor->resolveTarget(widget, parent);
-        if(!hooked)
+        const bool plain = anchor->isPlain();
+        // The parent and the neighbours are read where they are listed, until placing a sibling
+        // first may change the list; a widget found by id or by the anchor's own rule is held.
+        UIWidgetPtr held;
+        const UIWidgetPtr* hooked = nullptr;
+        if(plain && !anchor->hooksById())
+            hooked = anchor->hookedNeighbour(widget, parent);
+        else {
+            held = anchor->resolveTarget(widget, parent);
+            hooked = &held;
+        }
+        if(!hooked || !*hooked)
             continue;
-        if(hooked != parent) {
-            const auto it = m_anchorGroups.find(hooked);
+        if(*hooked != parent) {
+            const auto it = m_anchorGroups.find(hooked->get());
             if(it != m_anchorGroups.end() && !it->second->isUpdated()) {
-                const UIAnchorGroupPtr hookedGroup = it->second;
-                updateWidget(hooked, hookedGroup);
+                if(m_passGroupsStale) {
+                    // A group that came during the pass is held by nothing else.
+                    held = it->first;
+                    hooked = &held;
+                    const UIAnchorGroupPtr hookedGroup = it->second;
+                    updateWidget(held, hookedGroup);
+                } else {
+                    const auto& [passWidget, passGroup] = m_passGroups[it->second->getPassIndex()];
+                    hooked = &passWidget;
+                    updateWidget(passWidget, passGroup);
+                }
             }
         }
 
-        const int point = anchor->targetCoordinate(hooked, parent);
+        const int point = plain ? anchor->coordinateOn(**hooked, *parent) : anchor->targetCoordinate(*hooked, parent);
         switch(anchor->getAnchoredEdge()) {
         case Fw::AnchorTop:
             placeEdge(r.y1, r.y2, point + widget->getMarginTop(), movedVertically, true);

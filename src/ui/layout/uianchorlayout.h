@@ -24,6 +24,7 @@ public:
     void fill(const UIWidgetPtr& anchoredWidget, std::string_view hookedWidgetId);
     // The widget's anchors, or none.
     UIAnchorGroupPtr getAnchorGroup(const UIWidget* widget) const;
+    bool hasAnchorGroup(const UIWidget* widget) const { return m_anchorGroups.contains(widget); }
 
     void addWidget(const UIWidgetPtr& widget) override { update(); }
     void removeWidget(const UIWidgetPtr& widget) override { removeAnchors(widget); }
@@ -36,10 +37,18 @@ protected:
     virtual bool updateWidget(const UIWidgetPtr& widget, const UIAnchorGroupPtr& group);
 
 private:
+    // A group came or went: the groups a pass walks are taken anew.
+    void anchorGroupsChanged();
+    UIAnchorGroupPtr& groupOf(const UIWidgetPtr& anchoredWidget);
+
     absl::flat_hash_map<UIWidgetPtr, UIAnchorGroupPtr> m_anchorGroups;
     // The groups being placed, outermost first: finding a group here again closes a cycle.
     std::vector<UIAnchorGroup*> m_placing;
-    // The groups a pass walks, copied at its start (a child's own layout may run scripts that add
-    // or remove anchors here) into room kept between passes.
+    // The groups a pass walks, in the map's order, kept from one pass to the next while no group
+    // comes or goes (a child's own layout may run scripts that add or remove anchors during a
+    // pass: it goes on over the groups it started with).
     std::vector<std::pair<UIWidgetPtr, UIAnchorGroupPtr>> m_passGroups;
+    bool m_passGroupsStale{true};
+    // The parent the running pass holds, or none between passes.
+    const UIWidgetPtr* m_passParent{nullptr};
 };

@@ -66,35 +66,27 @@ bool UIBoxLayout::placeInLine(bool vertical, bool fromEnd)
     const Rect area = parent->getPaddingRect();
     const Point offset = parent->getVirtualOffset();
 
-    // Taken first: a child's own layout may run scripts that change the parent's children.
-    std::vector<UIWidgetPtr>& children = m_passChildren;
-    const PassList<std::vector<UIWidgetPtr>> pass{children};
-    for(const UIWidgetPtr& child : parent->getChildren())
-        if(child->isExplicitlyVisible())
-            children.push_back(child);
-    if(fromEnd)
-        std::reverse(children.begin(), children.end());
-
     // Only the horizontal pass places a fixed-size child against the far cross edge.
     const int startBit = vertical ? Fw::AlignLeft : Fw::AlignTop;
     const int endBit = vertical ? 0 : Fw::AlignBottom;
     int pen = fromEnd ? along.end(area) : along.start(area);
     int extent = 0;
+    int placedCount = 0;
     bool changed = false;
-    for(const UIWidgetPtr& child : children) {
-        const Rect& current = child->getRect();
+    const auto place = [&](UIWidget& child) {
+        const Rect& current = child.getRect();
         const int length = along.length(current);
-        const int before = along.marginBefore(*child);
-        const int after = along.marginAfter(*child);
+        const int before = along.marginBefore(child);
+        const int after = along.marginAfter(child);
         const int position = fromEnd ? pen - after - length : pen + before;
 
-        const int crossBefore = across.marginBefore(*child);
-        const int crossAfter = across.marginAfter(*child);
+        const int crossBefore = across.marginBefore(child);
+        const int crossAfter = across.marginAfter(child);
         const int areaStart = across.start(area);
         int crossLength = across.length(current);
         int crossPosition = 0;
-        if(child->isFixedSize()) {
-            const int align = child->getTextAlign();
+        if(child.isFixedSize()) {
+            const int align = child.getTextAlign();
             if(align & startBit)
                 crossPosition = areaStart + crossBefore;
             else if(align & endBit)
@@ -108,14 +100,41 @@ bool UIBoxLayout::placeInLine(bool vertical, bool fromEnd)
 
         const Rect placed = vertical ? Rect(crossPosition - offset.x, position - offset.y, crossLength, length)
                                      : Rect(position - offset.x, crossPosition - offset.y, length, crossLength);
-        changed = child->setRect(placed) || changed;
+        changed = child.setRect(placed) || changed;
         pen = fromEnd ? position - before - m_spacing : position + length + after + m_spacing;
         extent += before + length + after;
+        ++placedCount;
+    };
+
+    // The visible children, in the pass's order, are placed where the parent lists them while no
+    // script can have run: a child without a layout of its own runs none when its rectangle is set.
+    // Before a child that has one, the rest are taken as they are then, and the pass goes on over
+    // the children it started with whatever scripts do to the parent's.
+    const UIWidget::UIWidgetList& listed = parent->getChildren();
+    const std::size_t count = listed.size();
+    const auto listedAt = [&](std::size_t step) -> const UIWidgetPtr& { return listed[fromEnd ? count - 1 - step : step]; };
+    std::size_t step = 0;
+    for(; step < count; ++step) {
+        const UIWidgetPtr& child = listedAt(step);
+        if(!child->isExplicitlyVisible())
+            continue;
+        if(child->hasLayout())
+            break;
+        place(*child);
+    }
+    if(step < count) {
+        std::vector<UIWidgetPtr>& rest = m_passChildren;
+        const PassList<std::vector<UIWidgetPtr>> pass{rest};
+        for(; step < count; ++step)
+            if(listedAt(step)->isExplicitlyVisible())
+                rest.push_back(listedAt(step));
+        for(const UIWidgetPtr& child : rest)
+            place(*child);
     }
 
     if(m_fitChildren) {
-        if(children.size() > 1)
-            extent += m_spacing * static_cast<int>(children.size() - 1);
+        if(placedCount > 1)
+            extent += m_spacing * (placedCount - 1);
         const int wanted = along.paddingBefore(*parent) + along.paddingAfter(*parent) + extent;
         if(vertical)
             fitParentHeight(wanted);

@@ -31,7 +31,8 @@ protected:
     bool placeInLine(bool vertical, bool fromEnd);
 
 private:
-    // The visible children a pass places, taken at its start into room kept between passes.
+    // The visible children a pass has yet to place once a script may change the parent's, in room
+    // kept between passes.
     std::vector<UIWidgetPtr> m_passChildren;
     bool m_fitChildren{false};
     int8_t m_spacing{0};

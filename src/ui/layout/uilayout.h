@@ -45,6 +45,8 @@ protected:
 
     // Places the children; true when a child's rectangle changed.
     virtual bool internalUpdate() { return false; }
+    // The parent widget in place, for passes that take their own reference only when they must.
+    const UIWidgetPtr& parentWidget() const { return m_parentWidget; }
     // Sets the parent widget's width or height at the end of the poll, keeping its top-left corner:
     // the parent's own layout then runs once, after all its children settled.
     void fitParentWidth(int width) const;

@@ -295,6 +295,40 @@ TEST(EventDispatcher, TimesPollsAndEventsOnlyWhileStatisticsRun)
     dispatcher.shutdown();
 }
 
+// The deferred mark stays while the last deferred event queued is still the last one waiting.
+TEST(EventDispatcher, TheDeferredMarkMovesWhenDeferredWorkIsQueuedOrTaken)
+{
+    EventDispatcher dispatcher;
+    const uint64_t beforeInit = dispatcher.deferredMark();
+    dispatcher.deferEvent([] {});
+    EXPECT_EQ(dispatcher.deferredMark(), beforeInit) << "refused work leaves it";
+    dispatcher.init();
+    Trace trace;
+    const uint64_t empty = dispatcher.deferredMark();
+    dispatcher.addEvent(record(trace, "Event"));
+    dispatcher.scheduleEvent(record(trace, "Timer"), 0);
+    EXPECT_EQ(dispatcher.deferredMark(), empty) << "only deferred work moves it";
+    dispatcher.deferEvent([&] {
+        trace.push_back("First");
+        const uint64_t running = dispatcher.deferredMark();
+        dispatcher.deferEvent(record(trace, "Later"));
+        EXPECT_NE(dispatcher.deferredMark(), running);
+    });
+    const uint64_t queued = dispatcher.deferredMark();
+    EXPECT_NE(queued, empty);
+    EXPECT_EQ(dispatcher.deferredMark(), queued);
+    dispatcher.poll();
+    EXPECT_NE(dispatcher.deferredMark(), queued) << "taken to run";
+    EXPECT_EQ(trace, (Trace{"Event", "Timer", "First", "Later"}));
+    const uint64_t idle = dispatcher.deferredMark();
+    dispatcher.poll();
+    EXPECT_EQ(dispatcher.deferredMark(), idle) << "an empty queue taken is no change";
+    dispatcher.deferEvent([] {});
+    const uint64_t pending = dispatcher.deferredMark();
+    dispatcher.shutdown();
+    EXPECT_NE(dispatcher.deferredMark(), pending) << "dropped at shutdown";
+}
+
 TEST(EventDispatcher, WorkQueuedBeforeInitIsRefused)
 {
     EventDispatcher dispatcher;
