@@ -149,6 +149,7 @@ void LuaInterface::pushKey(std::string_view key)
         return;
     if(slot.ref != LUA_NOREF)
         luaL_unref(luaState, LUA_REGISTRYINDEX, slot.ref);
+    slot = {}; // empty until the new reference is held, should making it fail
     pushValue(-1);
     slot.ref = luaL_ref(luaState, LUA_REGISTRYINDEX);
     slot.text = lua_tostring(luaState, -1);
