@@ -76,6 +76,7 @@ int recordAccessor(lua_State* L)
 {
     luaL_checktype(L, 1, LUA_TTABLE);
     lua_settop(L, 3);
+    g_lua.noteClassTablesChanged();
     size_t length = 0;
     const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
     if(key && length > 4 && (std::memcmp(key, "get_", 4) == 0 || std::memcmp(key, "set_", 4) == 0)) {
@@ -83,6 +84,17 @@ int recordAccessor(lua_State* L)
         lua_pushboolean(L, 1);
         lua_rawset(L, lua_upvalueindex(1));
     }
+    lua_rawset(L, 1);
+    return 0;
+}
+
+// The __newindex of the class tables: stores the value and notes that a class may have gained a
+// method, which the memos of absent methods must see.
+int recordClassKey(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    lua_settop(L, 3);
+    g_lua.noteClassTablesChanged();
     lua_rawset(L, 1);
     return 0;
 }
@@ -193,6 +205,7 @@ int LuaInterface::objectGcMetamethod(lua_State* L) { return luahostcall::guarded
 
 void LuaInterface::registerClass(std::string_view className, std::string_view baseClass)
 {
+    noteClassTablesChanged();
     const std::string name(className);
     const std::string fieldMethodsName = name + "_fieldmethods";
 
@@ -230,12 +243,14 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
     setGlobal(name + "_mt");
 
     const bool derived = !className.empty() && className != "LuaObject";
+    newTable();
     if(derived) {
-        newTable();
         getGlobal(std::string(baseClass));
         setField("__index");
-        setMetatable(-4);
     }
+    lua_pushcfunction(luaState, recordClassKey);
+    setField("__newindex");
+    setMetatable(-4);
     newTable();
     if(derived) {
         getGlobal(std::string(baseClass) + "_fieldmethods");
@@ -295,7 +310,7 @@ bool LuaInterface::pushOwnField(const LuaObject& object, std::string_view key)
     if(object.getFieldsTableRef() == -1)
         return false;
     const int top = stackSize();
-    pushString(key);
+    pushKey(key);
     getRef(m_accessorNamesRef);
     const bool named = mayHaveAccessor(luaState, top + 1, top + 2);
     lua_rawgeti(luaState, LUA_REGISTRYINDEX, object.getFieldsTableRef());
@@ -313,12 +328,17 @@ bool LuaInterface::pushOwnField(const LuaObject& object, std::string_view key)
     return false;
 }
 
-LuaInterface::HandlerLookup LuaInterface::pushHandlerWithoutObject(const LuaObject& object, std::string_view key)
+LuaInterface::HandlerLookup LuaInterface::pushHandlerWithoutObject(const LuaObject& object, std::string_view key,
+                                                                   AbsentMethodMemo* memo)
 {
     if(pushOwnField(object, key))
         return HandlerLookup::Pushed;
+    // No key was added to a class table since the class was found without the method (an
+    // accessor of the name would have been such a key too).
+    if(memo && memo->lacksAt == m_classTablesVersion)
+        return HandlerLookup::Absent;
     const int top = stackSize();
-    pushString(key);
+    pushKey(key);
     getRef(m_accessorNamesRef);
     const bool named = mayHaveAccessor(luaState, top + 1, top + 2);
     lua_settop(luaState, top + 1);
@@ -328,11 +348,14 @@ LuaInterface::HandlerLookup LuaInterface::pushHandlerWithoutObject(const LuaObje
         lua_settop(luaState, top);
         return HandlerLookup::NeedsObject;
     }
-    lua_getfield(luaState, top + 2, "methods");
+    pushKey("methods");
+    lua_gettable(luaState, top + 2);
     lua_pushvalue(luaState, top + 1);
     lua_gettable(luaState, top + 3);
     if(lua_isnil(luaState, -1)) {
         lua_settop(luaState, top);
+        if(memo)
+            memo->lacksAt = m_classTablesVersion;
         return HandlerLookup::Absent;
     }
     lua_replace(luaState, top + 1);

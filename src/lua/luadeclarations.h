@@ -5,6 +5,7 @@
 
 class LuaInterface;
 class LuaObject;
+struct AbsentMethodMemo;
 
 using LuaObjectPtr = std::shared_ptr<LuaObject>;
 // The callable behind every engine function that scripts can call: it works on the stack of the

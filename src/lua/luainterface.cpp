@@ -51,6 +51,8 @@ void LuaInterface::init()
     if(!luaState)
         g_logger.fatal("Unable to create lua state");
     ++m_stateGeneration;
+    noteClassTablesChanged();
+    m_keySlots = {};
     cppCallbackDepth = 0;
     m_classMetatables.clear();
 
@@ -85,6 +87,7 @@ void LuaInterface::terminate()
     lua_close(luaState);
     luaState = nullptr;
     m_classMetatables.clear();
+    m_keySlots = {};
 }
 
 void LuaInterface::collectGarbage()
@@ -132,17 +135,42 @@ void LuaInterface::setField(std::string_view key, int index)
     lua_settable(luaState, table);
 }
 
+void LuaInterface::pushKey(std::string_view key)
+{
+    // Names are mostly literals, each at an address of its own; the text is compared all the same.
+    constexpr std::size_t LongestKept = 64;
+    KeySlot& slot = m_keySlots[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % m_keySlots.size()];
+    if(slot.text && slot.size == key.size() && std::memcmp(slot.text, key.data(), key.size()) == 0) {
+        lua_rawgeti(luaState, LUA_REGISTRYINDEX, slot.ref);
+        return;
+    }
+    pushString(key);
+    if(key.empty() || key.size() > LongestKept)
+        return;
+    if(slot.ref != LUA_NOREF)
+        luaL_unref(luaState, LUA_REGISTRYINDEX, slot.ref);
+    slot = {}; // empty until the new reference is held, should making it fail
+    pushValue(-1);
+    slot.ref = luaL_ref(luaState, LUA_REGISTRYINDEX);
+    slot.text = lua_tostring(luaState, -1);
+    slot.size = key.size();
+}
+
 int LuaInterface::getFieldGuarded(std::string_view key, int index)
 {
     const int holder = absoluteIndex(luaState, index);
-    const int type = lua_type(luaState, holder);
-    if(type == LUA_TNIL) {
+    return getFieldGuardedOf(holder, lua_type(luaState, holder), key);
+}
+
+int LuaInterface::getFieldGuardedOf(int holder, int holderType, std::string_view key)
+{
+    if(holderType == LUA_TNIL) {
         pushNil();
         return LUA_TNIL;
     }
-    if(type == LUA_TTABLE) {
+    if(holderType == LUA_TTABLE) {
         // A present key runs no metamethod; an absent one only does with a metatable.
-        pushString(key);
+        pushKey(key);
         lua_rawget(luaState, holder);
         if(const int found = lua_type(luaState, -1); found != LUA_TNIL)
             return found;
@@ -165,10 +193,12 @@ int LuaInterface::getFieldGuarded(std::string_view key, int index)
 
 int LuaInterface::getGlobalTableField(std::string_view globalName, std::string_view fieldName)
 {
-    if(getFieldGuarded(globalName, LUA_GLOBALSINDEX) == LUA_TNIL)
+    // Every call of a global event comes here: the holders' types are known, not asked again.
+    const int globalType = getFieldGuardedOf(LUA_GLOBALSINDEX, LUA_TTABLE, globalName);
+    if(globalType == LUA_TNIL)
         return LUA_TNIL;
-    const int type = getFieldGuarded(fieldName, -1);
-    remove(-2);
+    const int type = getFieldGuardedOf(stackSize(), globalType, fieldName);
+    lua_replace(luaState, -2);
     return type;
 }
 

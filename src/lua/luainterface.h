@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -117,8 +118,14 @@ public:
     bool pushOwnField(const LuaObject& object, std::string_view key);
     // An event handler read without pushing the object: its own field, else its class's method.
     // Nothing is pushed when there is none, or when an accessor may apply (it needs the object).
+    // With a memo, a class found to have no method of the name is not searched again while the
+    // class tables stay as they were.
     enum class HandlerLookup { Pushed, Absent, NeedsObject };
-    HandlerLookup pushHandlerWithoutObject(const LuaObject& object, std::string_view key);
+    HandlerLookup pushHandlerWithoutObject(const LuaObject& object, std::string_view key, AbsentMethodMemo* memo = nullptr);
+    // Counts the keys added to class and field-method tables (and new states): a class that had
+    // no method of a name at one count still has none while the count stays.
+    uint64_t classTablesVersion() const { return m_classTablesVersion; }
+    void noteClassTablesChanged() { ++m_classTablesVersion; }
     // A number that changes with every new state, so that references of a closed state are never
     // released into a later one.
     int stateGeneration() const { return m_stateGeneration; }
@@ -155,6 +162,9 @@ public:
     void pushInteger(long v) { lua_pushinteger(luaState, v); }
     void pushNumber(double v) { lua_pushnumber(luaState, v); }
     void pushString(std::string_view v) { lua_pushlstring(luaState, v.data(), v.size()); }
+    // pushString for a name that is pushed again and again as a key (of a global, an event field):
+    // the Lua strings of recent names are kept, so that most pushes find theirs without hashing.
+    void pushKey(std::string_view key);
     void pushCString(const char* v) { lua_pushstring(luaState, v); }
     void pushLightUserdata(void* p) { lua_pushlightuserdata(luaState, p); }
     void pushThread() { lua_pushthread(luaState); }
@@ -226,6 +236,8 @@ public:
     };
 
 private:
+    // getFieldGuarded for the holder at an absolute (or pseudo) index whose Lua type is known.
+    int getFieldGuardedOf(int holder, int holderType, std::string_view key);
     void registerFrameworkBaseClass();
     void installScriptLoaders();
 
@@ -237,7 +249,17 @@ private:
     int m_accessorNamesRef{LUA_NOREF}; // names that some field-method table has an accessor for
     int m_lastWeakRefId{0};
     int m_stateGeneration{0};
+    uint64_t m_classTablesVersion{1};
     absl::flat_hash_map<const std::type_info*, int> m_classMetatables;
+    // The keys of pushKey, by the address of the name's text; each holds a registry reference to
+    // its Lua string and that string's characters.
+    struct KeySlot
+    {
+        int ref{LUA_NOREF};
+        const char* text{nullptr};
+        std::size_t size{0};
+    };
+    std::array<KeySlot, 64> m_keySlots{};
 };
 
 // Everything else of the Lua engine: objects, casts, binders and the templates above.

@@ -2,7 +2,6 @@
 
 // Template members of LuaInterface and LuaObject; part of lua/luainterface.h, include that.
 
-#include <optional>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -35,13 +34,6 @@ std::string castTargetName()
 
 // The statistics type of calls into Lua.
 constexpr int LuaCallStats = 4;
-
-// Times one call into Lua while the statistics run; reads no clock while they are paused.
-inline void startCallTiming(std::optional<AutoStat>& timing, std::string_view owner, std::string_view field)
-{
-    if(!g_stats.isPaused()) [[unlikely]]
-        timing.emplace(LuaCallStats, JoinedStatName{owner, field});
-}
 
 } // namespace luainterface_detail
 
@@ -151,8 +143,7 @@ R LuaInterface::callGlobalField(std::string_view globalName, std::string_view fi
 template<typename... T>
 int LuaInterface::luaCallGlobalField(std::string_view globalName, std::string_view fieldName, const T&... args)
 {
-    std::optional<AutoStat> timing;
-    luainterface_detail::startCallTiming(timing, globalName, fieldName);
+    const JoinedNameStat timing(luainterface_detail::LuaCallStats, globalName, fieldName);
     const int calleeType = getGlobalTableField(globalName, fieldName);
     if(calleeType == LUA_TNIL) {
         pop();
@@ -190,10 +181,25 @@ R LuaObject::callLuaField(std::string_view field, const T&... args)
 template<typename... T>
 int LuaObject::luaCallLuaField(std::string_view field, const T&... args)
 {
+    return luaCallLuaFieldWith(nullptr, field, args...);
+}
+
+template<typename... T>
+int LuaObject::luaCallLuaField(AbsentMethodMemo& memo, std::string_view field, const T&... args)
+{
+    return luaCallLuaFieldWith(&memo, field, args...);
+}
+
+template<typename... T>
+int LuaObject::luaCallLuaFieldWith(AbsentMethodMemo* memo, std::string_view field, const T&... args)
+{
     if(!g_lua.isOnLuaThread()) [[unlikely]] {
         luainterface_detail::warnOffThread("LuaCallLuaField", {}, field);
         return 0;
     }
+    // Timed calls take the whole way, so that the statistics count them as before.
+    if(memo && memo->lacksAt == g_lua.classTablesVersion() && getFieldsTableRef() == -1 && g_stats.isPaused())
+        return -1;
     // Taken straight from the object's own reference (a weak_from_this copy would cost two more
     // atomic counts per call) and handed on to the object's userdata.
     LuaObjectPtr self;
@@ -203,12 +209,12 @@ int LuaObject::luaCallLuaField(std::string_view field, const T&... args)
         warnCallDuringConstruction();
         return -1;
     }
-    std::optional<AutoStat> timing;
-    if(!g_stats.isPaused()) [[unlikely]]
-        luainterface_detail::startCallTiming(timing, demangledClassName(typeid(*this)), field);
+    // The class name is looked up only while timing; its text lives as long as the thread.
+    const JoinedNameStat timing(luainterface_detail::LuaCallStats,
+                                g_stats.isPaused() ? std::string_view() : demangledClassName(typeid(*this)), field);
     const int base = g_lua.stackSize();
     // Most calls find no handler: the object's userdata is made only for one that runs.
-    const LuaInterface::HandlerLookup lookup = g_lua.pushHandlerWithoutObject(*this, field);
+    const LuaInterface::HandlerLookup lookup = g_lua.pushHandlerWithoutObject(*this, field, memo);
     if(lookup == LuaInterface::HandlerLookup::Absent)
         return -1;
     if(lookup == LuaInterface::HandlerLookup::Pushed) {

@@ -9,6 +9,14 @@
 
 #include "lua/luadeclarations.h"
 
+// For one object and one handler name that the engine asks for very often: the count of class
+// table changes (LuaInterface::classTablesVersion) at which the object's class had no method of
+// that name.
+struct AbsentMethodMemo
+{
+    uint64_t lacksAt{0};
+};
+
 // Base of every engine object that scripts can see. Scripts may store their own fields on it
 // (kept in a Lua table created on the first write); the engine reads event handlers back from
 // those fields.
@@ -29,6 +37,11 @@ public:
     R callLuaField(std::string_view field, const T&... args);
     template<typename... T>
     int luaCallLuaField(std::string_view field, const T&... args);
+    // The same for a handler asked for on every message: while the statistics are paused, an
+    // object without a field table whose class is known to lack the method answers -1 without
+    // entering Lua. Only for an object held by a shared reference (not under construction).
+    template<typename... T>
+    int luaCallLuaField(AbsentMethodMemo& memo, std::string_view field, const T&... args);
 
     bool hasField(std::string_view key);
     // Pops the top value into the field table.
@@ -79,6 +92,8 @@ private:
     };
 
     void warnCallDuringConstruction();
+    template<typename... T>
+    int luaCallLuaFieldWith(AbsentMethodMemo* memo, std::string_view field, const T&... args);
     ScriptState& scriptState();
 
     std::unique_ptr<ScriptState> m_script;

@@ -62,6 +62,34 @@ TEST_F(LuaEventCallsTest, GlobalFieldEventsReachTheirHandlers)
     EXPECT_EQ(g_lua.stackSize(), 0);
 }
 
+// Names come from literals and from buffers that change: one text at one place, rewritten
+// between calls, reaches the field it names each time, and a state made anew finds its own.
+TEST_F(LuaEventCallsTest, NamesRewrittenInPlaceReachTheFieldsTheyNameNow)
+{
+    run("got = '' g_a = { onX = function() got = got .. 'a' end, onY = function() got = got .. 'y' end }"
+        " g_b = { onX = function() got = got .. 'b' end }");
+    char global[] = "g_a";
+    char field[] = "onX";
+    for(const char* names : {"aX", "bX", "aY", "aX", "bY", "bX"}) {
+        global[2] = names[0];
+        field[2] = names[1];
+        g_lua.callGlobalField(global, field);
+    }
+    EXPECT_EQ(eval<std::string>("return got"), "abyab");
+    widget->callLuaField("onZ");
+    run("w.onZ = function() got = 'z' end");
+    widget->callLuaField("onZ");
+    EXPECT_EQ(eval<std::string>("return got"), "z");
+
+    g_lua.terminate();
+    g_lua.init();
+    run("got = '' g_a = { onX = function() got = 'fresh' end }");
+    global[2] = 'a';
+    field[2] = 'X';
+    g_lua.callGlobalField(global, field);
+    EXPECT_EQ(eval<std::string>("return got"), "fresh");
+}
+
 TEST_F(LuaEventCallsTest, FailingLookupsOfScriptsAreLoggedNotRaised)
 {
     // A global that is no table, and a strict global table whose __index raises.

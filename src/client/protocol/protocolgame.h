@@ -501,6 +501,7 @@ private:
 
     bool m_extendedOpcodesEnabled{false};
     bool m_gameStartProcessed{false};
+    AbsentMethodMemo m_opcodeHookMemo; // the scripts' onOpcode hook, asked for on every game message
     bool m_mapKnown{false};
     bool m_firstReceive{true};
     uint32_t m_packetCount{0};

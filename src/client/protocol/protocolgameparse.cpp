@@ -127,7 +127,7 @@ bool ProtocolGame::offerToScripts(uint8_t opcode, const InputMessagePtr& msg)
     if(!g_lua.getLuaState())
         return false;
     const int readPos = msg->getReadPos();
-    const int results = luaCallLuaField("onOpcode", opcode, msg);
+    const int results = luaCallLuaField(m_opcodeHookMemo, "onOpcode", opcode, msg);
     bool consumed = false;
     if(results > 0) {
         luavalue_cast(-1, consumed);

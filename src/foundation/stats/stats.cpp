@@ -1,6 +1,8 @@
 #include "foundation/stats/stats.h"
 
 #include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -14,6 +16,14 @@ namespace {
 std::string_view cutName(std::string_view name)
 {
     return name.substr(0, 45);
+}
+
+// The steady clock in nanoseconds, read straight from the system: timing reads it twice a call.
+int64_t steadyNanos()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 } // namespace
@@ -180,20 +190,38 @@ AutoStat::AutoStat(int type, std::string_view name, std::string_view description
     m_start = std::chrono::steady_clock::now();
 }
 
-AutoStat::AutoStat(int type, JoinedStatName name) : m_type(type)
-{
-    if(g_stats.isPaused())
-        return;
-    m_timing = true;
-    m_name.reserve(name.first.size() + 1 + name.second.size());
-    m_name.append(name.first).append(1, ':').append(name.second);
-    m_start = std::chrono::steady_clock::now();
-}
-
 AutoStat::~AutoStat()
 {
     if(!m_timing)
         return;
     const auto elapsed = std::chrono::steady_clock::now() - m_start;
     g_stats.addTime(m_type, m_name, m_description, std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 1000);
+}
+
+void JoinedNameStat::start(int type, std::string_view first, std::string_view second)
+{
+    m_timing = true;
+    m_type = type;
+    m_first = first;
+    m_second = second;
+    m_start = steadyNanos();
+}
+
+void JoinedNameStat::finish()
+{
+    const int64_t micros = (steadyNanos() - m_start) / 1000;
+    // Joined on the stack: the totals keep their own copy of a new name.
+    const std::size_t length = m_first.size() + 1 + m_second.size();
+    char buffer[256];
+    if(length <= sizeof(buffer)) {
+        std::memcpy(buffer, m_first.data(), m_first.size());
+        buffer[m_first.size()] = ':';
+        std::memcpy(buffer + m_first.size() + 1, m_second.data(), m_second.size());
+        g_stats.addTime(m_type, std::string_view(buffer, length), {}, micros);
+    } else {
+        std::string name;
+        name.reserve(length);
+        name.append(m_first).append(1, ':').append(m_second);
+        g_stats.addTime(m_type, name, {}, micros);
+    }
 }

@@ -93,19 +93,11 @@ private:
 
 extern Stats g_stats;
 
-// A statistics name of two parts joined by a colon ("g_game:onTick"), put together only when timed.
-struct JoinedStatName
-{
-    std::string_view first;
-    std::string_view second;
-};
-
 // Times the enclosing scope and reports it to g_stats; measures nothing while statistics are paused.
 class AutoStat
 {
 public:
     AutoStat(int type, std::string_view name, std::string_view description = {});
-    AutoStat(int type, JoinedStatName name);
     ~AutoStat();
     AutoStat(const AutoStat&) = delete;
     AutoStat& operator=(const AutoStat&) = delete;
@@ -117,4 +109,34 @@ private:
     std::string m_name;
     std::string m_description;
     std::chrono::steady_clock::time_point m_start;
+};
+
+// Times the enclosing scope under a name of two texts joined by a colon ("g_game:onTick"). The
+// texts must outlive the scope: they are joined only when the time is reported, and while the
+// statistics are paused nothing is done but one flag read.
+class JoinedNameStat
+{
+public:
+    JoinedNameStat(int type, std::string_view first, std::string_view second)
+    {
+        if(!g_stats.isPaused()) [[unlikely]]
+            start(type, first, second);
+    }
+    ~JoinedNameStat()
+    {
+        if(m_timing) [[unlikely]]
+            finish();
+    }
+    JoinedNameStat(const JoinedNameStat&) = delete;
+    JoinedNameStat& operator=(const JoinedNameStat&) = delete;
+
+private:
+    void start(int type, std::string_view first, std::string_view second);
+    void finish();
+
+    bool m_timing{false};
+    int m_type;
+    std::string_view m_first;
+    std::string_view m_second;
+    int64_t m_start; // in the units of the clock of stats.cpp
 };

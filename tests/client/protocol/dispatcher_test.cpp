@@ -8,6 +8,7 @@
 #include "client/game/game.h"
 #include "client/protocol/packetlog.h"
 #include "client/protocol/protocolgame.h"
+#include "foundation/stats/stats.h"
 #include "net/inputmessage.h"
 #include "support/logsince.h"
 #include "support/testworld/sessiontest.h"
@@ -252,6 +253,82 @@ TEST_F(DispatcherTest, AScriptHookMayConsumeAGameMessage)
     // Not consumed: the dispatcher reads from where the hook began, whatever the hook read.
     parse(std::string("\xFF\xBB", 2));
     EXPECT_EQ(log.count("Unhandled opcode 0xFF (255) with 1 unread bytes; previous opcode: none; next bytes: BB "), 1);
+}
+
+// The hook is found however a script puts it in place or takes it away, and the change counts
+// from the next game message, also within one server message.
+TEST_F(DispatcherTest, AScriptHookCountsFromTheNextGameMessageWhereverItIsPut)
+{
+    ASSERT_EQ(runLua("taken = 0 function take(self, opcode) if opcode == 0xFF then taken = taken + 1 return true end end"), "");
+    const auto taken = [this] {
+        runLua("result = taken");
+        g_lua.getGlobal("result");
+        return static_cast<int>(g_lua.popInteger());
+    };
+    int unhandled = 0;
+    // One unknown game message: taken by a hook, or logged as unhandled.
+    const auto offer = [&](const char* hook) {
+        const int before = taken();
+        parse("\xFF");
+        if(log.count("Unhandled opcode 0xFF") > unhandled) {
+            ++unhandled;
+            EXPECT_EQ(taken(), before) << hook;
+            return false;
+        }
+        EXPECT_EQ(taken(), before + 1) << hook;
+        return true;
+    };
+    struct Case
+    {
+        const char* put;
+        const char* takenAway;
+    };
+    const auto check = [&](const Case& c) {
+        EXPECT_FALSE(offer("none yet")) << c.put;
+        ASSERT_EQ(runLua(c.put), "");
+        EXPECT_TRUE(offer(c.put));
+        EXPECT_TRUE(offer(c.put));
+        ASSERT_EQ(runLua(c.takenAway), "");
+        EXPECT_FALSE(offer(c.takenAway));
+    };
+    // The class tables first, while the protocol has no fields of its own, then its fields.
+    const Case cases[] = {
+        {"function ProtocolGame:onOpcode(opcode) return take(self, opcode) end", "ProtocolGame.onOpcode = nil"},
+        {"Protocol.onOpcode = take", "Protocol.onOpcode = nil"},
+        {"LuaObject.onOpcode = take", "LuaObject.onOpcode = nil"},
+        {"ProtocolGame.onOpcode = take", "ProtocolGame.onOpcode = nil"},
+        {"protocol.onOpcode = take", "protocol.onOpcode = nil"},
+        {"protocol:getFieldsTable().onOpcode = take", "protocol:getFieldsTable().onOpcode = nil"},
+        {"function Protocol:onOpcode(opcode) return take(self, opcode) end", "Protocol.onOpcode = nil"},
+    };
+    for(const Case& c : cases)
+        check(c);
+
+    // Within one message: a hook that takes itself away, then one that puts a class method in place.
+    ASSERT_EQ(runLua("function ProtocolGame:onOpcode(opcode) ProtocolGame.onOpcode = nil return opcode == 0xFE end"), "");
+    parse("\xFE\xFF");
+    EXPECT_EQ(log.count("Unhandled opcode 0xFF"), ++unhandled);
+    ASSERT_EQ(runLua("protocol.onOpcode = function(self) self.onOpcode = nil ProtocolGame.onOpcode = take return true end"), "");
+    const int before = taken();
+    EXPECT_EQ(parse("\xFE\xFF"), 0);
+    EXPECT_EQ(taken(), before + 1);
+    EXPECT_EQ(log.count("Unhandled opcode 0xFF"), unhandled);
+    ASSERT_EQ(runLua("ProtocolGame.onOpcode = nil"), "");
+
+    // Last, since a name once served by an accessor is looked up through the object from then on.
+    check({"ProtocolGame_fieldmethods.get_onOpcode = function() return take end", "ProtocolGame_fieldmethods.get_onOpcode = nil"});
+}
+
+// While the statistics run, every game message counts one call of the hook, found or not.
+TEST_F(DispatcherTest, TimedHookCallsAreCountedWithTheHookAbsent)
+{
+    g_stats.clearAll();
+    g_stats.resume();
+    for(int i = 0; i < 3; ++i)
+        parse("\xFF");
+    g_stats.pause();
+    EXPECT_NE(g_stats.get(4, 100, false).find("\nProtocolGame:onOpcode|3|"), std::string::npos) << g_stats.get(4, 100, false);
+    g_stats.clearAll();
 }
 
 TEST_F(DispatcherTest, ExtendedOpcodesReachScriptsExceptTheSessionOnes)
