@@ -60,6 +60,13 @@ bool startApplication()
     return started;
 }
 
+// Under a sanitizer a pass alone takes longer than a 60 Hz frame: the count cannot tell pacing.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool framesTellPacing = false;
+#else
+constexpr bool framesTellPacing = true;
+#endif
+
 // A main-thread pass with nothing to draw and no frame limit: polls, the pools' frame and the
 // buffer swap. The window must stay visible (a hidden one only sleeps), and a run of over a
 // second must have counted far more than 60 frames in it.
@@ -77,7 +84,7 @@ void BM_MainLoopPassUnpaced(benchmark::State& state)
     const bool overASecond = std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1200);
     g_app.setTargetFps(60);
     state.counters["fps"] = g_app.getFps();
-    if(!g_window.isVisible() || (overASecond && g_app.getFps() <= 60))
+    if(!g_window.isVisible() || (framesTellPacing && overASecond && g_app.getFps() <= 60))
         state.SkipWithError("the passes were paced or did not draw");
 }
 BENCHMARK(BM_MainLoopPassUnpaced)->Unit(benchmark::kMicrosecond)->MinTime(1.5)->UseRealTime();
