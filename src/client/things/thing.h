@@ -112,7 +112,12 @@ public:
     void setAnimate(bool animate) { m_animate = animate; }
     bool isDrawable() const { return m_drawable; }
     void setDrawable(bool drawable) { m_drawable = drawable; }
-    bool canDraw(const Color& color = Color::white) const;
+    // Inline: selection asks it of each thing of a stack at every change.
+    bool canDraw(const Color& color = Color::white) const
+    {
+        const ThingType* t = type();
+        return t && m_drawable && getId() > 0 && color.aF() > 0.003f && t->getOpacity() > 0.003f;
+    }
 
     uint8_t getPatternX() const { return m_patternX; }
     uint8_t getPatternY() const { return m_patternY; }

@@ -62,11 +62,11 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
         return;
     thing->setPosition(m_position, uint8_t(heldAt));
     // a position handler may have taken it off again
-    if(getThingStackPos(thing) < 0)
+    if(!holds(thing, heldAt))
         return;
     thing->onAppear();
     // a creature's appearance fires its own events
-    if(getThingStackPos(thing) < 0)
+    if(!holds(thing, heldAt))
         return;
     // a recount, not a sum: the handlers may have changed the stack below the new thing
     if(thing->hasElevation())

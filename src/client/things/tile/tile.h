@@ -161,6 +161,12 @@ private:
     void listWithTexts();
     void addEffect(const EffectPtr& effect);
     std::size_t insertionIndex(const Thing& thing, int stackPos) const;
+    // Whether the thing is still on the stack, looked for first where it was.
+    bool holds(const ThingPtr& thing, int lastStackPos) const
+    {
+        return (std::size_t(lastStackPos) < m_things.size() && m_things[std::size_t(lastStackPos)] == thing)
+            || getThingStackPos(thing) >= 0;
+    }
     void unmarkSelected();
     void renumber();
     void addElevation(const Thing& thing);

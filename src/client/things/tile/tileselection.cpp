@@ -31,11 +31,12 @@ void Tile::markSelected()
 bool Tile::updateSelectedThing(TileSelectType mode)
 {
     m_selectedIndex = -1;
-    if(const CreaturePtr creature = getTopCreature()) {
-        m_selectedIndex = int8_t(getThingStackPos(creature));
-        markSelected();
-        return true;
-    }
+    if(hasFlag(TileFlagHasCreature))
+        if(const CreaturePtr creature = getTopCreature()) {
+            m_selectedIndex = int8_t(getThingStackPos(creature));
+            markSelected();
+            return true;
+        }
 
     const bool any = mode == TileSelectNoFilter;
     const int last = int(m_things.size()) - 1;
