@@ -44,8 +44,11 @@ bool Tile::updateSelectedThing(TileSelectType mode)
     if(hasFlag(TileFlagHasCommonItem)) {
         for(int i = 0; i <= last && chosen < 0; ++i) {
             const Thing& thing = *m_things[std::size_t(i)];
-            if(thing.isCommon() && thing.canDraw()
-               && (any || !thing.isIgnoreLook() || thing.isUsable() || thing.hasLight()))
+            if(thing.isCreature())
+                continue;
+            const ThingType* type = thing.getThingType().get();
+            if(Thing::isCommonType(type) && thing.canDrawAs(type)
+               && (any || !type->isIgnoreLook() || type->isUsable() || thing.hasLight()))
                 chosen = i;
         }
     } else if(hasFlag(TileFlagHasBottomItem)) {
