@@ -119,9 +119,3 @@ float Thing::getScaleFactor() const
     return std::min<float>(m_scaleFactor, progress * m_scaleFactor) / 100.0f;
 }
 
-bool Thing::canDraw(const Color& color) const
-{
-    const ThingType* t = type();
-    return t && m_drawable && getId() > 0 && color.aF() > 0.003f && t->getOpacity() > 0.003f;
-}
-

@@ -55,7 +55,12 @@ public:
     virtual int getDisplacementY() const { return fromType(&ThingType::getDisplacementY); }
     virtual int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0);
     virtual Light getLight() const { return fromType(&ThingType::getLight); }
-    virtual bool hasLight() const { return typeIs(&ThingType::hasLight); }
+    // Written out: through typeIs the type's query stays a call, and every stack change asks this.
+    virtual bool hasLight() const
+    {
+        const ThingType* t = type();
+        return t && t->hasLight();
+    }
     virtual bool isContainer() const { return typeIs(&ThingType::isContainer); }
 
     virtual void onPositionChange(const Position& /*newPos*/, const Position& /*oldPos*/) {}
@@ -75,10 +80,10 @@ public:
     int getStackPriority() const;
     // The same with the rules' answer given: whether splashes lie with the grounds (old versions).
     // The type and the creature test are asked once: stacking asks this of every thing it passes.
-    int getStackPriorityFor(bool splashIsGround) const
+    int getStackPriorityFor(bool splashIsGround) const { return stackPriorityOf(type(), isCreature(), splashIsGround); }
+    // The same for a thing of that type and kind (a type possibly null).
+    static int stackPriorityOf(const ThingType* t, bool creature, bool splashIsGround)
     {
-        const ThingType* t = type();
-        const bool creature = isCreature();
         if(t && splashIsGround && t->isSplash())
             return 0;
         if(creature || !t)
@@ -112,7 +117,13 @@ public:
     void setAnimate(bool animate) { m_animate = animate; }
     bool isDrawable() const { return m_drawable; }
     void setDrawable(bool drawable) { m_drawable = drawable; }
-    bool canDraw(const Color& color = Color::white) const;
+    bool canDraw(const Color& color = Color::white) const { return canDrawAs(type(), color); }
+    // The same with the thing's own type already asked for: selection asks it of each thing of a
+    // stack at every change.
+    bool canDrawAs(const ThingType* ownType, const Color& color = Color::white) const
+    {
+        return ownType && m_drawable && getId() > 0 && color.aF() > 0.003f && ownType->getOpacity() > 0.003f;
+    }
 
     uint8_t getPatternX() const { return m_patternX; }
     uint8_t getPatternY() const { return m_patternY; }
@@ -124,11 +135,10 @@ public:
     bool isOnBottom() const { return nonCreature(&ThingType::isOnBottom); }
     bool isOnTop() const { return nonCreature(&ThingType::isOnTop); }
     // None of the four stacking kinds above, and no creature; the type asked once.
-    bool isCommon() const
+    bool isCommon() const { return !isCreature() && isCommonType(type()); }
+    // Whether a thing of that type (possibly null) that is no creature is common.
+    static bool isCommonType(const ThingType* t)
     {
-        if(isCreature())
-            return false;
-        const ThingType* t = type();
         return !t || (!t->isGround() && !t->isGroundBorder() && !t->isOnTop() && !t->isOnBottom());
     }
     bool isSingleGround() const { return isGround() && isSingleDimension(); }

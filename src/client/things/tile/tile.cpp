@@ -13,7 +13,6 @@ namespace {
 
 // From this client version a creature goes on top of the creatures already there.
 constexpr uint16_t CreaturesOnTopVersion = 854;
-constexpr std::size_t ReservedThings = 4;
 
 } // namespace
 
@@ -26,12 +25,15 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
         return;
     }
 
-    const std::size_t index = insertionIndex(*thing, stackPos);
+    // The new thing's type and kind, asked once for its place and its flags.
+    const ThingType* type = thing->getThingType().get();
+    const bool creature = thing->isCreature();
+    const std::size_t index = insertionIndex(type, creature, stackPos);
     const std::size_t sizeBefore = m_things.size() % 256;
     unmarkSelected();
-    // Most stacks hold a ground, a border and an item or two: one allocation instead of three.
+    // The first buffer is the tile's own room: a stack that starts there stays there up to its size.
     if(m_things.capacity() == 0)
-        m_things.reserve(ReservedThings);
+        m_things.reserve(ThingStackRoom::Things);
     m_things.insert(m_things.begin() + std::ptrdiff_t(index), thing);
 
     const auto at = int16_t(index);
@@ -39,13 +41,13 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
         ++m_firstCreature;
     if(m_lastCreature != -1 && m_lastCreature >= at)
         ++m_lastCreature;
-    if(thing->isCreature()) {
+    if(creature) {
         if(m_firstCreature == -1 || m_firstCreature > at)
             m_firstCreature = at;
         if(m_lastCreature < at)
             m_lastCreature = at;
     }
-    updateFlags(thing);
+    addFlags(*thing, type, creature, false);
 
     // The stack keeps one thing more than the limit: the thing at the limit's index leaves.
     const std::size_t limit = std::min(thingRules().maxThings, MaxThingsLimit);
@@ -62,11 +64,11 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
         return;
     thing->setPosition(m_position, uint8_t(heldAt));
     // a position handler may have taken it off again
-    if(getThingStackPos(thing) < 0)
+    if(!holds(thing, heldAt))
         return;
     thing->onAppear();
     // a creature's appearance fires its own events
-    if(getThingStackPos(thing) < 0)
+    if(!holds(thing, heldAt))
         return;
     // a recount, not a sum: the handlers may have changed the stack below the new thing
     if(thing->hasElevation())
@@ -106,7 +108,7 @@ void Tile::addEffect(const EffectPtr& effect)
     effect->onAppear();
 }
 
-std::size_t Tile::insertionIndex(const Thing& thing, int stackPos) const
+std::size_t Tile::insertionIndex(const ThingType* type, bool creature, int stackPos) const
 {
     const std::size_t size = m_things.size() % 256;
     if(stackPos >= 0 && stackPos != 255)
@@ -114,7 +116,7 @@ std::size_t Tile::insertionIndex(const Thing& thing, int stackPos) const
 
     const uint16_t version = thingRules().version.clientVersion;
     const bool splashIsGround = version <= 800;
-    const int priority = thing.getStackPriorityFor(splashIsGround);
+    const int priority = Thing::stackPriorityOf(type, creature, splashIsGround);
     const int lastAfterPriority = version >= CreaturesOnTopVersion ? 5 : 4;
     const bool afterEquals = stackPos == -2 || priority < lastAfterPriority;
     for(std::size_t i = 0; i < size; ++i) {
@@ -169,7 +171,7 @@ void Tile::clean()
     }
     // The things held now leave, each with its events; what the handlers put on the tile meanwhile
     // stays (a handler that puts a thing back would otherwise keep the clean going for ever).
-    const std::vector<ThingPtr> held = m_things;
+    const std::vector<ThingPtr> held(m_things.begin(), m_things.end());
     clearAttachedWidgets();
     m_selectedIndex = -1;
     for(const ThingPtr& thing : held)

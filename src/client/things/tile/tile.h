@@ -9,6 +9,7 @@
 #include "client/things/position.h"
 #include "client/things/thing.h"
 #include "client/things/tile/tileflag.h"
+#include "client/things/tile/thingstack.h"
 #include "foundation/text/color.h"
 #include "graphics/geometry.h"
 
@@ -65,7 +66,14 @@ public:
 
     // Stack access.
     ThingPtr getThing(int stackPos) const;
-    int getThingStackPos(const ThingPtr& thing) const;
+    // The first place of the thing on the stack, -1 when it is not there.
+    int getThingStackPos(const ThingPtr& thing) const
+    {
+        for(std::size_t i = 0; i < m_things.size(); ++i)
+            if(m_things[i] == thing)
+                return int(i);
+        return -1;
+    }
     int getThingCount() const { return int(m_things.size()); }
     std::vector<ThingPtr> getItems() const;
     std::vector<CreaturePtr> getCreatures() const;
@@ -131,7 +139,7 @@ public:
     bool isDrawingTopAndCreatures() const { return m_drawTopAndCreatures; }
 
     const Position& getPosition() const { return m_position; }
-    const std::vector<ThingPtr>& getThings() const { return m_things; }
+    const ThingStack& getThings() const { return m_things; }
     std::vector<EffectPtr> getEffects() const { return m_effects ? *m_effects : std::vector<EffectPtr>(); }
     const std::vector<CreaturePtr>& getWalkingCreatures() const { return m_walkingCreatures; }
     uint32_t getFlags() const { return m_flags; }
@@ -160,15 +168,25 @@ private:
     // Registers the tile with the map view once its first text or timer exists.
     void listWithTexts();
     void addEffect(const EffectPtr& effect);
-    std::size_t insertionIndex(const Thing& thing, int stackPos) const;
+    // Where a thing of that type and kind goes for the stack position asked.
+    std::size_t insertionIndex(const ThingType* type, bool creature, int stackPos) const;
+    // Whether the thing is still on the stack, looked for first where it was.
+    bool holds(const ThingPtr& thing, int lastStackPos) const
+    {
+        return (std::size_t(lastStackPos) < m_things.size() && m_things[std::size_t(lastStackPos)] == thing)
+            || getThingStackPos(thing) >= 0;
+    }
     void unmarkSelected();
     void renumber();
+    // The flags a thing adds to the stack's, its type and kind given.
+    void addFlags(const Thing& thing, const ThingType* type, bool creature, bool effect);
     void addElevation(const Thing& thing);
     void recountElevation();
     void callThingEvent(const char* event, const ThingPtr& thing);
 
     std::vector<CreaturePtr> m_walkingCreatures;
-    std::vector<ThingPtr> m_things;
+    ThingStackRoom m_thingRoom; // before the stack, which gives its buffer back on destruction
+    ThingStack m_things{ThingStackAllocator<ThingPtr>(&m_thingRoom)};
     std::unique_ptr<std::vector<EffectPtr>> m_effects; // made on the first effect
     std::unique_ptr<std::vector<std::shared_ptr<Tile>>> m_redrawTiles;
     StaticTextPtr m_timer;

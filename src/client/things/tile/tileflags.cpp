@@ -11,58 +11,57 @@ constexpr auto GameCorpsesUnmarked = Krv::GameFeature(81);
 
 void Tile::updateFlags(const ThingPtr& thing)
 {
-    const ThingType* type = thing->getThingType().get();
-    if(thing->hasLight())
+    const bool effect = thing->isEffect();
+    addFlags(*thing, thing->getThingType().get(), !effect && thing->isCreature(), effect);
+}
+
+void Tile::addFlags(const Thing& thing, const ThingType* type, bool creature, bool effect)
+{
+    if(thing.hasLight())
         m_flags |= TileFlagHasLight;
     if(type && type->hasDisplacement())
         m_flags |= TileFlagHasDisplacement;
-    if(thing->isEffect())
+    if(effect)
         return;
 
-    // The thing's type queries, asked of the type once: a creature answers none of the stacking ones.
-    const bool creature = thing->isCreature();
-    const ThingType* stacking = creature ? nullptr : type;
-    const bool ground = stacking && stacking->isGround();
-    const bool groundBorder = stacking && stacking->isGroundBorder();
-    const bool onBottom = stacking && stacking->isOnBottom();
-    const bool onTop = stacking && stacking->isOnTop();
+    // The type's flag word, read once; a creature answers none of the stacking queries.
+    const uint64_t attrs = type ? type->getFlags() : 0;
+    const uint64_t stacking = creature ? 0 : attrs;
+    const auto has = [](uint64_t word, Krv::ThingAttr attr) { return (word & thingAttrToFlag(attr)) != 0; };
+    const auto flagIf = [](bool condition, TileFlag flag) { return condition ? uint32_t(flag) : 0u; };
+    const bool groundBorder = has(stacking, Krv::ThingAttrGroundBorder);
+    const bool onBottom = has(stacking, Krv::ThingAttrOnBottom);
+    const bool onTop = has(stacking, Krv::ThingAttrOnTop);
+    const uint64_t layerAttrs = thingAttrToFlag(Krv::ThingAttrGround) | thingAttrToFlag(Krv::ThingAttrGroundBorder)
+        | thingAttrToFlag(Krv::ThingAttrOnBottom) | thingAttrToFlag(Krv::ThingAttrOnTop);
     const int width = type ? type->getWidth() : 0;
     const int height = type ? type->getHeight() : 0;
-    uint32_t flags = 0;
-    const auto set = [&flags](bool condition, TileFlag flag) {
-        if(condition)
-            flags |= flag;
-    };
-    set(!ground && !groundBorder && !onTop && !creature && !onBottom, TileFlagHasCommonItem);
-    set(onTop, TileFlagHasTopItem);
-    set(creature, TileFlagHasCreature);
-    set(groundBorder && width * height == 1, TileFlagHasGroundBorder);
-    set(groundBorder && width + height == 4, TileFlagHasLargeGroundBorder);
-    set(type && type->isLyingCorpse() && !thingRules().version.has(GameCorpsesUnmarked), TileFlagHasLyingCorpse);
-    if(onBottom) {
-        flags |= TileFlagHasBottomItem;
-        set(type->isHookSouth(), TileFlagHookSouth);
-        set(type->isHookEast(), TileFlagHookEast);
-    }
-    set(m_elevatedCount >= 1, TileFlagElevatedStack);
-    set(type && type->isIgnoreLook(), TileFlagHasIgnoreLook);
-    set(!type || width * height != 1 || type->hasElevation() || type->hasDisplacement(), TileFlagNotSingleDimension);
-    set(height > 1, TileFlagTallerThanOne);
-    set(height > 2, TileFlagTallerThanTwo);
-    set(width > 1, TileFlagWiderThanOne);
-    set(width > 2, TileFlagWiderThanTwo);
+    uint32_t flags = flagIf(!creature && (stacking & layerAttrs) == 0, TileFlagHasCommonItem)
+        | flagIf(onTop, TileFlagHasTopItem) | flagIf(creature, TileFlagHasCreature)
+        | flagIf(groundBorder && width * height == 1, TileFlagHasGroundBorder)
+        | flagIf(groundBorder && width + height == 4, TileFlagHasLargeGroundBorder)
+        | flagIf(m_elevatedCount >= 1, TileFlagElevatedStack)
+        | flagIf(has(attrs, Krv::ThingAttrIgnoreLook), TileFlagHasIgnoreLook)
+        | flagIf(!type || width * height != 1 || has(attrs, Krv::ThingAttrElevation)
+                     || has(attrs, Krv::ThingAttrDisplacement),
+                 TileFlagNotSingleDimension)
+        | flagIf(height > 1, TileFlagTallerThanOne) | flagIf(height > 2, TileFlagTallerThanTwo)
+        | flagIf(width > 1, TileFlagWiderThanOne) | flagIf(width > 2, TileFlagWiderThanTwo);
+    if(onBottom)
+        flags |= TileFlagHasBottomItem | flagIf(has(attrs, Krv::ThingAttrHookSouth), TileFlagHookSouth)
+            | flagIf(has(attrs, Krv::ThingAttrHookEast), TileFlagHookEast);
+    if(has(attrs, Krv::ThingAttrLyingCorpse) && !thingRules().version.has(GameCorpsesUnmarked))
+        flags |= TileFlagHasLyingCorpse;
     m_flags |= flags;
-    if(!type || !thing->isItem())
+    if(!type || !thing.isItem())
         return;
 
-    flags = 0;
-    set(width > 1 && height > 1, TileFlagLargeItem);
-    set(type->isNotWalkable(), TileFlagNotWalkable);
-    set(type->isNotPathable(), TileFlagNotPathable);
-    set(type->blockProjectile(), TileFlagBlockProjectile);
-    set(type->isFullGround(), TileFlagFullGround);
-    m_flags |= flags;
-    if(type->hasElevation())
+    m_flags |= flagIf(width > 1 && height > 1, TileFlagLargeItem)
+        | flagIf(has(attrs, Krv::ThingAttrNotWalkable), TileFlagNotWalkable)
+        | flagIf(has(attrs, Krv::ThingAttrNotPathable), TileFlagNotPathable)
+        | flagIf(has(attrs, Krv::ThingAttrBlockProjectile), TileFlagBlockProjectile)
+        | flagIf(has(attrs, Krv::ThingAttrFullGround), TileFlagFullGround);
+    if(has(attrs, Krv::ThingAttrElevation))
         ++m_elevatedCount;
 }
 

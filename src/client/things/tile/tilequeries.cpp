@@ -23,12 +23,6 @@ ThingPtr Tile::getThing(int stackPos) const
     return m_things[std::size_t(stackPos)];
 }
 
-int Tile::getThingStackPos(const ThingPtr& thing) const
-{
-    const auto found = std::find(m_things.begin(), m_things.end(), thing);
-    return found == m_things.end() ? -1 : int(found - m_things.begin());
-}
-
 std::vector<ThingPtr> Tile::getItems() const
 {
     std::vector<ThingPtr> items;

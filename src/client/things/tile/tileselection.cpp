@@ -31,11 +31,12 @@ void Tile::markSelected()
 bool Tile::updateSelectedThing(TileSelectType mode)
 {
     m_selectedIndex = -1;
-    if(const CreaturePtr creature = getTopCreature()) {
-        m_selectedIndex = int8_t(getThingStackPos(creature));
-        markSelected();
-        return true;
-    }
+    if(hasFlag(TileFlagHasCreature))
+        if(const CreaturePtr creature = getTopCreature()) {
+            m_selectedIndex = int8_t(getThingStackPos(creature));
+            markSelected();
+            return true;
+        }
 
     const bool any = mode == TileSelectNoFilter;
     const int last = int(m_things.size()) - 1;
@@ -43,8 +44,11 @@ bool Tile::updateSelectedThing(TileSelectType mode)
     if(hasFlag(TileFlagHasCommonItem)) {
         for(int i = 0; i <= last && chosen < 0; ++i) {
             const Thing& thing = *m_things[std::size_t(i)];
-            if(thing.isCommon() && thing.canDraw()
-               && (any || !thing.isIgnoreLook() || thing.isUsable() || thing.hasLight()))
+            if(thing.isCreature())
+                continue;
+            const ThingType* type = thing.getThingType().get();
+            if(Thing::isCommonType(type) && thing.canDrawAs(type)
+               && (any || !type->isIgnoreLook() || type->isUsable() || thing.hasLight()))
                 chosen = i;
         }
     } else if(hasFlag(TileFlagHasBottomItem)) {
