@@ -84,6 +84,18 @@ int recordAccessor(lua_State* L)
         lua_rawset(L, lua_upvalueindex(1));
     }
     lua_rawset(L, 1);
+    g_lua.classTablesChanged();
+    return 0;
+}
+
+// The __newindex of the method tables: stores the value; a new name may be a handler that the
+// class's objects were found without.
+int recordClassMethod(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    g_lua.classTablesChanged();
     return 0;
 }
 
@@ -230,12 +242,14 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
     setGlobal(name + "_mt");
 
     const bool derived = !className.empty() && className != "LuaObject";
+    newTable();
     if(derived) {
-        newTable();
         getGlobal(std::string(baseClass));
         setField("__index");
-        setMetatable(-4);
     }
+    lua_pushcfunction(luaState, recordClassMethod);
+    setField("__newindex");
+    setMetatable(-4);
     newTable();
     if(derived) {
         getGlobal(std::string(baseClass) + "_fieldmethods");
@@ -246,6 +260,7 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
     setField("__newindex");
     setMetatable(-3);
     pop(3);
+    classTablesChanged();
 }
 
 int LuaInterface::classMetatableRef(const std::type_info& type)

@@ -51,6 +51,7 @@ void LuaInterface::init()
     if(!luaState)
         g_logger.fatal("Unable to create lua state");
     ++m_stateGeneration;
+    classTablesChanged();
     cppCallbackDepth = 0;
     m_classMetatables.clear();
 

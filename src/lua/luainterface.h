@@ -122,6 +122,11 @@ public:
     // A number that changes with every new state, so that references of a closed state are never
     // released into a later one.
     int stateGeneration() const { return m_stateGeneration; }
+    // Moves on whenever a name is added to a class's method or field-method table, a class is
+    // registered or a new state made: a handler found missing in a class under one number is
+    // still missing under the same number.
+    uint64_t classTablesGeneration() const { return m_classTablesGeneration; }
+    void classTablesChanged() { ++m_classTablesGeneration; }
 
     // Typed reads and pushes (the casts of lua/luavaluecasts.h).
     template<typename T>
@@ -237,6 +242,7 @@ private:
     int m_accessorNamesRef{LUA_NOREF}; // names that some field-method table has an accessor for
     int m_lastWeakRefId{0};
     int m_stateGeneration{0};
+    uint64_t m_classTablesGeneration{0};
     absl::flat_hash_map<const std::type_info*, int> m_classMetatables;
 };
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -50,11 +51,11 @@ UIWidget::UIWidget()
 {
     chooseSource();
     m_clickTimer.stop();
-    char id[32];
-    m_id.assign(id, fmt::format_to_n(id, sizeof(id), "widget{}", ++g_widgetCounter).out);
+    const fmt::format_int number(++g_widgetCounter);
+    m_id.reserve(6 + number.size());
+    m_id.assign("widget").append(number.data(), number.size());
     m_font = g_fonts.getDefaultWidgetFont();
-    // The image and text vertices are made by the first draw that needs them.
-    m_textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
+    // The image, text and underline vertices are made by the first draw that needs them.
     m_textWrapOptions.overflowWrap = 1;
     m_textWrapOptions.hyphens = 1;
     m_textWrapOptions.noBreakSpace = m_textWrapOptions.softHyphen = true;
@@ -133,7 +134,7 @@ void UIWidget::internalDestroy(bool firstTime)
                 callback();
         }
 
-        callLuaField("onDestroy");
+        callDestroyHandler();
         releaseFieldsTable();
 
         // The manager's notice and what it lets go of happen once, however often destroy is called.
@@ -150,6 +151,29 @@ void UIWidget::internalDestroy(bool firstTime)
             child->internalDestroy(!child->isDestroyed());
     }
     finish();
+}
+
+void UIWidget::callDestroyHandler()
+{
+    // Without a field table of its own a widget's handler can only come from its class's tables:
+    // a class found without one is not asked again while no script adds to those tables.
+    const bool fromClassOnly = getFieldsTableRef() == -1 && g_lua.getLuaState() && g_lua.isOnLuaThread() && g_stats.isPaused();
+    if(!fromClassOnly) {
+        callLuaField("onDestroy");
+        return;
+    }
+    static absl::flat_hash_map<const std::type_info*, uint64_t> classesWithout;
+    const std::type_info* type = &typeid(*this);
+    const uint64_t generation = g_lua.classTablesGeneration();
+    if(const auto known = classesWithout.find(type); known != classesWithout.end() && known->second == generation)
+        return;
+    const int top = g_lua.stackSize();
+    if(g_lua.pushHandlerWithoutObject(*this, "onDestroy") == LuaInterface::HandlerLookup::Absent) {
+        classesWithout.insert_or_assign(type, generation);
+        return;
+    }
+    g_lua.forceStackSize(top);
+    callLuaField("onDestroy");
 }
 
 void UIWidget::addOnDestroyCallback(const std::string& name, std::function<void()> callback)

@@ -751,8 +751,11 @@ private:
     ZRMLNodePtr cachedStateStyle();
     void applyFirstStyleFocus();
     void internalDestroy(bool firstTime);
+    void callDestroyHandler();
     void chooseSource();
     bool computeState(Fw::WidgetState state) const;
+    // Sets a state that computeState found changed, then tells the children, style and handlers.
+    void changeState(Fw::WidgetState state, bool newStatus);
     bool refusesChild(const UIWidgetPtr& child, std::string_view verb) const;
     bool takeChild(const UIWidgetPtr& child);
     void adoptChild(const UIWidgetPtr& child);
