@@ -60,12 +60,12 @@ UIWidget::UIWidget()
     m_textWrapOptions.hyphens = 1;
     m_textWrapOptions.noBreakSpace = m_textWrapOptions.softHyphen = true;
     m_textWrapOptions.zeroWidthSpace = m_textWrapOptions.wordJoiner = true;
-    g_stats.addWidget(this);
+    g_stats.addWidget(this, m_statsSlot);
 }
 
 UIWidget::~UIWidget()
 {
-    g_stats.removeWidget(this);
+    g_stats.removeWidget(m_statsSlot);
 }
 
 void UIWidget::chooseSource()

@@ -800,6 +800,7 @@ private:
     // Wider than the 16 bits a parent needs for ordinary trees, so that indexes never wrap.
     int32_t m_childIndex{-1};
     int32_t m_insertPosition{-1};
+    uint32_t m_statsSlot{0}; // the widget's place in the statistics' list of live widgets
     uint8_t m_eventListeners{EVENT_NONE};
 
     // Geometry.
