@@ -1,5 +1,6 @@
 #include "ui/uiwidget.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <typeinfo>
@@ -162,14 +163,27 @@ void UIWidget::callDestroyHandler()
         callLuaField("onDestroy");
         return;
     }
-    static absl::flat_hash_map<const std::type_info*, uint64_t> classesWithout;
+    // The classes found last, each with the number of the class tables then. Nothing here is
+    // destroyed at exit, where widgets may still be destroyed after the statics.
+    struct ClassWithout
+    {
+        const std::type_info* type{nullptr};
+        uint64_t generation{0};
+    };
+    static std::array<ClassWithout, 8> classesWithout;
+    static std::size_t nextReplaced = 0;
     const std::type_info* type = &typeid(*this);
     const uint64_t generation = g_lua.classTablesGeneration();
-    if(const auto known = classesWithout.find(type); known != classesWithout.end() && known->second == generation)
-        return;
+    for(const ClassWithout& known : classesWithout)
+        if(known.type == type && known.generation == generation)
+            return;
     const int top = g_lua.stackSize();
     if(g_lua.pushHandlerWithoutObject(*this, "onDestroy") == LuaInterface::HandlerLookup::Absent) {
-        classesWithout.insert_or_assign(type, generation);
+        const auto same = std::find_if(classesWithout.begin(), classesWithout.end(), [type](const ClassWithout& known) { return known.type == type; });
+        if(same != classesWithout.end())
+            same->generation = generation;
+        else
+            classesWithout[nextReplaced++ % classesWithout.size()] = {type, generation};
         return;
     }
     g_lua.forceStackSize(top);
