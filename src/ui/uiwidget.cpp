@@ -1,7 +1,9 @@
 #include "ui/uiwidget.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -50,21 +52,21 @@ UIWidget::UIWidget()
 {
     chooseSource();
     m_clickTimer.stop();
-    char id[32];
-    m_id.assign(id, fmt::format_to_n(id, sizeof(id), "widget{}", ++g_widgetCounter).out);
+    const fmt::format_int number(++g_widgetCounter);
+    m_id.reserve(6 + number.size());
+    m_id.assign("widget").append(number.data(), number.size());
     m_font = g_fonts.getDefaultWidgetFont();
-    // The image and text vertices are made by the first draw that needs them.
-    m_textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
+    // The image, text and underline vertices are made by the first draw that needs them.
     m_textWrapOptions.overflowWrap = 1;
     m_textWrapOptions.hyphens = 1;
     m_textWrapOptions.noBreakSpace = m_textWrapOptions.softHyphen = true;
     m_textWrapOptions.zeroWidthSpace = m_textWrapOptions.wordJoiner = true;
-    g_stats.addWidget(this);
+    g_stats.addWidget(this, m_statsSlot);
 }
 
 UIWidget::~UIWidget()
 {
-    g_stats.removeWidget(this);
+    g_stats.removeWidget(m_statsSlot);
 }
 
 void UIWidget::chooseSource()
@@ -133,7 +135,7 @@ void UIWidget::internalDestroy(bool firstTime)
                 callback();
         }
 
-        callLuaField("onDestroy");
+        callDestroyHandler();
         releaseFieldsTable();
 
         // The manager's notice and what it lets go of happen once, however often destroy is called.
@@ -150,6 +152,42 @@ void UIWidget::internalDestroy(bool firstTime)
             child->internalDestroy(!child->isDestroyed());
     }
     finish();
+}
+
+void UIWidget::callDestroyHandler()
+{
+    // Without a field table of its own a widget's handler can only come from its class's tables:
+    // a class found without one is not asked again while no script adds to those tables.
+    const bool fromClassOnly = getFieldsTableRef() == -1 && g_lua.getLuaState() && g_lua.isOnLuaThread() && g_stats.isPaused();
+    if(!fromClassOnly) {
+        callLuaField("onDestroy");
+        return;
+    }
+    // The classes found last, each with the number of the class tables then. Nothing here is
+    // destroyed at exit, where widgets may still be destroyed after the statics.
+    struct ClassWithout
+    {
+        const std::type_info* type{nullptr};
+        uint64_t generation{0};
+    };
+    static std::array<ClassWithout, 8> classesWithout;
+    static std::size_t nextReplaced = 0;
+    const std::type_info* type = &typeid(*this);
+    const uint64_t generation = g_lua.classTablesVersion();
+    for(const ClassWithout& known : classesWithout)
+        if(known.type == type && known.generation == generation)
+            return;
+    const int top = g_lua.stackSize();
+    if(g_lua.pushHandlerWithoutObject(*this, "onDestroy") == LuaInterface::HandlerLookup::Absent) {
+        const auto same = std::find_if(classesWithout.begin(), classesWithout.end(), [type](const ClassWithout& known) { return known.type == type; });
+        if(same != classesWithout.end())
+            same->generation = generation;
+        else
+            classesWithout[nextReplaced++ % classesWithout.size()] = {type, generation};
+        return;
+    }
+    g_lua.forceStackSize(top);
+    callLuaField("onDestroy");
 }
 
 void UIWidget::addOnDestroyCallback(const std::string& name, std::function<void()> callback)

@@ -756,8 +756,11 @@ private:
     ZRMLNodePtr cachedStateStyle();
     void applyFirstStyleFocus();
     void internalDestroy(bool firstTime);
+    void callDestroyHandler();
     void chooseSource();
     bool computeState(Fw::WidgetState state) const;
+    // Sets a state that computeState found changed, then tells the children, style and handlers.
+    void changeState(Fw::WidgetState state, bool newStatus);
     bool refusesChild(const UIWidgetPtr& child, std::string_view verb) const;
     bool takeChild(const UIWidgetPtr& child);
     void adoptChild(const UIWidgetPtr& child);
@@ -814,6 +817,7 @@ private:
     // Wider than the 16 bits a parent needs for ordinary trees, so that indexes never wrap.
     int32_t m_childIndex{-1};
     int32_t m_insertPosition{-1};
+    uint32_t m_statsSlot{0}; // the widget's place in the statistics' list of live widgets
     uint8_t m_eventListeners{EVENT_NONE};
 
     // Geometry.

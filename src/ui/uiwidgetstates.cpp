@@ -52,12 +52,40 @@ void UIWidget::rememberInheritedState(uint16_t bit, bool value) const
         m_inheritedValues &= static_cast<uint16_t>(~bit);
 }
 
+namespace {
+
 // Active: this widget and every ancestor enabled, each the focused child of its parent.
-// Disabled and hidden: this widget or an ancestor lacks its flag. Each widget's value follows
-// from its parent's, so the ancestors not yet remembered are worked out from the top down.
+// Disabled and hidden: this widget or an ancestor lacks its flag.
+bool inheritedValue(Fw::WidgetState state, bool enabled, bool visible, bool focusedInParent, bool hasParent, bool above)
+{
+    if(state == Fw::ActiveState)
+        return enabled && (!hasParent || (focusedInParent && above));
+    if(state == Fw::DisabledState)
+        return !enabled || (hasParent && above);
+    return !visible || (hasParent && above);
+}
+
+} // namespace
+
+// Each widget's value follows from its parent's, so the ancestors not yet remembered are worked
+// out from the top down.
 bool UIWidget::inheritedState(Fw::WidgetState state) const
 {
     const auto bit = static_cast<uint16_t>(state);
+    if(knowsInheritedState(bit))
+        return (m_inheritedValues & bit) != 0;
+    const auto valueBelow = [state](const UIWidget& widget, bool above) {
+        const UIWidget* parent = widget.m_parent.get();
+        return inheritedValue(state, widget.isExplicitlyEnabled(), widget.isExplicitlyVisible(),
+                              parent && parent->m_focusedChild.get() == &widget, parent != nullptr, above);
+    };
+    // Most often the parent knows its value: a new child of a known parent, say.
+    const UIWidget* parent = m_parent.get();
+    if(!parent || parent->knowsInheritedState(bit)) {
+        const bool value = valueBelow(*this, parent && (parent->m_inheritedValues & bit) != 0);
+        rememberInheritedState(bit, value);
+        return value;
+    }
     thread_local std::vector<const UIWidget*> unknown;
     unknown.clear();
     bool above = false;
@@ -69,17 +97,8 @@ bool UIWidget::inheritedState(Fw::WidgetState state) const
         unknown.push_back(widget);
     }
     for(auto it = unknown.rbegin(); it != unknown.rend(); ++it) {
-        const UIWidget& widget = **it;
-        const UIWidget* parent = widget.m_parent.get();
-        bool value = false;
-        if(state == Fw::ActiveState)
-            value = widget.isExplicitlyEnabled() && (!parent || (parent->m_focusedChild.get() == &widget && above));
-        else if(state == Fw::DisabledState)
-            value = !widget.isExplicitlyEnabled() || (parent && above);
-        else
-            value = !widget.isExplicitlyVisible() || (parent && above);
-        widget.rememberInheritedState(bit, value);
-        above = value;
+        above = valueBelow(**it, above);
+        (*it)->rememberInheritedState(bit, above);
     }
     return above;
 }
@@ -121,8 +140,14 @@ void UIWidget::updateState(Fw::WidgetState state)
     if(isDestroyed() || state == Fw::InvalidState || state == Fw::CheckedState || state == Fw::OnState)
         return;
     const bool newStatus = computeState(state);
+    if(newStatus != hasState(state))
+        changeState(state, newStatus);
+}
+
+void UIWidget::changeState(Fw::WidgetState state, bool newStatus)
+{
     const bool inherited = state == Fw::ActiveState || state == Fw::DisabledState || state == Fw::HiddenState;
-    if(inherited && newStatus != hasState(state)) {
+    if(inherited) {
         const UIWidgetList children = m_children;
         for(const UIWidgetPtr& child : children)
             child->updateState(state);
@@ -151,10 +176,17 @@ void UIWidget::updateState(Fw::WidgetState state)
 
 void UIWidget::updateStates()
 {
-    if(isDestroyed())
-        return;
-    for(int32_t state = 1; state != Fw::LastWidgetState; state <<= 1)
-        updateState(static_cast<Fw::WidgetState>(state));
+    // Most states stay as they are; only a change goes on to the children and the handlers.
+    for(int32_t bit = 1; bit != Fw::LastWidgetState; bit <<= 1) {
+        const auto state = static_cast<Fw::WidgetState>(bit);
+        if(isDestroyed())
+            return;
+        if(state == Fw::CheckedState || state == Fw::OnState)
+            continue;
+        const bool newStatus = computeState(state);
+        if(newStatus != hasState(state))
+            changeState(state, newStatus);
+    }
 }
 
 void UIWidget::setEnabled(bool enabled)

@@ -10,6 +10,7 @@
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
 #include "ui/uiwidgetsounds.h"
+#include "ui/widgets/uiqrcode.h"
 
 namespace {
 
@@ -159,6 +160,64 @@ TEST_F(WidgetLifecycleTest, SoundsFollowTheirTable)
         EXPECT_EQ(played, c.played) << c.script;
     }
     setWidgetSoundPlayer(nullptr);
+}
+
+// Widgets without fields of their own find their destroy handler in their class's tables only;
+// a class found without one must not keep the next widgets from one added since.
+TEST_F(WidgetLifecycleTest, AClassHandlerAddedAfterWidgetsDiedWithoutOneRunsForTheNext)
+{
+    struct Case
+    {
+        const char* name;
+        const char* add;
+        const char* remove;
+        bool subclass;
+    };
+    const Case cases[] = {
+        {"widget class", "function UIWidget:onDestroy() destroyed = self:getClassName() end", "UIWidget.onDestroy = nil", false},
+        {"base class", "function LuaObject:onDestroy() destroyed = self:getClassName() end", "LuaObject.onDestroy = nil", false},
+        {"subclass", "function UIQrCode:onDestroy() destroyed = self:getClassName() end", "UIQrCode.onDestroy = nil", true},
+        {"accessor", "function UIWidget_fieldmethods.get_onDestroy() return function(w) destroyed = w:getClassName() end end",
+         "UIWidget_fieldmethods.get_onDestroy = nil", false},
+    };
+    const auto destroyNew = [](bool subclass) {
+        const UIWidgetPtr made = subclass ? std::make_shared<UIQrCode>() : std::make_shared<UIWidget>();
+        made->destroy();
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("destroyed = nil");
+        destroyNew(c.subclass);
+        destroyNew(c.subclass);
+        run(c.add);
+        destroyNew(c.subclass);
+        EXPECT_EQ(eval<std::string>("return tostring(destroyed)"), c.subclass ? "UIQrCode" : "UIWidget");
+        run(c.remove);
+        run("destroyed = nil");
+        destroyNew(c.subclass);
+        EXPECT_EQ(eval<std::string>("return tostring(destroyed)"), "nil");
+    }
+}
+
+TEST_F(WidgetLifecycleTest, AClassHandlerAddedDuringATeardownReachesTheWidgetsDestroyedAfter)
+{
+    const auto row = std::make_shared<UIWidget>();
+    for(int i = 0; i < 4; ++i)
+        row->addChild(std::make_shared<UIWidget>());
+    g_lua.pushObject(row->getChildByIndex(2));
+    g_lua.setGlobal("second");
+    run(R"(
+        order = {}
+        second.onDestroy = function(self)
+            order[#order + 1] = 'own'
+            function UIWidget:onDestroy() order[#order + 1] = self:getChildIndex() end
+        end
+        second = nil
+    )");
+    row->destroy();
+    run("UIWidget.onDestroy = nil");
+    // The first child found no handler; the third, the fourth and the row itself found the new one.
+    EXPECT_EQ(eval<std::string>("return table.concat(order, ' ')"), "own 3 4 -1");
 }
 
 TEST_F(WidgetLifecycleTest, ATreeOfTenThousandWidgetsIsFreedAfterDestroy)

@@ -141,21 +141,29 @@ void Stats::clearAll()
     m_sleepTime = 0;
 }
 
-void Stats::addWidget(UIWidget* widget)
+void Stats::addWidget(UIWidget* widget, uint32_t& slot)
 {
-    m_widgets.insert(widget);
+    slot = static_cast<uint32_t>(m_widgets.size());
+    m_widgets.push_back({widget, &slot});
     ++m_widgetsCreated;
 }
 
-void Stats::removeWidget(UIWidget* widget)
+void Stats::removeWidget(uint32_t slot)
 {
-    m_widgets.erase(widget);
+    // The last widget takes the place of the one that leaves.
+    LiveWidget& place = m_widgets[slot];
+    place = m_widgets.back();
+    *place.slot = slot;
+    m_widgets.pop_back();
     ++m_widgetsDestroyed;
 }
 
 std::vector<UIWidget*> Stats::getLiveWidgets() const
 {
-    std::vector<UIWidget*> widgets(m_widgets.begin(), m_widgets.end());
+    std::vector<UIWidget*> widgets;
+    widgets.reserve(m_widgets.size());
+    for(const LiveWidget& live : m_widgets)
+        widgets.push_back(live.widget);
     std::sort(widgets.begin(), widgets.end(), std::less<UIWidget*>());
     return widgets;
 }

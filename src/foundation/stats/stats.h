@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
 
 class UIWidget;
 
@@ -50,8 +49,10 @@ public:
     int64_t getSleepTime() const { return m_sleepTime; }
     void resetSleepTime() { m_sleepTime = 0; }
 
-    void addWidget(UIWidget* widget);
-    void removeWidget(UIWidget* widget);
+    // A live widget keeps its place in the list in its slot, which the list moves with it, so
+    // that leaving takes constant time however many widgets live.
+    void addWidget(UIWidget* widget, uint32_t& slot);
+    void removeWidget(uint32_t slot);
     std::string getWidgetsInfo(int limit, bool pretty);
     // Every widget alive now; used on the Lua thread only.
     // In address order.
@@ -82,7 +83,12 @@ private:
 
     std::atomic<int64_t> m_sleepTime{0};
     std::array<TypeTable, TypeCount> m_types;
-    absl::flat_hash_set<UIWidget*> m_widgets;
+    struct LiveWidget
+    {
+        UIWidget* widget;
+        uint32_t* slot;
+    };
+    std::vector<LiveWidget> m_widgets;
     std::atomic<uint32_t> m_widgetsCreated{0}, m_widgetsDestroyed{0};
     std::atomic<uint32_t> m_texturesCreated{0}, m_texturesDestroyed{0};
     std::atomic<uint32_t> m_thingsCreated{0}, m_thingsDestroyed{0};
