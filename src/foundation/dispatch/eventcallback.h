@@ -8,9 +8,9 @@
 #include <utility>
 
 // The work of an event: a callable without arguments or result, or nothing. Unlike std::function
-// it keeps a callable of up to 32 bytes in place even when copying it is not trivial (a lambda
-// holding a shared reference, or a std::function handed on), so that most events are one
-// allocation. It is moved, never copied.
+// it keeps a callable of up to 24 bytes in place even when copying it is not trivial (a lambda
+// holding a shared reference or two), so that most events are one allocation; it is no larger
+// than a std::function, which it holds on the heap. It is moved, never copied.
 class EventCallback
 {
 public:
@@ -57,7 +57,7 @@ public:
     void operator()() { m_ops->invoke(m_storage); }
 
 private:
-    static constexpr std::size_t StorageSize = 32;
+    static constexpr std::size_t StorageSize = 24;
 
     template<typename T>
     struct IsStdFunction : std::false_type

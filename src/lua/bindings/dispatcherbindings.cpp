@@ -11,7 +11,7 @@
 void registerDispatcherLuaFunctions()
 {
     g_lua.registerSingleton("g_dispatcher");
-    // Scripts hand functions over as std::function, which the events keep in place.
+    // Scripts hand functions over as std::function.
     using Function = std::function<void()>;
     g_lua.bindSingletonFunction("g_dispatcher", "addEvent", [](Function f) { return g_dispatcher.addEvent(std::move(f)); });
     g_lua.bindSingletonFunction("g_dispatcher", "addEventEx", [](std::string name, Function f) {
