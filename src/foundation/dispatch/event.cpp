@@ -2,7 +2,7 @@
 
 #include <utility>
 
-Event::Event(std::string name, Callback callback) : m_name(std::move(name)), m_callback(std::move(callback)) {}
+Event::Event(std::string&& name, Callback&& callback) : m_name(std::move(name)), m_callback(std::move(callback)) {}
 
 void Event::execute()
 {

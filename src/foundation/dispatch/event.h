@@ -1,18 +1,18 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "foundation/dispatch/eventcallback.h"
 #include "lua/luaobject.h"
 
 // A piece of work handed to a dispatcher. It runs at most once; cancelling drops the work.
 class Event : public LuaObject
 {
 public:
-    using Callback = std::function<void()>;
+    using Callback = EventCallback;
 
-    Event(std::string name, Callback callback);
+    Event(std::string&& name, Callback&& callback);
     virtual ~Event() = default;
     Event(Event&&) = default;
     Event& operator=(Event&&) = default;

@@ -78,6 +78,10 @@ namespace {
 
 void executeTimed(Event& event)
 {
+    if(g_stats.isPaused()) {
+        event.execute();
+        return;
+    }
     AutoStat eventStat(EventDispatcher::EventStats, event.getName());
     event.execute();
 }
@@ -119,7 +123,10 @@ bool EventDispatcher::appendToCallerContext(Append&& append)
 {
     if(m_contexts.empty())
         return false;
-    DispatcherContext& context = *m_contexts[currentThreadNumber() % m_contexts.size()];
+    // Most threads' numbers are below the count: the division is left to the rest.
+    const std::size_t number = currentThreadNumber();
+    const std::size_t count = m_contexts.size();
+    DispatcherContext& context = *m_contexts[number < count ? number : number % count];
     std::lock_guard guard(context.lock);
     // Checked under the lock: shutdown sets the flag before it empties the contexts.
     if(m_shutdown.load(std::memory_order_relaxed))
@@ -153,14 +160,14 @@ ScheduledEventPtr EventDispatcher::cycleEventEx(std::string name, Event::Callbac
     return queueScheduled(std::move(name), std::move(callback), delay, 0);
 }
 
-ScheduledEventPtr EventDispatcher::queueScheduled(std::string name, Event::Callback callback, int32_t delay, int32_t maxCycles)
+ScheduledEventPtr EventDispatcher::queueScheduled(std::string&& name, Event::Callback&& callback, int32_t delay, int32_t maxCycles)
 {
     if(isShutdown())
         return std::make_shared<ScheduledEvent>(std::move(name), nullptr, delay, maxCycles);
     auto event = std::make_shared<ScheduledEvent>(std::move(name), std::move(callback), delay, maxCycles);
     if(appendToCallerContext([&](DispatcherContext& context) { context.scheduledEvents.push_back(event); }))
         return event;
-    return std::make_shared<ScheduledEvent>(event->getName(), nullptr, delay, maxCycles);
+    return std::make_shared<ScheduledEvent>(std::string(event->getName()), nullptr, delay, maxCycles);
 }
 
 void EventDispatcher::deferEventEx(std::string name, Event::Callback callback)
@@ -206,7 +213,16 @@ void EventDispatcher::mergeEventsAndTimers()
 void EventDispatcher::pushScheduled(ScheduledEventPtr event)
 {
     const int64_t ticks = event->dueTicks();
-    m_scheduled.push_back({ticks, m_nextMergeOrder++, std::move(event)});
+    uint32_t slot;
+    if(m_freeTimerSlots.empty()) {
+        slot = static_cast<uint32_t>(m_timerSlots.size());
+        m_timerSlots.push_back(std::move(event));
+    } else {
+        slot = m_freeTimerSlots.back();
+        m_freeTimerSlots.pop_back();
+        m_timerSlots[slot] = std::move(event);
+    }
+    m_scheduled.push_back({ticks, m_nextMergeOrder++, slot});
     std::push_heap(m_scheduled.begin(), m_scheduled.end(), DueLater{});
 }
 
@@ -223,8 +239,10 @@ void EventDispatcher::runDueTimers()
     // Ordered on the full 64-bit due time: 32-bit keys wrap after about 24.8 days of uptime.
     while(!m_scheduled.empty() && m_scheduled.front().ticks <= g_clock.millis()) {
         std::pop_heap(m_scheduled.begin(), m_scheduled.end(), DueLater{});
-        ScheduledEventPtr event = std::move(m_scheduled.back().event);
+        const uint32_t slot = m_scheduled.back().slot;
         m_scheduled.pop_back();
+        ScheduledEventPtr event = std::move(m_timerSlots[slot]);
+        m_freeTimerSlots.push_back(slot);
 
         executeTimed(*event);
         // A further cycle rejoins the timers at the next poll's merge.
@@ -262,6 +280,8 @@ void EventDispatcher::shutdown()
     // and the context objects themselves stay, so a late caller never touches freed memory.
     m_shutdown.store(true, std::memory_order_release);
     m_scheduled.clear();
+    m_timerSlots.clear();
+    m_freeTimerSlots.clear();
     m_deferList.clear();
     for(auto& context : m_contexts) {
         std::vector<EventPtr> events;

@@ -59,15 +59,16 @@ public:
     uint64_t deferredMark();
 
 private:
-    // A pending timer; the due time is copied so the order holds even if the event changes.
+    // A pending timer; the due time is copied so the order holds even if the event changes. The
+    // event itself waits in a slot of its own, so that reordering the heap moves plain values.
     struct ScheduledEntry
     {
         int64_t ticks;
         uint64_t mergeOrder; // equal due times run in the order they were merged
-        ScheduledEventPtr event;
+        uint32_t slot;       // in m_timerSlots
     };
 
-    ScheduledEventPtr queueScheduled(std::string name, Event::Callback callback, int32_t delay, int32_t maxCycles);
+    ScheduledEventPtr queueScheduled(std::string&& name, Event::Callback&& callback, int32_t delay, int32_t maxCycles);
     // Runs `append` on the caller's context under its lock; false when the dispatcher refuses work.
     template<typename Append>
     bool appendToCallerContext(Append&& append);
@@ -87,6 +88,8 @@ private:
     std::vector<Event> m_deferList;
     std::vector<ScheduledEventPtr> m_mergeScratch;
     std::vector<ScheduledEntry> m_scheduled; // a min-heap on (ticks, mergeOrder)
+    std::vector<ScheduledEventPtr> m_timerSlots;
+    std::vector<uint32_t> m_freeTimerSlots;
     uint64_t m_nextMergeOrder{0};
 };
 

@@ -4,7 +4,7 @@
 
 #include "foundation/dispatch/clock.h"
 
-ScheduledEvent::ScheduledEvent(std::string name, Callback callback, int32_t delay, int32_t maxCycles)
+ScheduledEvent::ScheduledEvent(std::string&& name, Callback&& callback, int32_t delay, int32_t maxCycles)
     : Event(std::move(name), std::move(callback))
     , m_ticks(g_clock.millis() + delay)
     , m_delay(delay)

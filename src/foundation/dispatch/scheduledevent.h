@@ -10,7 +10,7 @@
 class ScheduledEvent : public Event
 {
 public:
-    ScheduledEvent(std::string name, Callback callback, int32_t delay, int32_t maxCycles);
+    ScheduledEvent(std::string&& name, Callback&& callback, int32_t delay, int32_t maxCycles);
 
     void execute() override;
     // Moves the due time one delay on (from the old due time) when another run is wanted.

@@ -6,7 +6,9 @@ constexpr uint16_t Unassigned = 0xFFFF;
 
 // Starts at the unassigned value so that the first increment hands out 0.
 std::atomic<uint16_t> g_lastThreadNumber{Unassigned};
-thread_local uint16_t t_threadNumber = Unassigned;
+// Static TLS: the engine library is linked, never loaded later, so queueing reads the number
+// without a call into the dynamic loader.
+thread_local uint16_t t_threadNumber __attribute__((tls_model("initial-exec"))) = Unassigned;
 
 } // namespace
 

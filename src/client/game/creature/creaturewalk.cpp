@@ -158,8 +158,7 @@ void Creature::updateWalk(bool scheduleNext)
     checkWalkCollision();
     if(!m_walking)
         return;
-    auto self = this->self();
-    auto next = [self] {
+    auto next = [self = this->self()] {
         self->m_walkUpdateEvent.reset();
         self->updateWalk();
     };
@@ -277,9 +276,8 @@ void Creature::terminateWalk()
     m_walkOffset = {0, 0};
     m_walking = false;
     cancel(m_walkFinishEvent);
-    auto self = this->self();
     m_walkFinishEvent = g_dispatcher.scheduleEvent(
-        [self] {
+        [self = this->self()] {
             self->m_walkAnimationPhase = 0;
             self->m_walkFinishEvent.reset();
         },
