@@ -24,7 +24,6 @@
 #include "client/things/thingtypemanager.h"
 #include "client/things/tile/tile.h"
 #include "foundation/dispatch/clock.h"
-#include "foundation/dispatch/threadpool.h"
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
 #include "lua/luainterface.h"
@@ -79,9 +78,6 @@ struct World
     {
         g_gameSounds.terminate();
         g_sounds.terminate();
-        // As the application's own shutdown does: the pool's threads end before the logger they
-        // wrote to goes with the program's statics.
-        g_threadPool.reset();
         g_map.terminate();
         g_lua.terminate();
         g_resources.terminate();

@@ -40,7 +40,7 @@ spdlog::level::level_enum spdlogLevel(Fw::LogLevel level)
     }
 }
 
-// The console logger, made on first use; empty for the whole run when making it failed.
+// The console logger, made with the program's logger; empty for the whole run when making it failed.
 const std::shared_ptr<spdlog::logger>& consoleLogger()
 {
     static const std::shared_ptr<spdlog::logger> logger = []() -> std::shared_ptr<spdlog::logger> {
@@ -77,6 +77,11 @@ bool mustHandOver()
 }
 
 } // namespace
+
+// The console logger is made with this one, before the worker threads' pool: statics end in the
+// reverse order, so it outlives the threads, which may log until they are joined. Made on a
+// worker's first line instead, it would go before them.
+Logger::Logger() { consoleLogger(); }
 
 void Logger::log(Fw::LogLevel level, std::string_view message)
 {

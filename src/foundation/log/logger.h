@@ -29,6 +29,7 @@ public:
     static constexpr std::size_t MaxKeptMessages = 1000;
     static constexpr int FatalExitCode = 255; // the -1 of the process exit, as the shell sees it
 
+    Logger();
     void log(Fw::LogLevel level, std::string_view message);
     // Ends the process with `code` once everything logged is written, running no static
     // destructor: the way out while worker threads may still run.
