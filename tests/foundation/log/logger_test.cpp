@@ -5,6 +5,8 @@
 #include <sstream>
 #include <thread>
 
+#include <spdlog/spdlog.h>
+
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
 #include "foundation/dispatch/threadnumber.h"
@@ -32,6 +34,14 @@ protected:
     void TearDown() override { g_logger.setLevel(Fw::LogDebug); }
     TempDir dir;
 };
+
+// Worker threads may log until the pool joins them at exit: the console logger must be made
+// before the pool, so that it ends after it, not on whichever thread logs first. (Each test runs in
+// a process of its own, so nothing has been logged here yet.)
+TEST(LoggerStartTest, TheConsoleLoggerIsMadeBeforeAnyLineIsLogged)
+{
+    EXPECT_EQ(spdlog::default_logger_raw()->name(), "korvo");
+}
 
 TEST_F(LoggerTest, FileLinesFollowThePatternAndKeepBraces)
 {
