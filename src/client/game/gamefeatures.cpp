@@ -2,24 +2,14 @@
 
 #include <stdexcept>
 
-namespace {
-
-void checkFeature(Krv::GameFeature feature)
+void GameFeatures::refuse()
 {
-    if(feature >= Krv::LastGameFeature)
-        throw std::out_of_range("invalid bitset position");
-}
-
-} // namespace
-
-bool GameFeatures::getFeature(Krv::GameFeature feature) const
-{
-    checkFeature(feature);
-    return m_features[feature];
+    throw std::out_of_range("invalid bitset position");
 }
 
 void GameFeatures::setFeature(Krv::GameFeature feature, bool enabled)
 {
-    checkFeature(feature);
+    if(feature >= Krv::LastGameFeature)
+        refuse();
     m_features[feature] = enabled;
 }

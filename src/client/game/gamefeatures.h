@@ -61,12 +61,20 @@ enum GameFeature : uint8_t
 class GameFeatures
 {
 public:
-    bool getFeature(Krv::GameFeature feature) const;
+    // Inline: the message readers ask for features on every game message.
+    bool getFeature(Krv::GameFeature feature) const
+    {
+        if(feature >= Krv::LastGameFeature) [[unlikely]]
+            refuse();
+        return m_features[feature];
+    }
     void setFeature(Krv::GameFeature feature, bool enabled);
     void enableFeature(Krv::GameFeature feature) { setFeature(feature, true); }
     void disableFeature(Krv::GameFeature feature) { setFeature(feature, false); }
     void reset() { m_features.reset(); }
 
 private:
+    [[noreturn]] static void refuse();
+
     std::bitset<Krv::LastGameFeature> m_features;
 };

@@ -242,7 +242,16 @@ private:
     // Skips what the first message carries in front of its game messages; false when its size is wrong.
     bool acceptFirstMessage(InputMessage& message);
     // The dispatcher's parts (protocolgameparse.cpp, opcodetable.cpp).
+    enum class GameMessageEnd
+    {
+        Read,
+        TakenByScripts,
+        MessageEnds // the rest of the message stays unread
+    };
+    GameMessageEnd readGameMessage(uint8_t opcode, int prevOpcode, const InputMessagePtr& msg, uint32_t session);
+    GameMessageEnd readTimedGameMessage(uint8_t opcode, int prevOpcode, const InputMessagePtr& msg, uint32_t session);
     bool offerToScripts(uint8_t opcode, const InputMessagePtr& msg);
+    bool mayHookOpcodes() const;
     // False when the opcode has no handler.
     bool dispatch(uint8_t opcode, const InputMessagePtr& msg);
     void startGameOnce();

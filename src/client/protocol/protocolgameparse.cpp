@@ -3,7 +3,6 @@
 // the message, and a handler that cannot finish its message drops the rest of it.
 #include <array>
 #include <exception>
-#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -69,36 +68,66 @@ void reportParseError(InputMessage& msg, int opcode, int prevOpcode, const std::
 
 } // namespace
 
+// Whether the scripts' hook may be there, asked before the read position is kept. Not when there
+// are no scripts, nor when the memoised call would answer without entering Lua: the class lacked
+// the hook at the last class table change, the protocol has no fields of its own, nothing times the
+// call, and the call is on the Lua thread (elsewhere it warns).
+inline bool ProtocolGame::mayHookOpcodes() const
+{
+    if(!g_lua.getLuaState())
+        return false;
+    return m_opcodeHookMemo.lacksAt != g_lua.classTablesVersion() || getFieldsTableRef() != -1 || !g_stats.isPaused() ||
+           !g_lua.isOnLuaThread();
+}
+
+// One game message: the game start before the first one past the login phase, the scripts' hook,
+// then its handler.
+inline ProtocolGame::GameMessageEnd ProtocolGame::readGameMessage(uint8_t opcode, int prevOpcode, const InputMessagePtr& msg,
+                                                                  uint32_t session)
+{
+    const auto sessionEnded = [session] { return g_game.getSessionSerial() != session; };
+    if(!m_gameStartProcessed && opcode > LastLoginOpcode && !g_game.getFeature(Krv::GameLoginPending)) {
+        startGameOnce();
+        if(sessionEnded())
+            return GameMessageEnd::MessageEnds;
+    }
+    if(mayHookOpcodes()) {
+        const bool consumed = offerToScripts(opcode, msg);
+        if(sessionEnded())
+            return GameMessageEnd::MessageEnds;
+        if(consumed)
+            return GameMessageEnd::TakenByScripts;
+    }
+    if(!dispatch(opcode, msg)) {
+        skipUnhandled(*msg, opcode, prevOpcode);
+        return GameMessageEnd::MessageEnds;
+    }
+    return sessionEnded() ? GameMessageEnd::MessageEnds : GameMessageEnd::Read;
+}
+
+ProtocolGame::GameMessageEnd ProtocolGame::readTimedGameMessage(uint8_t opcode, int prevOpcode, const InputMessagePtr& msg,
+                                                                uint32_t session)
+{
+    const AutoStat timer(StatsTypeGameMessages, timerNames()[opcode]);
+    return readGameMessage(opcode, prevOpcode, msg, session);
+}
+
 void ProtocolGame::parseMessage(const InputMessagePtr& msg)
 {
     int opcode = -1;
     int prevOpcode = -1;
     // A handler that ends the session ends the message too: the rest of it stays unread.
     const uint32_t session = g_game.getSessionSerial();
-    const auto sessionEnded = [session] { return g_game.getSessionSerial() != session; };
     try {
         while(msg->getUnreadSize() > 0) {
             opcode = msg->getU8();
-            std::optional<AutoStat> timer;
-            if(!g_stats.isPaused())
-                timer.emplace(StatsTypeGameMessages, timerNames()[opcode]);
-            if(!g_game.getFeature(Krv::GameLoginPending) && !m_gameStartProcessed && opcode > LastLoginOpcode) {
-                startGameOnce();
-                if(sessionEnded())
-                    break;
-            }
-            const bool consumed = offerToScripts(static_cast<uint8_t>(opcode), msg);
-            if(sessionEnded())
+            // Timed only while the statistics run; otherwise no timer is made at all.
+            const GameMessageEnd end = g_stats.isPaused() ? readGameMessage(opcode, prevOpcode, msg, session)
+                                                          : readTimedGameMessage(opcode, prevOpcode, msg, session);
+            if(end == GameMessageEnd::MessageEnds)
                 break;
-            if(consumed)
-                continue;
-            if(!dispatch(static_cast<uint8_t>(opcode), msg)) {
-                skipUnhandled(*msg, opcode, prevOpcode);
-                break;
-            }
-            if(sessionEnded())
-                break;
-            prevOpcode = opcode;
+            if(end == GameMessageEnd::Read)
+                prevOpcode = opcode;
         }
     } catch(const SessionEnded&) {
     } catch(const std::exception& error) {
@@ -124,8 +153,6 @@ void ProtocolGame::startGameOnce()
 // it. Otherwise the handler reads it from the start, whatever the script read.
 bool ProtocolGame::offerToScripts(uint8_t opcode, const InputMessagePtr& msg)
 {
-    if(!g_lua.getLuaState())
-        return false;
     const int readPos = msg->getReadPos();
     const int results = luaCallLuaField(m_opcodeHookMemo, "onOpcode", opcode, msg);
     bool consumed = false;
