@@ -48,6 +48,9 @@ Rect UIWidget::applySizeLimits(const Rect& rect) const
 
 bool UIWidget::setRect(const Rect& requested)
 {
+    // Even an unchanged rectangle may come with new size limits, which a new pass would apply.
+    if(m_parent && m_parent->m_layout)
+        m_parent->m_layout->childRectSet(*this);
     const Rect rect = limitedRect(requested);
     if(rect == m_rect)
         return false;
@@ -145,6 +148,11 @@ void UIWidget::move(int x, int y)
     if(m_rect.topLeft() == Point(x, y))
         return;
     m_rect.moveTo(x, y);
+    // The rectangle changes now, the layouts are asked to update later.
+    if(m_layout)
+        m_layout->inputsChanged();
+    if(m_parent && m_parent->m_layout)
+        m_parent->m_layout->inputsChanged();
     if(hasFlag(FlagMovePending))
         return;
     setFlag(FlagMovePending, true);

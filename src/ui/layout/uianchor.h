@@ -33,6 +33,8 @@ public:
     const UIWidgetPtr* hookedNeighbour(const UIWidgetPtr& anchoredWidget, const UIWidgetPtr& parentWidget) const;
     // Whether the hook names a sibling by its id.
     bool hooksById() const { return m_hook == Hook::ById; }
+    // Whether the hook is the next or the previous sibling, found by the order of the children.
+    bool hooksNeighbour() const { return m_hook == Hook::Next || m_hook == Hook::Prev; }
     // What targetCoordinate gives for a plain anchor.
     int coordinateOn(const UIWidget& hookedWidget, const UIWidget& parentWidget) const;
 

@@ -91,6 +91,9 @@ bool UIAnchorLayout::internalUpdate()
     m_passParent = &parent;
     for(const auto& [widget, group] : m_passGroups)
         group->setUpdated(false);
+    // Settled until the pass finds what a pass after it might read otherwise.
+    m_settled = true;
+    m_settledOnOrder = false;
     bool changed = false;
     for(const auto& [widget, group] : m_passGroups)
         if(!group->isUpdated())
@@ -98,7 +101,23 @@ bool UIAnchorLayout::internalUpdate()
     // Groups that went during the pass are let go now.
     if(m_passGroupsStale)
         m_passGroups.clear();
+    m_settledOrder.clear();
+    if(m_settled && m_settledOnOrder && parent)
+        for(const UIWidgetPtr& child : parent->getChildren())
+            m_settledOrder.push_back(child.get());
     return changed;
+}
+
+bool UIAnchorLayout::lastPassHolds() const
+{
+    if(!m_settled)
+        return false;
+    if(!m_settledOnOrder)
+        return true;
+    const UIWidget::UIWidgetList& children = parentWidget()->getChildren();
+    return children.size() == m_settledOrder.size() &&
+           std::equal(children.begin(), children.end(), m_settledOrder.begin(),
+                      [](const UIWidgetPtr& child, const UIWidget* settled) { return child.get() == settled; });
 }
 
 namespace {
@@ -143,6 +162,8 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
         const auto placing = std::find(m_placing.begin(), m_placing.end(), group.get());
         g_logger.error(fmt::format("Child '{}' of parent widget '{}' is recursively anchored to itself, please fix this",
                                    widget->getId(), parent->getId()));
+        // The next pass logs the cycle again.
+        m_settled = false;
         // Every widget of the cycle keeps its rectangle: moving them would ask for the next
         // pass, which would move them again, without end.
         std::for_each(placing, m_placing.end(), [](UIAnchorGroup* cyclic) { cyclic->setInCycle(true); });
@@ -158,6 +179,12 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
         if(anchor->getHookedEdge() == Fw::AnchorNone)
             continue;
         const bool plain = anchor->isPlain();
+        // What an anchor of its own kind or a hook by id reads is not followed: the pass is not
+        // known to hold after it.
+        if(!plain || anchor->hooksById())
+            m_settled = false;
+        else if(anchor->hooksNeighbour())
+            m_settledOnOrder = true;
         // The parent and the neighbours are read where they are listed, until placing a sibling
         // first may change the list; a widget found by id or by the anchor's own rule is held.
         UIWidgetPtr held;
@@ -221,5 +248,12 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
         group->setInCycle(false);
         return false;
     }
-    return widget->setRect(r);
+    m_placedChild = widget.get();
+    const bool changed = widget->setRect(r);
+    m_placedChild = nullptr;
+    // A rectangle that the size limits or the widget's own scripts made differ from its anchors'
+    // may move again in the next pass.
+    if(widget->getRect() != r)
+        m_settled = false;
+    return changed;
 }

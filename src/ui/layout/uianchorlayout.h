@@ -27,7 +27,12 @@ public:
     bool hasAnchorGroup(const UIWidget* widget) const { return m_anchorGroups.contains(widget); }
 
     void addWidget(const UIWidgetPtr& widget) override { update(); }
-    void removeWidget(const UIWidgetPtr& widget) override { removeAnchors(widget); }
+    void removeWidget(const UIWidgetPtr& widget) override
+    {
+        // The children's order changed, which hooks on neighbours read.
+        inputsChanged();
+        removeAnchors(widget);
+    }
     bool isUIAnchorLayout() const override { return true; }
 
 protected:
@@ -35,6 +40,7 @@ protected:
     // Places one widget from its anchors, placing first the siblings it hangs on; true when its
     // rectangle changed.
     virtual bool updateWidget(const UIWidgetPtr& widget, const UIAnchorGroupPtr& group);
+    bool lastPassHolds() const override;
 
 private:
     // A group came or went: the groups a pass walks are taken anew.
@@ -49,6 +55,10 @@ private:
     // pass: it goes on over the groups it started with).
     std::vector<std::pair<UIWidgetPtr, UIAnchorGroupPtr>> m_passGroups;
     bool m_passGroupsStale{true};
+    // The order of the parent's children that a settled pass read through hooks on neighbours
+    // (the order may change without an update being asked for).
+    std::vector<const UIWidget*> m_settledOrder;
+    bool m_settledOnOrder{false};
     // The parent the running pass holds, or none between passes.
     const UIWidgetPtr* m_passParent{nullptr};
 };
