@@ -48,7 +48,8 @@ Rect UIWidget::applySizeLimits(const Rect& rect) const
 
 bool UIWidget::setRect(const Rect& requested)
 {
-    // Even an unchanged rectangle may come with new size limits, which a new pass would apply.
+    // Set by anything but the parent layout's own placement of this widget, it may change what the
+    // layout's last pass read (scripts run while the pass sets another child's rectangle, too).
     if(m_parent && m_parent->m_layout)
         m_parent->m_layout->childRectSet(*this);
     const Rect rect = limitedRect(requested);

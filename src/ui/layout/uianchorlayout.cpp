@@ -285,9 +285,14 @@ bool UIAnchorLayout::placeGroup(std::size_t index)
         group.setInCycle(false);
         return false;
     }
+    // Told apart from other changes until the setting ends, even by an exception.
+    struct PlacedChild
+    {
+        const UIWidget*& slot;
+        ~PlacedChild() { slot = nullptr; }
+    } placedChild{m_placedChild};
     m_placedChild = widget.get();
     const bool changed = widget->setRect(r);
-    m_placedChild = nullptr;
     // A rectangle that the size limits or the widget's own scripts made differ from its anchors'
     // may move again in the next pass.
     if(widget->getRect() != r)
