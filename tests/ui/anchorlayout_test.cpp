@@ -170,6 +170,27 @@ TEST_F(AnchorLayoutTest, TheDeferredPassSeesWhatChangedAfterThePassBeforeIt)
     }
 }
 
+// The same when a script run by the pass itself changes the children's order after a child
+// that hangs on its neighbour was placed.
+TEST_F(AnchorLayoutTest, TheDeferredPassSeesTheOrderAScriptChangedDuringThePassBeforeIt)
+{
+    run(R"(
+        parent(0, 0, 100, 100)
+        child(p, 'a', 10, 10) child(p, 'z', 10, 10) child(p, 'b', 10, 10)
+        z:setRect(box(0, 40, 10, 10))
+        b:addAnchor(TOP, 'prev', BOTTOM) b:addAnchor(LEFT, 'parent', LEFT) b:addAnchor(RIGHT, 'parent', RIGHT)
+        a:addChild(UIWidget.create())
+        a:addAnchor(TOP, 'parent', TOP) a:addAnchor(LEFT, 'parent', LEFT) a:addAnchor(RIGHT, 'parent', RIGHT)
+        a.onLayoutUpdate = function()
+            if armed then armed = false p:raiseChild(z) end
+        end
+    )");
+    poll();
+    run("armed = true p:resize(200, 100)");
+    poll();
+    EXPECT_EQ(text("r(b) .. ' ' .. tostring(armed)"), "0 9 200 10 false");
+}
+
 // A child's own layout runs scripts while its parent's pass places it; the pass goes on over the
 // widgets and anchors it started with, and the changes ask for one more pass.
 TEST_F(AnchorLayoutTest, APassSurvivesScriptsThatChangeTheTreeUnderIt)

@@ -126,32 +126,36 @@ bool UIAnchorLayout::internalUpdate()
     const std::size_t count = m_groups.size();
     for(std::size_t i = 0; i < count; ++i)
         m_groups[i].setUpdated(false);
-    // Settled until the pass finds what a pass after it might read otherwise.
+    // Settled until the pass finds what a pass after it might read otherwise. The order of the
+    // children is taken before the pass: scripts may change it while the pass reads it.
     m_settled = true;
     m_settledOnOrder = false;
+    m_settledOrder.clear();
+    if(parent)
+        for(const UIWidgetPtr& child : parent->getChildren())
+            m_settledOrder.push_back(child.get());
     bool changed = false;
     for(std::size_t i = 0; i < count; ++i)
         if(!m_groups[i].isUpdated())
             changed = placeGroup(i) || changed;
     m_walking = false;
     dropGoneGroups();
-    m_settledOrder.clear();
-    if(m_settled && m_settledOnOrder && parent)
-        for(const UIWidgetPtr& child : parent->getChildren())
-            m_settledOrder.push_back(child.get());
+    if(m_settled && m_settledOnOrder && !childrenInSettledOrder())
+        m_settled = false;
     return changed;
 }
 
-bool UIAnchorLayout::lastPassHolds() const
+bool UIAnchorLayout::childrenInSettledOrder() const
 {
-    if(!m_settled)
-        return false;
-    if(!m_settledOnOrder)
-        return true;
     const UIWidget::UIWidgetList& children = parentWidget()->getChildren();
     return children.size() == m_settledOrder.size() &&
            std::equal(children.begin(), children.end(), m_settledOrder.begin(),
                       [](const UIWidgetPtr& child, const UIWidget* settled) { return child.get() == settled; });
+}
+
+bool UIAnchorLayout::lastPassHolds() const
+{
+    return m_settled && (!m_settledOnOrder || childrenInSettledOrder());
 }
 
 namespace {

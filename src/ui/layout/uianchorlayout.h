@@ -54,6 +54,7 @@ private:
     void eraseGroup(std::size_t index);
     // Lets go of the groups removed while a pass walked them.
     void dropGoneGroups();
+    bool childrenInSettledOrder() const;
 
     // The groups, side by side, and where each widget's group is. A pass walks the groups by index
     // and reads them in place (scripts run while it places a widget may add groups, which leaves
@@ -64,8 +65,8 @@ private:
     bool m_hasGoneGroups{false};
     // The groups being placed, outermost first: finding a group here again closes a cycle.
     std::vector<std::size_t> m_placing;
-    // The order of the parent's children that a settled pass read through hooks on neighbours
-    // (the order may change without an update being asked for).
+    // The order of the parent's children that the last pass read, for hooks on neighbours (the
+    // order may change without an update being asked for).
     std::vector<const UIWidget*> m_settledOrder;
     bool m_settledOnOrder{false};
     // The parent the running pass holds, or none between passes.
