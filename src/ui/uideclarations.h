@@ -21,7 +21,6 @@ using UIVerticalLayoutPtr = std::shared_ptr<UIVerticalLayout>;
 using UIGridLayoutPtr = std::shared_ptr<UIGridLayout>;
 using UIAnchorLayoutPtr = std::shared_ptr<UIAnchorLayout>;
 using UIAnchorPtr = std::shared_ptr<UIAnchor>;
-using UIAnchorGroupPtr = std::shared_ptr<UIAnchorGroup>;
 
 namespace Fw {
 

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "foundation/log/logger.h"
-#include "ui/layout/uianchor.h"
 #include "ui/layout/uianchorlayout.h"
 #include "ui/uiwidget.h"
 
@@ -73,20 +72,14 @@ void UIWidget::breakAnchors()
 
 std::vector<Fw::AnchorEdge> UIWidget::getAnchors() const
 {
-    std::vector<Fw::AnchorEdge> edges;
     if(const UIAnchorLayoutPtr layout = getAnchoredLayout())
-        if(const UIAnchorGroupPtr group = layout->getAnchorGroup(this))
-            for(const UIAnchorPtr& anchor : group->getAnchors())
-                edges.push_back(anchor->getAnchoredEdge());
-    return edges;
+        return layout->getAnchoredEdges(this);
+    return {};
 }
 
 Fw::AnchorEdge UIWidget::getAnchorType(Fw::AnchorEdge anchoredEdge) const
 {
     if(const UIAnchorLayoutPtr layout = getAnchoredLayout())
-        if(const UIAnchorGroupPtr group = layout->getAnchorGroup(this))
-            for(const UIAnchorPtr& anchor : group->getAnchors())
-                if(anchor->getAnchoredEdge() == anchoredEdge)
-                    return anchor->getHookedEdge();
+        return layout->getHookedEdge(this, anchoredEdge);
     return Fw::AnchorNone;
 }

@@ -48,6 +48,10 @@ Rect UIWidget::applySizeLimits(const Rect& rect) const
 
 bool UIWidget::setRect(const Rect& requested)
 {
+    // Set by anything but the parent layout's own placement of this widget, it may change what the
+    // layout's last pass read (scripts run while the pass sets another child's rectangle, too).
+    if(m_parent && m_parent->m_layout)
+        m_parent->m_layout->childRectSet(*this);
     const Rect rect = limitedRect(requested);
     if(rect == m_rect)
         return false;
@@ -145,6 +149,11 @@ void UIWidget::move(int x, int y)
     if(m_rect.topLeft() == Point(x, y))
         return;
     m_rect.moveTo(x, y);
+    // The rectangle changes now, the layouts are asked to update later.
+    if(m_layout)
+        m_layout->inputsChanged();
+    if(m_parent && m_parent->m_layout)
+        m_parent->m_layout->inputsChanged();
     if(hasFlag(FlagMovePending))
         return;
     setFlag(FlagMovePending, true);

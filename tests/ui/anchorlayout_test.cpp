@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ui/support/layouttest.h"
@@ -134,6 +135,60 @@ TEST_F(AnchorLayoutTest, TheLayoutFunctionsAnchorThroughTheLayout)
     EXPECT_TRUE(eval<bool>("return layout:isUIAnchorLayout() and not layout:isUIBoxLayout() and c:getAnchoredLayout() == layout"));
     run("c:destroy() layout:update()");
     EXPECT_EQ(text("#c:getAnchors()"), "0");
+}
+
+// A pass that placed every child where its anchors say leaves out the deferred pass its changes
+// ask for, but only while nothing that pass would read changed: each change here, made between
+// the two, is still seen by the end of the poll, and the parent hears of every pass as before.
+TEST_F(AnchorLayoutTest, TheDeferredPassSeesWhatChangedAfterThePassBeforeIt)
+{
+    // a spans the parent, z stands free at y 40, b hangs below its previous sibling (z).
+    const std::string preamble = R"(
+        parent(0, 0, 100, 100)
+        child(p, 'a', 10, 10) child(p, 'z', 10, 10) child(p, 'b', 10, 10)
+        a:addAnchor(TOP, 'parent', TOP) a:addAnchor(LEFT, 'parent', LEFT) a:addAnchor(RIGHT, 'parent', RIGHT)
+        z:setRect(box(0, 40, 10, 10))
+        b:addAnchor(TOP, 'prev', BOTTOM) b:addAnchor(LEFT, 'parent', LEFT) b:addAnchor(RIGHT, 'parent', RIGHT)
+        passes = 0 p.onLayoutUpdate = function() passes = passes + 1 end
+    )";
+    const std::vector<ScriptCase> cases{
+        {"", "0 49 200 10 2"},
+        {"p:raiseChild(z)", "0 9 200 10 3"},
+        {"p:lowerChild(b)", "0 49 200 10 2"},
+        {"p:removeChild(z)", "0 9 200 10 3"},
+        {"z:setRect(box(0, 60, 10, 10))", "0 69 200 10 3"},
+        {"z:move(0, 60)", "0 69 200 10 3"},
+        {"p:getLayout():disableUpdates() b:setMarginTop(3) p:getLayout():enableUpdates()", "0 52 200 10 3"},
+        {"b:setMarginTop(3)", "0 52 200 10 3"},
+    };
+    for(const ScriptCase& c : cases) {
+        run(preamble);
+        poll();
+        run(std::string("passes = 0 p:resize(200, 100) ") + c.script);
+        poll();
+        EXPECT_EQ(text("r(b) .. ' ' .. passes"), c.expected) << c.script;
+    }
+}
+
+// The same when a script run by the pass itself changes the children's order after a child
+// that hangs on its neighbour was placed.
+TEST_F(AnchorLayoutTest, TheDeferredPassSeesTheOrderAScriptChangedDuringThePassBeforeIt)
+{
+    run(R"(
+        parent(0, 0, 100, 100)
+        child(p, 'a', 10, 10) child(p, 'z', 10, 10) child(p, 'b', 10, 10)
+        z:setRect(box(0, 40, 10, 10))
+        b:addAnchor(TOP, 'prev', BOTTOM) b:addAnchor(LEFT, 'parent', LEFT) b:addAnchor(RIGHT, 'parent', RIGHT)
+        a:addChild(UIWidget.create())
+        a:addAnchor(TOP, 'parent', TOP) a:addAnchor(LEFT, 'parent', LEFT) a:addAnchor(RIGHT, 'parent', RIGHT)
+        a.onLayoutUpdate = function()
+            if armed then armed = false p:raiseChild(z) end
+        end
+    )");
+    poll();
+    run("armed = true p:resize(200, 100)");
+    poll();
+    EXPECT_EQ(text("r(b) .. ' ' .. tostring(armed)"), "0 9 200 10 false");
 }
 
 // A child's own layout runs scripts while its parent's pass places it; the pass goes on over the

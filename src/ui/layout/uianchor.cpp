@@ -1,7 +1,5 @@
 #include "ui/layout/uianchor.h"
 
-#include <algorithm>
-
 #include "ui/uiwidget.h"
 
 UIAnchor::Hook UIAnchor::hookOf(std::string_view hookedWidgetId)
@@ -19,35 +17,35 @@ UIWidgetPtr UIAnchor::resolveTarget(const UIWidgetPtr& anchoredWidget, const UIW
 {
     if(m_hook == Hook::ById)
         return parentWidget ? parentWidget->getChildById(m_hookedWidgetId) : nullptr;
-    const UIWidgetPtr* hooked = hookedNeighbour(anchoredWidget, parentWidget);
+    const UIWidgetPtr* hooked = hookedNeighbour(m_hook, anchoredWidget, parentWidget);
     return hooked ? *hooked : nullptr;
 }
 
-const UIWidgetPtr* UIAnchor::hookedNeighbour(const UIWidgetPtr& anchoredWidget, const UIWidgetPtr& parentWidget) const
+const UIWidgetPtr* UIAnchor::hookedNeighbour(Hook hook, const UIWidgetPtr& anchoredWidget, const UIWidgetPtr& parentWidget)
 {
-    if(!parentWidget || m_hook == Hook::ById)
+    if(!parentWidget || hook == Hook::ById)
         return nullptr;
-    if(m_hook == Hook::Parent)
+    if(hook == Hook::Parent)
         return &parentWidget;
     if(!parentWidget->hasChild(anchoredWidget))
         return nullptr;
     // Child indexes count from 1: the next child sits at the anchored one's index.
-    const int position = anchoredWidget->getChildIndex() + (m_hook == Hook::Next ? 0 : -2);
+    const int position = anchoredWidget->getChildIndex() + (hook == Hook::Next ? 0 : -2);
     const UIWidget::UIWidgetList& children = parentWidget->getChildren();
     return position >= 0 && position < static_cast<int>(children.size()) ? &children[static_cast<std::size_t>(position)] : nullptr;
 }
 
 int UIAnchor::targetCoordinate(const UIWidgetPtr& hookedWidget, const UIWidgetPtr& parentWidget) const
 {
-    return coordinateOn(*hookedWidget, *parentWidget);
+    return coordinateOn(m_hookedEdge, *hookedWidget, *parentWidget);
 }
 
-int UIAnchor::coordinateOn(const UIWidget& hookedWidget, const UIWidget& parentWidget) const
+int UIAnchor::coordinateOn(Fw::AnchorEdge hookedEdge, const UIWidget& hookedWidget, const UIWidget& parentWidget)
 {
     const bool isParent = &hookedWidget == &parentWidget;
     const Rect r = isParent ? parentWidget.getPaddingRect() : hookedWidget.getRect();
     const Point offset = isParent ? parentWidget.getVirtualOffset() : Point();
-    switch(m_hookedEdge) {
+    switch(hookedEdge) {
     case Fw::AnchorTop:
         return r.top() - offset.y;
     case Fw::AnchorBottom:
@@ -72,46 +70,57 @@ void UIAnchor::setHook(std::string_view hookedWidgetId, Fw::AnchorEdge hookedEdg
     m_hookedEdge = hookedEdge;
 }
 
-const std::vector<UIAnchorPtr>& UIAnchorGroup::noAnchors()
+void UIAnchorGroup::keepObject(Entry& entry, UIAnchorPtr anchor)
 {
-    static const std::vector<UIAnchorPtr> none;
-    return none;
-}
-
-void UIAnchorGroup::replaceAnchors(AnchorList anchors)
-{
-    if(m_placing && !m_placedAnchors)
-        m_placedAnchors = m_anchors;
-    m_anchors = std::move(anchors);
+    if(entry.object && !m_placing) {
+        m_objects[entry.object - 1u] = std::move(anchor);
+        return;
+    }
+    m_objects.push_back(std::move(anchor));
+    entry.object = static_cast<uint32_t>(m_objects.size());
 }
 
 bool UIAnchorGroup::addAnchor(Fw::AnchorEdge anchoredEdge, std::string_view hookedWidgetId, Fw::AnchorEdge hookedEdge)
 {
-    for(const UIAnchorPtr& anchor : getAnchors()) {
-        if(anchor->getAnchoredEdge() != anchoredEdge)
+    const UIAnchor::Hook hook = UIAnchor::hookOf(hookedWidgetId);
+    for(Entry& entry : m_entries) {
+        if(entry.anchoredEdge != anchoredEdge)
             continue;
-        if(anchor->getHookedWidgetId() == hookedWidgetId && anchor->getHookedEdge() == hookedEdge)
+        if(entry.object) {
+            const UIAnchorPtr& anchor = objectOf(entry);
+            if(anchor->getHookedWidgetId() == hookedWidgetId && anchor->getHookedEdge() == hookedEdge)
+                return false;
+            anchor->setHook(hookedWidgetId, hookedEdge);
+            return true;
+        }
+        // An anchor kept in place hooks "parent", "next" or "prev", which its hook names.
+        if(entry.hook == hook && entry.hookedEdge == hookedEdge)
             return false;
-        anchor->setHook(hookedWidgetId, hookedEdge);
+        if(hook == UIAnchor::Hook::ById)
+            keepObject(entry, std::make_shared<UIAnchor>(anchoredEdge, hookedWidgetId, hookedEdge));
+        else {
+            entry.hook = hook;
+            entry.hookedEdge = hookedEdge;
+        }
         return true;
     }
     if(hookedWidgetId == "none")
         return false;
-    auto anchors = std::make_shared<std::vector<UIAnchorPtr>>(getAnchors());
-    anchors->push_back(std::make_shared<UIAnchor>(anchoredEdge, hookedWidgetId, hookedEdge));
-    replaceAnchors(std::move(anchors));
+    Entry entry{anchoredEdge, hookedEdge, hook, 0};
+    if(hook == UIAnchor::Hook::ById)
+        keepObject(entry, std::make_shared<UIAnchor>(anchoredEdge, hookedWidgetId, hookedEdge));
+    m_entries.push_back(entry);
     return true;
 }
 
 void UIAnchorGroup::addAnchor(const UIAnchorPtr& anchor)
 {
-    auto anchors = std::make_shared<std::vector<UIAnchorPtr>>(getAnchors());
-    const auto same = std::find_if(anchors->begin(), anchors->end(), [&](const UIAnchorPtr& other) {
-        return other->getAnchoredEdge() == anchor->getAnchoredEdge();
-    });
-    if(same != anchors->end())
-        *same = anchor;
-    else
-        anchors->push_back(anchor);
-    replaceAnchors(std::move(anchors));
+    for(Entry& entry : m_entries)
+        if(entry.anchoredEdge == anchor->getAnchoredEdge()) {
+            keepObject(entry, anchor);
+            return;
+        }
+    Entry entry{anchor->getAnchoredEdge(), anchor->getHookedEdge(), anchor->getHook(), 0};
+    keepObject(entry, anchor);
+    m_entries.push_back(entry);
 }

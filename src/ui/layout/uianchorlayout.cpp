@@ -7,25 +7,20 @@
 #include <fmt/format.h>
 
 #include "foundation/log/logger.h"
-#include "ui/layout/uianchor.h"
 #include "ui/uiwidget.h"
 
-UIAnchorGroupPtr& UIAnchorLayout::groupOf(const UIWidgetPtr& anchoredWidget)
+UIAnchorGroup& UIAnchorLayout::groupOf(const UIWidgetPtr& anchoredWidget)
 {
-    const auto [it, inserted] = m_anchorGroups.try_emplace(anchoredWidget);
-    if(inserted) {
-        it->second = std::make_shared<UIAnchorGroup>();
-        anchorGroupsChanged();
-    }
-    return it->second;
+    const auto [it, inserted] = m_groupIndex.try_emplace(anchoredWidget.get(), m_groups.size());
+    if(inserted)
+        m_groups.emplace_back(anchoredWidget);
+    return m_groups[it->second];
 }
 
-void UIAnchorLayout::anchorGroupsChanged()
+const UIAnchorGroup* UIAnchorLayout::findGroup(const UIWidget* widget) const
 {
-    m_passGroupsStale = true;
-    // A pass going on keeps its groups until it ends.
-    if(!isUpdating())
-        m_passGroups.clear();
+    const auto it = m_groupIndex.find(widget);
+    return it == m_groupIndex.end() ? nullptr : &m_groups[it->second];
 }
 
 void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge anchoredEdge, std::string_view hookedWidgetId,
@@ -33,7 +28,7 @@ void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge
 {
     if(!anchoredWidget)
         return;
-    if(groupOf(anchoredWidget)->addAnchor(anchoredEdge, hookedWidgetId, hookedEdge))
+    if(groupOf(anchoredWidget).addAnchor(anchoredEdge, hookedWidgetId, hookedEdge))
         update();
 }
 
@@ -41,16 +36,43 @@ void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, const UIAnchor
 {
     if(!anchoredWidget || !anchor)
         return;
-    groupOf(anchoredWidget)->addAnchor(anchor);
+    groupOf(anchoredWidget).addAnchor(anchor);
     update();
 }
 
 void UIAnchorLayout::removeAnchors(const UIWidgetPtr& anchoredWidget)
 {
-    if(m_anchorGroups.erase(anchoredWidget) > 0) {
-        anchorGroupsChanged();
-        update();
+    const auto it = m_groupIndex.find(anchoredWidget.get());
+    if(it == m_groupIndex.end())
+        return;
+    const std::size_t index = it->second;
+    m_groupIndex.erase(it);
+    if(m_walking) {
+        m_groups[index].setGone();
+        m_hasGoneGroups = true;
+    } else
+        eraseGroup(index);
+    update();
+}
+
+void UIAnchorLayout::eraseGroup(std::size_t index)
+{
+    if(index + 1 != m_groups.size()) {
+        m_groups[index] = std::move(m_groups.back());
+        m_groupIndex[m_groups[index].getWidget().get()] = index;
     }
+    m_groups.pop_back();
+}
+
+void UIAnchorLayout::dropGoneGroups()
+{
+    if(!m_hasGoneGroups)
+        return;
+    m_hasGoneGroups = false;
+    // From the last one: the group moved into a hole is never a gone one.
+    for(std::size_t i = m_groups.size(); i-- > 0;)
+        if(m_groups[i].isGone())
+            eraseGroup(i);
 }
 
 void UIAnchorLayout::centerIn(const UIWidgetPtr& anchoredWidget, std::string_view hookedWidgetId)
@@ -67,38 +89,73 @@ void UIAnchorLayout::fill(const UIWidgetPtr& anchoredWidget, std::string_view ho
     addAnchor(anchoredWidget, Fw::AnchorBottom, hookedWidgetId, Fw::AnchorBottom);
 }
 
-UIAnchorGroupPtr UIAnchorLayout::getAnchorGroup(const UIWidget* widget) const
+std::vector<Fw::AnchorEdge> UIAnchorLayout::getAnchoredEdges(const UIWidget* widget) const
 {
-    const auto it = m_anchorGroups.find(widget);
-    return it == m_anchorGroups.end() ? nullptr : it->second;
+    std::vector<Fw::AnchorEdge> edges;
+    if(const UIAnchorGroup* group = findGroup(widget))
+        for(const UIAnchorGroup::Entry& entry : group->getEntries())
+            edges.push_back(entry.anchoredEdge);
+    return edges;
+}
+
+Fw::AnchorEdge UIAnchorLayout::getHookedEdge(const UIWidget* widget, Fw::AnchorEdge anchoredEdge) const
+{
+    if(const UIAnchorGroup* group = findGroup(widget))
+        for(const UIAnchorGroup::Entry& entry : group->getEntries())
+            if(entry.anchoredEdge == anchoredEdge)
+                return group->hookedEdgeOf(entry);
+    return Fw::AnchorNone;
 }
 
 bool UIAnchorLayout::internalUpdate()
 {
-    if(m_passGroupsStale) {
-        m_passGroups.assign(m_anchorGroups.begin(), m_anchorGroups.end());
-        for(std::size_t i = 0; i < m_passGroups.size(); ++i)
-            m_passGroups[i].second->setPassIndex(i);
-        m_passGroupsStale = false;
-    }
-    // Held for the pass, as the groups above are.
+    // Held for the pass, as the groups' widgets are by the groups.
     const UIWidgetPtr parent = parentWidget();
-    struct PassParent
+    struct PassState
     {
-        const UIWidgetPtr*& slot;
-        ~PassParent() { slot = nullptr; }
-    } passParent{m_passParent};
+        UIAnchorLayout& layout;
+        ~PassState()
+        {
+            layout.m_passParent = nullptr;
+            layout.m_walking = false;
+        }
+    } passState{*this};
     m_passParent = &parent;
-    for(const auto& [widget, group] : m_passGroups)
-        group->setUpdated(false);
+    m_walking = true;
+    // Groups added during the pass are placed only when a widget walked hangs on them.
+    const std::size_t count = m_groups.size();
+    for(std::size_t i = 0; i < count; ++i)
+        m_groups[i].setUpdated(false);
+    // Settled until the pass finds what a pass after it might read otherwise. The order of the
+    // children is taken before the pass: scripts may change it while the pass reads it.
+    m_settled = true;
+    m_settledOnOrder = false;
+    m_settledOrder.clear();
+    if(parent)
+        for(const UIWidgetPtr& child : parent->getChildren())
+            m_settledOrder.push_back(child.get());
     bool changed = false;
-    for(const auto& [widget, group] : m_passGroups)
-        if(!group->isUpdated())
-            changed = updateWidget(widget, group) || changed;
-    // Groups that went during the pass are let go now.
-    if(m_passGroupsStale)
-        m_passGroups.clear();
+    for(std::size_t i = 0; i < count; ++i)
+        if(!m_groups[i].isUpdated())
+            changed = placeGroup(i) || changed;
+    m_walking = false;
+    dropGoneGroups();
+    if(m_settled && m_settledOnOrder && !childrenInSettledOrder())
+        m_settled = false;
     return changed;
+}
+
+bool UIAnchorLayout::childrenInSettledOrder() const
+{
+    const UIWidget::UIWidgetList& children = parentWidget()->getChildren();
+    return children.size() == m_settledOrder.size() &&
+           std::equal(children.begin(), children.end(), m_settledOrder.begin(),
+                      [](const UIWidgetPtr& child, const UIWidget* settled) { return child.get() == settled; });
+}
+
+bool UIAnchorLayout::lastPassHolds() const
+{
+    return m_settled && (!m_settledOnOrder || childrenInSettledOrder());
 }
 
 namespace {
@@ -128,67 +185,78 @@ void placeCentre(int& near, int& far, int start, bool& moved)
 
 } // namespace
 
-bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroupPtr& group)
+bool UIAnchorLayout::placeGroup(std::size_t index)
 {
-    // Read in place, without references of their own: the pass holds its parent and the groups it
-    // walks with their widgets, and a group keeps the anchors being walked. Only what scripts may
-    // have changed meanwhile (a new parent, groups that came or went) is held here.
+    // Read in place, without references of their own: the pass holds its parent, the groups hold
+    // their widgets and stay where they are until the pass ends. Only what scripts may have
+    // changed meanwhile (a new parent, a neighbour's slot, an anchor's object) is held here.
     UIWidgetPtr heldParent;
     if(!m_passParent || parentWidget() != *m_passParent)
         heldParent = parentWidget();
     const UIWidgetPtr& parent = heldParent || !m_passParent ? heldParent : *m_passParent;
     if(!parent)
         return false;
-    if(group->isPlacing()) {
-        const auto placing = std::find(m_placing.begin(), m_placing.end(), group.get());
+    UIAnchorGroup& group = m_groups[index];
+    const UIWidgetPtr& widget = group.getWidget();
+    if(group.isPlacing()) {
+        const auto placing = std::find(m_placing.begin(), m_placing.end(), index);
         g_logger.error(fmt::format("Child '{}' of parent widget '{}' is recursively anchored to itself, please fix this",
                                    widget->getId(), parent->getId()));
         // Every widget of the cycle keeps its rectangle: moving them would ask for the next
-        // pass, which would move them again, without end.
-        std::for_each(placing, m_placing.end(), [](UIAnchorGroup* cyclic) { cyclic->setInCycle(true); });
+        // pass, which would move them again, without end. The next pass logs the cycle again.
+        std::for_each(placing, m_placing.end(), [this](std::size_t cyclic) { m_groups[cyclic].setInCycle(true); });
+        m_settled = false;
         return false;
     }
-    m_placing.push_back(group.get());
-    group->setPlacing(true);
+    m_placing.push_back(index);
+    group.setPlacing(true);
 
     Rect r = widget->getRect();
     bool movedVertically = false;
     bool movedHorizontally = false;
-    for(const UIAnchorPtr& anchor : group->getAnchors()) {
-        if(anchor->getHookedEdge() == Fw::AnchorNone)
+    const UIAnchorGroup::Entries entries = group.getEntries();
+    for(const UIAnchorGroup::Entry& entry : entries) {
+        // An anchor kept in place is read from the copy; one kept as an object is held, as the
+        // group may replace it meanwhile.
+        UIAnchorPtr object;
+        if(entry.object)
+            object = group.objectOf(entry);
+        const Fw::AnchorEdge hookedEdge = object ? object->getHookedEdge() : entry.hookedEdge;
+        if(hookedEdge == Fw::AnchorNone)
             continue;
-        const bool plain = anchor->isPlain();
+        // What an anchor by id or of a kind of its own reads is not followed: the pass is not
+        // known to hold after it.
+        if(object)
+            m_settled = false;
+        else if(entry.hook != UIAnchor::Hook::Parent)
+            m_settledOnOrder = true;
         // The parent and the neighbours are read where they are listed, until placing a sibling
         // first may change the list; a widget found by id or by the anchor's own rule is held.
         UIWidgetPtr held;
         const UIWidgetPtr* hooked = nullptr;
-        if(plain && !anchor->hooksById())
-            hooked = anchor->hookedNeighbour(widget, parent);
+        const bool plain = !object || object->isPlain();
+        if(!object)
+            hooked = UIAnchor::hookedNeighbour(entry.hook, widget, parent);
+        else if(plain && object->getHook() != UIAnchor::Hook::ById)
+            hooked = UIAnchor::hookedNeighbour(object->getHook(), widget, parent);
         else {
-            held = anchor->resolveTarget(widget, parent);
+            held = object->resolveTarget(widget, parent);
             hooked = &held;
         }
         if(!hooked || !*hooked)
             continue;
         if(*hooked != parent) {
-            const auto it = m_anchorGroups.find(hooked->get());
-            if(it != m_anchorGroups.end() && !it->second->isUpdated()) {
-                if(m_passGroupsStale) {
-                    // A group that came during the pass is held by nothing else.
-                    held = it->first;
-                    hooked = &held;
-                    const UIAnchorGroupPtr hookedGroup = it->second;
-                    updateWidget(held, hookedGroup);
-                } else {
-                    const auto& [passWidget, passGroup] = m_passGroups[it->second->getPassIndex()];
-                    hooked = &passWidget;
-                    updateWidget(passWidget, passGroup);
-                }
+            const auto it = m_groupIndex.find(hooked->get());
+            if(it != m_groupIndex.end() && !m_groups[it->second].isUpdated()) {
+                const std::size_t hookedIndex = it->second;
+                hooked = &m_groups[hookedIndex].getWidget();
+                placeGroup(hookedIndex);
             }
         }
 
-        const int point = plain ? anchor->coordinateOn(**hooked, *parent) : anchor->targetCoordinate(*hooked, parent);
-        switch(anchor->getAnchoredEdge()) {
+        const int point = plain ? UIAnchor::coordinateOn(object ? object->getHookedEdge() : hookedEdge, **hooked, *parent)
+                                : object->targetCoordinate(*hooked, parent);
+        switch(entry.anchoredEdge) {
         case Fw::AnchorTop:
             placeEdge(r.y1, r.y2, point + widget->getMarginTop(), movedVertically, true);
             break;
@@ -215,11 +283,23 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
     }
 
     m_placing.pop_back();
-    group->setPlacing(false);
-    group->setUpdated(true);
-    if(group->isInCycle()) {
-        group->setInCycle(false);
+    group.setPlacing(false);
+    group.setUpdated(true);
+    if(group.isInCycle()) {
+        group.setInCycle(false);
         return false;
     }
-    return widget->setRect(r);
+    // Told apart from other changes until the setting ends, even by an exception.
+    struct PlacedChild
+    {
+        const UIWidget*& slot;
+        ~PlacedChild() { slot = nullptr; }
+    } placedChild{m_placedChild};
+    m_placedChild = widget.get();
+    const bool changed = widget->setRect(r);
+    // A rectangle that the size limits or the widget's own scripts made differ from its anchors'
+    // may move again in the next pass.
+    if(widget->getRect() != r)
+        m_settled = false;
+    return changed;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <string_view>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
 
+#include "ui/layout/uianchor.h"
 #include "ui/layout/uilayout.h"
 
 // The layout that every widget gets with its first child: each anchored child takes its edges
@@ -22,33 +25,50 @@ public:
     void removeAnchors(const UIWidgetPtr& anchoredWidget);
     void centerIn(const UIWidgetPtr& anchoredWidget, std::string_view hookedWidgetId);
     void fill(const UIWidgetPtr& anchoredWidget, std::string_view hookedWidgetId);
-    // The widget's anchors, or none.
-    UIAnchorGroupPtr getAnchorGroup(const UIWidget* widget) const;
-    bool hasAnchorGroup(const UIWidget* widget) const { return m_anchorGroups.contains(widget); }
+    bool hasAnchorGroup(const UIWidget* widget) const { return m_groupIndex.contains(widget); }
+    // The widget's anchored edges in the order they were added, and the edge one of them hangs on
+    // (none when it has no anchor there).
+    std::vector<Fw::AnchorEdge> getAnchoredEdges(const UIWidget* widget) const;
+    Fw::AnchorEdge getHookedEdge(const UIWidget* widget, Fw::AnchorEdge anchoredEdge) const;
 
     void addWidget(const UIWidgetPtr& widget) override { update(); }
-    void removeWidget(const UIWidgetPtr& widget) override { removeAnchors(widget); }
+    void removeWidget(const UIWidgetPtr& widget) override
+    {
+        // The children's order changed, which hooks on neighbours read.
+        inputsChanged();
+        removeAnchors(widget);
+    }
     bool isUIAnchorLayout() const override { return true; }
 
 protected:
     bool internalUpdate() override;
-    // Places one widget from its anchors, placing first the siblings it hangs on; true when its
-    // rectangle changed.
-    virtual bool updateWidget(const UIWidgetPtr& widget, const UIAnchorGroupPtr& group);
+    bool lastPassHolds() const override;
 
 private:
-    // A group came or went: the groups a pass walks are taken anew.
-    void anchorGroupsChanged();
-    UIAnchorGroupPtr& groupOf(const UIWidgetPtr& anchoredWidget);
+    UIAnchorGroup& groupOf(const UIWidgetPtr& anchoredWidget);
+    const UIAnchorGroup* findGroup(const UIWidget* widget) const;
+    // Places the widget of the group at that index from its anchors, placing first the siblings it
+    // hangs on; true when its rectangle changed.
+    bool placeGroup(std::size_t index);
+    // Takes the group out of the list, the last one taking its place.
+    void eraseGroup(std::size_t index);
+    // Lets go of the groups removed while a pass walked them.
+    void dropGoneGroups();
+    bool childrenInSettledOrder() const;
 
-    absl::flat_hash_map<UIWidgetPtr, UIAnchorGroupPtr> m_anchorGroups;
+    // The groups, side by side, and where each widget's group is. A pass walks the groups by index
+    // and reads them in place (scripts run while it places a widget may add groups, which leaves
+    // the others where they are); a group removed meanwhile stays, gone, until the pass ends.
+    std::deque<UIAnchorGroup> m_groups;
+    absl::flat_hash_map<const UIWidget*, std::size_t> m_groupIndex;
+    bool m_walking{false};
+    bool m_hasGoneGroups{false};
     // The groups being placed, outermost first: finding a group here again closes a cycle.
-    std::vector<UIAnchorGroup*> m_placing;
-    // The groups a pass walks, in the map's order, kept from one pass to the next while no group
-    // comes or goes (a child's own layout may run scripts that add or remove anchors during a
-    // pass: it goes on over the groups it started with).
-    std::vector<std::pair<UIWidgetPtr, UIAnchorGroupPtr>> m_passGroups;
-    bool m_passGroupsStale{true};
+    std::vector<std::size_t> m_placing;
+    // The order of the parent's children that the last pass read, for hooks on neighbours (the
+    // order may change without an update being asked for).
+    std::vector<const UIWidget*> m_settledOrder;
+    bool m_settledOnOrder{false};
     // The parent the running pass holds, or none between passes.
     const UIWidgetPtr* m_passParent{nullptr};
 };

@@ -10,28 +10,40 @@ UILayout::UILayout(UIWidgetPtr parentWidget) : m_parentWidget(std::move(parentWi
 
 void UILayout::update()
 {
-    if(!m_parentWidget || isUpdateDisabled())
+    runUpdate(false);
+}
+
+void UILayout::runUpdate(bool deferred)
+{
+    if(!m_parentWidget || isUpdateDisabled()) {
+        m_settled = false;
         return;
+    }
     if(m_updating) {
+        m_settled = false;
         updateLater();
         return;
     }
     // The pass may drop the last outside reference to the parent.
     const UIWidgetPtr parent = m_parentWidget;
     m_updating = true;
-    internalUpdate();
+    if(!deferred || !lastPassHolds())
+        internalUpdate();
     parent->onLayoutUpdate();
     m_updating = false;
 }
 
 void UILayout::updateLater()
 {
+    // Asked for by anything but the placement of a child, which the running pass knows of.
+    if(!m_placedChild)
+        m_settled = false;
     if(isUpdateDisabled() || m_updateScheduled || !m_parentWidget)
         return;
     m_updateScheduled = true;
     g_dispatcher.deferEvent([self = std::static_pointer_cast<UILayout>(shared_from_this())] {
         self->m_updateScheduled = false;
-        self->update();
+        self->runUpdate(true);
     });
 }
 
