@@ -67,7 +67,8 @@ void ready()
         std::array<std::vector<assetgen::DatThing>, 4> types;
         types[0].resize(4);
         types[1].resize(1); // a creature look drawn with the ground's sprite
-        types[1][0].groups[0].sprites = {2};
+        types[1][0].groups[0].patternX = 4; // a look per direction
+        types[1][0].groups[0].sprites = {2, 2, 2, 2};
         types[2].resize(1); // an effect drawn with the lit item's sprite
         types[2][0].groups[0].sprites = {4};
         std::vector<assetgen::SpritePixels> sprites;

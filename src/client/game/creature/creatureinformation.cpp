@@ -182,7 +182,9 @@ void Creature::drawInformation(const MapPosInfo& mapRect, const Point& dest, int
             if(const PainterShaderProgramPtr shader = g_shaders.getShader(m_nameShader))
                 pool->setShaderProgram(shader.get());
         m_name.draw(name, fill);
-        pool->setShaderProgram(nullptr);
+        // a reset that changes nothing would still make the pool hash its state anew
+        if(pool->currentState().shaderProgram)
+            pool->setShaderProgram(nullptr);
         if(m_text && !m_text->getText().empty()) {
             const Size textSize = m_text->getCachedText().getTextSize();
             const int tx = int(x - textSize.width() / 2.0);
