@@ -67,7 +67,8 @@ void ready()
         std::array<std::vector<assetgen::DatThing>, 4> types;
         types[0].resize(4);
         types[1].resize(1); // a creature look drawn with the ground's sprite
-        types[1][0].groups[0].sprites = {2};
+        types[1][0].groups[0].patternX = 4; // a look per direction
+        types[1][0].groups[0].sprites = {2, 2, 2, 2};
         types[2].resize(1); // an effect drawn with the lit item's sprite
         types[2][0].groups[0].sprites = {4};
         std::vector<assetgen::SpritePixels> sprites;
@@ -198,9 +199,18 @@ void BM_RecordMapViewFrame(benchmark::State& state)
 }
 BENCHMARK(BM_RecordMapViewFrame)->Unit(benchmark::kMicrosecond);
 
+// Whether the client shows a creature's information: on the camera's floor, a tile inside the
+// aware range's edges.
+bool showsInformation(const Position& at, const Position& camera)
+{
+    const AwareRange r = g_map.getAwareRange();
+    return at.z == camera.z && int(at.x) >= camera.x - (r.left - 1) && int(at.x) <= camera.x + (r.right - 2) &&
+           int(at.y) >= camera.y - (r.top - 1) && int(at.y) <= camera.y + (r.bottom - 2);
+}
+
 // The floors' drawing by hand: per visible tile of each floor its things' frames (the types have
 // one phase: the frame of the thing's patterns in it) appended to the buffer, the lit ones' lights
-// added, and per creature the two rectangles of a health bar.
+// added, and per creature whose information shows the two rectangles of a health bar.
 void recordByHand(const MapView& view, CoordsBuffer& things, LightView* light, CoordsBuffer* bars)
 {
     for(int z = 7; z >= 0; --z)
@@ -218,7 +228,7 @@ void recordByHand(const MapView& view, CoordsBuffer& things, LightView* light, C
                 things.addRect(screen, frame.source);
                 if(light && type->hasLight())
                     light->addLightSource(screen.center(), type->getLight());
-                if(bars && thing->isCreature()) {
+                if(bars && thing->isCreature() && showsInformation(tile->getPosition(), Center)) {
                     const auto& creature = static_cast<const Creature&>(*thing);
                     bars->addRect(Rect(dest + Point(1, -8), Size(30, 4)));
                     bars->addRect(Rect(dest + Point(2, -7), Size(1 + creature.getHealthPercent() * 29 / 100, 2)));
@@ -298,7 +308,7 @@ void BM_RecordCreatureFrame(benchmark::State& state)
 }
 BENCHMARK(BM_RecordCreatureFrame)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same map and creature bodies by hand, with the two rectangles of each bar.
+// The floor: the same map and creature bodies by hand, with the two rectangles of each bar shown.
 void BM_RecordCreatureFrameFloor(benchmark::State& state)
 {
     ready();
@@ -312,11 +322,15 @@ void BM_RecordCreatureFrameFloor(benchmark::State& state)
         recordByHand(*view, things, nullptr, &bars);
         benchmark::DoNotOptimize(bars.getVertices());
     }
+    const auto shown = std::count_if(creatures.begin(), creatures.end(), [](const CreaturePtr& creature) {
+        return showsInformation(creature->getPosition(), Center);
+    });
     for(const CreaturePtr& creature : creatures)
         g_map.removeThing(creature);
-    if(bars.getVertexCount() != CreatureCount * 12)
+    if(shown == 0 || bars.getVertexCount() != int(shown) * 12)
         state.SkipWithError("not every creature was recorded");
     state.counters["quads"] = double(things.getVertexCount() / 6);
+    state.counters["bars"] = double(bars.getVertexCount() / 6);
 }
 BENCHMARK(BM_RecordCreatureFrameFloor)->Unit(benchmark::kMicrosecond);
 

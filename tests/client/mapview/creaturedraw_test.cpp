@@ -6,6 +6,7 @@
 #include "client/game/creature/localplayer.h"
 #include "client/game/creature/outfit.h"
 #include "client/things/thingtypemanager.h"
+#include "foundation/dispatch/clock.h"
 #include "graphics/app/graphicalapplication.h"
 #include "graphics/support/drawpooltest.h"
 #include "mapviewscene.h"
@@ -144,6 +145,29 @@ TEST_F(CreatureDrawTest, AMonsterIsDrawnWithItsBodyAndBar)
 {
     place<Monster>(45);
     EXPECT_TRUE(golden::matches(drawFrame(), "tests/client/mapview/golden/creature.png", 0));
+}
+
+// Outfit and mount each show the phase of their own animation: 700 ms into a cycle of both, the
+// outfit (type 3, left half) its second of two, green, the mount (type 4, right half) its third
+// of three, magenta.
+TEST_F(CreatureDrawTest, AMountedCreatureDrawsOutfitAndMountInTheirOwnPhases)
+{
+    Outfit outfit = plainOutfit(3);
+    outfit.setMount(4);
+    auto creature = place<Monster>(100, outfit);
+    for(int phase = 0; phase < 3; ++phase)
+        g_things.getThingType(4, Krv::ThingCategoryCreature)->getTexture(phase);
+    creature->getThingType()->getTexture(1);
+    const int64_t cycles = 1000 * 999; // the outfit's phases last 500 ms, the mount's 333
+    g_clock.setCachedMicros((g_clock.millis() / cycles + 1) * cycles * 1000 + 700 * 1000);
+    const Image shown = drawFrame();
+    EXPECT_EQ(pixelAt(shown, BodyCentre - Point(8, 0)), Color(0, 255, 0)) << "the outfit's phase";
+    EXPECT_EQ(pixelAt(shown, BodyCentre + Point(8, 0)), Color(255, 0, 255)) << "the mount's phase";
+    outfit.setMount(0);
+    creature->setOutfit(outfit);
+    const Image unmounted = drawFrame();
+    EXPECT_EQ(pixelAt(unmounted, BodyCentre - Point(8, 0)), Color(0, 255, 0));
+    EXPECT_NE(pixelAt(unmounted, BodyCentre + Point(8, 0)), Color(255, 0, 255)) << "no mount without one";
 }
 
 TEST_F(CreatureDrawTest, TheLocalPlayerShowsAManaShieldBarOnlyForItsVocations)

@@ -258,12 +258,15 @@ private:
     // The body in white, or once more in an overlay colour.
     void internalDraw(Point dest, const Color& color);
     void drawBodyWithOverlay(const Point& dest);
-    void drawCreatureOutfit(Point dest, const Color& color, float scale);
-    void drawOutfitLayers(const Point& dest, const Color& color, PainterShaderProgram* shader);
+    // The outfit's layers (and mount) in the creature's current animation phase.
+    void drawCreatureOutfit(Point dest, const Color& color, float scale, int phase);
+    void drawOutfitLayers(const Point& dest, const Color& color, PainterShaderProgram* shader, int phase);
     // Paperdolls under (onTop false) or over the outfit, in list order.
     void drawPaperdolls(const Point& dest, int phase, bool onTop, const Color& color);
     void drawThingOutfit(const Point& dest, const Color& color, float scale);
     int bounceOffset(float scale) const;
+    // The phase the creature shows of its outfit or mount type (null for none).
+    int animationPhaseOf(const ThingType* type) const;
 
     uint32_t m_id{0};
     uint32_t m_masterId{0};

@@ -46,16 +46,19 @@ PainterShaderProgram* shaderById(uint8_t id)
 
 void Creature::draw(const Point& dest, bool drawThings, LightView* /*lightView*/)
 {
-    if(!canBeSeen() || !canDraw() || !drawThings)
+    if(!drawThings || !canBeSeen() || !canDrawAs(m_thingType.get()))
         return;
-    if(thingRules().version.clientVersion >= HideDeadVersion && isDead() && m_type != SummonType)
+    if(isDead() && m_type != SummonType && thingRules().version.clientVersion >= HideDeadVersion)
         return;
     DrawPool* pool = g_drawPool.getCurrentPool();
     if(!pool)
         return;
     const float scale = pool->getScaleFactor();
     const int S = thingRules().spriteSize;
-    const Point displacement = getDisplacement();
+    const bool squares = m_timedSquareVisible || m_staticSquareVisible;
+    const float thingScale = getScaleFactor();
+    // asked of the type and the mount only where a square or the creature's own scale needs it
+    const Point displacement = squares || thingScale != 1.0f ? getDisplacement() : Point();
     const auto outline = [&](const Point& topLeft, int side, const Color& color) {
         const int s = int(side * scale);
         g_drawPool.addBoundingRect(Rect(topLeft, Size(s, s)), color, uint16_t(std::max(1, int(2 * scale))));
@@ -66,7 +69,6 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* /*lightView*/
         outline(scaled(m_walkOffset - displacement, scale) + dest, S, m_staticSquareColor);
 
     Point at = dest + scaled(m_walkOffset, scale);
-    const float thingScale = getScaleFactor();
     if(thingScale != 1.0f) {
         const float newScale = scale - 1 + thingScale;
         pool->setScaleFactor(newScale);
@@ -74,7 +76,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* /*lightView*/
         at -= Point(int(half * (newScale - scale)), int(half * (newScale - scale)));
     }
     const DrawOrder order = pool->getDrawOrder();
-    if(pool->getType() == DrawPoolType::MAP) {
+    if(hasAttachedEffects() && pool->getType() == DrawPoolType::MAP) {
         const auto effects = getAttachedEffects();
         if(std::any_of(effects.begin(), effects.end(), [](const auto& e) { return e->isDrawingOverWalls(); }))
             pool->setDrawOrder(OverWallsOrder);
@@ -95,7 +97,7 @@ int Creature::bounceOffset(float scale) const
 {
     if(m_bounceMax != 0 && m_bounceSpeed != 0)
         return AttachedEffect::Motion::wave(m_bounceMin, m_bounceMax, m_bounceSpeed, m_bounceTimer.ticksElapsed(), scale);
-    if(isMounted())
+    if(isMounted() || !hasAttachedEffects())
         return 0;
     for(const AttachedEffectPtr& effect : getAttachedEffects())
         if(effect->getOwnerFly().isActive())
@@ -119,28 +121,29 @@ void Creature::internalDraw(Point dest, const Color& color)
     if(!white) {
         if(g_painter)
             pool->setShaderProgram(g_painter->getReplaceColorShader());
-    } else {
+    } else if(hasAttachedEffects()) {
         drawAttachedEffect(dest, dest, nullptr, false);
     }
     if(!isOwnerHidden()) {
         const int phase = getCurrentAnimationPhase();
         drawPaperdolls(dest, phase, false, color);
         if(m_outfit.getCategory() == Krv::ThingCategoryCreature) {
-            drawCreatureOutfit(dest, color, scale);
+            drawCreatureOutfit(dest, color, scale, phase);
             drawPaperdolls(dest, phase, true, color);
         } else {
             drawThingOutfit(dest, color, scale);
         }
     }
     if(white) {
-        drawAttachedEffect(dest, dest, nullptr, true);
+        if(hasAttachedEffects())
+            drawAttachedEffect(dest, dest, nullptr, true);
         drawAttachedParticlesEffect(dest);
     } else {
         pool->setShaderProgram(nullptr);
     }
 }
 
-void Creature::drawCreatureOutfit(Point dest, const Color& color, float scale)
+void Creature::drawCreatureOutfit(Point dest, const Color& color, float scale, int phase)
 {
     const bool white = color == Color::white;
     if(const ThingTypePtr mount = getMountType(); mount && !mount->isNull()) {
@@ -148,13 +151,13 @@ void Creature::drawCreatureOutfit(Point dest, const Color& color, float scale)
         dest -= scaled(mount->getDisplacement(), scale);
         if(white && m_mountShader != 0)
             pool->setShaderProgram(shaderById(m_mountShader), true);
-        mount->draw(dest, 0, m_patternDirection, 0, 0, getCurrentAnimationPhase(true), color);
+        mount->draw(dest, 0, m_patternDirection, 0, 0, animationPhaseOf(mount.get()), color);
         pool->resetOnlyOnceParameters();
         dest += scaled(getDisplacement(), scale);
     }
     PainterShaderProgram* shader = white ? shaderById(getShaderId()) : nullptr;
     if(!shader || !shader->useFramebuffer()) {
-        drawOutfitLayers(dest, color, shader);
+        drawOutfitLayers(dest, color, shader, phase);
         return;
     }
     // a frame-buffer shader works on the whole figure at once
@@ -165,7 +168,7 @@ void Creature::drawCreatureOutfit(Point dest, const Color& color, float scale)
     const Point topLeft = dest - Point(margin, margin);
     pool->setShaderProgram(shader);
     pool->bindFrameBuffer(Size(side, side));
-    drawOutfitLayers(dest - topLeft, color, nullptr);
+    drawOutfitLayers(dest - topLeft, color, nullptr, phase);
     pool->releaseFrameBuffer(Rect(topLeft, Size(side, side)));
     pool->setShaderProgram(nullptr);
 }
@@ -177,21 +180,23 @@ void Creature::drawPaperdolls(const Point& dest, int phase, bool onTop, const Co
         paperdoll->draw(dest, phase, mounted, onTop, true, color, nullptr);
 }
 
-void Creature::drawOutfitLayers(const Point& dest, const Color& color, PainterShaderProgram* shader)
+void Creature::drawOutfitLayers(const Point& dest, const Color& color, PainterShaderProgram* shader, int phase)
 {
     DrawPool* pool = g_drawPool.getCurrentPool();
-    const int phase = getCurrentAnimationPhase();
-    const bool colored = m_drawOutfitColor && color == Color::white && m_thingType->getLayers() > 1;
-    const OutfitMaskColors masks{m_outfit.getHeadColor(), m_outfit.getBodyColor(), m_outfit.getLegsColor(),
-                                 m_outfit.getFeetColor()};
-    for(int y = 0; y < m_thingType->getNumPatternY(); ++y) {
-        if(y > 0 && (m_outfit.getAddons() & (1 << (y - 1))) == 0)
+    ThingType& type = *m_thingType;
+    const bool colored = m_drawOutfitColor && color == Color::white && type.getLayers() > 1;
+    const int addons = m_outfit.getAddons();
+    const int patterns = type.getNumPatternY();
+    for(int y = 0; y < patterns; ++y) {
+        if(y > 0 && (addons & (1 << (y - 1))) == 0)
             continue;
         if(shader)
             pool->setShaderProgram(shader, true);
-        m_thingType->draw(dest, 0, m_patternDirection, y, m_mountPattern, phase, color);
+        type.draw(dest, 0, m_patternDirection, y, m_mountPattern, phase, color);
         if(colored)
-            drawOutfitMasks(*m_thingType, dest, m_patternDirection, y, m_mountPattern, phase, masks);
+            drawOutfitMasks(type, dest, m_patternDirection, y, m_mountPattern, phase,
+                            {m_outfit.getHeadColor(), m_outfit.getBodyColor(), m_outfit.getLegsColor(),
+                             m_outfit.getFeetColor()});
     }
 }
 
@@ -222,11 +227,14 @@ void Creature::drawThingOutfit(const Point& dest, const Color& color, float scal
 
 int Creature::getCurrentAnimationPhase(bool mount)
 {
-    // the own type without a reference count: asked twice per drawn creature
-    ThingTypePtr mountType;
-    if(mount)
-        mountType = getMountType();
-    const ThingType* type = mount ? mountType.get() : m_thingType.get();
+    if(!mount)
+        return animationPhaseOf(m_thingType.get());
+    const ThingTypePtr mountType = getMountType();
+    return animationPhaseOf(mountType.get());
+}
+
+int Creature::animationPhaseOf(const ThingType* type) const
+{
     if(!canAnimate() || !type || type->isNull())
         return 0;
     if(const AnimatorPtr& animator = type->getAnimator()) {

@@ -104,10 +104,13 @@ void Creature::drawInformation(const MapPosInfo& mapRect, const Point& dest, int
                 mapRect.verticalStretchFactor) +
             mapRect.rect.top();
 
+    // the kind asked once: each query is a virtual call
+    const bool npc = isNpc();
+    const bool localPlayer = isLocalPlayer();
     Color fill = m_informationColor;
     if(m_covered)
         fill = CoveredColor;
-    else if(isNpc() && isFullHealth() && thingRules().version.has(BlueNpcNames))
+    else if(npc && isFullHealth() && thingRules().version.has(BlueNpcNames))
         fill = NpcColor;
 
     const float infoScale = g_app.getCreatureInformationScale();
@@ -131,7 +134,7 @@ void Creature::drawInformation(const MapPosInfo& mapRect, const Point& dest, int
         bar = keptInside(bar, bounds);
         name = keptInside(name, bounds);
         int H = int(DefaultInformationHeight * scale);
-        if(isLocalPlayer())
+        if(localPlayer)
             H = uint8_t(int(2 * scale * H));
         if(name.top() <= bounds.top())
             bar.moveTo(bar.left(), name.top() + H);
@@ -146,9 +149,9 @@ void Creature::drawInformation(const MapPosInfo& mapRect, const Point& dest, int
     if(infoScale != 1.0f)
         pool->setScaleFactor(infoScale);
 
-    const auto player = isLocalPlayer() ? std::static_pointer_cast<LocalPlayer>(self()) : nullptr;
+    const auto player = localPlayer ? std::static_pointer_cast<LocalPlayer>(self()) : nullptr;
     const auto nextBar = [&] { bar.moveTo(bar.left(), bar.top() + bar.height()); };
-    if((drawFlags & FlagHealthBars) && !(thingRules().version.clientVersion >= NpcWithoutBarVersion && isNpc())) {
+    if((drawFlags & FlagHealthBars) && !(thingRules().version.clientVersion >= NpcWithoutBarVersion && npc)) {
         drawBar(bar, int(std::min<int>(m_healthPercent, 100) / 100.0 * BarFill), fill);
         if(player && (drawFlags & FlagManaBar)) {
             const uint8_t vocation = player->getVocation();
@@ -182,7 +185,9 @@ void Creature::drawInformation(const MapPosInfo& mapRect, const Point& dest, int
             if(const PainterShaderProgramPtr shader = g_shaders.getShader(m_nameShader))
                 pool->setShaderProgram(shader.get());
         m_name.draw(name, fill);
-        pool->setShaderProgram(nullptr);
+        // a reset that changes nothing would still make the pool hash its state anew
+        if(pool->currentState().shaderProgram)
+            pool->setShaderProgram(nullptr);
         if(m_text && !m_text->getText().empty()) {
             const Size textSize = m_text->getCachedText().getTextSize();
             const int tx = int(x - textSize.width() / 2.0);

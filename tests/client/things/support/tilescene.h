@@ -129,7 +129,9 @@ protected:
         DatThing creature = Fixture::thing(Fixture::group(1, 1, {spriteId(LastSceneItem)}));
         DatThing effect = Fixture::thing(Fixture::group(1, 1, {spriteId(LastSceneItem + 1)}));
         // effect 13 is the look of invisible creatures
-        this->load({{items, {creature, colouredCreature(sprites)}, std::vector<DatThing>(13, effect)}}, sprites);
+        this->load({{items, {creature, colouredCreature(sprites), halfAnimated(sprites, false), halfAnimated(sprites, true)},
+                     std::vector<DatThing>(13, effect)}},
+                   sprites);
         thingRules().version.clientVersion = 1100;
         // creatures tell scripts of their moves, and scripts are handed the scene's things
         registerTileLuaInterface();
@@ -217,6 +219,23 @@ private:
         DatGroup g = Fixture::group(1, 1, {body, mask, addon, 0}, 1, 2);
         g.patternY = 2;
         return Fixture::thing(g);
+    }
+    // Creature types 3 and 4, always animated (every phase for a second over their count): an outfit
+    // of two phases (red, green) drawn on the left half, a mount of three (blue, yellow, magenta) on
+    // the right.
+    static DatThing halfAnimated(std::vector<SpritePixels>& sprites, bool mount)
+    {
+        using Rgba = std::array<uint8_t, 4>;
+        const std::vector<Rgba> colours = mount ? std::vector<Rgba>{{0, 0, 255, 255}, {255, 255, 0, 255}, {255, 0, 255, 255}}
+                                                : std::vector<Rgba>{{255, 0, 0, 255}, {0, 255, 0, 255}};
+        std::vector<uint32_t> ids;
+        for(const Rgba& colour : colours) {
+            sprites.push_back(makeSprite(Fixture::S, [&](int x, int) {
+                return (x >= Fixture::S / 2) == mount ? colour : Rgba{0, 0, 0, 0};
+            }));
+            ids.push_back(uint32_t(sprites.size()));
+        }
+        return Fixture::thing(Fixture::group(1, 1, ids, 1, 1, uint8_t(colours.size()))).attr(attrByte(Krv::ThingAttrAnimateAlways));
     }
     static uint64_t key(const Position& p) { return (uint64_t(p.x) << 24) | (uint64_t(p.y) << 8) | p.z; }
     static uint32_t spriteId(uint16_t id) { return uint32_t(id - Ground + 1); }
