@@ -26,12 +26,6 @@ void Thing::setPosition(const Position& position, uint8_t)
     onPositionChange(position, old);
 }
 
-const ThingTypePtr& Thing::getThingType() const
-{
-    static const ThingTypePtr none;
-    return none;
-}
-
 int Thing::getExactSize(int layer, int xPattern, int yPattern, int zPattern, int animationPhase)
 {
     const ThingTypePtr& t = getThingType();

@@ -19,6 +19,15 @@
 
 class LightView;
 
+// What a thing is, fixed by its class when it is made: a stack change asks it of every thing it passes.
+enum class ThingKind : uint8_t
+{
+    Other,
+    Item,
+    Effect,
+    Creature
+};
+
 // Everything that can stand on a tile: items, creatures, effects and missiles. It keeps their
 // place (map position and stack position), marks, shader, patterns and a timed scale, and answers
 // the static properties of its thing type. Changed on the processing thread; read while drawing
@@ -41,10 +50,10 @@ public:
     virtual uint32_t getId() const { return m_clientId; }
     virtual Position getPosition() const { return m_position; }
 
-    virtual bool isItem() const { return false; }
-    virtual bool isEffect() const { return false; }
+    bool isItem() const { return m_kind == ThingKind::Item; }
+    bool isEffect() const { return m_kind == ThingKind::Effect; }
     virtual bool isMissile() const { return false; }
-    virtual bool isCreature() const { return false; }
+    bool isCreature() const { return m_kind == ThingKind::Creature; }
     virtual bool isNpc() const { return false; }
     virtual bool isMonster() const { return false; }
     virtual bool isPlayer() const { return false; }
@@ -68,7 +77,7 @@ public:
     virtual void onDisappear() {}
 
     // The thing's type, possibly null; none in the base.
-    virtual const ThingTypePtr& getThingType() const;
+    const ThingTypePtr& getThingType() const { return m_thingType; }
 
     // The stack position on a tile; a contained item answers its slot (the position's z). An
     // off-stack thing is reported and answers -1.
@@ -194,8 +203,10 @@ public:
     std::vector<uint32_t> getRestrictVocation() const { return fromType(&ThingType::getRestrictVocation); }
 
 protected:
+    explicit Thing(ThingKind kind) : m_kind(kind) {}
+
     // The type when there is one, else null.
-    const ThingType* type() const { return getThingType().get(); }
+    const ThingType* type() const { return m_thingType.get(); }
     // A copy of what the query answers of the type; the empty value without a type. Inlined
     // always, so that the query is a direct call: drawing asks several per thing.
     template<typename Query>
@@ -219,6 +230,7 @@ protected:
     }
     static Color pulsed(const Color& color);
 
+    ThingTypePtr m_thingType; // set by the classes that have types
     Color m_markedColor{Color::white};
     Color m_highlightColor{Color::white};
     Timer m_scaleTimer;
@@ -231,6 +243,9 @@ protected:
     uint8_t m_shader{0};
     bool m_drawable{true};
     bool m_animate{true};
+
+private:
+    ThingKind m_kind{ThingKind::Other};
 };
 
 using ThingPtr = std::shared_ptr<Thing>;
