@@ -78,12 +78,6 @@ PainterShaderProgramPtr Thing::getShader() const
     return g_shaders.getShaderById(m_shader);
 }
 
-void Thing::setMarked(const Color& color)
-{
-    if(m_markedColor.rgba() != color.rgba())
-        m_markedColor = color;
-}
-
 void Thing::setHighlight(const Color& color)
 {
     if(m_highlightColor.rgba() != color.rgba())

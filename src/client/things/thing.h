@@ -93,24 +93,32 @@ public:
     // The same for a thing of that type and kind (a type possibly null).
     static int stackPriorityOf(const ThingType* t, bool creature, bool splashIsGround)
     {
-        if(t && splashIsGround && t->isSplash())
-            return 0;
-        if(creature || !t)
+        if(!t)
             return creature ? 4 : 5;
-        if(t->isGround())
+        // the type's flag word read once: most things are common and answer after one test
+        const uint64_t flags = t->getFlags();
+        if(splashIsGround && (flags & thingAttrToFlag(Krv::ThingAttrSplash)))
             return 0;
-        if(t->isGroundBorder())
-            return 1;
-        if(t->isOnBottom())
-            return 2;
-        return t->isOnTop() ? 3 : 5;
+        if(creature)
+            return 4;
+        constexpr uint64_t ground = thingAttrToFlag(Krv::ThingAttrGround);
+        constexpr uint64_t border = thingAttrToFlag(Krv::ThingAttrGroundBorder);
+        constexpr uint64_t bottom = thingAttrToFlag(Krv::ThingAttrOnBottom);
+        constexpr uint64_t top = thingAttrToFlag(Krv::ThingAttrOnTop);
+        if(!(flags & (ground | border | bottom | top)))
+            return 5;
+        return flags & ground ? 0 : flags & border ? 1 : flags & bottom ? 2 : 3;
     }
 
     void setShader(const std::string& name);
     PainterShaderProgramPtr getShader() const;
     uint8_t getShaderId() const { return m_shader; }
 
-    void setMarked(const Color& color);
+    void setMarked(const Color& color)
+    {
+        if(m_markedColor.rgba() != color.rgba())
+            m_markedColor = color;
+    }
     bool isMarked() const { return m_markedColor.rgba() != Color::white.rgba(); }
     void setHighlight(const Color& color);
     bool isHighlighted() const { return m_highlightColor.rgba() != Color::white.rgba(); }
