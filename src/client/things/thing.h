@@ -238,22 +238,26 @@ protected:
     }
     static Color pulsed(const Color& color);
 
+private:
+    // First, so that it lies in the end of the base's storage.
+    ThingKind m_kind{ThingKind::Other};
+
+protected:
+    // What stacking, selection and drawing read of every thing first, together next to the kind;
+    // the marks and the timed scale after them.
+    bool m_drawable{true};
+    bool m_animate{true};
+    int8_t m_stackPos{-1};
+    uint8_t m_patternX{0}, m_patternY{0}, m_patternZ{0};
     ThingTypePtr m_thingType; // set by the classes that have types
+    Position m_position;
+    uint16_t m_clientId{0};
+    uint8_t m_shader{0};
+    uint16_t m_scaleDuration{0};
+    uint16_t m_scaleFactor{100};
     Color m_markedColor{Color::white};
     Color m_highlightColor{Color::white};
     Timer m_scaleTimer;
-    uint16_t m_scaleDuration{0};
-    uint16_t m_scaleFactor{100};
-    Position m_position;
-    uint16_t m_clientId{0};
-    int8_t m_stackPos{-1};
-    uint8_t m_patternX{0}, m_patternY{0}, m_patternZ{0};
-    uint8_t m_shader{0};
-    bool m_drawable{true};
-    bool m_animate{true};
-
-private:
-    ThingKind m_kind{ThingKind::Other};
 };
 
 using ThingPtr = std::shared_ptr<Thing>;
