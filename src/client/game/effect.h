@@ -13,7 +13,6 @@ class Effect : public CategoryThing<Krv::ThingCategoryEffect>
 public:
     static std::shared_ptr<Effect> create(uint16_t clientId) { return createWithId<Effect>(clientId); }
 
-    bool isEffect() const override { return true; }
     // Ids outside the effect types are ignored.
     void setId(uint32_t id) override;
     // Also picks the patterns of the position; nothing happens before the id is set.

@@ -24,7 +24,6 @@ public:
     void drawLight(const Point& dest, LightView* lightView) override;
     // 0 and ids outside the item types store 0.
     void setId(uint32_t id) override;
-    bool isItem() const override { return true; }
     int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0) override;
     void onPositionChange(const Position&, const Position&) override { updatePatterns(); }
 

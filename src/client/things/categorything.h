@@ -10,6 +10,8 @@ template<Krv::ThingCategory Category>
 class CategoryThing : public Thing
 {
 public:
+    CategoryThing() : Thing(kindOf(Category)) {}
+
     // An unknown id is logged and gets the null type.
     void setId(uint32_t id) override
     {
@@ -22,7 +24,6 @@ public:
         m_clientId = 0;
         m_thingType = nullptr;
     }
-    const ThingTypePtr& getThingType() const override { return m_thingType; }
 
 protected:
     template<typename Derived>
@@ -34,5 +35,10 @@ protected:
     }
 
 private:
-    ThingTypePtr m_thingType;
+    static constexpr ThingKind kindOf(Krv::ThingCategory category)
+    {
+        return category == Krv::ThingCategoryItem ? ThingKind::Item
+            : category == Krv::ThingCategoryEffect ? ThingKind::Effect
+                                                    : ThingKind::Other;
+    }
 };

@@ -26,12 +26,6 @@ void Thing::setPosition(const Position& position, uint8_t)
     onPositionChange(position, old);
 }
 
-const ThingTypePtr& Thing::getThingType() const
-{
-    static const ThingTypePtr none;
-    return none;
-}
-
 int Thing::getExactSize(int layer, int xPattern, int yPattern, int zPattern, int animationPhase)
 {
     const ThingTypePtr& t = getThingType();
@@ -82,12 +76,6 @@ PainterShaderProgramPtr Thing::getShader() const
     if(m_shader == 0)
         return nullptr;
     return g_shaders.getShaderById(m_shader);
-}
-
-void Thing::setMarked(const Color& color)
-{
-    if(m_markedColor.rgba() != color.rgba())
-        m_markedColor = color;
 }
 
 void Thing::setHighlight(const Color& color)

@@ -19,6 +19,15 @@
 
 class LightView;
 
+// What a thing is, fixed by its class when it is made: a stack change asks it of every thing it passes.
+enum class ThingKind : uint8_t
+{
+    Other,
+    Item,
+    Effect,
+    Creature
+};
+
 // Everything that can stand on a tile: items, creatures, effects and missiles. It keeps their
 // place (map position and stack position), marks, shader, patterns and a timed scale, and answers
 // the static properties of its thing type. Changed on the processing thread; read while drawing
@@ -41,10 +50,10 @@ public:
     virtual uint32_t getId() const { return m_clientId; }
     virtual Position getPosition() const { return m_position; }
 
-    virtual bool isItem() const { return false; }
-    virtual bool isEffect() const { return false; }
+    bool isItem() const { return m_kind == ThingKind::Item; }
+    bool isEffect() const { return m_kind == ThingKind::Effect; }
     virtual bool isMissile() const { return false; }
-    virtual bool isCreature() const { return false; }
+    bool isCreature() const { return m_kind == ThingKind::Creature; }
     virtual bool isNpc() const { return false; }
     virtual bool isMonster() const { return false; }
     virtual bool isPlayer() const { return false; }
@@ -68,7 +77,7 @@ public:
     virtual void onDisappear() {}
 
     // The thing's type, possibly null; none in the base.
-    virtual const ThingTypePtr& getThingType() const;
+    const ThingTypePtr& getThingType() const { return m_thingType; }
 
     // The stack position on a tile; a contained item answers its slot (the position's z). An
     // off-stack thing is reported and answers -1.
@@ -84,24 +93,32 @@ public:
     // The same for a thing of that type and kind (a type possibly null).
     static int stackPriorityOf(const ThingType* t, bool creature, bool splashIsGround)
     {
-        if(t && splashIsGround && t->isSplash())
-            return 0;
-        if(creature || !t)
+        if(!t)
             return creature ? 4 : 5;
-        if(t->isGround())
+        // the type's flag word read once: most things are common and answer after one test
+        const uint64_t flags = t->getFlags();
+        if(splashIsGround && (flags & thingAttrToFlag(Krv::ThingAttrSplash)))
             return 0;
-        if(t->isGroundBorder())
-            return 1;
-        if(t->isOnBottom())
-            return 2;
-        return t->isOnTop() ? 3 : 5;
+        if(creature)
+            return 4;
+        constexpr uint64_t ground = thingAttrToFlag(Krv::ThingAttrGround);
+        constexpr uint64_t border = thingAttrToFlag(Krv::ThingAttrGroundBorder);
+        constexpr uint64_t bottom = thingAttrToFlag(Krv::ThingAttrOnBottom);
+        constexpr uint64_t top = thingAttrToFlag(Krv::ThingAttrOnTop);
+        if(!(flags & (ground | border | bottom | top)))
+            return 5;
+        return flags & ground ? 0 : flags & border ? 1 : flags & bottom ? 2 : 3;
     }
 
     void setShader(const std::string& name);
     PainterShaderProgramPtr getShader() const;
     uint8_t getShaderId() const { return m_shader; }
 
-    void setMarked(const Color& color);
+    void setMarked(const Color& color)
+    {
+        if(m_markedColor.rgba() != color.rgba())
+            m_markedColor = color;
+    }
     bool isMarked() const { return m_markedColor.rgba() != Color::white.rgba(); }
     void setHighlight(const Color& color);
     bool isHighlighted() const { return m_highlightColor.rgba() != Color::white.rgba(); }
@@ -194,8 +211,10 @@ public:
     std::vector<uint32_t> getRestrictVocation() const { return fromType(&ThingType::getRestrictVocation); }
 
 protected:
+    explicit Thing(ThingKind kind) : m_kind(kind) {}
+
     // The type when there is one, else null.
-    const ThingType* type() const { return getThingType().get(); }
+    const ThingType* type() const { return m_thingType.get(); }
     // A copy of what the query answers of the type; the empty value without a type. Inlined
     // always, so that the query is a direct call: drawing asks several per thing.
     template<typename Query>
@@ -219,18 +238,26 @@ protected:
     }
     static Color pulsed(const Color& color);
 
+private:
+    // First, so that it lies in the end of the base's storage.
+    ThingKind m_kind{ThingKind::Other};
+
+protected:
+    // What stacking, selection and drawing read of every thing first, together next to the kind;
+    // the marks and the timed scale after them.
+    bool m_drawable{true};
+    bool m_animate{true};
+    int8_t m_stackPos{-1};
+    uint8_t m_patternX{0}, m_patternY{0}, m_patternZ{0};
+    ThingTypePtr m_thingType; // set by the classes that have types
+    Position m_position;
+    uint16_t m_clientId{0};
+    uint8_t m_shader{0};
+    uint16_t m_scaleDuration{0};
+    uint16_t m_scaleFactor{100};
     Color m_markedColor{Color::white};
     Color m_highlightColor{Color::white};
     Timer m_scaleTimer;
-    uint16_t m_scaleDuration{0};
-    uint16_t m_scaleFactor{100};
-    Position m_position;
-    uint16_t m_clientId{0};
-    int8_t m_stackPos{-1};
-    uint8_t m_patternX{0}, m_patternY{0}, m_patternZ{0};
-    uint8_t m_shader{0};
-    bool m_drawable{true};
-    bool m_animate{true};
 };
 
 using ThingPtr = std::shared_ptr<Thing>;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "client/game/missile.h"
 #include "client/lua/creaturebindings.h"
 #include "client/lua/tilebindings.h"
 #include "client/things/positionformat.h"
@@ -151,6 +152,33 @@ TEST_F(ThingTest, TypeQueriesAndStackPriority)
     EXPECT_TRUE(bare->getRestrictVocation().empty());
     EXPECT_EQ(bare->getDisplacement(), Point());
     EXPECT_EQ(bare->getExactSize(), 0);
+}
+
+// The kind is fixed by each class when it is made, for the classes derived from them too; the stack
+// asks it of every thing without a virtual call.
+TEST_F(ThingTest, EachClassAnswersItsKind)
+{
+    const auto log = std::make_shared<std::vector<std::string>>();
+    const struct
+    {
+        const char* name;
+        ThingPtr thing;
+        bool item, effect, creature, missile;
+    } cases[] = {
+        {"bare thing", std::make_shared<Thing>(), false, false, false, false},
+        {"item", makeItem(101), true, false, false, false},
+        {"derived item", std::make_shared<Recorded<Item>>(log), true, false, false, false},
+        {"effect", Effect::create(1), false, true, false, false},
+        {"missile", Missile::create(), false, false, false, true},
+        {"creature", makeCreature(0x10000001, 1), false, false, true, false},
+        {"monster", std::make_shared<Monster>(), false, false, true, false},
+    };
+    for(const auto& c : cases) {
+        EXPECT_EQ(c.thing->isItem(), c.item) << c.name;
+        EXPECT_EQ(c.thing->isEffect(), c.effect) << c.name;
+        EXPECT_EQ(c.thing->isCreature(), c.creature) << c.name;
+        EXPECT_EQ(c.thing->isMissile(), c.missile) << c.name;
+    }
 }
 
 TEST_F(ThingTest, CanDrawNeedsATypeAnIdAndVisibleColours)

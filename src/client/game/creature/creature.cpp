@@ -53,7 +53,7 @@ constexpr const char* InformationWidgetDestroyCallback = "information-widget-des
 
 } // namespace
 
-Creature::Creature()
+Creature::Creature() : Thing(ThingKind::Creature)
 {
     m_name.setFont(g_gameConfig.getCreatureNameFont());
     m_name.setAlign(NameAlignment);

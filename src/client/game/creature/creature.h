@@ -51,7 +51,6 @@ public:
 
     void setId(uint32_t id) override { m_id = id; }
     uint32_t getId() const override { return m_id; }
-    bool isCreature() const override { return true; }
 
     // Attached effects: walk-animation blockers, turning, and looks that replace the outfit.
     void onAttachEffect(const AttachedEffectPtr& effect) override;
@@ -92,7 +91,6 @@ public:
 
     void setOutfit(const Outfit& outfit, bool fireEvent = true);
     const Outfit& getOutfit() const { return m_outfit; }
-    const ThingTypePtr& getThingType() const override { return m_thingType; }
     // The type of the outfit's mount, or null.
     ThingTypePtr getMountType() const;
     bool isMounted() const { return m_outfit.getMount() != 0; }
@@ -273,7 +271,6 @@ private:
     CachedText m_name;
     std::string m_nameShader;
     Outfit m_outfit;
-    ThingTypePtr m_thingType;
     int m_exactSize{0};
     uint8_t m_mountPattern{0};
     Krv::Direction m_direction{Krv::South};

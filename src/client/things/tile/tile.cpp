@@ -26,9 +26,10 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
     }
 
     // The new thing's type and kind, asked once for its place and its flags.
+    const ThingRules& rules = thingRules();
     const ThingType* type = thing->getThingType().get();
     const bool creature = thing->isCreature();
-    const std::size_t index = insertionIndex(type, creature, stackPos);
+    const std::size_t index = insertionIndex(rules, type, creature, stackPos);
     const std::size_t sizeBefore = m_things.size() % 256;
     unmarkSelected();
     // The first buffer is the tile's own room: a stack that starts there stays there up to its size.
@@ -50,7 +51,7 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
     addFlags(*thing, type, creature, false);
 
     // The stack keeps one thing more than the limit: the thing at the limit's index leaves.
-    const std::size_t limit = std::min(thingRules().maxThings, MaxThingsLimit);
+    const std::size_t limit = std::min(rules.maxThings, MaxThingsLimit);
     if(sizeBefore > limit) {
         const ThingPtr pushedOut = m_things[limit];
         removeThing(pushedOut);
@@ -108,22 +109,22 @@ void Tile::addEffect(const EffectPtr& effect)
     effect->onAppear();
 }
 
-std::size_t Tile::insertionIndex(const ThingType* type, bool creature, int stackPos) const
+std::size_t Tile::insertionIndex(const ThingRules& rules, const ThingType* type, bool creature, int stackPos) const
 {
     const std::size_t size = m_things.size() % 256;
     if(stackPos >= 0 && stackPos != 255)
         return std::min(std::size_t(stackPos), size);
 
-    const uint16_t version = thingRules().version.clientVersion;
+    const uint16_t version = rules.version.clientVersion;
     const bool splashIsGround = version <= 800;
     const int priority = Thing::stackPriorityOf(type, creature, splashIsGround);
     const int lastAfterPriority = version >= CreaturesOnTopVersion ? 5 : 4;
+    // After its equals the thing passes what is of its priority or below, else only what is below.
     const bool afterEquals = stackPos == -2 || priority < lastAfterPriority;
-    for(std::size_t i = 0; i < size; ++i) {
-        const int other = m_things[i]->getStackPriorityFor(splashIsGround);
-        if(afterEquals ? other > priority : other >= priority)
+    const int highestPassed = afterEquals ? priority : priority - 1;
+    for(std::size_t i = 0; i < size; ++i)
+        if(m_things[i]->getStackPriorityFor(splashIsGround) > highestPassed)
             return i;
-    }
     return size;
 }
 
@@ -160,7 +161,7 @@ bool Tile::removeThing(const ThingPtr& thing)
 void Tile::clean()
 {
     const TileWorld& world = tileWorld();
-    if((m_text || m_timer) && world.hasMapView && world.hasMapView()) {
+    if(m_texts && (m_texts->text || m_texts->timer) && world.hasMapView && world.hasMapView()) {
         auto self = std::static_pointer_cast<Tile>(shared_from_this());
         g_dispatcher.scheduleEvent(
             [self] {

@@ -18,6 +18,7 @@ class Effect;
 class LightView;
 class StaticText;
 struct MapPosInfo;
+struct ThingRules;
 using CreaturePtr = std::shared_ptr<Creature>;
 using EffectPtr = std::shared_ptr<Effect>;
 using StaticTextPtr = std::shared_ptr<StaticText>;
@@ -169,7 +170,7 @@ private:
     void listWithTexts();
     void addEffect(const EffectPtr& effect);
     // Where a thing of that type and kind goes for the stack position asked.
-    std::size_t insertionIndex(const ThingType* type, bool creature, int stackPos) const;
+    std::size_t insertionIndex(const ThingRules& rules, const ThingType* type, bool creature, int stackPos) const;
     // Whether the thing is still on the stack, looked for first where it was.
     bool holds(const ThingPtr& thing, int lastStackPos) const
     {
@@ -184,27 +185,35 @@ private:
     void recountElevation();
     void callThingEvent(const char* event, const ThingPtr& thing);
 
-    std::vector<CreaturePtr> m_walkingCreatures;
-    ThingStackRoom m_thingRoom; // before the stack, which gives its buffer back on destruction
-    ThingStack m_things{ThingStackAllocator<ThingPtr>(&m_thingRoom)};
-    std::unique_ptr<std::vector<EffectPtr>> m_effects; // made on the first effect
-    std::unique_ptr<std::vector<std::shared_ptr<Tile>>> m_redrawTiles;
-    StaticTextPtr m_timer;
-    StaticTextPtr m_text;
-    Color m_fillColor{Color::alpha};
-    int64_t m_timerEnd{0};
-    std::atomic<uint32_t> m_completelyCoveredCache{0};
-    std::atomic<uint32_t> m_coveredCache{0};
-    uint32_t m_flags{0};
-    Position m_position;
-    Point m_lastDrawDest;
+    // A tile's own text and countdown: most tiles have neither.
+    struct Texts
+    {
+        StaticTextPtr text;
+        StaticTextPtr timer;
+        int64_t timerEnd{0};
+    };
+
+    // The small fields first, where they fill the end of the base's storage; then the stack, and
+    // what most tiles leave empty kept out of line.
     uint8_t m_drawElevation{0};
     uint8_t m_elevatedCount{0};
+    int8_t m_selectedIndex{-1};
     int16_t m_firstCreature{-1};
     int16_t m_lastCreature{-1};
-    int8_t m_selectedIndex{-1};
+    uint32_t m_flags{0};
+    Position m_position;
     TileSelectType m_selectType{TileSelectNone};
     bool m_drawTopAndCreatures{true};
+    std::atomic<uint32_t> m_completelyCoveredCache{0};
+    std::atomic<uint32_t> m_coveredCache{0};
+    Point m_lastDrawDest;
+    Color m_fillColor{Color::alpha};
+    std::vector<CreaturePtr> m_walkingCreatures;
+    std::unique_ptr<std::vector<EffectPtr>> m_effects; // made on the first effect
+    std::unique_ptr<std::vector<std::shared_ptr<Tile>>> m_redrawTiles;
+    std::unique_ptr<Texts> m_texts; // made on the first text or timer
+    ThingStackRoom m_thingRoom; // before the stack, which gives its buffer back on destruction
+    ThingStack m_things{ThingStackAllocator<ThingPtr>(&m_thingRoom)};
 };
 
 using TilePtr = std::shared_ptr<Tile>;

@@ -17,52 +17,86 @@ void Tile::updateFlags(const ThingPtr& thing)
 
 void Tile::addFlags(const Thing& thing, const ThingType* type, bool creature, bool effect)
 {
-    if(thing.hasLight())
-        m_flags |= TileFlagHasLight;
-    if(type && type->hasDisplacement())
-        m_flags |= TileFlagHasDisplacement;
-    if(effect)
-        return;
-
-    // The type's flag word, read once; a creature answers none of the stacking queries.
+    // The type's flag word, read once; most things have none of the rarer attributes and a size of
+    // one tile, and are done after a test of each.
     const uint64_t attrs = type ? type->getFlags() : 0;
-    const uint64_t stacking = creature ? 0 : attrs;
-    const auto has = [](uint64_t word, Krv::ThingAttr attr) { return (word & thingAttrToFlag(attr)) != 0; };
-    const auto flagIf = [](bool condition, TileFlag flag) { return condition ? uint32_t(flag) : 0u; };
-    const bool groundBorder = has(stacking, Krv::ThingAttrGroundBorder);
-    const bool onBottom = has(stacking, Krv::ThingAttrOnBottom);
-    const bool onTop = has(stacking, Krv::ThingAttrOnTop);
+    const auto has = [attrs](Krv::ThingAttr attr) { return (attrs & thingAttrToFlag(attr)) != 0; };
+    uint32_t flags = thing.hasLight() ? uint32_t(TileFlagHasLight) : 0u;
+    if(has(Krv::ThingAttrDisplacement))
+        flags |= TileFlagHasDisplacement;
+    if(effect) {
+        m_flags |= flags;
+        return;
+    }
+
+    // A creature answers none of the stacking kinds; a thing of none of them is a common one.
     const uint64_t layerAttrs = thingAttrToFlag(Krv::ThingAttrGround) | thingAttrToFlag(Krv::ThingAttrGroundBorder)
         | thingAttrToFlag(Krv::ThingAttrOnBottom) | thingAttrToFlag(Krv::ThingAttrOnTop);
     const int width = type ? type->getWidth() : 0;
     const int height = type ? type->getHeight() : 0;
-    uint32_t flags = flagIf(!creature && (stacking & layerAttrs) == 0, TileFlagHasCommonItem)
-        | flagIf(onTop, TileFlagHasTopItem) | flagIf(creature, TileFlagHasCreature)
-        | flagIf(groundBorder && width * height == 1, TileFlagHasGroundBorder)
-        | flagIf(groundBorder && width + height == 4, TileFlagHasLargeGroundBorder)
-        | flagIf(m_elevatedCount >= 1, TileFlagElevatedStack)
-        | flagIf(has(attrs, Krv::ThingAttrIgnoreLook), TileFlagHasIgnoreLook)
-        | flagIf(!type || width * height != 1 || has(attrs, Krv::ThingAttrElevation)
-                     || has(attrs, Krv::ThingAttrDisplacement),
-                 TileFlagNotSingleDimension)
-        | flagIf(height > 1, TileFlagTallerThanOne) | flagIf(height > 2, TileFlagTallerThanTwo)
-        | flagIf(width > 1, TileFlagWiderThanOne) | flagIf(width > 2, TileFlagWiderThanTwo);
-    if(onBottom)
-        flags |= TileFlagHasBottomItem | flagIf(has(attrs, Krv::ThingAttrHookSouth), TileFlagHookSouth)
-            | flagIf(has(attrs, Krv::ThingAttrHookEast), TileFlagHookEast);
-    if(has(attrs, Krv::ThingAttrLyingCorpse) && !thingRules().version.has(GameCorpsesUnmarked))
-        flags |= TileFlagHasLyingCorpse;
-    m_flags |= flags;
-    if(!type || !thing.isItem())
-        return;
+    if(creature) {
+        flags |= TileFlagHasCreature;
+    } else if((attrs & layerAttrs) == 0) {
+        flags |= TileFlagHasCommonItem;
+    } else {
+        if(has(Krv::ThingAttrOnTop))
+            flags |= TileFlagHasTopItem;
+        if(has(Krv::ThingAttrGroundBorder)) {
+            if(width * height == 1)
+                flags |= TileFlagHasGroundBorder;
+            if(width + height == 4)
+                flags |= TileFlagHasLargeGroundBorder;
+        }
+        if(has(Krv::ThingAttrOnBottom)) {
+            flags |= TileFlagHasBottomItem;
+            if(has(Krv::ThingAttrHookSouth))
+                flags |= TileFlagHookSouth;
+            if(has(Krv::ThingAttrHookEast))
+                flags |= TileFlagHookEast;
+        }
+    }
+    if(m_elevatedCount >= 1)
+        flags |= TileFlagElevatedStack;
+    // a size of 1 x 1 has neither side above one
+    const bool single = type && width * height == 1;
+    if(!single) {
+        flags |= TileFlagNotSingleDimension;
+        if(height > 1)
+            flags |= height > 2 ? TileFlagTallerThanOne | TileFlagTallerThanTwo : TileFlagTallerThanOne;
+        if(width > 1)
+            flags |= width > 2 ? TileFlagWiderThanOne | TileFlagWiderThanTwo : TileFlagWiderThanOne;
+    }
+    const uint64_t rareAttrs = thingAttrToFlag(Krv::ThingAttrDisplacement) | thingAttrToFlag(Krv::ThingAttrElevation)
+        | thingAttrToFlag(Krv::ThingAttrIgnoreLook) | thingAttrToFlag(Krv::ThingAttrLyingCorpse);
+    if(attrs & rareAttrs) {
+        if(has(Krv::ThingAttrDisplacement) || has(Krv::ThingAttrElevation))
+            flags |= TileFlagNotSingleDimension;
+        if(has(Krv::ThingAttrIgnoreLook))
+            flags |= TileFlagHasIgnoreLook;
+        if(has(Krv::ThingAttrLyingCorpse) && !thingRules().version.has(GameCorpsesUnmarked))
+            flags |= TileFlagHasLyingCorpse;
+    }
 
-    m_flags |= flagIf(width > 1 && height > 1, TileFlagLargeItem)
-        | flagIf(has(attrs, Krv::ThingAttrNotWalkable), TileFlagNotWalkable)
-        | flagIf(has(attrs, Krv::ThingAttrNotPathable), TileFlagNotPathable)
-        | flagIf(has(attrs, Krv::ThingAttrBlockProjectile), TileFlagBlockProjectile)
-        | flagIf(has(attrs, Krv::ThingAttrFullGround), TileFlagFullGround);
-    if(has(attrs, Krv::ThingAttrElevation))
-        ++m_elevatedCount;
+    if(type && thing.isItem()) {
+        if(!single && width > 1 && height > 1)
+            flags |= TileFlagLargeItem;
+        const uint64_t itemAttrs = thingAttrToFlag(Krv::ThingAttrNotWalkable) | thingAttrToFlag(Krv::ThingAttrNotPathable)
+            | thingAttrToFlag(Krv::ThingAttrBlockProjectile) | thingAttrToFlag(Krv::ThingAttrFullGround)
+            | thingAttrToFlag(Krv::ThingAttrElevation);
+        if(attrs & itemAttrs) {
+            if(has(Krv::ThingAttrNotWalkable))
+                flags |= TileFlagNotWalkable;
+            if(has(Krv::ThingAttrNotPathable))
+                flags |= TileFlagNotPathable;
+            if(has(Krv::ThingAttrBlockProjectile))
+                flags |= TileFlagBlockProjectile;
+            if(has(Krv::ThingAttrFullGround))
+                flags |= TileFlagFullGround;
+            if(has(Krv::ThingAttrElevation))
+                ++m_elevatedCount;
+        }
+    }
+    m_flags |= flags;
 }
 
 void Tile::recomputeFlags()

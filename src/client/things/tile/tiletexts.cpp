@@ -28,17 +28,19 @@ void Tile::listWithTexts()
 
 void Tile::setText(const std::string& text, const Color& color)
 {
-    if(!m_text) {
-        m_text = std::make_shared<StaticText>();
+    if(!m_texts)
+        m_texts = std::make_unique<Texts>();
+    if(!m_texts->text) {
+        m_texts->text = std::make_shared<StaticText>();
         listWithTexts();
     }
-    m_text->setText(text);
-    m_text->setColor(color);
+    m_texts->text->setText(text);
+    m_texts->text->setColor(color);
 }
 
 std::string Tile::getText() const
 {
-    return m_text ? m_text->getText() : std::string();
+    return m_texts && m_texts->text ? m_texts->text->getText() : std::string();
 }
 
 void Tile::setTimer(int time, const Color& color)
@@ -47,36 +49,43 @@ void Tile::setTimer(int time, const Color& color)
         g_logger.warning("Max tile timer value is 300000 (300s)!");
         return;
     }
-    m_timerEnd = g_clock.millis() + time;
-    if(!m_timer) {
-        m_timer = std::make_shared<StaticText>();
+    if(!m_texts)
+        m_texts = std::make_unique<Texts>();
+    m_texts->timerEnd = g_clock.millis() + time;
+    if(!m_texts->timer) {
+        m_texts->timer = std::make_shared<StaticText>();
         listWithTexts();
     }
-    m_timer->setColor(color);
+    m_texts->timer->setColor(color);
 }
 
 int Tile::getTimer() const
 {
-    if(!m_timer)
+    if(!m_texts || !m_texts->timer)
         return 0;
-    return int(std::max<int64_t>(m_timerEnd - g_clock.millis(), 0));
+    return int(std::max<int64_t>(m_texts->timerEnd - g_clock.millis(), 0));
 }
 
 void Tile::drawTexts(const Point& dest)
 {
+    if(!m_texts)
+        return;
+    const StaticTextPtr& ownText = m_texts->text;
+    const StaticTextPtr& timer = m_texts->timer;
+    const int64_t timerEnd = m_texts->timerEnd;
     int y = dest.y;
-    const bool hasText = m_text && !m_text->getText().empty();
+    const bool hasText = ownText && !ownText->getText().empty();
     const auto drawAt = [&dest](StaticText& text, int atY) {
         text.drawText(Point(dest.x, atY), Rect(Point(dest.x - 64, atY - 64), Point(dest.x + 63, atY + 63)));
     };
     const int64_t now = g_clock.millis();
-    if(m_timer && now < m_timerEnd) {
+    if(timer && now < timerEnd) {
         if(hasText)
             y = dest.y - 8;
-        m_timer->setText(fmt::format("{:.1f}", double(m_timerEnd - now) / 1000.0));
-        drawAt(*m_timer, y);
+        timer->setText(fmt::format("{:.1f}", double(timerEnd - now) / 1000.0));
+        drawAt(*timer, y);
         y += 16;
     }
     if(hasText)
-        drawAt(*m_text, y);
+        drawAt(*ownText, y);
 }
