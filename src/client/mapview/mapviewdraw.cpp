@@ -8,6 +8,7 @@
 #include "client/map/positionmoves.h"
 #include "client/mapview/mapview.h"
 #include "client/things/text/statictext.h"
+#include "client/things/texture/frametextures.h"
 #include "client/things/tile/tile.h"
 #include "graphics/app/graphicalapplication.h"
 #include "graphics/drawpool/drawpoolmanager.h"
@@ -107,6 +108,7 @@ void MapView::drawFloor()
     DrawPool* pool = g_drawPool.getCurrentPool();
     if(!pool)
         return;
+    const FrameTextures frameTextures;
     const uint32_t flags = drawFlags();
     const bool fading = m_floorViewMode == Krv::Fade && m_floorFadingTime > 0;
     const Position& camera = m_posInfo.camera;
@@ -147,6 +149,7 @@ void MapView::drawFloor()
 
 void MapView::drawLights()
 {
+    const FrameTextures frameTextures;
     const int range = g_gameConfig.getTileTransparentFloorViewRange();
     for(int z = m_floorMax; z >= m_floorMin && z < int(m_floors.size()); --z) {
         const float fade = getFadeLevel(uint8_t(z));

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "client/map/lightview.h"
+#include "client/things/texture/frametextures.h"
 #include "client/things/texture/itemwidgetdrawing.h"
 #include "client/things/thingrules.h"
 #include "client/things/thingtype.h"
@@ -34,7 +35,8 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
     }
 
     const int phase = animationPhase % int(m_animationPhases);
-    const TextureDataPtr data = getTexture(phase < 0 ? phase + m_animationPhases : phase);
+    TextureDataPtr owned; // only while no map frame holds the texture
+    const TextureData* data = phaseTexture(phase < 0 ? phase + m_animationPhases : phase, owned);
     const std::size_t frame = getFrameIndex(layer, xPattern, yPattern, zPattern);
     if(!data->texture || layer < 0 || xPattern < 0 || yPattern < 0 || zPattern < 0 || frame >= data->frames.size()) {
         pool->resetOnlyOnceParameters();
@@ -53,6 +55,14 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
         pool->resetOnlyOnceParameters();
     if(lightView)
         addLight(screen, lightView);
+}
+
+const TextureData* ThingType::phaseTexture(int phase, TextureDataPtr& owned)
+{
+    if(FrameTextures* frame = FrameTextures::current())
+        return frame->get(*this, phase, owned);
+    owned = getTexture(phase);
+    return owned.get();
 }
 
 void ThingType::drawHd(const Point& dest, int xPattern, int animationPhase, const Color& color, bool drawThings,
