@@ -85,12 +85,17 @@ void MapView::drawFloorTiles(uint8_t z, uint32_t flags)
             drawTile(*it->first, it->second);
         pending.clear();
     };
-    for(const TilePtr& tile : m_floors[z].visibleTiles) {
+    const std::vector<TilePtr>& tiles = m_floors[z].visibleTiles;
+    for(std::size_t i = 0; i < tiles.size(); ++i) {
+        const TilePtr& tile = tiles[i];
         uint32_t tileFlags = flags;
         if(!m_drawViewportEdge && !tile->canRender(tileFlags, m_posInfo.camera, viewRange(m_viewport)))
             continue;
         const Position& p = tile->getPosition();
-        const TilePtr& next = g_map.getTile(Position(uint16_t(p.x + 1), uint16_t(p.y - 1), p.z));
+        const Position upRight(uint16_t(p.x + 1), uint16_t(p.y - 1), p.z);
+        // the tiles lie diagonal by diagonal: the next one up and right is mostly the list's next
+        const bool listed = i + 1 < tiles.size() && tiles[i + 1]->getPosition() == upRight;
+        const TilePtr& next = listed ? tiles[i + 1] : g_map.getTile(upRight);
         const bool runEnds = !next || next->getWalkingCreatures().empty();
         if(runEnds && pending.empty()) {
             drawTile(tile, tileFlags); // the common run of one tile

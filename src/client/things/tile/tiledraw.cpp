@@ -39,15 +39,15 @@ const ThingType* stackingType(const Thing& thing)
     return thing.isCreature() ? nullptr : thing.getThingType().get();
 }
 
-DrawOrder drawOrderOf(const Thing& thing, bool lowDrawOrder)
+// stacking is the thing's stackingType.
+DrawOrder drawOrderOf(const Thing& thing, const ThingType* stacking, bool lowDrawOrder)
 {
-    const ThingType* stacking = stackingType(thing);
     const bool single = stacking && stacking->getWidth() * stacking->getHeight() == 1;
     if(single && stacking->isGround())
         return GroundOrder;
     if(single && stacking->isGroundBorder())
         return LowOrder;
-    if(thing.isEffect() && g_app.isDrawingEffectsOnTop())
+    if(g_app.isDrawingEffectsOnTop() && thing.isEffect())
         return EffectOrder;
     return lowDrawOrder ? LowOrder : ThingOrder;
 }
@@ -93,10 +93,12 @@ void Tile::drawThing(const ThingPtr& thing, const Point& dest, uint32_t flags, u
         thing->drawLight(at, lightView);
         return;
     }
+    // the type and the creature test asked once for the draw order and the elevation
+    const ThingType* type = thing->getThingType().get();
     if(pool)
-        pool->setDrawOrder(drawOrderOf(*thing, lowDrawOrder));
+        pool->setDrawOrder(drawOrderOf(*thing, thing->isCreature() ? nullptr : type, lowDrawOrder));
     thing->draw(at, (flags & DrawAnimations) != 0, lightView);
-    if(const ThingType* type = thing->getThingType().get(); type && type->hasElevation())
+    if(type && type->hasElevation())
         elevation = uint8_t(std::min<int>(elevation + type->getElevation(), thingRules().maxElevation));
     if(pool)
         pool->setDrawOrder(GroundOrder);
