@@ -16,6 +16,15 @@ Color drawColor(const Color& color, float opacity)
 
 } // namespace
 
+// inline: once per drawn thing
+inline const TextureData* ThingType::phaseTexture(int phase, TextureDataPtr& owned)
+{
+    if(FrameTextures* frame = FrameTextures::current())
+        return frame->get(*this, phase, owned);
+    owned = getTexture(phase);
+    return owned.get();
+}
+
 void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
                      const Color& color, bool drawThings, LightView* lightView)
 {
@@ -55,14 +64,6 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
         pool->resetOnlyOnceParameters();
     if(lightView)
         addLight(screen, lightView);
-}
-
-const TextureData* ThingType::phaseTexture(int phase, TextureDataPtr& owned)
-{
-    if(FrameTextures* frame = FrameTextures::current())
-        return frame->get(*this, phase, owned);
-    owned = getTexture(phase);
-    return owned.get();
 }
 
 void ThingType::drawHd(const Point& dest, int xPattern, int animationPhase, const Color& color, bool drawThings,

@@ -52,6 +52,28 @@ DrawOrder drawOrderOf(const Thing& thing, const ThingType* stacking, bool lowDra
     return lowDrawOrder ? LowOrder : ThingOrder;
 }
 
+// A thing of the stack (or an effect) at its elevation, with its type and stacking type asked by
+// the caller: the stack loops have asked them already.
+void drawStacked(const ThingPtr& thing, const ThingType* type, const ThingType* stacking, const Point& dest,
+                 uint32_t flags, uint8_t& elevation, LightView* lightView, bool lowDrawOrder)
+{
+    // the pool asked once for its scale and both draw orders: a thing draws into the pool it starts in
+    DrawPool* pool = g_drawPool.getCurrentPool();
+    const int shift = int(elevation * (pool ? pool->getScaleFactor() : 1.0f));
+    const Point at(dest.x - shift, dest.y - shift);
+    if(flags == Tile::DrawLights) {
+        thing->drawLight(at, lightView);
+        return;
+    }
+    if(pool)
+        pool->setDrawOrder(drawOrderOf(*thing, stacking, lowDrawOrder));
+    thing->draw(at, (flags & Tile::DrawAnimations) != 0, lightView);
+    if(type && type->hasElevation())
+        elevation = uint8_t(std::min<int>(elevation + type->getElevation(), thingRules().maxElevation));
+    if(pool)
+        pool->setDrawOrder(GroundOrder);
+}
+
 } // namespace
 
 bool Tile::canRender(uint32_t& flags, const Position& camera, ViewRange range) const
@@ -85,23 +107,8 @@ bool Tile::canRender(uint32_t& flags, const Position& camera, ViewRange range) c
 void Tile::drawThing(const ThingPtr& thing, const Point& dest, uint32_t flags, uint8_t& elevation,
                      LightView* lightView, bool lowDrawOrder)
 {
-    // the pool asked once for its scale and both draw orders: a thing draws into the pool it starts in
-    DrawPool* pool = g_drawPool.getCurrentPool();
-    const int shift = int(elevation * (pool ? pool->getScaleFactor() : 1.0f));
-    const Point at(dest.x - shift, dest.y - shift);
-    if(flags == DrawLights) {
-        thing->drawLight(at, lightView);
-        return;
-    }
-    // the type and the creature test asked once for the draw order and the elevation
     const ThingType* type = thing->getThingType().get();
-    if(pool)
-        pool->setDrawOrder(drawOrderOf(*thing, thing->isCreature() ? nullptr : type, lowDrawOrder));
-    thing->draw(at, (flags & DrawAnimations) != 0, lightView);
-    if(type && type->hasElevation())
-        elevation = uint8_t(std::min<int>(elevation + type->getElevation(), thingRules().maxElevation));
-    if(pool)
-        pool->setDrawOrder(GroundOrder);
+    drawStacked(thing, type, thing->isCreature() ? nullptr : type, dest, flags, elevation, lightView, lowDrawOrder);
 }
 
 void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, LightView* lightView)
@@ -118,7 +125,7 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
         const ThingType* stacking = stackingType(*thing);
         if(!stacking || (!stacking->isGround() && !stacking->isGroundBorder()))
             break;
-        drawThing(thing, dest, flags, elevation, nullptr, false);
+        drawStacked(thing, stacking, stacking, dest, flags, elevation, nullptr, false);
     }
 
     if(!m_walkingCreatures.empty()) {
@@ -135,7 +142,7 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
         if(!stacking || !stacking->isOnBottom())
             break;
         lowDrawOrder = lowDrawOrder && elevation == 0 && stacking->isSplash();
-        drawThing(thing, dest, flags, elevation, nullptr, lowDrawOrder);
+        drawStacked(thing, stacking, stacking, dest, flags, elevation, nullptr, lowDrawOrder);
     }
 
     // Their lights come with the tile's light pass.
@@ -145,14 +152,17 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
     if(hasFlag(TileFlagHasCommonItem)) {
         for(auto it = m_things.rbegin(); it != m_things.rend(); ++it) {
             const ThingPtr& thing = *it;
-            if(!thing->isCommon())
+            // isCommon with the type asked once for it, the draw order and the elevation
+            if(thing->isCreature())
                 continue;
-            const ThingTypePtr& type = thing->getThingType();
+            const ThingType* type = thing->getThingType().get();
+            if(!Thing::isCommonType(type))
+                continue;
             const bool low = thing->isItem() && type
                              && (type->isLyingCorpse() || type->isSplash()
                                  || (type->getWidth() == 1 && type->getHeight() == 1 && !type->hasElevation()));
             lowDrawOrder = lowDrawOrder && elevation == 0 && low;
-            drawThing(thing, dest, flags, elevation, nullptr, lowDrawOrder);
+            drawStacked(thing, type, type, dest, flags, elevation, nullptr, lowDrawOrder);
         }
     }
 
