@@ -22,7 +22,8 @@ public:
         m_clientId = 0;
         m_thingType = nullptr;
     }
-    const ThingTypePtr& getThingType() const override { return m_thingType; }
+    // final: a thing of a category draws with the type of its id, and its own calls are direct
+    const ThingTypePtr& getThingType() const final { return m_thingType; }
 
 protected:
     template<typename Derived>
