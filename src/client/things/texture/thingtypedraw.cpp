@@ -43,9 +43,15 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
         return;
     }
 
-    const int phase = animationPhase % int(m_animationPhases);
+    // most draws ask a phase of the type: no division for them
+    int phase = animationPhase;
+    if(unsigned(phase) >= m_animationPhases) {
+        phase %= int(m_animationPhases);
+        if(phase < 0)
+            phase += m_animationPhases;
+    }
     TextureDataPtr owned; // only while no map frame holds the texture
-    const TextureData* data = phaseTexture(phase < 0 ? phase + m_animationPhases : phase, owned);
+    const TextureData* data = phaseTexture(phase, owned);
     const std::size_t frame = getFrameIndex(layer, xPattern, yPattern, zPattern);
     if(!data->texture || layer < 0 || xPattern < 0 || yPattern < 0 || zPattern < 0 || frame >= data->frames.size()) {
         pool->resetOnlyOnceParameters();

@@ -121,11 +121,13 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
     }
 
     uint8_t elevation = 0;
-    for(const ThingPtr& thing : m_things) {
-        const ThingType* stacking = stackingType(*thing);
+    // the leading grounds and borders, drawn here: the bottom items' loop starts after them
+    auto above = m_things.begin();
+    for(; above != m_things.end(); ++above) {
+        const ThingType* stacking = stackingType(**above);
         if(!stacking || (!stacking->isGround() && !stacking->isGroundBorder()))
             break;
-        drawStacked(thing, stacking, stacking, dest, flags, elevation, nullptr, false);
+        drawStacked(*above, stacking, stacking, dest, flags, elevation, nullptr, false);
     }
 
     if(!m_walkingCreatures.empty()) {
@@ -135,7 +137,8 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
     }
 
     bool lowDrawOrder = true;
-    for(const ThingPtr& thing : m_things) {
+    for(auto it = above; it != m_things.end(); ++it) {
+        const ThingPtr& thing = *it;
         const ThingType* stacking = stackingType(*thing);
         if(stacking && (stacking->isGround() || stacking->isGroundBorder()))
             continue;
