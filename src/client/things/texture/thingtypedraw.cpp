@@ -14,6 +14,13 @@ Color drawColor(const Color& color, float opacity)
     return opacity < 1.0f ? Color(color.rF(), color.gF(), color.bF(), opacity) : color;
 }
 
+// A length in the pool's scale. The common unscaled pool skips the round trip through a float,
+// which gives the same whole number for any length below 2^24.
+int scaled(int length, float k)
+{
+    return k == 1.0f ? length : int(float(length) * k);
+}
+
 } // namespace
 
 // inline: once per drawn thing
@@ -61,9 +68,9 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
     const TextureData::FrameRect& rect = data->frames[frame];
     const float k = pool->getScaleFactor();
     const int S = thingRules().spriteSize;
-    const Point topLeft(dest.x + int((rect.offset.x - m_displacement.x - (m_size.width() - 1) * S) * k),
-                        dest.y + int((rect.offset.y - m_displacement.y - (m_size.height() - 1) * S) * k));
-    const Rect screen(topLeft, Size(int(rect.source.width() * k), int(rect.source.height() * k)));
+    const Point topLeft(dest.x + scaled(rect.offset.x - m_displacement.x - (m_size.width() - 1) * S, k),
+                        dest.y + scaled(rect.offset.y - m_displacement.y - (m_size.height() - 1) * S, k));
+    const Rect screen(topLeft, Size(scaled(rect.source.width(), k), scaled(rect.source.height(), k)));
     if(drawThings)
         recordTexture(*pool, screen, data->texture, rect.source, drawColor(color, m_opacity));
     else

@@ -59,7 +59,7 @@ void drawStacked(const ThingPtr& thing, const ThingType* type, const ThingType* 
 {
     // the pool asked once for its scale and both draw orders: a thing draws into the pool it starts in
     DrawPool* pool = g_drawPool.getCurrentPool();
-    const int shift = int(elevation * (pool ? pool->getScaleFactor() : 1.0f));
+    const int shift = elevation == 0 ? 0 : int(elevation * (pool ? pool->getScaleFactor() : 1.0f));
     const Point at(dest.x - shift, dest.y - shift);
     if(flags == Tile::DrawLights) {
         thing->drawLight(at, lightView);
@@ -267,7 +267,7 @@ void Tile::drawLight(const MapPosInfo& mapRect, const Point& dest, LightView* li
     for(const ThingPtr& thing : m_things) {
         if(thing->isCreature())
             continue;
-        const int shift = int(elevation * scale);
+        const int shift = elevation == 0 ? 0 : int(elevation * scale);
         thing->drawLight(Point(dest.x - shift, dest.y - shift), lightView);
         if(const ThingType* type = thing->getThingType().get(); type && type->hasElevation())
             elevation = uint8_t(std::min<int>(elevation + type->getElevation(), thingRules().maxElevation));
