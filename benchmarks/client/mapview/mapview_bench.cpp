@@ -210,10 +210,14 @@ bool showsInformation(const Position& at, const Position& camera)
 
 // The floors' drawing by hand: per visible tile of each floor its things' frames (the types have
 // one phase: the frame of the thing's patterns in it) appended to the buffer, the lit ones' lights
-// added, and per creature whose information shows the two rectangles of a health bar.
+// added after the floor's shading tiles have reset the light of the floors below them, and per
+// creature whose information shows the two rectangles of a health bar.
 void recordByHand(const MapView& view, CoordsBuffer& things, LightView* light, CoordsBuffer* bars)
 {
-    for(int z = 7; z >= 0; --z)
+    for(int z = 7; z >= 0; --z) {
+        if(light)
+            for(const TilePtr& tile : view.getFloor(uint8_t(z)).shadeTiles)
+                light->resetShade(view.transformPositionTo2D(tile->getPosition()));
         for(const TilePtr& tile : view.getFloor(uint8_t(z)).visibleTiles) {
             const Point dest = view.transformPositionTo2D(tile->getPosition());
             for(const ThingPtr& thing : tile->getThings()) {
@@ -235,6 +239,7 @@ void recordByHand(const MapView& view, CoordsBuffer& things, LightView* light, C
                 }
             }
         }
+    }
 }
 
 void BM_RecordMapViewFrameFloor(benchmark::State& state)

@@ -162,11 +162,17 @@ void Item::updatePatterns()
 
 int Item::calculateAnimationPhase()
 {
-    if(!hasAnimationPhases() || !canAnimate())
+    const ThingType* type = getThingType().get();
+    return type ? animationPhaseOf(*type) : 0;
+}
+
+int Item::animationPhaseOf(const ThingType& type)
+{
+    const int phases = type.getAnimationPhases();
+    if(phases <= 1 || !canAnimate())
         return 0;
-    if(const AnimatorPtr animator = getIdleAnimator())
+    if(const AnimatorPtr& animator = type.getIdleAnimator())
         return animator->getCurrentPhase();
-    const int phases = getAnimationPhases();
     // The configuration refuses a zero tick; the guard keeps a bad value from dividing by it.
     const int64_t ticks = std::max<int64_t>(1, g_gameConfig.getItemTicksPerFrame());
     const int64_t now = g_clock.millis();
@@ -186,18 +192,20 @@ int Item::getExactSize(int, int, int, int, int)
 
 void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
 {
-    if(!canDraw(m_color) || isOwnerHidden())
+    // the type asked once for the whole draw
+    ThingType* type = getThingType().get();
+    if(!canDrawAs(type, m_color) || isOwnerHidden())
         return;
-    const int phase = calculateAnimationPhase();
-    drawWith(phase, dest, m_color, drawThings, false, lightView);
+    const int phase = animationPhaseOf(*type);
+    drawWith(*type, phase, dest, m_color, drawThings, false, lightView);
     if(isMarked())
-        drawWith(phase, dest, getMarkedColor(), drawThings, true, nullptr);
+        drawWith(*type, phase, dest, getMarkedColor(), drawThings, true, nullptr);
     else if(isHighlighted())
-        drawWith(phase, dest, getHighlightColor(), drawThings, true, nullptr);
+        drawWith(*type, phase, dest, getHighlightColor(), drawThings, true, nullptr);
 }
 
-void Item::drawWith(int phase, const Point& dest, const Color& color, bool drawThings, bool replaceColor,
-                    LightView* lightView)
+void Item::drawWith(ThingType& type, int phase, const Point& dest, const Color& color, bool drawThings,
+                    bool replaceColor, LightView* lightView)
 {
     DrawPool* pool = g_drawPool.getCurrentPool();
     if(replaceColor) {
@@ -211,7 +219,7 @@ void Item::drawWith(int phase, const Point& dest, const Color& color, bool drawT
             if(const PainterShaderProgramPtr shader = getShader(); shader && pool)
                 pool->setShaderProgram(shader.get(), true);
     }
-    getThingType()->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, color, drawThings, lightView);
+    type.draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, color, drawThings, lightView);
     if(pool)
         pool->resetOnlyOnceParameters();
     if(!replaceColor) {

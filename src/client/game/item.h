@@ -57,7 +57,9 @@ public:
     int calculateAnimationPhase();
 
 private:
-    void drawWith(int phase, const Point& dest, const Color& color, bool drawThings, bool replaceColor,
+    // The phase of calculateAnimationPhase for the item's type.
+    int animationPhaseOf(const ThingType& type);
+    void drawWith(ThingType& type, int phase, const Point& dest, const Color& color, bool drawThings, bool replaceColor,
                   LightView* lightView);
     static uint16_t translatedFluid(uint16_t subType);
 

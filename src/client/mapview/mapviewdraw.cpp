@@ -8,6 +8,7 @@
 #include "client/map/positionmoves.h"
 #include "client/mapview/mapview.h"
 #include "client/things/text/statictext.h"
+#include "client/things/texture/frametextures.h"
 #include "client/things/tile/tile.h"
 #include "graphics/app/graphicalapplication.h"
 #include "graphics/drawpool/drawpoolmanager.h"
@@ -84,12 +85,17 @@ void MapView::drawFloorTiles(uint8_t z, uint32_t flags)
             drawTile(*it->first, it->second);
         pending.clear();
     };
-    for(const TilePtr& tile : m_floors[z].visibleTiles) {
+    const std::vector<TilePtr>& tiles = m_floors[z].visibleTiles;
+    for(std::size_t i = 0; i < tiles.size(); ++i) {
+        const TilePtr& tile = tiles[i];
         uint32_t tileFlags = flags;
         if(!m_drawViewportEdge && !tile->canRender(tileFlags, m_posInfo.camera, viewRange(m_viewport)))
             continue;
         const Position& p = tile->getPosition();
-        const TilePtr& next = g_map.getTile(Position(uint16_t(p.x + 1), uint16_t(p.y - 1), p.z));
+        const Position upRight(uint16_t(p.x + 1), uint16_t(p.y - 1), p.z);
+        // the tiles lie diagonal by diagonal: the next one up and right is mostly the list's next
+        const bool listed = i + 1 < tiles.size() && tiles[i + 1]->getPosition() == upRight;
+        const TilePtr& next = listed ? tiles[i + 1] : g_map.getTile(upRight);
         const bool runEnds = !next || next->getWalkingCreatures().empty();
         if(runEnds && pending.empty()) {
             drawTile(tile, tileFlags); // the common run of one tile
@@ -107,6 +113,7 @@ void MapView::drawFloor()
     DrawPool* pool = g_drawPool.getCurrentPool();
     if(!pool)
         return;
+    const FrameTextures frameTextures;
     const uint32_t flags = drawFlags();
     const bool fading = m_floorViewMode == Krv::Fade && m_floorFadingTime > 0;
     const Position& camera = m_posInfo.camera;
@@ -147,6 +154,7 @@ void MapView::drawFloor()
 
 void MapView::drawLights()
 {
+    const FrameTextures frameTextures;
     const int range = g_gameConfig.getTileTransparentFloorViewRange();
     for(int z = m_floorMax; z >= m_floorMin && z < int(m_floors.size()); --z) {
         const float fade = getFadeLevel(uint8_t(z));

@@ -219,6 +219,8 @@ private:
     // Composes one phase when it has no texture yet; nothing stored when composing was abandoned.
     void buildPhase(int phase);
     void buildAllPhases();
+    // The phase's texture for a draw: held by the thread's map frame, or by owned.
+    const TextureData* phaseTexture(int phase, TextureDataPtr& owned);
     void drawHd(const Point& dest, int xPattern, int animationPhase, const Color& color, bool drawThings,
                 LightView* lightView);
     void recordTexture(DrawPool& pool, const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);

@@ -58,4 +58,16 @@ inline uint64_t rect(const Rect& r)
     return h;
 }
 
+// Folds both corners of a rectangle into the seed, a multiply and a shift for each: the pools
+// fold two rectangles of every primitive they record.
+inline void foldRect(uint64_t& seed, const Rect& r)
+{
+    constexpr uint64_t Multiplier = 0x9e3779b97f4a7c15ull;
+    const auto corner = [](int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); };
+    seed = (seed ^ corner(r.x1, r.y1)) * Multiplier;
+    seed ^= seed >> 32;
+    seed = (seed ^ corner(r.x2, r.y2)) * Multiplier;
+    seed ^= seed >> 32;
+}
+
 } // namespace DrawHash

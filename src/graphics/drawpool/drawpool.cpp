@@ -24,9 +24,9 @@ void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const Rect& src
 uint64_t rectObjectHash(uint64_t stateHash, const Rect& dest, const Rect& src)
 {
     if(dest.isValid())
-        DrawHash::combine(stateHash, DrawHash::rect(dest));
+        DrawHash::foldRect(stateHash, dest);
     if(src.isValid())
-        DrawHash::combine(stateHash, DrawHash::rect(src));
+        DrawHash::foldRect(stateHash, src);
     return stateHash;
 }
 

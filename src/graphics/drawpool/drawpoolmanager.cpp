@@ -8,10 +8,9 @@
 #include "graphics/shader/paintershaderprogram.h"
 #include "graphics/texture/texture.h"
 
-namespace {
+constinit thread_local DrawPoolType DrawPoolManager::s_currentType = DrawPoolType::LAST;
 
-// initial-exec: the engine library is loaded with the program, and every recorded primitive reads it
-[[gnu::tls_model("initial-exec")]] thread_local DrawPoolType t_currentType = DrawPoolType::LAST;
+namespace {
 
 // Once a run: a drawing part called every frame outside a frame would flood the log.
 [[gnu::cold, gnu::noinline]] void reportDrawingOutsideFrame()
@@ -58,16 +57,6 @@ void DrawPoolManager::terminate()
     for(auto& pool : m_pools)
         pool.reset();
     m_viewportSize = Size();
-}
-
-void DrawPoolManager::select(DrawPoolType type)
-{
-    t_currentType = type;
-}
-
-DrawPoolType DrawPoolManager::getCurrentType() const
-{
-    return t_currentType;
 }
 
 DrawPool* DrawPoolManager::recordingPool() const

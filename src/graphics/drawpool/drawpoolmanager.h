@@ -22,8 +22,8 @@ public:
 
     // Null for LAST and before init.
     DrawPool* get(DrawPoolType type) const { return uint8_t(type) < PoolCount ? m_pools[uint8_t(type)].get() : nullptr; }
-    void select(DrawPoolType type);
-    DrawPoolType getCurrentType() const;
+    void select(DrawPoolType type) { s_currentType = type; }
+    DrawPoolType getCurrentType() const { return s_currentType; }
     DrawPool* getCurrentPool() const { return get(getCurrentType()); }
     bool isValid() const { return getCurrentType() != DrawPoolType::LAST; }
 
@@ -61,6 +61,10 @@ private:
     DrawPool* recordingPool() const;
     // The recording pool, or null where there is none or the shape is not drawable.
     DrawPool* poolToDraw(bool drawable) const;
+
+    // The calling thread's pool, read inline: a recorded thing asks it several times. Defined
+    // once in the engine library, which is loaded with the program (initial-exec).
+    static constinit thread_local DrawPoolType s_currentType __attribute__((tls_model("initial-exec")));
 
     std::array<std::unique_ptr<DrawPool>, PoolCount> m_pools;
     Size m_viewportSize;

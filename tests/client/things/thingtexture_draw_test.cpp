@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "client/map/lightview.h"
+#include "client/things/texture/frametextures.h"
 #include "client/things/texture/itemwidgetdrawing.h"
 #include "foundation/dispatch/threadpool.h"
 #include "graphics/app/graphicalapplication.h"
@@ -175,6 +176,36 @@ TEST_F(ThingTypeDrawTest, PeriodicCleanUpVisitsEachCategoryInTurn)
     EXPECT_EQ(g_things.releaseUnusedTextures(), 0) << "missiles";
     drawtest::RecordingPools::advanceMillis(60001);
     EXPECT_EQ(g_things.releaseUnusedTextures(), 1) << "items again";
+}
+
+// A map frame holds the textures its things draw with: a type released meanwhile draws on with
+// the held texture until the frame ends, and builds its textures again at its next draw after it.
+TEST_F(ThingTypeDrawTest, AMapFrameDrawsOnWithTheTexturesItHolds)
+{
+    load({{{thing(group(1, 1, {1})), thing(group(1, 1, {2}))}}}, {patterned(5), patterned(9)});
+    ThingType& item = type(100);
+    TexturePtr held;
+    const auto drawn = record([&] {
+        const FrameTextures frame;
+        item.draw(Point(0, 0), 0, 0, 0, 0, 0, Color::white);
+        type(101).draw(Point(40, 0), 0, 0, 0, 0, 0, Color::white);
+        ASSERT_TRUE(item.getTextureData()[0].load());
+        held = item.getTextureData()[0].load()->texture;
+        ASSERT_TRUE(item.releaseUnusedTextures(-1));
+        item.draw(Point(80, 0), 0, 0, 0, 0, 0, Color::white);
+        EXPECT_FALSE(item.getTextureData()[0].load()) << "not built again while the frame holds it";
+    });
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0]->state.texture, held);
+    EXPECT_NE(drawn[1]->state.texture, held) << "each type its own texture";
+    EXPECT_EQ(drawn[2]->state.texture, held);
+    EXPECT_EQ(drawn[2]->coords->getVertexCount(), 6) << "one rectangle at (80, 0)";
+    EXPECT_EQ(drawn[2]->coords->getVertices()[0], 80.0f);
+
+    const auto after = record([&] { item.draw(Point(0, 0), 0, 0, 0, 0, 0, Color::white); });
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(item.getTextureData()[0].load()) << "built again outside the frame";
+    EXPECT_NE(after[0]->state.texture, held);
 }
 
 // Generated thing types composed from generated sprites and drawn through OpenGL.

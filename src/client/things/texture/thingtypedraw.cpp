@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "client/map/lightview.h"
+#include "client/things/texture/frametextures.h"
 #include "client/things/texture/itemwidgetdrawing.h"
 #include "client/things/thingrules.h"
 #include "client/things/thingtype.h"
@@ -13,7 +14,23 @@ Color drawColor(const Color& color, float opacity)
     return opacity < 1.0f ? Color(color.rF(), color.gF(), color.bF(), opacity) : color;
 }
 
+// A length in the pool's scale. The common unscaled pool skips the round trip through a float,
+// which gives the same whole number for any length below 2^24.
+int scaled(int length, float k)
+{
+    return k == 1.0f ? length : int(float(length) * k);
+}
+
 } // namespace
+
+// inline: once per drawn thing
+inline const TextureData* ThingType::phaseTexture(int phase, TextureDataPtr& owned)
+{
+    if(FrameTextures* frame = FrameTextures::current())
+        return frame->get(*this, phase, owned);
+    owned = getTexture(phase);
+    return owned.get();
+}
 
 void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
                      const Color& color, bool drawThings, LightView* lightView)
@@ -33,8 +50,15 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
         return;
     }
 
-    const int phase = animationPhase % int(m_animationPhases);
-    const TextureDataPtr data = getTexture(phase < 0 ? phase + m_animationPhases : phase);
+    // most draws ask a phase of the type: no division for them
+    int phase = animationPhase;
+    if(unsigned(phase) >= m_animationPhases) {
+        phase %= int(m_animationPhases);
+        if(phase < 0)
+            phase += m_animationPhases;
+    }
+    TextureDataPtr owned; // only while no map frame holds the texture
+    const TextureData* data = phaseTexture(phase, owned);
     const std::size_t frame = getFrameIndex(layer, xPattern, yPattern, zPattern);
     if(!data->texture || layer < 0 || xPattern < 0 || yPattern < 0 || zPattern < 0 || frame >= data->frames.size()) {
         pool->resetOnlyOnceParameters();
@@ -44,9 +68,9 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
     const TextureData::FrameRect& rect = data->frames[frame];
     const float k = pool->getScaleFactor();
     const int S = thingRules().spriteSize;
-    const Point topLeft(dest.x + int((rect.offset.x - m_displacement.x - (m_size.width() - 1) * S) * k),
-                        dest.y + int((rect.offset.y - m_displacement.y - (m_size.height() - 1) * S) * k));
-    const Rect screen(topLeft, Size(int(rect.source.width() * k), int(rect.source.height() * k)));
+    const Point topLeft(dest.x + scaled(rect.offset.x - m_displacement.x - (m_size.width() - 1) * S, k),
+                        dest.y + scaled(rect.offset.y - m_displacement.y - (m_size.height() - 1) * S, k));
+    const Rect screen(topLeft, Size(scaled(rect.source.width(), k), scaled(rect.source.height(), k)));
     if(drawThings)
         recordTexture(*pool, screen, data->texture, rect.source, drawColor(color, m_opacity));
     else

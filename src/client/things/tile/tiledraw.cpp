@@ -39,17 +39,39 @@ const ThingType* stackingType(const Thing& thing)
     return thing.isCreature() ? nullptr : thing.getThingType().get();
 }
 
-DrawOrder drawOrderOf(const Thing& thing, bool lowDrawOrder)
+// stacking is the thing's stackingType.
+DrawOrder drawOrderOf(const Thing& thing, const ThingType* stacking, bool lowDrawOrder)
 {
-    const ThingType* stacking = stackingType(thing);
     const bool single = stacking && stacking->getWidth() * stacking->getHeight() == 1;
     if(single && stacking->isGround())
         return GroundOrder;
     if(single && stacking->isGroundBorder())
         return LowOrder;
-    if(thing.isEffect() && g_app.isDrawingEffectsOnTop())
+    if(g_app.isDrawingEffectsOnTop() && thing.isEffect())
         return EffectOrder;
     return lowDrawOrder ? LowOrder : ThingOrder;
+}
+
+// A thing of the stack (or an effect) at its elevation, with its type and stacking type asked by
+// the caller: the stack loops have asked them already.
+void drawStacked(const ThingPtr& thing, const ThingType* type, const ThingType* stacking, const Point& dest,
+                 uint32_t flags, uint8_t& elevation, LightView* lightView, bool lowDrawOrder)
+{
+    // the pool asked once for its scale and both draw orders: a thing draws into the pool it starts in
+    DrawPool* pool = g_drawPool.getCurrentPool();
+    const int shift = elevation == 0 ? 0 : int(elevation * (pool ? pool->getScaleFactor() : 1.0f));
+    const Point at(dest.x - shift, dest.y - shift);
+    if(flags == Tile::DrawLights) {
+        thing->drawLight(at, lightView);
+        return;
+    }
+    if(pool)
+        pool->setDrawOrder(drawOrderOf(*thing, stacking, lowDrawOrder));
+    thing->draw(at, (flags & Tile::DrawAnimations) != 0, lightView);
+    if(type && type->hasElevation())
+        elevation = uint8_t(std::min<int>(elevation + type->getElevation(), thingRules().maxElevation));
+    if(pool)
+        pool->setDrawOrder(GroundOrder);
 }
 
 } // namespace
@@ -85,21 +107,8 @@ bool Tile::canRender(uint32_t& flags, const Position& camera, ViewRange range) c
 void Tile::drawThing(const ThingPtr& thing, const Point& dest, uint32_t flags, uint8_t& elevation,
                      LightView* lightView, bool lowDrawOrder)
 {
-    // the pool asked once for its scale and both draw orders: a thing draws into the pool it starts in
-    DrawPool* pool = g_drawPool.getCurrentPool();
-    const int shift = int(elevation * (pool ? pool->getScaleFactor() : 1.0f));
-    const Point at(dest.x - shift, dest.y - shift);
-    if(flags == DrawLights) {
-        thing->drawLight(at, lightView);
-        return;
-    }
-    if(pool)
-        pool->setDrawOrder(drawOrderOf(*thing, lowDrawOrder));
-    thing->draw(at, (flags & DrawAnimations) != 0, lightView);
-    if(const ThingType* type = thing->getThingType().get(); type && type->hasElevation())
-        elevation = uint8_t(std::min<int>(elevation + type->getElevation(), thingRules().maxElevation));
-    if(pool)
-        pool->setDrawOrder(GroundOrder);
+    const ThingType* type = thing->getThingType().get();
+    drawStacked(thing, type, thing->isCreature() ? nullptr : type, dest, flags, elevation, lightView, lowDrawOrder);
 }
 
 void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, LightView* lightView)
@@ -112,11 +121,13 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
     }
 
     uint8_t elevation = 0;
-    for(const ThingPtr& thing : m_things) {
-        const ThingType* stacking = stackingType(*thing);
+    // the leading grounds and borders, drawn here: the bottom items' loop starts after them
+    auto above = m_things.begin();
+    for(; above != m_things.end(); ++above) {
+        const ThingType* stacking = stackingType(**above);
         if(!stacking || (!stacking->isGround() && !stacking->isGroundBorder()))
             break;
-        drawThing(thing, dest, flags, elevation, nullptr, false);
+        drawStacked(*above, stacking, stacking, dest, flags, elevation, nullptr, false);
     }
 
     if(!m_walkingCreatures.empty()) {
@@ -126,14 +137,15 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
     }
 
     bool lowDrawOrder = true;
-    for(const ThingPtr& thing : m_things) {
+    for(auto it = above; it != m_things.end(); ++it) {
+        const ThingPtr& thing = *it;
         const ThingType* stacking = stackingType(*thing);
         if(stacking && (stacking->isGround() || stacking->isGroundBorder()))
             continue;
         if(!stacking || !stacking->isOnBottom())
             break;
         lowDrawOrder = lowDrawOrder && elevation == 0 && stacking->isSplash();
-        drawThing(thing, dest, flags, elevation, nullptr, lowDrawOrder);
+        drawStacked(thing, stacking, stacking, dest, flags, elevation, nullptr, lowDrawOrder);
     }
 
     // Their lights come with the tile's light pass.
@@ -143,14 +155,17 @@ void Tile::draw(const MapPosInfo& mapRect, const Point& dest, uint32_t flags, Li
     if(hasFlag(TileFlagHasCommonItem)) {
         for(auto it = m_things.rbegin(); it != m_things.rend(); ++it) {
             const ThingPtr& thing = *it;
-            if(!thing->isCommon())
+            // isCommon with the type asked once for it, the draw order and the elevation
+            if(thing->isCreature())
                 continue;
-            const ThingTypePtr& type = thing->getThingType();
+            const ThingType* type = thing->getThingType().get();
+            if(!Thing::isCommonType(type))
+                continue;
             const bool low = thing->isItem() && type
                              && (type->isLyingCorpse() || type->isSplash()
                                  || (type->getWidth() == 1 && type->getHeight() == 1 && !type->hasElevation()));
             lowDrawOrder = lowDrawOrder && elevation == 0 && low;
-            drawThing(thing, dest, flags, elevation, nullptr, lowDrawOrder);
+            drawStacked(thing, type, type, dest, flags, elevation, nullptr, lowDrawOrder);
         }
     }
 
@@ -252,7 +267,7 @@ void Tile::drawLight(const MapPosInfo& mapRect, const Point& dest, LightView* li
     for(const ThingPtr& thing : m_things) {
         if(thing->isCreature())
             continue;
-        const int shift = int(elevation * scale);
+        const int shift = elevation == 0 ? 0 : int(elevation * scale);
         thing->drawLight(Point(dest.x - shift, dest.y - shift), lightView);
         if(const ThingType* type = thing->getThingType().get(); type && type->hasElevation())
             elevation = uint8_t(std::min<int>(elevation + type->getElevation(), thingRules().maxElevation));
