@@ -51,7 +51,7 @@ void setWidgetSoundPlayer(WidgetSoundPlayer player)
 UIWidget::UIWidget()
 {
     chooseSource();
-    m_clickTimer.stop();
+    eventPart().clickTimer.stop();
     const fmt::format_int number(++g_widgetCounter);
     m_id.reserve(6 + number.size());
     m_id.assign("widget").append(number.data(), number.size());
@@ -129,8 +129,8 @@ void UIWidget::internalDestroy(bool firstTime)
         return true;
     };
     const auto finish = [this, firstTime]() __attribute__((noinline)) {
-        if(!m_onDestroyCallbacks.empty()) {
-            const auto callbacks = std::exchange(m_onDestroyCallbacks, {});
+        if(!eventPart().onDestroyCallbacks.empty()) {
+            const auto callbacks = std::exchange(eventPart().onDestroyCallbacks, {});
             for(const auto& [name, callback] : callbacks)
                 callback();
         }
@@ -192,13 +192,13 @@ void UIWidget::callDestroyHandler()
 
 void UIWidget::addOnDestroyCallback(const std::string& name, std::function<void()> callback)
 {
-    m_onDestroyCallbacks.try_emplace(name, std::move(callback));
+    eventPart().onDestroyCallbacks.try_emplace(name, std::move(callback));
 }
 
 void UIWidget::removeOnDestroyCallback(const std::string& name)
 {
     if(!isDestroyed())
-        m_onDestroyCallbacks.erase(name);
+        eventPart().onDestroyCallbacks.erase(name);
 }
 
 void UIWidget::addSound(int event, int soundId)
@@ -206,23 +206,23 @@ void UIWidget::addSound(int event, int soundId)
     if(event <= 0)
         return;
     if(soundId <= 0)
-        m_sounds.erase(event);
+        eventPart().sounds.erase(event);
     else
-        m_sounds.insert_or_assign(event, soundId);
+        eventPart().sounds.insert_or_assign(event, soundId);
 }
 
 void UIWidget::removeSound(int event)
 {
     if(event <= 0)
-        m_sounds.clear();
+        eventPart().sounds.clear();
     else
-        m_sounds.erase(event);
+        eventPart().sounds.erase(event);
 }
 
 void UIWidget::playSound(int event)
 {
-    const auto it = m_sounds.find(event);
-    if(it == m_sounds.end() || it->second <= 0 || !soundPlayer())
+    const auto it = eventPart().sounds.find(event);
+    if(it == eventPart().sounds.end() || it->second <= 0 || !soundPlayer())
         return;
     soundPlayer()(it->second);
 }
@@ -282,7 +282,7 @@ void UIWidget::setEventListener(WidgetEvents events)
     if(hasEventListener(events))
         return;
     m_eventListeners |= events;
-    if((events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER) && m_textEventAreas.empty())
+    if((events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER) && textPart().textEventAreas.empty())
         updateTextEventGlyphs();
 }
 
@@ -292,7 +292,7 @@ void UIWidget::removeEventListener(WidgetEvents events)
         return;
     m_eventListeners &= static_cast<uint8_t>(~events);
     if(events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER) {
-        m_textEventAreas = {};
-        m_textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
+        textPart().textEventAreas = {};
+        textPart().textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
     }
 }

@@ -21,6 +21,7 @@
 #include "lua/luaobject.h"
 #include "ui/layout/htmlbox.h"
 #include "ui/uideclarations.h"
+#include "ui/uiwidgetpart.h"
 
 // The one class behind every element of the user interface. A widget is a node of the widget
 // tree: it owns its children (and they hold it back as their parent until one of them is
@@ -317,7 +318,7 @@ public:
     bool intersects(const Rect& rect) const;
     bool intersectsMargin(const Rect& rect) const;
     bool intersectsPadding(const Rect& rect) const;
-    Point getLastClickPosition() const { return m_lastClickPosition; }
+    Point getLastClickPosition() const { return eventPart().lastClickPosition; }
 
     // Size limits; -1 is no limit.
     void setMinWidth(int width);
@@ -424,21 +425,21 @@ public:
     void setBorderDrawOrder(int order) { m_borderDrawOrder = drawOrder(order); }
     const Color& getBackgroundColor() const { return m_backgroundColor; }
     int getBackgroundDrawOrder() const { return m_backgroundDrawOrder; }
-    const Rect& getBackgroundRect() const { return m_backgroundRect; }
-    Point getBackgroundOffset() const { return m_backgroundRect.topLeft(); }
-    int getBackgroundOffsetX() const { return m_backgroundRect.x1; }
-    int getBackgroundOffsetY() const { return m_backgroundRect.y1; }
-    int getBackgroundWidth() const { return m_backgroundRect.width(); }
-    int getBackgroundHeight() const { return m_backgroundRect.height(); }
-    Size getBackgroundSize() const { return m_backgroundRect.size(); }
-    int getBorderTopWidth() const { return m_borderWidth.top; }
-    int getBorderRightWidth() const { return m_borderWidth.right; }
-    int getBorderBottomWidth() const { return m_borderWidth.bottom; }
-    int getBorderLeftWidth() const { return m_borderWidth.left; }
-    const Color& getBorderTopColor() const { return m_borderColor.top; }
-    const Color& getBorderRightColor() const { return m_borderColor.right; }
-    const Color& getBorderBottomColor() const { return m_borderColor.bottom; }
-    const Color& getBorderLeftColor() const { return m_borderColor.left; }
+    const Rect& getBackgroundRect() const { return boxPart().backgroundRect; }
+    Point getBackgroundOffset() const { return boxPart().backgroundRect.topLeft(); }
+    int getBackgroundOffsetX() const { return boxPart().backgroundRect.x1; }
+    int getBackgroundOffsetY() const { return boxPart().backgroundRect.y1; }
+    int getBackgroundWidth() const { return boxPart().backgroundRect.width(); }
+    int getBackgroundHeight() const { return boxPart().backgroundRect.height(); }
+    Size getBackgroundSize() const { return boxPart().backgroundRect.size(); }
+    int getBorderTopWidth() const { return boxPart().borderWidth.top; }
+    int getBorderRightWidth() const { return boxPart().borderWidth.right; }
+    int getBorderBottomWidth() const { return boxPart().borderWidth.bottom; }
+    int getBorderLeftWidth() const { return boxPart().borderWidth.left; }
+    const Color& getBorderTopColor() const { return boxPart().borderColor.top; }
+    const Color& getBorderRightColor() const { return boxPart().borderColor.right; }
+    const Color& getBorderBottomColor() const { return boxPart().borderColor.bottom; }
+    const Color& getBorderLeftColor() const { return boxPart().borderColor.left; }
 
     // Icon. The texture is looked up when the dispatcher next runs its events.
     void setIcon(const std::string& path);
@@ -453,18 +454,18 @@ public:
     void setIconOffsetX(int x);
     void setIconOffsetY(int y);
     void setIconDrawOrder(int order) { m_iconDrawOrder = drawOrder(order); }
-    const TexturePtr& getIcon() const { return m_icon; }
-    const Color& getIconColor() const { return m_iconColor; }
-    const Rect& getIconRect() const { return m_iconRect; }
-    const Rect& getIconClip() const { return m_iconClip; }
-    Fw::AlignmentFlag getIconAlign() const { return m_iconAlign; }
+    const TexturePtr& getIcon() const { return iconPart().icon; }
+    const Color& getIconColor() const { return iconPart().iconColor; }
+    const Rect& getIconRect() const { return iconPart().iconRect; }
+    const Rect& getIconClip() const { return iconPart().iconClip; }
+    Fw::AlignmentFlag getIconAlign() const { return iconPart().iconAlign; }
     // Views of the icon rectangle; the icon offset that setIconOffset moves has no getter.
-    Point getIconOffset() const { return m_iconRect.topLeft(); }
-    int getIconOffsetX() const { return m_iconRect.x1; }
-    int getIconOffsetY() const { return m_iconRect.y1; }
-    int getIconWidth() const { return m_iconRect.width(); }
-    int getIconHeight() const { return m_iconRect.height(); }
-    Size getIconSize() const { return m_iconRect.size(); }
+    Point getIconOffset() const { return iconPart().iconRect.topLeft(); }
+    int getIconOffsetX() const { return iconPart().iconRect.x1; }
+    int getIconOffsetY() const { return iconPart().iconRect.y1; }
+    int getIconWidth() const { return iconPart().iconRect.width(); }
+    int getIconHeight() const { return iconPart().iconRect.height(); }
+    Size getIconSize() const { return iconPart().iconRect.size(); }
 
     // Image: a texture path, or base64 PNG bytes when base64 is set.
     void setImageSource(std::string_view source, bool base64 = false);
@@ -489,23 +490,23 @@ public:
     void setImageAutoResize(bool autoResize) { setFlag(FlagImageAutoResize, autoResize); }
     void setImageIndividualAnimation(bool individual) { setFlag(FlagImageIndividualAnimation, individual); }
     void setImageDrawOrder(int order) { m_imageDrawOrder = drawOrder(order); }
-    const TexturePtr& getImageTexture() const { return m_imageTexture; }
-    const std::string& getImageSource() const { return m_imageSource; }
-    const Color& getImageColor() const { return m_imageColor; }
-    const Rect& getImageRect() const { return m_imageRect; }
-    Point getImageOffset() const { return m_imageRect.topLeft(); }
-    int getImageOffsetX() const { return m_imageRect.x1; }
-    int getImageOffsetY() const { return m_imageRect.y1; }
-    int getImageWidth() const { return m_imageRect.width(); }
-    int getImageHeight() const { return m_imageRect.height(); }
-    Size getImageSize() const { return m_imageRect.size(); }
-    const Rect& getImageClip() const { return m_imageClip; }
+    const TexturePtr& getImageTexture() const { return imagePart().imageTexture; }
+    const std::string& getImageSource() const { return imagePart().imageSource; }
+    const Color& getImageColor() const { return imagePart().imageColor; }
+    const Rect& getImageRect() const { return imagePart().imageRect; }
+    Point getImageOffset() const { return imagePart().imageRect.topLeft(); }
+    int getImageOffsetX() const { return imagePart().imageRect.x1; }
+    int getImageOffsetY() const { return imagePart().imageRect.y1; }
+    int getImageWidth() const { return imagePart().imageRect.width(); }
+    int getImageHeight() const { return imagePart().imageRect.height(); }
+    Size getImageSize() const { return imagePart().imageRect.size(); }
+    const Rect& getImageClip() const { return imagePart().imageClip; }
     int getImageTextureWidth() const;
     int getImageTextureHeight() const;
-    int getImageBorderTop() const { return m_imageBorder.top; }
-    int getImageBorderRight() const { return m_imageBorder.right; }
-    int getImageBorderBottom() const { return m_imageBorder.bottom; }
-    int getImageBorderLeft() const { return m_imageBorder.left; }
+    int getImageBorderTop() const { return imagePart().imageBorder.top; }
+    int getImageBorderRight() const { return imagePart().imageBorder.right; }
+    int getImageBorderBottom() const { return imagePart().imageBorder.bottom; }
+    int getImageBorderLeft() const { return imagePart().imageBorder.left; }
     bool isImageBordered() const { return hasFlag(FlagImageBordered); }
     bool isImageFixedRatio() const { return hasFlag(FlagImageFixedRatio); }
     bool isImageRepeated() const { return hasFlag(FlagImageRepeated); }
@@ -522,11 +523,11 @@ public:
     // does not load is logged and leaves the widget as it was.
     void setTTFFont(const std::string& file, int size, int strokeWidth = 0, const Color& strokeColor = Color::black);
     void setStroke(int width, const Color& color);
-    const std::string& getTTFFontPath() const { return m_ttfPath; }
-    const std::string& getTTFFontFamily() const { return m_ttfFamily; }
-    int getTTFFontSize() const { return m_ttfSize; }
-    int getStrokeWidth() const { return m_strokeWidth; }
-    const Color& getStrokeColor() const { return m_strokeColor; }
+    const std::string& getTTFFontPath() const { return textPart().ttfPath; }
+    const std::string& getTTFFontFamily() const { return textPart().ttfFamily; }
+    int getTTFFontSize() const { return textPart().ttfSize; }
+    int getStrokeWidth() const { return textPart().strokeWidth; }
+    const Color& getStrokeColor() const { return textPart().strokeColor; }
     const Color& getColor() const { return m_color; }
     std::string getFont() const { return m_font ? m_font->getName() : std::string(); }
     const BitmapFontPtr& getBitmapFont() const { return m_font; }
@@ -555,23 +556,23 @@ public:
     void setTextOverflowLength(uint16_t length);
     void setTextDrawOrder(int order) { m_textDrawOrder = drawOrder(order); }
     void setTextWrapOptions(const TextWrapOptions& options);
-    void setTextLang(std::string_view lang) { m_textLang = lang; }
-    const std::string& getTextLang() const { return m_textLang; }
+    void setTextLang(std::string_view lang) { textPart().textLang = lang; }
+    const std::string& getTextLang() const { return textPart().textLang; }
     const std::string& getText() const { return m_text; }
-    const std::string& getDrawText() const { return m_drawText; }
-    const Size& getTextSize() const { return m_textSize; }
-    const Point& getTextOffset() const { return m_textOffset; }
-    const std::string& getTextOverflowCharacter() const { return m_textOverflowCharacter; }
-    uint16_t getTextOverflowLength() const { return m_textOverflowLength; }
+    const std::string& getDrawText() const { return textPart().drawText; }
+    const Size& getTextSize() const { return textPart().textSize; }
+    const Point& getTextOffset() const { return textPart().textOffset; }
+    const std::string& getTextOverflowCharacter() const { return textPart().textOverflowCharacter; }
+    uint16_t getTextOverflowLength() const { return textPart().textOverflowLength; }
     const TextWrapOptions& getTextWrapOptions() const { return m_textWrapOptions; }
     bool isTextWrap() const { return hasFlag(FlagTextWrap); }
     bool isTextHorizontalAutoResize() const { return hasFlag(FlagTextHorizontalAutoResize); }
     bool isTextVerticalAutoResize() const { return hasFlag(FlagTextVerticalAutoResize); }
     bool isTextOnlyUpperCase() const { return hasFlag(FlagTextOnlyUpperCase); }
-    const TextColorRanges& getTextColorRuns() const { return m_textColorRuns; }
-    const std::vector<TextEvent>& getTextEvents() const { return m_textEvents; }
-    const std::vector<TextEventBox>& getTextEventBoxes() const { return m_textEventAreas; }
-    const CoordsBufferPtr& getTextEventCoordsBuffer() const { return m_textEventCoordsBuffer; }
+    const TextColorRanges& getTextColorRuns() const { return textPart().textColorRuns; }
+    const std::vector<TextEvent>& getTextEvents() const { return textPart().textEvents; }
+    const std::vector<TextEventBox>& getTextEventBoxes() const { return textPart().textEventAreas; }
+    const CoordsBufferPtr& getTextEventCoordsBuffer() const { return textPart().textEventCoordsBuffer; }
 
     // The CSS box of a widget built from HTML, and the passes that lay out its children by it.
     HtmlBox& getHtmlBox() { return m_htmlBox; }
@@ -838,8 +839,6 @@ private:
     UIWidgetList m_lockedChildren;
     UIWidgetPtr m_focusedChild;
     absl::flat_hash_map<std::string, UIWidgetPtr> m_childrenById;
-    absl::flat_hash_map<std::string, std::function<void()>> m_onDestroyCallbacks;
-    Timer m_clickTimer;
     Fw::FocusReason m_lastFocusReason{Fw::ActiveFocusReason};
     Fw::AutoFocusPolicy m_autoFocusPolicy{Fw::AutoFocusLast};
     uint64_t m_flags{DefaultFlags};
@@ -850,72 +849,107 @@ private:
     mutable uint16_t m_inheritedValues{0};
 
     uint16_t m_autoRepeatDelay{500};
-    Point m_lastClickPosition;
-    absl::flat_hash_map<int, int> m_sounds;
 
     // Appearance.
     float m_opacity{1.0f};
     float m_rotation{0.0f};
     Color m_color{Color::white};
     Color m_backgroundColor{Color::alpha};
-    Rect m_backgroundRect;
-    EdgeColors m_borderColor;
-    EdgeGroup m_borderWidth;
     uint8_t m_backgroundDrawOrder{0};
     uint8_t m_imageDrawOrder{0};
     uint8_t m_iconDrawOrder{0};
     uint8_t m_borderDrawOrder{0};
     uint8_t m_textDrawOrder{0};
-    TexturePtr m_icon;
-    Color m_iconColor{Color::white};
-    Rect m_iconRect;
-    Rect m_iconClip;
-    Fw::AlignmentFlag m_iconAlign{Fw::AlignNone};
-    Point m_iconOffset;
 
-    // Image and its cached vertices.
-    TexturePtr m_imageTexture;
-    std::string m_imageSource;
-    Color m_imageColor{Color::white};
-    Rect m_imageRect;
-    Rect m_imageClip;
-    EdgeGroup m_imageBorder;
-    CoordsBufferPtr m_imageCoordsBuffer;
-    Rect m_imageCachedScreenRect;
-    const AtlasRegion* m_imageAtlasRegion{nullptr};
-    uint32_t m_imageAnimationFrame{0};
-    Timer m_imageAnimationTimer;
-
-    // Text, its layout and its cached glyphs.
+    // The text and its font; what lays out and draws it is in the text part.
     std::string m_text;
-    std::string m_drawText;
     BitmapFontPtr m_font;
     float m_fontScale{1.0f};
-    Point m_textOffset;
-    Size m_textSize;
-    uint16_t m_textOverflowLength{0};
-    std::string m_textOverflowCharacter{"..."};
-    std::string m_textLang;
-    std::string m_ttfPath;
-    std::string m_ttfFamily;
-    int m_ttfSize{0};
-    int m_strokeWidth{0};
-    Color m_strokeColor{Color::black};
-    TextWrapOptions m_textWrapOptions;
-    std::vector<Point> m_glyphsPositions;
-    std::vector<Rect> m_glyphsRects;
-    CoordsBufferPtr m_textCoordsBuffer;
-    Rect m_textCachedScreenRect;
-    const AtlasRegion* m_lastFontTexture{nullptr};
+    TextWrapOptions m_textWrapOptions{.overflowWrap = 1, .hyphens = 1, .noBreakSpace = true, .softHyphen = true,
+                                      .zeroWidthSpace = true, .wordJoiner = true};
 
-    // Coloured runs (positions in the text, and in the shown text after wrapping).
-    TextColorRanges m_textColorRuns;
-    TextColorRanges m_wrappedTextColorRuns;
-    Color m_textSegmentColor{Color::white};
-    std::vector<std::pair<Color, CoordsBufferPtr>> m_colorCoordsBuffers;
-
-    // Text events, their hit areas and the underlines of those.
-    std::vector<TextEvent> m_textEvents;
-    std::vector<TextEventBox> m_textEventAreas;
-    CoordsBufferPtr m_textEventCoordsBuffer;
+    // The parts most widgets never use, each made by its first change (see UIWidgetPart).
+    struct EventPart
+    {
+        EventPart() { clickTimer.stop(); }
+        absl::flat_hash_map<std::string, std::function<void()>> onDestroyCallbacks;
+        absl::flat_hash_map<int, int> sounds;
+        Timer clickTimer;
+        Point lastClickPosition;
+    };
+    struct BoxPart
+    {
+        Rect backgroundRect;
+        EdgeColors borderColor;
+        EdgeGroup borderWidth;
+    };
+    struct IconPart
+    {
+        TexturePtr icon;
+        Color iconColor{Color::white};
+        Rect iconRect;
+        Rect iconClip;
+        Fw::AlignmentFlag iconAlign{Fw::AlignNone};
+        Point iconOffset;
+    };
+    // The image and its cached vertices.
+    struct ImagePart
+    {
+        TexturePtr imageTexture;
+        std::string imageSource;
+        Color imageColor{Color::white};
+        Rect imageRect;
+        Rect imageClip;
+        EdgeGroup imageBorder;
+        CoordsBufferPtr imageCoordsBuffer;
+        Rect imageCachedScreenRect;
+        const AtlasRegion* imageAtlasRegion{nullptr};
+        uint32_t imageAnimationFrame{0};
+        Timer imageAnimationTimer;
+    };
+    // The text's layout, its cached glyphs, its coloured runs and its events.
+    struct TextPart
+    {
+        std::string drawText;
+        Point textOffset;
+        Size textSize;
+        uint16_t textOverflowLength{0};
+        std::string textOverflowCharacter{"..."};
+        std::string textLang;
+        std::string ttfPath;
+        std::string ttfFamily;
+        int ttfSize{0};
+        int strokeWidth{0};
+        Color strokeColor{Color::black};
+        std::vector<Point> glyphsPositions;
+        std::vector<Rect> glyphsRects;
+        CoordsBufferPtr textCoordsBuffer;
+        Rect textCachedScreenRect;
+        const AtlasRegion* lastFontTexture{nullptr};
+        // Coloured runs (positions in the text, and in the shown text after wrapping).
+        TextColorRanges textColorRuns;
+        TextColorRanges wrappedTextColorRuns;
+        Color textSegmentColor{Color::white};
+        std::vector<std::pair<Color, CoordsBufferPtr>> colorCoordsBuffers;
+        // Text events, their hit areas and the underlines of those.
+        std::vector<TextEvent> textEvents;
+        std::vector<TextEventBox> textEventAreas;
+        CoordsBufferPtr textEventCoordsBuffer;
+    };
+    // The non-const accessors make the part; the const ones read its defaults while it is absent.
+    EventPart& eventPart() { return m_eventPart.edit(); }
+    const EventPart& eventPart() const { return m_eventPart.view(); }
+    BoxPart& boxPart() { return m_boxPart.edit(); }
+    const BoxPart& boxPart() const { return m_boxPart.view(); }
+    IconPart& iconPart() { return m_iconPart.edit(); }
+    const IconPart& iconPart() const { return m_iconPart.view(); }
+    ImagePart& imagePart() { return m_imagePart.edit(); }
+    const ImagePart& imagePart() const { return m_imagePart.view(); }
+    TextPart& textPart() { return m_textPart.edit(); }
+    const TextPart& textPart() const { return m_textPart.view(); }
+    UIWidgetPart<EventPart> m_eventPart;
+    UIWidgetPart<BoxPart> m_boxPart;
+    UIWidgetPart<IconPart> m_iconPart;
+    UIWidgetPart<ImagePart> m_imagePart;
+    UIWidgetPart<TextPart> m_textPart;
 };

@@ -93,7 +93,7 @@ bool UIWidget::isHovered(bool includeChildren) const
 
 std::string UIWidget::getTextByPos(const Point& position) const
 {
-    for(const auto& [area, text] : m_textEventAreas)
+    for(const auto& [area, text] : textPart().textEventAreas)
         if(area.contains(position))
             return text;
     return {};

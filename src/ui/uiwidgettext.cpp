@@ -11,7 +11,7 @@ void UIWidget::setText(std::string_view text, bool dontFireLuaCall)
     std::string newText(text);
     if(isTextOnlyUpperCase())
         stdext::toupper(newText); // byte-wise ASCII, so UTF-8 sequences stay intact
-    if(newText == m_text && m_textColorRuns.empty())
+    if(newText == m_text && textPart().textColorRuns.empty())
         return;
     clearTextMarkup();
     std::string oldText = std::exchange(m_text, std::move(newText));
@@ -29,40 +29,40 @@ void UIWidget::setText(std::string_view text, bool dontFireLuaCall)
 
 void UIWidget::updateText()
 {
-    if((hasEventListener(EVENT_TEXT_CLICK) || hasEventListener(EVENT_TEXT_HOVER)) && m_textEvents.empty())
+    if((hasEventListener(EVENT_TEXT_CLICK) || hasEventListener(EVENT_TEXT_HOVER)) && textPart().textEvents.empty())
         parseTextEvents();
 
     std::string source;
-    const std::size_t cut = m_textOverflowLength;
+    const std::size_t cut = textPart().textOverflowLength;
     if(cut != 0 && cut < m_text.size()) {
         // A character longer than the cut leaves only the character.
-        const std::size_t kept = cut > m_textOverflowCharacter.size() ? cut - m_textOverflowCharacter.size() : 0;
-        source = m_text.substr(0, kept) + m_textOverflowCharacter;
+        const std::size_t kept = cut > textPart().textOverflowCharacter.size() ? cut - textPart().textOverflowCharacter.size() : 0;
+        source = m_text.substr(0, kept) + textPart().textOverflowCharacter;
     } else {
         source = m_text;
     }
 
-    m_wrappedTextColorRuns = m_textColorRuns;
+    textPart().wrappedTextColorRuns = textPart().textColorRuns;
     if(isTextWrap() && m_rect.isValid() && m_font)
-        m_drawText = m_font->wrapText(source, m_rect.width() - m_textOffset.x, m_textWrapOptions, &m_wrappedTextColorRuns);
+        textPart().drawText = m_font->wrapText(source, m_rect.width() - textPart().textOffset.x, m_textWrapOptions, &textPart().wrappedTextColorRuns);
     else
-        m_drawText = std::move(source);
+        textPart().drawText = std::move(source);
 
     if(m_font)
-        m_font->calculateGlyphsPositions(m_drawText, m_textAlign, m_glyphsPositions, &m_textSize);
+        m_font->calculateGlyphsPositions(textPart().drawText, m_textAlign, textPart().glyphsPositions, &textPart().textSize);
 
     if(m_rect.width() <= 0 || m_rect.height() <= 0 || isTextHorizontalAutoResize() || isTextVerticalAutoResize())
-        resizeToTextSize(m_textSize, true);
+        resizeToTextSize(textPart().textSize, true);
 
-    m_textCachedScreenRect = Rect();
+    textPart().textCachedScreenRect = Rect();
     repaint();
 }
 
 void UIWidget::resizeToTextSize(const Size& textSize, bool onlyAutoSides)
 {
     const float scale = std::max(1.0f, m_fontScale);
-    const int textWidth = int(float(m_padding.left + m_padding.right + m_textOffset.x + textSize.width()) * scale);
-    const int textHeight = int(float(textSize.height() + m_padding.bottom + m_padding.top + m_textOffset.y) * scale);
+    const int textWidth = int(float(m_padding.left + m_padding.right + textPart().textOffset.x + textSize.width()) * scale);
+    const int textHeight = int(float(textSize.height() + m_padding.bottom + m_padding.top + textPart().textOffset.y) * scale);
     int width = textWidth;
     int height = textHeight;
     if(onlyAutoSides) {
@@ -76,7 +76,7 @@ void UIWidget::resizeToTextSize(const Size& textSize, bool onlyAutoSides)
 
 void UIWidget::resizeToText()
 {
-    resizeToTextSize(m_textSize, false);
+    resizeToTextSize(textPart().textSize, false);
 }
 
 void UIWidget::setTextWrap(bool wrap)
@@ -114,21 +114,21 @@ void UIWidget::setTextAutoResize(bool autoResize)
 
 void UIWidget::setTextOffset(const Point& offset)
 {
-    if(offset == m_textOffset)
+    if(offset == textPart().textOffset)
         return;
-    m_textOffset = offset;
+    textPart().textOffset = offset;
     updateText();
 }
 
 void UIWidget::setTextOverflowCharacter(std::string_view character)
 {
-    m_textOverflowCharacter = character;
+    textPart().textOverflowCharacter = character;
     updateText();
 }
 
 void UIWidget::setTextOverflowLength(uint16_t length)
 {
-    m_textOverflowLength = length;
+    textPart().textOverflowLength = length;
     updateText();
 }
 

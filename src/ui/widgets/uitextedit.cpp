@@ -46,7 +46,7 @@ UITextEdit::UITextEdit()
     m_cursorTicks = g_clock.millis();
     m_placeholderFont = g_fonts.getDefaultFont();
     // The edit fills and draws its glyph vertices in its own way, from the start.
-    m_textCoordsBuffer = std::make_shared<CoordsBuffer>();
+    textPart().textCoordsBuffer = std::make_shared<CoordsBuffer>();
     repaint();
 }
 
@@ -181,7 +181,7 @@ void UITextEdit::wrapText()
 {
     if(!m_font)
         return;
-    const int width = m_rect.width() - m_padding.left - m_padding.right - m_textOffset.x;
+    const int width = m_rect.width() - m_padding.left - m_padding.right - textPart().textOffset.x;
     setText(m_font->wrapText(getText(), width, m_textWrapOptions));
 }
 
