@@ -98,8 +98,8 @@ void UIWidget::destroy()
         m_parent->removeChild(self);
     // The node leaves its document with its subtree; it dies with its last owner and lets the
     // widget go.
-    if(m_htmlBox.node)
-        m_htmlBox.node->detachSubtree();
+    if(isOnHtml())
+        getHtmlNode()->detachSubtree();
     internalDestroy(!again);
 }
 
@@ -117,7 +117,8 @@ void UIWidget::internalDestroy(bool firstTime)
         m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
         m_flags |= FlagDestroyed;
         forgetInheritedStates();
-        node = std::exchange(m_htmlBox.node, nullptr);
+        if(m_htmlBox.exists())
+            node = std::exchange(getHtmlBox().node, nullptr);
         m_focusedChild = nullptr;
         if(m_layout) {
             m_layout->setParent(nullptr);

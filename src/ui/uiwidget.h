@@ -575,7 +575,7 @@ public:
     const CoordsBufferPtr& getTextEventCoordsBuffer() const { return textPart().textEventCoordsBuffer; }
 
     // The CSS box of a widget built from HTML, and the passes that lay out its children by it.
-    HtmlBox& getHtmlBox() { return m_htmlBox; }
+    HtmlBox& getHtmlBox() { return m_htmlBox.edit(); }
     // The CSS properties of the box; each requests the layout update it needs.
     void setFlexGrow(float grow);
     void setFlexShrink(float shrink);
@@ -595,12 +595,12 @@ public:
     void setLeft(int left) { setPixelInset(3, left); }
     // Where the widget goes in the room its HTML parent gives it ("top-left", "center"...).
     void setPlacement(std::string_view placement);
-    Fw::AlignmentFlag getPlacement() const { return Fw::AlignmentFlag(m_htmlBox.placement); }
+    Fw::AlignmentFlag getPlacement() const { return Fw::AlignmentFlag(getHtmlBox().placement); }
     void setMarginTopAuto(bool isAuto);
     void setMarginBottomAuto(bool isAuto);
-    const HtmlBox& getHtmlBox() const { return m_htmlBox; }
+    const HtmlBox& getHtmlBox() const { return m_htmlBox.view(); }
     // Built from an element of an HTML document.
-    bool isOnHtml() const { return m_htmlBox.node != nullptr; }
+    bool isOnHtml() const { return getHtmlBox().node != nullptr; }
     // CSS selectors over the widget's element and its descendants; their widgets, in document
     // order. Nothing for a widget not on HTML.
     UIWidgetPtr querySelector(std::string_view selector) const;
@@ -616,10 +616,10 @@ public:
     void resetChildAutoSizes();
 
     // The document side of a widget built from HTML: its node, document and generated id.
-    const std::shared_ptr<HtmlNode>& getHtmlNode() const { return m_htmlBox.node; }
+    const std::shared_ptr<HtmlNode>& getHtmlNode() const { return getHtmlBox().node; }
     void setHtmlNode(const std::shared_ptr<HtmlNode>& node, uint32_t documentId);
-    uint32_t getHtmlDocumentId() const { return m_htmlBox.documentId; }
-    const std::string& getHtmlId() const { return m_htmlBox.htmlId; }
+    uint32_t getHtmlDocumentId() const { return getHtmlBox().documentId; }
+    const std::string& getHtmlId() const { return getHtmlBox().htmlId; }
     // A fresh "html_<n>" id; the node's "id" attribute becomes the widget id unless another node
     // of the document holds it.
     void ensureUniqueHtmlId();
@@ -628,7 +628,7 @@ public:
     UIWidgetPtr append(const std::string& text);
     UIWidgetPtr insert(int position, const std::string& text);
     UIWidgetPtr prepend(const std::string& text);
-    void setInHtmlFlow(bool inFlow) { m_htmlBox.inFlow = inFlow; }
+    void setInHtmlFlow(bool inFlow) { getHtmlBox().inFlow = inFlow; }
 
     // The deferred passes of HTML layout: a mark queues the widget once, one flush per poll runs
     // the size pass, then the display pass, of every queued widget.
@@ -831,7 +831,8 @@ private:
     Fw::AlignmentFlag m_textAlign{Fw::AlignCenter};
     DisplayType m_display{DisplayInline};
     DisplayType m_displayBeforeCondition{DisplayInline};
-    HtmlBox m_htmlBox;
+    // The CSS box, made for widgets built from HTML and by the first CSS property set.
+    UIWidgetPart<HtmlBox> m_htmlBox;
     OverflowType m_overflow{OverflowHidden};
 
     // Layout, children and lifecycle bookkeeping.

@@ -168,7 +168,7 @@ void UIWidget::removeChild(const UIWidgetPtr& child)
     if(m_layout)
         m_layout->removeWidget(removed);
     if(isOnHtml() && removed->isOnHtml()) {
-        m_htmlBox.node->removeChild(removed->getHtmlNode());
+        getHtmlNode()->removeChild(removed->getHtmlNode());
         updateAutoSizeAncestors(true);
     }
     if(removed->hasFlag(FlagCustomId) && hasField(removed->getId()))
