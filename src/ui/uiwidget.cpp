@@ -51,7 +51,6 @@ void setWidgetSoundPlayer(WidgetSoundPlayer player)
 UIWidget::UIWidget()
 {
     chooseSource();
-    eventPart().clickTimer.stop();
     const fmt::format_int number(++g_widgetCounter);
     m_id.reserve(6 + number.size());
     m_id.assign("widget").append(number.data(), number.size());
@@ -125,12 +124,13 @@ void UIWidget::internalDestroy(bool firstTime)
             m_layout = nullptr;
         }
         m_parent = nullptr;
-        m_lockedChildren.clear();
+        if(m_rarePart.exists())
+            rarePart().lockedChildren.clear();
         m_childrenById.clear();
         return true;
     };
     const auto finish = [this, firstTime]() __attribute__((noinline)) {
-        if(!eventPart().onDestroyCallbacks.empty()) {
+        if(!m_eventPart.view().onDestroyCallbacks.empty()) {
             const auto callbacks = std::exchange(eventPart().onDestroyCallbacks, {});
             for(const auto& [name, callback] : callbacks)
                 callback();
@@ -206,14 +206,16 @@ void UIWidget::addSound(int event, int soundId)
 {
     if(event <= 0)
         return;
-    if(soundId <= 0)
-        eventPart().sounds.erase(event);
-    else
+    if(soundId > 0)
         eventPart().sounds.insert_or_assign(event, soundId);
+    else if(m_eventPart.exists())
+        eventPart().sounds.erase(event);
 }
 
 void UIWidget::removeSound(int event)
 {
+    if(!m_eventPart.exists())
+        return;
     if(event <= 0)
         eventPart().sounds.clear();
     else
@@ -222,8 +224,9 @@ void UIWidget::removeSound(int event)
 
 void UIWidget::playSound(int event)
 {
-    const auto it = eventPart().sounds.find(event);
-    if(it == eventPart().sounds.end() || it->second <= 0 || !soundPlayer())
+    const auto& sounds = m_eventPart.view().sounds;
+    const auto it = sounds.find(event);
+    if(it == sounds.end() || it->second <= 0 || !soundPlayer())
         return;
     soundPlayer()(it->second);
 }
@@ -231,10 +234,11 @@ void UIWidget::playSound(int event)
 void UIWidget::setShader(std::string_view name)
 {
     if(name.empty()) {
-        m_shader = nullptr;
+        if(m_rarePart.exists())
+            rarePart().shader = nullptr;
         return;
     }
-    g_dispatcher.addEvent([self = self(), name = std::string(name)] { self->m_shader = g_shaders.getShader(name); });
+    g_dispatcher.addEvent([self = self(), name = std::string(name)] { self->rarePart().shader = g_shaders.getShader(name); });
 }
 
 void UIWidget::setId(std::string_view id)

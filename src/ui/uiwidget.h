@@ -237,8 +237,8 @@ public:
     Fw::AutoFocusPolicy getAutoFocusPolicy() const { return m_autoFocusPolicy; }
     void setLastFocusReason(Fw::FocusReason reason) { m_lastFocusReason = reason; }
     Fw::FocusReason getLastFocusReason() const { return m_lastFocusReason; }
-    void setAutoRepeatDelay(int delay) { m_autoRepeatDelay = static_cast<uint16_t>(delay); }
-    int getAutoRepeatDelay() const { return m_autoRepeatDelay; }
+    void setAutoRepeatDelay(int delay) { rarePart().autoRepeatDelay = static_cast<uint16_t>(delay); }
+    int getAutoRepeatDelay() const { return rarePart().autoRepeatDelay; }
 
     // Identity.
     void setId(std::string_view id);
@@ -302,7 +302,7 @@ public:
     Point getPosition() const { return m_rect.topLeft(); }
     Size getSize() const { return m_rect.size(); }
     Point getCenter() const { return m_rect.center(); }
-    const Point& getVirtualOffset() const { return m_virtualOffset; }
+    const Point& getVirtualOffset() const { return rarePart().virtualOffset; }
     Rect getPaddingRect() const
     {
         return Rect(Point(m_rect.left() + m_padding.left, m_rect.top() + m_padding.top),
@@ -327,12 +327,12 @@ public:
     void setMaxHeight(int height);
     void setMinSize(const Size& size);
     void setMaxSize(const Size& size);
-    int getMinWidth() const { return m_minSize.width(); }
-    int getMinHeight() const { return m_minSize.height(); }
-    int getMaxWidth() const { return m_maxSize.width(); }
-    int getMaxHeight() const { return m_maxSize.height(); }
-    Size getMinSize() const { return m_minSize; }
-    Size getMaxSize() const { return m_maxSize; }
+    int getMinWidth() const { return rarePart().minSize.width(); }
+    int getMinHeight() const { return rarePart().minSize.height(); }
+    int getMaxWidth() const { return rarePart().maxSize.width(); }
+    int getMaxHeight() const { return rarePart().maxSize.height(); }
+    Size getMinSize() const { return rarePart().minSize; }
+    Size getMaxSize() const { return rarePart().maxSize; }
 
     // Margins move the widget inside its parent's layout; paddings shrink the room of its children.
     void setMargin(int margin);
@@ -377,7 +377,7 @@ public:
     // The shader the widget is drawn with: an empty name drops it at once, any other takes the
     // shader of that name when the dispatcher next runs its events.
     virtual void setShader(std::string_view name);
-    virtual bool hasShader() const { return m_shader != nullptr; }
+    virtual bool hasShader() const { return rarePart().shader != nullptr; }
 
     // Input routing. A key goes down the chain of focused children and climbs back until a widget
     // handles it; the results say whether one did.
@@ -533,7 +533,7 @@ public:
     const BitmapFontPtr& getBitmapFont() const { return m_font; }
     float getFontScale() const { return m_fontScale; }
     float getOpacity() const { return m_opacity; }
-    float getRotation() const { return m_rotation; }
+    float getRotation() const { return rarePart().rotation; }
 
     // Text. An unchanged text costs one comparison.
     void setText(std::string_view text, bool dontFireLuaCall = false);
@@ -796,7 +796,7 @@ private:
     // Applies the minimum and maximum sizes to a requested rectangle, keeping its top-left corner.
     Rect limitedRect(const Rect& rect) const
     {
-        return m_minSize == Size(-1, -1) && m_maxSize == Size(-1, -1) ? rect : applySizeLimits(rect);
+        return rarePart().minSize == Size(-1, -1) && rarePart().maxSize == Size(-1, -1) ? rect : applySizeLimits(rect);
     }
     Rect applySizeLimits(const Rect& rect) const;
     // Keeps the children that no anchor places inside this widget.
@@ -807,8 +807,6 @@ private:
     // Side 0 top, 1 right, 2 bottom, 3 left.
     void setPixelInset(int side, int value);
     void createVerticalScrollBar();
-    // The scroll bar that "scroll" made, reused while it stays beside the widget.
-    std::weak_ptr<UIWidget> m_verticalScrollBar;
 
     // Identity and tree.
     std::string m_id;
@@ -823,37 +821,29 @@ private:
 
     // Geometry.
     Rect m_rect;
-    Point m_virtualOffset;
-    Size m_minSize;
-    Size m_maxSize;
     EdgeGroup m_margin;
     EdgeGroup m_padding;
     Fw::AlignmentFlag m_textAlign{Fw::AlignCenter};
     DisplayType m_display{DisplayInline};
-    DisplayType m_displayBeforeCondition{DisplayInline};
     // The CSS box, made for widgets built from HTML and by the first CSS property set.
     UIWidgetPart<HtmlBox> m_htmlBox;
     OverflowType m_overflow{OverflowHidden};
 
     // Layout, children and lifecycle bookkeeping.
     UILayoutPtr m_layout;
-    UIWidgetList m_lockedChildren;
     UIWidgetPtr m_focusedChild;
     absl::flat_hash_map<std::string, UIWidgetPtr> m_childrenById;
     Fw::FocusReason m_lastFocusReason{Fw::ActiveFocusReason};
     Fw::AutoFocusPolicy m_autoFocusPolicy{Fw::AutoFocusLast};
     uint64_t m_flags{DefaultFlags};
-    PainterShaderProgramPtr m_shader;
     uint32_t m_states{0};
     mutable uint64_t m_inheritedEpoch{0};
     mutable uint16_t m_inheritedKnown{0};
     mutable uint16_t m_inheritedValues{0};
 
-    uint16_t m_autoRepeatDelay{500};
 
     // Appearance.
     float m_opacity{1.0f};
-    float m_rotation{0.0f};
     Color m_color{Color::white};
     Color m_backgroundColor{Color::alpha};
     uint8_t m_backgroundDrawOrder{0};
@@ -870,6 +860,20 @@ private:
                                       .zeroWidthSpace = true, .wordJoiner = true};
 
     // The parts most widgets never use, each made by its first change (see UIWidgetPart).
+    // Rarely set values and what only some widgets keep.
+    struct RarePart
+    {
+        Point virtualOffset;
+        Size minSize;
+        Size maxSize;
+        float rotation{0.0f};
+        uint16_t autoRepeatDelay{500};
+        DisplayType displayBeforeCondition{DisplayInline};
+        PainterShaderProgramPtr shader;
+        UIWidgetList lockedChildren;
+        // The scroll bar that "scroll" made, reused while it stays beside the widget.
+        std::weak_ptr<UIWidget> verticalScrollBar;
+    };
     struct EventPart
     {
         EventPart() { clickTimer.stop(); }
@@ -938,6 +942,8 @@ private:
         CoordsBufferPtr textEventCoordsBuffer;
     };
     // The non-const accessors make the part; the const ones read its defaults while it is absent.
+    RarePart& rarePart() { return m_rarePart.edit(); }
+    const RarePart& rarePart() const { return m_rarePart.view(); }
     EventPart& eventPart() { return m_eventPart.edit(); }
     const EventPart& eventPart() const { return m_eventPart.view(); }
     BoxPart& boxPart() { return m_boxPart.edit(); }
@@ -948,6 +954,7 @@ private:
     const ImagePart& imagePart() const { return m_imagePart.view(); }
     TextPart& textPart() { return m_textPart.edit(); }
     const TextPart& textPart() const { return m_textPart.view(); }
+    UIWidgetPart<RarePart> m_rarePart;
     UIWidgetPart<EventPart> m_eventPart;
     UIWidgetPart<BoxPart> m_boxPart;
     UIWidgetPart<IconPart> m_iconPart;

@@ -232,6 +232,6 @@ void UIWidget::setOpacity(float opacity)
 
 void UIWidget::setRotation(float degrees)
 {
-    m_rotation = degrees;
+    rarePart().rotation = degrees;
     repaint();
 }

@@ -197,7 +197,8 @@ void UIWidget::removeChildren()
         layout->disableUpdates();
     m_focusedChild = nullptr;
     forgetInheritedStates();
-    m_lockedChildren.clear();
+    if(m_rarePart.exists())
+        rarePart().lockedChildren.clear();
     // The children held now leave; removing runs handlers, and what they add meanwhile stays.
     const UIWidgetList children = m_children;
     for(const UIWidgetPtr& child : children) {
@@ -215,7 +216,8 @@ void UIWidget::destroyChildren()
         layout->disableUpdates();
     m_focusedChild = nullptr;
     forgetInheritedStates();
-    m_lockedChildren.clear();
+    if(m_rarePart.exists())
+        rarePart().lockedChildren.clear();
     m_childrenById.clear();
     // The children held now are destroyed; their handlers may take others out first, and what
     // they add meanwhile stays.

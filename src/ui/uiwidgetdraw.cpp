@@ -61,11 +61,12 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType drawPane)
     const Rect oldClipRect = pool->getClipRect();
     if(clipping)
         pool->setClipRect(visibleRect);
-    const bool rotated = m_rotation != 0.0f;
+    const float rotation = m_rarePart.view().rotation;
+    const bool rotated = rotation != 0.0f;
     if(rotated) {
         pool->pushTransformMatrix();
         const Point centre = m_rect.center();
-        pool->rotate(float(centre.x), float(centre.y), m_rotation * DegreesToRadians);
+        pool->rotate(float(centre.x), float(centre.y), rotation * DegreesToRadians);
     }
     drawSelf(drawPane);
     if(hasChildren()) {
@@ -91,7 +92,7 @@ void UIWidget::drawSelf(DrawPoolType drawPane)
     if(drawPane != DrawPoolType::FOREGROUND || !pool)
         return;
     if(hasShader())
-        pool->setShaderProgram(m_shader.get());
+        pool->setShaderProgram(m_rarePart.view().shader.get());
     drawBackgroundLayer();
     drawImageLayer();
     drawOverlayLayers();

@@ -20,37 +20,37 @@ void clearAutoMargins(UIWidgetPart<HtmlBox>& part, bool top, bool right, bool bo
 
 void UIWidget::setMinWidth(int width)
 {
-    m_minSize.setWidth(width);
+    rarePart().minSize.setWidth(width);
     setRect(m_rect);
 }
 
 void UIWidget::setMinHeight(int height)
 {
-    m_minSize.setHeight(height);
+    rarePart().minSize.setHeight(height);
     setRect(m_rect);
 }
 
 void UIWidget::setMaxWidth(int width)
 {
-    m_maxSize.setWidth(width);
+    rarePart().maxSize.setWidth(width);
     setRect(m_rect);
 }
 
 void UIWidget::setMaxHeight(int height)
 {
-    m_maxSize.setHeight(height);
+    rarePart().maxSize.setHeight(height);
     setRect(m_rect);
 }
 
 void UIWidget::setMinSize(const Size& size)
 {
-    m_minSize = size;
+    rarePart().minSize = size;
     setRect(m_rect);
 }
 
 void UIWidget::setMaxSize(const Size& size)
 {
-    m_maxSize = size;
+    rarePart().maxSize = size;
     setRect(m_rect);
 }
 

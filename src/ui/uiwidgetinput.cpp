@@ -42,7 +42,7 @@ bool UIWidget::dispatchKeyPress(uint8_t keyCode, int keyboardModifiers, int auto
        }))
         return true;
     // Repeats come only once the key has been held for the widget's delay.
-    if(autoRepeatTicks != 0 && autoRepeatTicks < m_autoRepeatDelay)
+    if(autoRepeatTicks != 0 && autoRepeatTicks < getAutoRepeatDelay())
         return false;
     return onKeyPress(keyCode, keyboardModifiers, autoRepeatTicks);
 }

@@ -127,7 +127,8 @@ UIWidgetPtr UIWidget::getPrevWidget() const
 
 bool UIWidget::isChildLocked(const UIWidgetPtr& child) const
 {
-    return std::find(m_lockedChildren.begin(), m_lockedChildren.end(), child) != m_lockedChildren.end();
+    const UIWidgetList& locked = rarePart().lockedChildren;
+    return std::find(locked.begin(), locked.end(), child) != locked.end();
 }
 
 UIWidgetPtr UIWidget::recursiveGetChildById(std::string_view id) const

@@ -236,8 +236,8 @@ void UIWidget::setConditionIf(bool condition)
         return;
     // A second false keeps the display the first one saw, or true could never show the widget.
     if(!condition && m_display != DisplayNone)
-        m_displayBeforeCondition = m_display;
-    setDisplay(condition ? m_displayBeforeCondition : DisplayNone);
+        rarePart().displayBeforeCondition = m_display;
+    setDisplay(condition ? rarePart().displayBeforeCondition : DisplayNone);
 }
 
 void UIWidget::show()

@@ -235,8 +235,8 @@ void UIWidget::placeAbsolutely(UIWidget& block)
             size = std::max(0, horizontal ? contentWidth : contentHeight);
         } else if(both)
             offsets[far] = extent - margins - offsets[near] - size;
-        const int minimum = horizontal ? m_minSize.width() : m_minSize.height();
-        const int maximum = horizontal ? m_maxSize.width() : m_maxSize.height();
+        const int minimum = horizontal ? getMinWidth() : getMinHeight();
+        const int maximum = horizontal ? getMaxWidth() : getMaxHeight();
         int limited = size;
         if(minimum >= 1 || maximum >= 1) {
             limited = std::max(minimum, limited);
