@@ -56,10 +56,10 @@ UIWidget::UIWidget()
     m_id.assign("widget").append(number.data(), number.size());
     m_font = g_fonts.getDefaultWidgetFont();
     // The image, text and underline vertices are made by the first draw that needs them.
-    m_textWrapOptions.overflowWrap = 1;
-    m_textWrapOptions.hyphens = 1;
-    m_textWrapOptions.noBreakSpace = m_textWrapOptions.softHyphen = true;
-    m_textWrapOptions.zeroWidthSpace = m_textWrapOptions.wordJoiner = true;
+    textPart().textWrapOptions.overflowWrap = 1;
+    textPart().textWrapOptions.hyphens = 1;
+    textPart().textWrapOptions.noBreakSpace = textPart().textWrapOptions.softHyphen = true;
+    textPart().textWrapOptions.zeroWidthSpace = textPart().textWrapOptions.wordJoiner = true;
     g_stats.addWidget(this, m_statsSlot);
 }
 
@@ -126,7 +126,8 @@ void UIWidget::internalDestroy(bool firstTime)
         m_parent = nullptr;
         if(m_rarePart.exists())
             rarePart().lockedChildren.clear();
-        m_childrenById.clear();
+        if(m_childrenById.exists())
+            m_childrenById.edit().clear();
         return true;
     };
     const auto finish = [this, firstTime]() __attribute__((noinline)) {
@@ -259,8 +260,9 @@ void UIWidget::setId(std::string_view id)
             g_lua.pushObject(self);
             m_parent->storeField(id);
         }
-        m_parent->m_childrenById.erase(m_id);
-        m_parent->m_childrenById.insert_or_assign(std::string(id), self);
+        auto& siblingsById = m_parent->m_childrenById.edit();
+        siblingsById.erase(m_id);
+        siblingsById.insert_or_assign(std::string(id), self);
     }
     m_id = id;
     callLuaField("onIdChange", m_id);

@@ -531,7 +531,7 @@ public:
     const Color& getColor() const { return m_color; }
     std::string getFont() const { return m_font ? m_font->getName() : std::string(); }
     const BitmapFontPtr& getBitmapFont() const { return m_font; }
-    float getFontScale() const { return m_fontScale; }
+    float getFontScale() const { return textPart().fontScale; }
     float getOpacity() const { return m_opacity; }
     float getRotation() const { return rarePart().rotation; }
 
@@ -558,13 +558,13 @@ public:
     void setTextWrapOptions(const TextWrapOptions& options);
     void setTextLang(std::string_view lang) { textPart().textLang = lang; }
     const std::string& getTextLang() const { return textPart().textLang; }
-    const std::string& getText() const { return m_text; }
+    const std::string& getText() const { return textPart().text; }
     const std::string& getDrawText() const { return textPart().drawText; }
     const Size& getTextSize() const { return textPart().textSize; }
     const Point& getTextOffset() const { return textPart().textOffset; }
     const std::string& getTextOverflowCharacter() const { return textPart().textOverflowCharacter; }
     uint16_t getTextOverflowLength() const { return textPart().textOverflowLength; }
-    const TextWrapOptions& getTextWrapOptions() const { return m_textWrapOptions; }
+    const TextWrapOptions& getTextWrapOptions() const { return textPart().textWrapOptions; }
     bool isTextWrap() const { return hasFlag(FlagTextWrap); }
     bool isTextHorizontalAutoResize() const { return hasFlag(FlagTextHorizontalAutoResize); }
     bool isTextVerticalAutoResize() const { return hasFlag(FlagTextVerticalAutoResize); }
@@ -832,7 +832,8 @@ private:
     // Layout, children and lifecycle bookkeeping.
     UILayoutPtr m_layout;
     UIWidgetPtr m_focusedChild;
-    absl::flat_hash_map<std::string, UIWidgetPtr> m_childrenById;
+    // Made by the first child.
+    UIWidgetPart<absl::flat_hash_map<std::string, UIWidgetPtr>> m_childrenById;
     Fw::FocusReason m_lastFocusReason{Fw::ActiveFocusReason};
     Fw::AutoFocusPolicy m_autoFocusPolicy{Fw::AutoFocusLast};
     uint64_t m_flags{DefaultFlags};
@@ -852,12 +853,8 @@ private:
     uint8_t m_borderDrawOrder{0};
     uint8_t m_textDrawOrder{0};
 
-    // The text and its font; what lays out and draws it is in the text part.
-    std::string m_text;
+    // The font the text is drawn with; the text itself is in the text part.
     BitmapFontPtr m_font;
-    float m_fontScale{1.0f};
-    TextWrapOptions m_textWrapOptions{.overflowWrap = 1, .hyphens = 1, .noBreakSpace = true, .softHyphen = true,
-                                      .zeroWidthSpace = true, .wordJoiner = true};
 
     // The parts most widgets never use, each made by its first change (see UIWidgetPart).
     // Rarely set values and what only some widgets keep.
@@ -915,6 +912,10 @@ private:
     // The text's layout, its cached glyphs, its coloured runs and its events.
     struct TextPart
     {
+        std::string text;
+        float fontScale{1.0f};
+        TextWrapOptions textWrapOptions{.overflowWrap = 1, .hyphens = 1, .noBreakSpace = true, .softHyphen = true,
+                                        .zeroWidthSpace = true, .wordJoiner = true};
         std::string drawText;
         Point textOffset;
         Size textSize;

@@ -219,7 +219,7 @@ void UIWidget::setFont(const std::string& name)
 
 void UIWidget::setFontScale(float scale)
 {
-    m_fontScale = scale;
+    textPart().fontScale = scale;
     textPart().textCachedScreenRect = Rect();
     updateText();
 }

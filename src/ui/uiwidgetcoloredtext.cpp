@@ -81,10 +81,10 @@ void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall
 
     if(isTextOnlyUpperCase())
         stdext::toupper(text);
-    std::string oldText = std::exchange(m_text, std::move(text));
+    std::string oldText = std::exchange(textPart().text, std::move(text));
     updateText();
     if(!dontFireLuaCall)
-        onTextChange(m_text, oldText);
+        onTextChange(textPart().text, oldText);
 }
 
 std::string UIWidget::extractTextEvents(std::string_view piece, std::size_t base)
@@ -116,20 +116,20 @@ std::string UIWidget::extractTextEvents(std::string_view piece, std::size_t base
 
 void UIWidget::parseTextEvents()
 {
-    const std::string marked = std::exchange(m_text, std::string());
+    const std::string marked = std::exchange(textPart().text, std::string());
     textPart().textEvents.clear();
     std::size_t pos = 0;
     while(const auto span = textmarkup::findTextEvent(marked, pos)) {
-        m_text.append(marked, pos, span->begin - pos);
+        textPart().text.append(marked, pos, span->begin - pos);
         std::string_view content = span->text;
         const bool noUnderline = content.starts_with(textmarkup::NoUnderlineMarker);
         if(noUnderline)
             content.remove_prefix(1);
-        textPart().textEvents.push_back({std::string(content), m_text.size(), m_text.size() + content.size(), noUnderline});
-        m_text.append(content);
+        textPart().textEvents.push_back({std::string(content), textPart().text.size(), textPart().text.size() + content.size(), noUnderline});
+        textPart().text.append(content);
         pos = span->end;
     }
-    m_text.append(marked, pos);
+    textPart().text.append(marked, pos);
 }
 
 void UIWidget::updateTextEventBoxes(const std::vector<Rect>& glyphRects)
@@ -142,10 +142,10 @@ void UIWidget::updateTextEventBoxes(const std::vector<Rect>& glyphRects)
     if(!textPart().textEventCoordsBuffer)
         textPart().textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
 
-    const bool wrapped = isTextWrap() && m_rect.isValid() && textPart().drawText != m_text;
+    const bool wrapped = isTextWrap() && m_rect.isValid() && textPart().drawText != textPart().text;
     std::vector<std::size_t> index;
     if(wrapped)
-        index = textToDrawTextIndex(m_text, textPart().drawText);
+        index = textToDrawTextIndex(textPart().text, textPart().drawText);
 
     const auto close = [&](const Rect& box, const TextEvent& event) {
         if(!box.isValid())
@@ -157,8 +157,8 @@ void UIWidget::updateTextEventBoxes(const std::vector<Rect>& glyphRects)
     for(const TextEvent& event : textPart().textEvents) {
         std::size_t start = event.start, end = event.end;
         if(wrapped) {
-            start = std::min(start, m_text.size());
-            end = std::min(end, m_text.size());
+            start = std::min(start, textPart().text.size());
+            end = std::min(end, textPart().text.size());
             if(start >= end)
                 start = end = 0;
             else {

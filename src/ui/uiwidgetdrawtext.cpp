@@ -23,7 +23,7 @@ void UIWidget::drawText(const Rect& screenRect)
         return;
     TextPart& text = textPart();
     // A scale of zero or below (a script value) would divide by zero; such text is not drawn.
-    if(!(m_fontScale > 0.0f))
+    if(!(text.fontScale > 0.0f))
         return;
 
     if(const AtlasRegion* region = m_font->getAtlasRegion(); region != text.lastFontTexture) {
@@ -37,10 +37,10 @@ void UIWidget::drawText(const Rect& screenRect)
         text.textCachedScreenRect = screenRect;
         Rect textRect = screenRect;
         Point offset = text.textOffset;
-        if(m_fontScale != 1.0f) {
-            textRect = Rect(Point(unscaled(textRect.x1, m_fontScale), unscaled(textRect.y1, m_fontScale)),
-                            Point(unscaled(textRect.x2, m_fontScale), unscaled(textRect.y2, m_fontScale)));
-            offset = Point(unscaled(offset.x, m_fontScale), unscaled(offset.y, m_fontScale));
+        if(text.fontScale != 1.0f) {
+            textRect = Rect(Point(unscaled(textRect.x1, text.fontScale), unscaled(textRect.y1, text.fontScale)),
+                            Point(unscaled(textRect.x2, text.fontScale), unscaled(textRect.y2, text.fontScale)));
+            offset = Point(unscaled(offset.x, text.fontScale), unscaled(offset.y, text.fontScale));
         }
         textRect.translate(offset.x, offset.y);
         if(hasEventListener(EVENT_TEXT_CLICK) || hasEventListener(EVENT_TEXT_HOVER))
@@ -52,7 +52,7 @@ void UIWidget::drawText(const Rect& screenRect)
                                         textRect, text.glyphsPositions);
     }
 
-    pool->scale(m_fontScale);
+    pool->scale(text.fontScale);
     if(!text.wrappedTextColorRuns.empty() && !text.colorCoordsBuffers.empty()) {
         for(const auto& [color, coords] : text.colorCoordsBuffers)
             g_drawPool.addTexturedCoordsBuffer(m_font->getTexture(), coords, color);

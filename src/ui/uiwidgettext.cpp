@@ -11,10 +11,10 @@ void UIWidget::setText(std::string_view text, bool dontFireLuaCall)
     std::string newText(text);
     if(isTextOnlyUpperCase())
         stdext::toupper(newText); // byte-wise ASCII, so UTF-8 sequences stay intact
-    if(newText == m_text && textPart().textColorRuns.empty())
+    if(newText == m_textPart.view().text && m_textPart.view().textColorRuns.empty())
         return;
     clearTextMarkup();
-    std::string oldText = std::exchange(m_text, std::move(newText));
+    std::string oldText = std::exchange(textPart().text, std::move(newText));
     if(!isOnHtml() || isTextEdit())
         updateText();
     else {
@@ -24,7 +24,7 @@ void UIWidget::setText(std::string_view text, bool dontFireLuaCall)
         updateAutoSizeAncestors(true);
     }
     if(!dontFireLuaCall)
-        onTextChange(m_text, oldText);
+        onTextChange(textPart().text, oldText);
 }
 
 void UIWidget::updateText()
@@ -34,17 +34,17 @@ void UIWidget::updateText()
 
     std::string source;
     const std::size_t cut = textPart().textOverflowLength;
-    if(cut != 0 && cut < m_text.size()) {
+    if(cut != 0 && cut < textPart().text.size()) {
         // A character longer than the cut leaves only the character.
         const std::size_t kept = cut > textPart().textOverflowCharacter.size() ? cut - textPart().textOverflowCharacter.size() : 0;
-        source = m_text.substr(0, kept) + textPart().textOverflowCharacter;
+        source = textPart().text.substr(0, kept) + textPart().textOverflowCharacter;
     } else {
-        source = m_text;
+        source = textPart().text;
     }
 
     textPart().wrappedTextColorRuns = textPart().textColorRuns;
     if(isTextWrap() && m_rect.isValid() && m_font)
-        textPart().drawText = m_font->wrapText(source, m_rect.width() - textPart().textOffset.x, m_textWrapOptions, &textPart().wrappedTextColorRuns);
+        textPart().drawText = m_font->wrapText(source, m_rect.width() - textPart().textOffset.x, textPart().textWrapOptions, &textPart().wrappedTextColorRuns);
     else
         textPart().drawText = std::move(source);
 
@@ -60,7 +60,7 @@ void UIWidget::updateText()
 
 void UIWidget::resizeToTextSize(const Size& textSize, bool onlyAutoSides)
 {
-    const float scale = std::max(1.0f, m_fontScale);
+    const float scale = std::max(1.0f, textPart().fontScale);
     const int textWidth = int(float(m_padding.left + m_padding.right + textPart().textOffset.x + textSize.width()) * scale);
     const int textHeight = int(float(textSize.height() + m_padding.bottom + m_padding.top + textPart().textOffset.y) * scale);
     int width = textWidth;
@@ -134,6 +134,6 @@ void UIWidget::setTextOverflowLength(uint16_t length)
 
 void UIWidget::setTextWrapOptions(const TextWrapOptions& options)
 {
-    m_textWrapOptions = options;
+    textPart().textWrapOptions = options;
     updateText();
 }

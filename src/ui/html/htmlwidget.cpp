@@ -134,23 +134,23 @@ void UIWidget::applyHtmlWhiteSpace()
     std::string whiteSpace = node->lookupStyleRule("white-space");
     UIWidget& target = m_parent && node->type == HtmlNodeType::Text ? *m_parent : *this;
     if(node->lookupStyleRule("overflow-wrap").empty())
-        target.m_textWrapOptions.overflowWrap = 0;
+        target.textPart().textWrapOptions.overflowWrap = 0;
     if(node->lookupStyleRule("word-break").empty())
-        target.m_textWrapOptions.wordBreak = 0;
+        target.textPart().textWrapOptions.wordBreak = 0;
 
     bool wrap = true;
     if(whiteSpace == "nowrap") {
         wrap = false;
-        m_text = collapseWhiteSpace(m_text, true, false);
+        textPart().text = collapseWhiteSpace(textPart().text, true, false);
     } else if(whiteSpace == "pre") {
         wrap = false;
-        m_text = dropLeadingNewline(m_text);
+        textPart().text = dropLeadingNewline(textPart().text);
     } else if(whiteSpace == "pre-wrap")
-        m_text = dropLeadingNewline(m_text);
+        textPart().text = dropLeadingNewline(textPart().text);
     else if(whiteSpace == "pre-line")
-        m_text = collapseWhiteSpace(dropLeadingNewline(m_text), true, true);
+        textPart().text = collapseWhiteSpace(dropLeadingNewline(textPart().text), true, true);
     else
-        m_text = collapseWhiteSpace(m_text, true, false);
+        textPart().text = collapseWhiteSpace(textPart().text, true, false);
     setFlag(FlagTextWrap, wrap);
     setFlag(FlagTextVerticalAutoResize, !wrap);
     setFlag(FlagTextHorizontalAutoResize, !wrap);
@@ -163,6 +163,6 @@ void UIWidget::measureHtmlText()
         return;
     thread_local std::vector<Point> positions;
     Size size;
-    m_font->calculateGlyphsPositions(m_text, Fw::AlignTopLeft, positions, &size);
+    m_font->calculateGlyphsPositions(getText(), Fw::AlignTopLeft, positions, &size);
     getHtmlBox().textSize = size;
 }

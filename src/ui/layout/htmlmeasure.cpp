@@ -99,7 +99,7 @@ void UIWidget::measureHtmlContent(int& width, int& height)
                 if(child->isFlexContainer() && !child->getHtmlBox().flexLayoutRunning)
                     child->layoutFlex();
                 measured = Size(std::max(w, child->getWidth()), std::max(h, child->getHeight()));
-            } else if(!child->m_text.empty())
+            } else if(!child->getText().empty())
                 measured = box.textSize;
         }
         const int childWidth = child->m_rect.isValid() ? std::max(child->getWidth(), measured.width())

@@ -117,7 +117,7 @@ void UIWidget::updateHtmlSize()
                     int contentWidth = 0, contentHeight = 0;
                     measureHtmlContent(contentWidth, contentHeight);
                     int target = pads + contentWidth;
-                    if(target <= 0 && !m_text.empty())
+                    if(target <= 0 && !getText().empty())
                         target = std::max(0, pads + box.textSize.width());
                     width = kept;
                     resizeWidth(std::abs(target - before) >= 2 ? target : before);
@@ -150,12 +150,12 @@ void UIWidget::updateHtmlSize()
                             target = std::max(0, target + vpads);
                         }
                         if(target == 0)
-                            target = m_rect.isValid() ? getHeight() : (!m_text.empty() ? std::max(0, box.textSize.height() + vpads) : 0);
+                            target = m_rect.isValid() ? getHeight() : (!getText().empty() ? std::max(0, box.textSize.height() + vpads) : 0);
                     } else {
                         int contentWidth = 0, contentHeight = 0;
                         measureHtmlContent(contentWidth, contentHeight);
                         target = contentHeight + vpads;
-                        if(contentHeight == 0 && !m_text.empty())
+                        if(contentHeight == 0 && !getText().empty())
                             target = box.textSize.height() + vpads;
                     }
                     resizeHeight(std::abs(target - before) >= 2 ? target : before);
@@ -175,7 +175,7 @@ void UIWidget::updateHtmlSize()
         if(const UIWidgetPtr block = positionedAncestor(*this))
             placeAbsolutely(*block);
 
-    if(!m_children.empty() || !m_text.empty()) {
+    if(!m_children.empty() || !getText().empty()) {
         const bool widthToMeasure = width.dirty && width.unit == SizeUnit::FitContent && !ofThisGeneration(width);
         const bool heightToMeasure = height.dirty && height.unit == SizeUnit::FitContent && !ofThisGeneration(height);
         if((widthToMeasure || heightToMeasure) && !isFlexContainer()) {
@@ -196,7 +196,7 @@ void UIWidget::updateHtmlSize()
                         break;
                     }
             }
-            if(!m_text.empty())
+            if(!getText().empty())
                 updateText();
         }
     } else

@@ -42,7 +42,7 @@ bool onlyValidCharacters(std::string_view text, std::string_view valid)
 UITextEdit::UITextEdit()
 {
     m_textAlign = Fw::AlignTopLeft;
-    m_fontScale = 1.0f;
+    textPart().fontScale = 1.0f;
     m_cursorTicks = g_clock.millis();
     m_placeholderFont = g_fonts.getDefaultFont();
     // The edit fills and draws its glyph vertices in its own way, from the start.
@@ -182,7 +182,7 @@ void UITextEdit::wrapText()
     if(!m_font)
         return;
     const int width = m_rect.width() - m_padding.left - m_padding.right - textPart().textOffset.x;
-    setText(m_font->wrapText(getText(), width, m_textWrapOptions));
+    setText(m_font->wrapText(getText(), width, textPart().textWrapOptions));
 }
 
 std::string UITextEdit::getSelection() const
