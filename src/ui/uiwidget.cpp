@@ -55,11 +55,8 @@ UIWidget::UIWidget()
     m_id.reserve(6 + number.size());
     m_id.assign("widget").append(number.data(), number.size());
     m_font = g_fonts.getDefaultWidgetFont();
-    // The image, text and underline vertices are made by the first draw that needs them.
-    textPart().textWrapOptions.overflowWrap = 1;
-    textPart().textWrapOptions.hyphens = 1;
-    textPart().textWrapOptions.noBreakSpace = textPart().textWrapOptions.softHyphen = true;
-    textPart().textWrapOptions.zeroWidthSpace = textPart().textWrapOptions.wordJoiner = true;
+    // The text, image and icon parts are made by their first change, their vertices by the first
+    // draw that needs them.
     g_stats.addWidget(this, m_statsSlot);
 }
 
