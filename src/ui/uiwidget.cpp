@@ -70,7 +70,8 @@ void UIWidget::chooseSource()
     static constexpr int FirstLevel = 2;
     static constexpr int LastLevel = 7;
     std::string location = g_lua.getSourceLocation(FirstLevel);
-    for(int level = FirstLevel + 1; level <= LastLevel && isLibraryLocation(location); ++level) {
+    // A location of 3 characters at most (":0") is no level at all, and so no library's.
+    for(int level = FirstLevel + 1; level <= LastLevel && location.size() > 3 && isLibraryLocation(location); ++level) {
         std::string next = g_lua.getSourceLocation(level);
         if(next.size() <= 3) // no such level
             break;

@@ -760,6 +760,13 @@ private:
     void callDestroyHandler();
     void chooseSource();
     bool computeState(Fw::WidgetState state) const;
+    // The states of the wanted mask that are set, as computeState gives each.
+    uint32_t computeStates(uint32_t wanted) const;
+    // Active, disabled and hidden follow the parent's.
+    static bool isInheritedState(Fw::WidgetState state)
+    {
+        return state == Fw::ActiveState || state == Fw::DisabledState || state == Fw::HiddenState;
+    }
     // Sets a state that computeState found changed, then tells the children, style and handlers.
     void changeState(Fw::WidgetState state, bool newStatus);
     bool refusesChild(const UIWidgetPtr& child, std::string_view verb) const;
