@@ -762,6 +762,8 @@ private:
     bool computeState(Fw::WidgetState state) const;
     // The states of the wanted mask that are set, as computeState gives each.
     uint32_t computeStates(uint32_t wanted) const;
+    // As updateState on each state of the mask in turn, from the lowest one.
+    void updateStatesIn(uint32_t mask);
     // Active, disabled and hidden follow the parent's.
     static bool isInheritedState(Fw::WidgetState state)
     {

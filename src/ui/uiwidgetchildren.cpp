@@ -115,8 +115,7 @@ void UIWidget::addChild(const UIWidgetPtr& child)
         storeField(child->getId());
     }
     if(previousLast) {
-        previousLast->updateState(Fw::MiddleState);
-        previousLast->updateState(Fw::LastState);
+        previousLast->updateStatesIn(Fw::MiddleState | Fw::LastState);
     }
     mirrorChildNode(child, m_children.size() - 1);
     g_ui.onWidgetVisibilityChanged(child);
@@ -332,11 +331,7 @@ void UIWidget::updateChildrenIndexStates()
         // Cleared first, so that a change made by a handler below is refreshed too.
         self->setFlag(FlagIndexStatesPending, false);
         const UIWidgetList children = self->m_children;
-        for(const UIWidgetPtr& child : children) {
-            child->updateState(Fw::FirstState);
-            child->updateState(Fw::MiddleState);
-            child->updateState(Fw::LastState);
-            child->updateState(Fw::AlternateState);
-        }
+        for(const UIWidgetPtr& child : children)
+            child->updateStatesIn(Fw::FirstState | Fw::MiddleState | Fw::LastState | Fw::AlternateState);
     });
 }

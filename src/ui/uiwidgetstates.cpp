@@ -180,15 +180,19 @@ void UIWidget::changeState(Fw::WidgetState state, bool newStatus)
 
 void UIWidget::updateStates()
 {
+    constexpr uint32_t SetFromOutside = Fw::CheckedState | Fw::OnState;
+    updateStatesIn((Fw::LastWidgetState - 1) & ~SetFromOutside);
+}
+
+void UIWidget::updateStatesIn(uint32_t mask)
+{
     if(isDestroyed())
         return;
-    constexpr uint32_t SetFromOutside = Fw::CheckedState | Fw::OnState;
-    constexpr uint32_t AllStates = Fw::LastWidgetState - 1;
     // Most states stay as they are; only a change goes on to the children and the handlers. The
     // states worked out together hold while the changes run nothing: those of the other states
     // of a widget without a style.
-    const uint32_t computed = computeStates(AllStates & ~SetFromOutside);
-    uint32_t changed = (computed ^ m_states) & AllStates & ~SetFromOutside;
+    const uint32_t computed = computeStates(mask);
+    uint32_t changed = (computed ^ m_states) & mask;
     uint32_t bit = 1;
     for(; changed != 0; changed &= changed - 1) {
         bit = changed & (~changed + 1);
@@ -201,12 +205,12 @@ void UIWidget::updateStates()
     if(changed == 0)
         return;
     // After a change that may have run something, each state is worked out again in turn.
-    for(bit <<= 1; bit != Fw::LastWidgetState; bit <<= 1) {
-        const auto state = static_cast<Fw::WidgetState>(bit);
+    for(bit <<= 1; bit != 0 && bit <= mask; bit <<= 1) {
+        if((mask & bit) == 0)
+            continue;
         if(isDestroyed())
             return;
-        if((SetFromOutside & bit) != 0)
-            continue;
+        const auto state = static_cast<Fw::WidgetState>(bit);
         const bool newStatus = computeState(state);
         if(newStatus != hasState(state))
             changeState(state, newStatus);
