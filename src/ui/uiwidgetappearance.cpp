@@ -193,17 +193,18 @@ void UIWidget::setColor(const Color& color)
 {
     if(color == m_color)
         return;
-    if(!textPart().textColorRuns.empty()) {
+    auto& part = textPart();
+    if(!part.textColorRuns.empty()) {
         // Only the runs in the widget colour follow it; explicitly coloured runs keep theirs.
-        for(TextColorRanges* runs : {&textPart().textColorRuns, &textPart().wrappedTextColorRuns})
+        for(TextColorRanges* runs : {&part.textColorRuns, &part.wrappedTextColorRuns})
             for(auto& run : *runs)
-                if(run.second == textPart().textSegmentColor)
+                if(run.second == part.textSegmentColor)
                     run.second = color;
-        textPart().textSegmentColor = color;
-        textPart().colorCoordsBuffers.clear();
-        if(textPart().textCoordsBuffer)
-            textPart().textCoordsBuffer->clear();
-        textPart().textCachedScreenRect = Rect();
+        part.textSegmentColor = color;
+        part.colorCoordsBuffers.clear();
+        if(part.textCoordsBuffer)
+            part.textCoordsBuffer->clear();
+        part.textCachedScreenRect = Rect();
     }
     m_color = color;
     repaint();
@@ -219,8 +220,9 @@ void UIWidget::setFont(const std::string& name)
 
 void UIWidget::setFontScale(float scale)
 {
-    textPart().fontScale = scale;
-    textPart().textCachedScreenRect = Rect();
+    auto& part = textPart();
+    part.fontScale = scale;
+    part.textCachedScreenRect = Rect();
     updateText();
 }
 

@@ -43,12 +43,13 @@ void addDottedUnderline(CoordsBuffer& buffer, const Rect& box)
 
 void UIWidget::clearTextMarkup()
 {
-    textPart().textColorRuns.clear();
-    textPart().wrappedTextColorRuns.clear();
-    textPart().colorCoordsBuffers.clear();
-    if(textPart().textCoordsBuffer)
-        textPart().textCoordsBuffer->clear();
-    textPart().textEvents.clear();
+    auto& part = textPart();
+    part.textColorRuns.clear();
+    part.wrappedTextColorRuns.clear();
+    part.colorCoordsBuffers.clear();
+    if(part.textCoordsBuffer)
+        part.textCoordsBuffer->clear();
+    part.textEvents.clear();
 }
 
 void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall)
@@ -56,12 +57,13 @@ void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall
     clearTextMarkup();
     std::string text;
     text.reserve(coloredText.size());
-    textPart().textColorRuns.reserve(coloredText.size() / 20 + 5);
-    textPart().textSegmentColor = m_color;
+    auto& part = textPart();
+    part.textColorRuns.reserve(coloredText.size() / 20 + 5);
+    part.textSegmentColor = m_color;
 
     const auto append = [&](std::string_view piece, const Color& color) {
         const std::string plain = extractTextEvents(piece, text.size());
-        textPart().textColorRuns.emplace_back(int(text.size()), color);
+        part.textColorRuns.emplace_back(int(text.size()), color);
         text += plain;
     };
     // Long server texts repeat a few colours, and reading one from text is slow.
@@ -69,7 +71,7 @@ void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall
     std::size_t rest = 0;
     while(const auto run = textmarkup::findColoredRun(coloredText, rest)) {
         if(run->begin > rest)
-            append(coloredText.substr(rest, run->begin - rest), textPart().textSegmentColor);
+            append(coloredText.substr(rest, run->begin - rest), part.textSegmentColor);
         auto known = colors.find(run->color);
         if(known == colors.end())
             known = colors.emplace(run->color, Color(run->color)).first;
@@ -77,14 +79,14 @@ void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall
         rest = run->end;
     }
     if(rest < coloredText.size())
-        append(coloredText.substr(rest), textPart().textSegmentColor);
+        append(coloredText.substr(rest), part.textSegmentColor);
 
     if(isTextOnlyUpperCase())
         stdext::toupper(text);
-    std::string oldText = std::exchange(textPart().text, std::move(text));
+    std::string oldText = std::exchange(part.text, std::move(text));
     updateText();
     if(!dontFireLuaCall)
-        onTextChange(textPart().text, oldText);
+        onTextChange(part.text, oldText);
 }
 
 std::string UIWidget::extractTextEvents(std::string_view piece, std::size_t base)
@@ -116,61 +118,63 @@ std::string UIWidget::extractTextEvents(std::string_view piece, std::size_t base
 
 void UIWidget::parseTextEvents()
 {
-    const std::string marked = std::exchange(textPart().text, std::string());
-    textPart().textEvents.clear();
+    auto& part = textPart();
+    const std::string marked = std::exchange(part.text, std::string());
+    part.textEvents.clear();
     std::size_t pos = 0;
     while(const auto span = textmarkup::findTextEvent(marked, pos)) {
-        textPart().text.append(marked, pos, span->begin - pos);
+        part.text.append(marked, pos, span->begin - pos);
         std::string_view content = span->text;
         const bool noUnderline = content.starts_with(textmarkup::NoUnderlineMarker);
         if(noUnderline)
             content.remove_prefix(1);
-        textPart().textEvents.push_back({std::string(content), textPart().text.size(), textPart().text.size() + content.size(), noUnderline});
-        textPart().text.append(content);
+        part.textEvents.push_back({std::string(content), part.text.size(), part.text.size() + content.size(), noUnderline});
+        part.text.append(content);
         pos = span->end;
     }
-    textPart().text.append(marked, pos);
+    part.text.append(marked, pos);
 }
 
 void UIWidget::updateTextEventBoxes(const std::vector<Rect>& glyphRects)
 {
-    textPart().textEventAreas.clear();
-    if(textPart().textEventCoordsBuffer)
-        textPart().textEventCoordsBuffer->clear();
-    if(glyphRects.empty() || textPart().textEvents.empty())
+    auto& part = textPart();
+    part.textEventAreas.clear();
+    if(part.textEventCoordsBuffer)
+        part.textEventCoordsBuffer->clear();
+    if(glyphRects.empty() || part.textEvents.empty())
         return;
-    if(!textPart().textEventCoordsBuffer)
-        textPart().textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
+    if(!part.textEventCoordsBuffer)
+        part.textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
 
-    const bool wrapped = isTextWrap() && m_rect.isValid() && textPart().drawText != textPart().text;
+    const bool wrapped = isTextWrap() && m_rect.isValid() && part.drawText != part.text;
     std::vector<std::size_t> index;
     if(wrapped)
-        index = textToDrawTextIndex(textPart().text, textPart().drawText);
+        index = textToDrawTextIndex(part.text, part.drawText);
 
     const auto close = [&](const Rect& box, const TextEvent& event) {
         if(!box.isValid())
             return;
-        textPart().textEventAreas.push_back({box, event.text});
+        part.textEventAreas.push_back({box, event.text});
         if(!event.noUnderline)
-            addDottedUnderline(*textPart().textEventCoordsBuffer, box);
+            addDottedUnderline(*part.textEventCoordsBuffer, box);
     };
-    for(const TextEvent& event : textPart().textEvents) {
+    for(const TextEvent& event : part.textEvents) {
         std::size_t start = event.start, end = event.end;
         if(wrapped) {
-            start = std::min(start, textPart().text.size());
-            end = std::min(end, textPart().text.size());
+            start = std::min(start, part.text.size());
+            end = std::min(end, part.text.size());
             if(start >= end)
                 start = end = 0;
             else {
-                start = std::min(index[start], textPart().drawText.size());
-                end = std::min(index[end], textPart().drawText.size());
+                start = std::min(index[start], part.drawText.size());
+                end = std::min(index[end], part.drawText.size());
             }
         }
         end = std::min(end, glyphRects.size());
         Rect box;
         bool open = false;
         for(std::size_t i = start; i < end; ++i) {
-            if(i < textPart().drawText.size() && textPart().drawText[i] == '\n') {
+            if(i < part.drawText.size() && part.drawText[i] == '\n') {
                 close(box, event);
                 open = false;
             } else if(!open) {
@@ -190,13 +194,14 @@ void UIWidget::updateTextEventGlyphs()
     if(!m_rect.isValid() || !m_font)
         return;
     Size size(-1, -1);
-    m_font->calculateGlyphsPositions(textPart().drawText, m_textAlign, textPart().glyphsPositions, &size);
-    textPart().glyphsRects.resize(textPart().drawText.size());
+    auto& part = textPart();
+    m_font->calculateGlyphsPositions(part.drawText, m_textAlign, part.glyphsPositions, &size);
+    part.glyphsRects.resize(part.drawText.size());
 
     if(isTextHorizontalAutoResize() || isTextVerticalAutoResize()) {
         // Unlike updateText, no font scale here.
-        size.setWidth(size.width() + textPart().textOffset.x + m_padding.left + m_padding.right);
-        size.setHeight(size.height() + textPart().textOffset.y + m_padding.bottom + m_padding.top);
+        size.setWidth(size.width() + part.textOffset.x + m_padding.left + m_padding.right);
+        size.setHeight(size.height() + part.textOffset.y + m_padding.bottom + m_padding.top);
         const int width = m_rect.width() <= 0 || (isTextHorizontalAutoResize() && !isTextWrap()) ? size.width() : m_rect.width();
         const int height = m_rect.height() <= 0 || isTextVerticalAutoResize() ? size.height() : m_rect.height();
         setRect(Rect(m_rect.topLeft(), Size(width, height)));
@@ -207,13 +212,13 @@ void UIWidget::updateTextEventGlyphs()
                  : m_textAlign & Fw::AlignVerticalCenter ? (padded.height() - size.height()) / 2 : 0;
     const int dx = m_textAlign & Fw::AlignRight ? padded.width() - size.width()
                  : m_textAlign & Fw::AlignHorizontalCenter ? (padded.width() - size.width()) / 2 : 0;
-    for(std::size_t i = 0; i < textPart().drawText.size(); ++i) {
-        Rect& glyph = textPart().glyphsRects[i];
+    for(std::size_t i = 0; i < part.drawText.size(); ++i) {
+        Rect& glyph = part.glyphsRects[i];
         glyph = Rect();
-        const auto c = static_cast<uint8_t>(textPart().drawText[i]);
-        if(c < 32 || i >= textPart().glyphsPositions.size())
+        const auto c = static_cast<uint8_t>(part.drawText[i]);
+        if(c < 32 || i >= part.glyphsPositions.size())
             continue;
-        const Point& at = textPart().glyphsPositions[i];
+        const Point& at = part.glyphsPositions[i];
         const Size& glyphSize = m_font->getGlyphSize(c);
         const int left = padded.x1 + at.x + dx;
         const int top = padded.y1 + at.y + dy;
@@ -222,5 +227,5 @@ void UIWidget::updateTextEventGlyphs()
         if(right >= padded.x1 && left <= padded.x2 && bottom >= padded.y1 && top <= padded.y2)
             glyph = Rect(Point(left, top), Point(std::min(right, padded.x2), std::min(bottom, padded.y2)));
     }
-    updateTextEventBoxes(textPart().glyphsRects);
+    updateTextEventBoxes(part.glyphsRects);
 }

@@ -14,7 +14,8 @@ void UIWidget::setText(std::string_view text, bool dontFireLuaCall)
     if(newText == m_textPart.view().text && m_textPart.view().textColorRuns.empty())
         return;
     clearTextMarkup();
-    std::string oldText = std::exchange(textPart().text, std::move(newText));
+    auto& part = textPart();
+    std::string oldText = std::exchange(part.text, std::move(newText));
     if(!isOnHtml() || isTextEdit())
         updateText();
     else {
@@ -24,45 +25,47 @@ void UIWidget::setText(std::string_view text, bool dontFireLuaCall)
         updateAutoSizeAncestors(true);
     }
     if(!dontFireLuaCall)
-        onTextChange(textPart().text, oldText);
+        onTextChange(part.text, oldText);
 }
 
 void UIWidget::updateText()
 {
-    if((hasEventListener(EVENT_TEXT_CLICK) || hasEventListener(EVENT_TEXT_HOVER)) && textPart().textEvents.empty())
+    auto& part = textPart();
+    if((hasEventListener(EVENT_TEXT_CLICK) || hasEventListener(EVENT_TEXT_HOVER)) && part.textEvents.empty())
         parseTextEvents();
 
     std::string source;
-    const std::size_t cut = textPart().textOverflowLength;
-    if(cut != 0 && cut < textPart().text.size()) {
+    const std::size_t cut = part.textOverflowLength;
+    if(cut != 0 && cut < part.text.size()) {
         // A character longer than the cut leaves only the character.
-        const std::size_t kept = cut > textPart().textOverflowCharacter.size() ? cut - textPart().textOverflowCharacter.size() : 0;
-        source = textPart().text.substr(0, kept) + textPart().textOverflowCharacter;
+        const std::size_t kept = cut > part.textOverflowCharacter.size() ? cut - part.textOverflowCharacter.size() : 0;
+        source = part.text.substr(0, kept) + part.textOverflowCharacter;
     } else {
-        source = textPart().text;
+        source = part.text;
     }
 
-    textPart().wrappedTextColorRuns = textPart().textColorRuns;
+    part.wrappedTextColorRuns = part.textColorRuns;
     if(isTextWrap() && m_rect.isValid() && m_font)
-        textPart().drawText = m_font->wrapText(source, m_rect.width() - textPart().textOffset.x, textPart().textWrapOptions, &textPart().wrappedTextColorRuns);
+        part.drawText = m_font->wrapText(source, m_rect.width() - part.textOffset.x, part.textWrapOptions, &part.wrappedTextColorRuns);
     else
-        textPart().drawText = std::move(source);
+        part.drawText = std::move(source);
 
     if(m_font)
-        m_font->calculateGlyphsPositions(textPart().drawText, m_textAlign, textPart().glyphsPositions, &textPart().textSize);
+        m_font->calculateGlyphsPositions(part.drawText, m_textAlign, part.glyphsPositions, &part.textSize);
 
     if(m_rect.width() <= 0 || m_rect.height() <= 0 || isTextHorizontalAutoResize() || isTextVerticalAutoResize())
-        resizeToTextSize(textPart().textSize, true);
+        resizeToTextSize(part.textSize, true);
 
-    textPart().textCachedScreenRect = Rect();
+    part.textCachedScreenRect = Rect();
     repaint();
 }
 
 void UIWidget::resizeToTextSize(const Size& textSize, bool onlyAutoSides)
 {
-    const float scale = std::max(1.0f, textPart().fontScale);
-    const int textWidth = int(float(m_padding.left + m_padding.right + textPart().textOffset.x + textSize.width()) * scale);
-    const int textHeight = int(float(textSize.height() + m_padding.bottom + m_padding.top + textPart().textOffset.y) * scale);
+    auto& part = textPart();
+    const float scale = std::max(1.0f, part.fontScale);
+    const int textWidth = int(float(m_padding.left + m_padding.right + part.textOffset.x + textSize.width()) * scale);
+    const int textHeight = int(float(textSize.height() + m_padding.bottom + m_padding.top + part.textOffset.y) * scale);
     int width = textWidth;
     int height = textHeight;
     if(onlyAutoSides) {
@@ -114,9 +117,10 @@ void UIWidget::setTextAutoResize(bool autoResize)
 
 void UIWidget::setTextOffset(const Point& offset)
 {
-    if(offset == textPart().textOffset)
+    auto& part = textPart();
+    if(offset == part.textOffset)
         return;
-    textPart().textOffset = offset;
+    part.textOffset = offset;
     updateText();
 }
 

@@ -187,11 +187,12 @@ void UIWidget::setTTFFont(const std::string& file, int size, int strokeWidth, co
     const std::string key = ttfFontKey(family, size, strokeWidth, strokeColor);
     if(!g_fonts.fontExists(key) && g_fonts.getTTFFont(file, size, strokeWidth, strokeColor).empty())
         return; // logged by the font manager
-    textPart().strokeWidth = strokeWidth;
-    textPart().strokeColor = strokeColor;
-    textPart().ttfPath = file;
-    textPart().ttfFamily = family;
-    textPart().ttfSize = size;
+    auto& part = textPart();
+    part.strokeWidth = strokeWidth;
+    part.strokeColor = strokeColor;
+    part.ttfPath = file;
+    part.ttfFamily = family;
+    part.ttfSize = size;
     m_font = g_fonts.getFont(key);
     // The glyph positions an HTML widget is sized by follow the new font.
     measureHtmlText();

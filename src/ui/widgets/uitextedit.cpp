@@ -181,8 +181,9 @@ void UITextEdit::wrapText()
 {
     if(!m_font)
         return;
-    const int width = m_rect.width() - m_padding.left - m_padding.right - textPart().textOffset.x;
-    setText(m_font->wrapText(getText(), width, textPart().textWrapOptions));
+    auto& part = textPart();
+    const int width = m_rect.width() - m_padding.left - m_padding.right - part.textOffset.x;
+    setText(m_font->wrapText(getText(), width, part.textWrapOptions));
 }
 
 std::string UITextEdit::getSelection() const

@@ -20,7 +20,8 @@ void UITextEdit::drawSelf(DrawPoolType drawPane)
         return;
 
     // The glyph buffers hold places in the font's atlas region; a new region lays them out anew.
-    if(m_font->getAtlasRegion() != textPart().lastFontTexture)
+    auto& part = textPart();
+    if(m_font->getAtlasRegion() != part.lastFontTexture)
         updateTextArea(false, true);
     const bool selectionDirty = hasProp(PropSelectionDirty);
     setProp(PropSelectionDirty, false);
@@ -30,14 +31,14 @@ void UITextEdit::drawSelf(DrawPoolType drawPane)
         m_placeholderFont->drawText(m_placeholder, m_textArea, m_placeholderColor, m_placeholderAlign);
 
     if(m_color.aF() > 0.0f && glyphCount > 0) {
-        if(textPart().wrappedTextColorRuns.empty())
-            g_drawPool.addTexturedCoordsBuffer(m_font->getTexture(), textPart().textCoordsBuffer, m_color);
+        if(part.wrappedTextColorRuns.empty())
+            g_drawPool.addTexturedCoordsBuffer(m_font->getTexture(), part.textCoordsBuffer, m_color);
         else
-            for(const auto& [color, coords] : textPart().colorCoordsBuffers)
+            for(const auto& [color, coords] : part.colorCoordsBuffers)
                 g_drawPool.addTexturedCoordsBuffer(m_font->getTexture(), coords, color);
     }
-    if(textPart().textEventCoordsBuffer && textPart().textEventCoordsBuffer->getVertexCount() > 0)
-        g_drawPool.addTexturedCoordsBuffer(nullptr, textPart().textEventCoordsBuffer, m_color);
+    if(part.textEventCoordsBuffer && part.textEventCoordsBuffer->getVertexCount() > 0)
+        g_drawPool.addTexturedCoordsBuffer(nullptr, part.textEventCoordsBuffer, m_color);
 
     drawSelection(glyphCount, selectionDirty);
     drawCursor(glyphCount);
