@@ -30,18 +30,21 @@ Rect fittedCrop(const Size& texture, const Rect& dest)
 
 int UIWidget::getImageTextureWidth() const
 {
-    return imagePart().imageTexture ? imagePart().imageTexture->getWidth() : 0;
+    auto& image = imagePart();
+    return image.imageTexture ? image.imageTexture->getWidth() : 0;
 }
 
 int UIWidget::getImageTextureHeight() const
 {
-    return imagePart().imageTexture ? imagePart().imageTexture->getHeight() : 0;
+    auto& image = imagePart();
+    return image.imageTexture ? image.imageTexture->getHeight() : 0;
 }
 
 void UIWidget::resetImageCache()
 {
-    if(!imagePart().imageCachedScreenRect.isNull())
-        imagePart().imageCachedScreenRect = Rect();
+    auto& image = imagePart();
+    if(!image.imageCachedScreenRect.isNull())
+        image.imageCachedScreenRect = Rect();
 }
 
 void UIWidget::setImageSource(std::string_view source, bool base64)
@@ -210,17 +213,18 @@ void UIWidget::drawImage(const Rect& screenRect)
 
 void UIWidget::rebuildImageCoords(const Rect& screenRect, const AtlasRegion* region)
 {
-    imagePart().imageCachedScreenRect = screenRect;
-    CoordsBuffer& coords = *imagePart().imageCoordsBuffer;
+    auto& image = imagePart();
+    image.imageCachedScreenRect = screenRect;
+    CoordsBuffer& coords = *image.imageCoordsBuffer;
     coords.clear();
 
     Rect dest = screenRect;
-    dest.translate(imagePart().imageRect.x1, imagePart().imageRect.y1);
-    if(imagePart().imageRect.isValid()) {
-        dest.x2 = screenRect.x1 + imagePart().imageRect.x2;
-        dest.y2 = screenRect.y1 + imagePart().imageRect.y2;
+    dest.translate(image.imageRect.x1, image.imageRect.y1);
+    if(image.imageRect.isValid()) {
+        dest.x2 = screenRect.x1 + image.imageRect.x2;
+        dest.y2 = screenRect.y1 + image.imageRect.y2;
     }
-    const Rect clip = imagePart().imageClip.isValid() ? imagePart().imageClip : Rect(Point(0, 0), imagePart().imageTexture->getSize());
+    const Rect clip = image.imageClip.isValid() ? image.imageClip : Rect(Point(0, 0), image.imageTexture->getSize());
     // An atlas placement moves every source into the atlas layer.
     const auto source = [region](Rect src) {
         if(region)
@@ -231,7 +235,7 @@ void UIWidget::rebuildImageCoords(const Rect& screenRect, const AtlasRegion* reg
     if(isImageBordered()) {
         const Rect& d = dest;
         const Rect& k = clip;
-        const int t = imagePart().imageBorder.top, r = imagePart().imageBorder.right, b = imagePart().imageBorder.bottom, l = imagePart().imageBorder.left;
+        const int t = image.imageBorder.top, r = image.imageBorder.right, b = image.imageBorder.bottom, l = image.imageBorder.left;
         const int cw = d.width() - l - r;
         const int ch = d.height() - t - b;
         const auto piece = [&](int x1, int y1, int x2, int y2, int sx1, int sy1, int sx2, int sy2) {
@@ -250,7 +254,7 @@ void UIWidget::rebuildImageCoords(const Rect& screenRect, const AtlasRegion* reg
         piece(d.x1 + l + cw, d.y1 + t + ch, d.x2, d.y2, k.x2 - r + 1, k.y2 - b + 1, k.x2, k.y2);
         return;
     }
-    const Rect src = source(isImageFixedRatio() ? fittedCrop(imagePart().imageTexture->getSize(), dest) : clip);
+    const Rect src = source(isImageFixedRatio() ? fittedCrop(image.imageTexture->getSize(), dest) : clip);
     if(isImageRepeated())
         coords.addRepeatedRects(dest, src);
     else
