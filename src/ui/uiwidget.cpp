@@ -51,16 +51,12 @@ void setWidgetSoundPlayer(WidgetSoundPlayer player)
 UIWidget::UIWidget()
 {
     chooseSource();
-    m_clickTimer.stop();
     const fmt::format_int number(++g_widgetCounter);
     m_id.reserve(6 + number.size());
     m_id.assign("widget").append(number.data(), number.size());
     m_font = g_fonts.getDefaultWidgetFont();
-    // The image, text and underline vertices are made by the first draw that needs them.
-    m_textWrapOptions.overflowWrap = 1;
-    m_textWrapOptions.hyphens = 1;
-    m_textWrapOptions.noBreakSpace = m_textWrapOptions.softHyphen = true;
-    m_textWrapOptions.zeroWidthSpace = m_textWrapOptions.wordJoiner = true;
+    // The text, image and icon parts are made by their first change, their vertices by the first
+    // draw that needs them.
     g_stats.addWidget(this, m_statsSlot);
 }
 
@@ -74,7 +70,8 @@ void UIWidget::chooseSource()
     static constexpr int FirstLevel = 2;
     static constexpr int LastLevel = 7;
     std::string location = g_lua.getSourceLocation(FirstLevel);
-    for(int level = FirstLevel + 1; level <= LastLevel && isLibraryLocation(location); ++level) {
+    // A location of 3 characters at most (":0") is no level at all, and so no library's.
+    for(int level = FirstLevel + 1; level <= LastLevel && location.size() > 3 && isLibraryLocation(location); ++level) {
         std::string next = g_lua.getSourceLocation(level);
         if(next.size() <= 3) // no such level
             break;
@@ -98,8 +95,8 @@ void UIWidget::destroy()
         m_parent->removeChild(self);
     // The node leaves its document with its subtree; it dies with its last owner and lets the
     // widget go.
-    if(m_htmlBox.node)
-        m_htmlBox.node->detachSubtree();
+    if(isOnHtml())
+        getHtmlNode()->detachSubtree();
     internalDestroy(!again);
 }
 
@@ -117,20 +114,23 @@ void UIWidget::internalDestroy(bool firstTime)
         m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
         m_flags |= FlagDestroyed;
         forgetInheritedStates();
-        node = std::exchange(m_htmlBox.node, nullptr);
+        if(m_htmlBox.exists())
+            node = std::exchange(getHtmlBox().node, nullptr);
         m_focusedChild = nullptr;
         if(m_layout) {
             m_layout->setParent(nullptr);
             m_layout = nullptr;
         }
         m_parent = nullptr;
-        m_lockedChildren.clear();
-        m_childrenById.clear();
+        if(m_rarePart.exists())
+            rarePart().lockedChildren.clear();
+        if(m_childrenById.exists())
+            m_childrenById.edit().clear();
         return true;
     };
     const auto finish = [this, firstTime]() __attribute__((noinline)) {
-        if(!m_onDestroyCallbacks.empty()) {
-            const auto callbacks = std::exchange(m_onDestroyCallbacks, {});
+        if(!m_eventPart.view().onDestroyCallbacks.empty()) {
+            const auto callbacks = std::exchange(eventPart().onDestroyCallbacks, {});
             for(const auto& [name, callback] : callbacks)
                 callback();
         }
@@ -192,37 +192,40 @@ void UIWidget::callDestroyHandler()
 
 void UIWidget::addOnDestroyCallback(const std::string& name, std::function<void()> callback)
 {
-    m_onDestroyCallbacks.try_emplace(name, std::move(callback));
+    eventPart().onDestroyCallbacks.try_emplace(name, std::move(callback));
 }
 
 void UIWidget::removeOnDestroyCallback(const std::string& name)
 {
     if(!isDestroyed())
-        m_onDestroyCallbacks.erase(name);
+        eventPart().onDestroyCallbacks.erase(name);
 }
 
 void UIWidget::addSound(int event, int soundId)
 {
     if(event <= 0)
         return;
-    if(soundId <= 0)
-        m_sounds.erase(event);
-    else
-        m_sounds.insert_or_assign(event, soundId);
+    if(soundId > 0)
+        eventPart().sounds.insert_or_assign(event, soundId);
+    else if(m_eventPart.exists())
+        eventPart().sounds.erase(event);
 }
 
 void UIWidget::removeSound(int event)
 {
+    if(!m_eventPart.exists())
+        return;
     if(event <= 0)
-        m_sounds.clear();
+        eventPart().sounds.clear();
     else
-        m_sounds.erase(event);
+        eventPart().sounds.erase(event);
 }
 
 void UIWidget::playSound(int event)
 {
-    const auto it = m_sounds.find(event);
-    if(it == m_sounds.end() || it->second <= 0 || !soundPlayer())
+    const auto& sounds = m_eventPart.view().sounds;
+    const auto it = sounds.find(event);
+    if(it == sounds.end() || it->second <= 0 || !soundPlayer())
         return;
     soundPlayer()(it->second);
 }
@@ -230,10 +233,11 @@ void UIWidget::playSound(int event)
 void UIWidget::setShader(std::string_view name)
 {
     if(name.empty()) {
-        m_shader = nullptr;
+        if(m_rarePart.exists())
+            rarePart().shader = nullptr;
         return;
     }
-    g_dispatcher.addEvent([self = self(), name = std::string(name)] { self->m_shader = g_shaders.getShader(name); });
+    g_dispatcher.addEvent([self = self(), name = std::string(name)] { self->rarePart().shader = g_shaders.getShader(name); });
 }
 
 void UIWidget::setId(std::string_view id)
@@ -254,8 +258,9 @@ void UIWidget::setId(std::string_view id)
             g_lua.pushObject(self);
             m_parent->storeField(id);
         }
-        m_parent->m_childrenById.erase(m_id);
-        m_parent->m_childrenById.insert_or_assign(std::string(id), self);
+        auto& siblingsById = m_parent->m_childrenById.edit();
+        siblingsById.erase(m_id);
+        siblingsById.insert_or_assign(std::string(id), self);
     }
     m_id = id;
     callLuaField("onIdChange", m_id);
@@ -282,7 +287,7 @@ void UIWidget::setEventListener(WidgetEvents events)
     if(hasEventListener(events))
         return;
     m_eventListeners |= events;
-    if((events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER) && m_textEventAreas.empty())
+    if((events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER) && textPart().textEventAreas.empty())
         updateTextEventGlyphs();
 }
 
@@ -292,7 +297,7 @@ void UIWidget::removeEventListener(WidgetEvents events)
         return;
     m_eventListeners &= static_cast<uint8_t>(~events);
     if(events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER) {
-        m_textEventAreas = {};
-        m_textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
+        textPart().textEventAreas = {};
+        textPart().textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
     }
 }

@@ -21,6 +21,7 @@
 #include "lua/luaobject.h"
 #include "ui/layout/htmlbox.h"
 #include "ui/uideclarations.h"
+#include "ui/uiwidgetpart.h"
 
 // The one class behind every element of the user interface. A widget is a node of the widget
 // tree: it owns its children (and they hold it back as their parent until one of them is
@@ -236,8 +237,8 @@ public:
     Fw::AutoFocusPolicy getAutoFocusPolicy() const { return m_autoFocusPolicy; }
     void setLastFocusReason(Fw::FocusReason reason) { m_lastFocusReason = reason; }
     Fw::FocusReason getLastFocusReason() const { return m_lastFocusReason; }
-    void setAutoRepeatDelay(int delay) { m_autoRepeatDelay = static_cast<uint16_t>(delay); }
-    int getAutoRepeatDelay() const { return m_autoRepeatDelay; }
+    void setAutoRepeatDelay(int delay) { rarePart().autoRepeatDelay = static_cast<uint16_t>(delay); }
+    int getAutoRepeatDelay() const { return rarePart().autoRepeatDelay; }
 
     // Identity.
     void setId(std::string_view id);
@@ -301,7 +302,7 @@ public:
     Point getPosition() const { return m_rect.topLeft(); }
     Size getSize() const { return m_rect.size(); }
     Point getCenter() const { return m_rect.center(); }
-    const Point& getVirtualOffset() const { return m_virtualOffset; }
+    const Point& getVirtualOffset() const { return rarePart().virtualOffset; }
     Rect getPaddingRect() const
     {
         return Rect(Point(m_rect.left() + m_padding.left, m_rect.top() + m_padding.top),
@@ -317,7 +318,7 @@ public:
     bool intersects(const Rect& rect) const;
     bool intersectsMargin(const Rect& rect) const;
     bool intersectsPadding(const Rect& rect) const;
-    Point getLastClickPosition() const { return m_lastClickPosition; }
+    Point getLastClickPosition() const { return eventPart().lastClickPosition; }
 
     // Size limits; -1 is no limit.
     void setMinWidth(int width);
@@ -326,12 +327,12 @@ public:
     void setMaxHeight(int height);
     void setMinSize(const Size& size);
     void setMaxSize(const Size& size);
-    int getMinWidth() const { return m_minSize.width(); }
-    int getMinHeight() const { return m_minSize.height(); }
-    int getMaxWidth() const { return m_maxSize.width(); }
-    int getMaxHeight() const { return m_maxSize.height(); }
-    Size getMinSize() const { return m_minSize; }
-    Size getMaxSize() const { return m_maxSize; }
+    int getMinWidth() const { return rarePart().minSize.width(); }
+    int getMinHeight() const { return rarePart().minSize.height(); }
+    int getMaxWidth() const { return rarePart().maxSize.width(); }
+    int getMaxHeight() const { return rarePart().maxSize.height(); }
+    Size getMinSize() const { return rarePart().minSize; }
+    Size getMaxSize() const { return rarePart().maxSize; }
 
     // Margins move the widget inside its parent's layout; paddings shrink the room of its children.
     void setMargin(int margin);
@@ -376,7 +377,7 @@ public:
     // The shader the widget is drawn with: an empty name drops it at once, any other takes the
     // shader of that name when the dispatcher next runs its events.
     virtual void setShader(std::string_view name);
-    virtual bool hasShader() const { return m_shader != nullptr; }
+    virtual bool hasShader() const { return rarePart().shader != nullptr; }
 
     // Input routing. A key goes down the chain of focused children and climbs back until a widget
     // handles it; the results say whether one did.
@@ -424,21 +425,21 @@ public:
     void setBorderDrawOrder(int order) { m_borderDrawOrder = drawOrder(order); }
     const Color& getBackgroundColor() const { return m_backgroundColor; }
     int getBackgroundDrawOrder() const { return m_backgroundDrawOrder; }
-    const Rect& getBackgroundRect() const { return m_backgroundRect; }
-    Point getBackgroundOffset() const { return m_backgroundRect.topLeft(); }
-    int getBackgroundOffsetX() const { return m_backgroundRect.x1; }
-    int getBackgroundOffsetY() const { return m_backgroundRect.y1; }
-    int getBackgroundWidth() const { return m_backgroundRect.width(); }
-    int getBackgroundHeight() const { return m_backgroundRect.height(); }
-    Size getBackgroundSize() const { return m_backgroundRect.size(); }
-    int getBorderTopWidth() const { return m_borderWidth.top; }
-    int getBorderRightWidth() const { return m_borderWidth.right; }
-    int getBorderBottomWidth() const { return m_borderWidth.bottom; }
-    int getBorderLeftWidth() const { return m_borderWidth.left; }
-    const Color& getBorderTopColor() const { return m_borderColor.top; }
-    const Color& getBorderRightColor() const { return m_borderColor.right; }
-    const Color& getBorderBottomColor() const { return m_borderColor.bottom; }
-    const Color& getBorderLeftColor() const { return m_borderColor.left; }
+    const Rect& getBackgroundRect() const { return boxPart().backgroundRect; }
+    Point getBackgroundOffset() const { return boxPart().backgroundRect.topLeft(); }
+    int getBackgroundOffsetX() const { return boxPart().backgroundRect.x1; }
+    int getBackgroundOffsetY() const { return boxPart().backgroundRect.y1; }
+    int getBackgroundWidth() const { return boxPart().backgroundRect.width(); }
+    int getBackgroundHeight() const { return boxPart().backgroundRect.height(); }
+    Size getBackgroundSize() const { return boxPart().backgroundRect.size(); }
+    int getBorderTopWidth() const { return boxPart().borderWidth.top; }
+    int getBorderRightWidth() const { return boxPart().borderWidth.right; }
+    int getBorderBottomWidth() const { return boxPart().borderWidth.bottom; }
+    int getBorderLeftWidth() const { return boxPart().borderWidth.left; }
+    const Color& getBorderTopColor() const { return boxPart().borderColor.top; }
+    const Color& getBorderRightColor() const { return boxPart().borderColor.right; }
+    const Color& getBorderBottomColor() const { return boxPart().borderColor.bottom; }
+    const Color& getBorderLeftColor() const { return boxPart().borderColor.left; }
 
     // Icon. The texture is looked up when the dispatcher next runs its events.
     void setIcon(const std::string& path);
@@ -453,18 +454,18 @@ public:
     void setIconOffsetX(int x);
     void setIconOffsetY(int y);
     void setIconDrawOrder(int order) { m_iconDrawOrder = drawOrder(order); }
-    const TexturePtr& getIcon() const { return m_icon; }
-    const Color& getIconColor() const { return m_iconColor; }
-    const Rect& getIconRect() const { return m_iconRect; }
-    const Rect& getIconClip() const { return m_iconClip; }
-    Fw::AlignmentFlag getIconAlign() const { return m_iconAlign; }
+    const TexturePtr& getIcon() const { return iconPart().icon; }
+    const Color& getIconColor() const { return iconPart().iconColor; }
+    const Rect& getIconRect() const { return iconPart().iconRect; }
+    const Rect& getIconClip() const { return iconPart().iconClip; }
+    Fw::AlignmentFlag getIconAlign() const { return iconPart().iconAlign; }
     // Views of the icon rectangle; the icon offset that setIconOffset moves has no getter.
-    Point getIconOffset() const { return m_iconRect.topLeft(); }
-    int getIconOffsetX() const { return m_iconRect.x1; }
-    int getIconOffsetY() const { return m_iconRect.y1; }
-    int getIconWidth() const { return m_iconRect.width(); }
-    int getIconHeight() const { return m_iconRect.height(); }
-    Size getIconSize() const { return m_iconRect.size(); }
+    Point getIconOffset() const { return iconPart().iconRect.topLeft(); }
+    int getIconOffsetX() const { return iconPart().iconRect.x1; }
+    int getIconOffsetY() const { return iconPart().iconRect.y1; }
+    int getIconWidth() const { return iconPart().iconRect.width(); }
+    int getIconHeight() const { return iconPart().iconRect.height(); }
+    Size getIconSize() const { return iconPart().iconRect.size(); }
 
     // Image: a texture path, or base64 PNG bytes when base64 is set.
     void setImageSource(std::string_view source, bool base64 = false);
@@ -489,23 +490,23 @@ public:
     void setImageAutoResize(bool autoResize) { setFlag(FlagImageAutoResize, autoResize); }
     void setImageIndividualAnimation(bool individual) { setFlag(FlagImageIndividualAnimation, individual); }
     void setImageDrawOrder(int order) { m_imageDrawOrder = drawOrder(order); }
-    const TexturePtr& getImageTexture() const { return m_imageTexture; }
-    const std::string& getImageSource() const { return m_imageSource; }
-    const Color& getImageColor() const { return m_imageColor; }
-    const Rect& getImageRect() const { return m_imageRect; }
-    Point getImageOffset() const { return m_imageRect.topLeft(); }
-    int getImageOffsetX() const { return m_imageRect.x1; }
-    int getImageOffsetY() const { return m_imageRect.y1; }
-    int getImageWidth() const { return m_imageRect.width(); }
-    int getImageHeight() const { return m_imageRect.height(); }
-    Size getImageSize() const { return m_imageRect.size(); }
-    const Rect& getImageClip() const { return m_imageClip; }
+    const TexturePtr& getImageTexture() const { return imagePart().imageTexture; }
+    const std::string& getImageSource() const { return imagePart().imageSource; }
+    const Color& getImageColor() const { return imagePart().imageColor; }
+    const Rect& getImageRect() const { return imagePart().imageRect; }
+    Point getImageOffset() const { return imagePart().imageRect.topLeft(); }
+    int getImageOffsetX() const { return imagePart().imageRect.x1; }
+    int getImageOffsetY() const { return imagePart().imageRect.y1; }
+    int getImageWidth() const { return imagePart().imageRect.width(); }
+    int getImageHeight() const { return imagePart().imageRect.height(); }
+    Size getImageSize() const { return imagePart().imageRect.size(); }
+    const Rect& getImageClip() const { return imagePart().imageClip; }
     int getImageTextureWidth() const;
     int getImageTextureHeight() const;
-    int getImageBorderTop() const { return m_imageBorder.top; }
-    int getImageBorderRight() const { return m_imageBorder.right; }
-    int getImageBorderBottom() const { return m_imageBorder.bottom; }
-    int getImageBorderLeft() const { return m_imageBorder.left; }
+    int getImageBorderTop() const { return imagePart().imageBorder.top; }
+    int getImageBorderRight() const { return imagePart().imageBorder.right; }
+    int getImageBorderBottom() const { return imagePart().imageBorder.bottom; }
+    int getImageBorderLeft() const { return imagePart().imageBorder.left; }
     bool isImageBordered() const { return hasFlag(FlagImageBordered); }
     bool isImageFixedRatio() const { return hasFlag(FlagImageFixedRatio); }
     bool isImageRepeated() const { return hasFlag(FlagImageRepeated); }
@@ -522,17 +523,17 @@ public:
     // does not load is logged and leaves the widget as it was.
     void setTTFFont(const std::string& file, int size, int strokeWidth = 0, const Color& strokeColor = Color::black);
     void setStroke(int width, const Color& color);
-    const std::string& getTTFFontPath() const { return m_ttfPath; }
-    const std::string& getTTFFontFamily() const { return m_ttfFamily; }
-    int getTTFFontSize() const { return m_ttfSize; }
-    int getStrokeWidth() const { return m_strokeWidth; }
-    const Color& getStrokeColor() const { return m_strokeColor; }
+    const std::string& getTTFFontPath() const { return textPart().ttfPath; }
+    const std::string& getTTFFontFamily() const { return textPart().ttfFamily; }
+    int getTTFFontSize() const { return textPart().ttfSize; }
+    int getStrokeWidth() const { return textPart().strokeWidth; }
+    const Color& getStrokeColor() const { return textPart().strokeColor; }
     const Color& getColor() const { return m_color; }
     std::string getFont() const { return m_font ? m_font->getName() : std::string(); }
     const BitmapFontPtr& getBitmapFont() const { return m_font; }
-    float getFontScale() const { return m_fontScale; }
+    float getFontScale() const { return textPart().fontScale; }
     float getOpacity() const { return m_opacity; }
-    float getRotation() const { return m_rotation; }
+    float getRotation() const { return rarePart().rotation; }
 
     // Text. An unchanged text costs one comparison.
     void setText(std::string_view text, bool dontFireLuaCall = false);
@@ -555,26 +556,26 @@ public:
     void setTextOverflowLength(uint16_t length);
     void setTextDrawOrder(int order) { m_textDrawOrder = drawOrder(order); }
     void setTextWrapOptions(const TextWrapOptions& options);
-    void setTextLang(std::string_view lang) { m_textLang = lang; }
-    const std::string& getTextLang() const { return m_textLang; }
-    const std::string& getText() const { return m_text; }
-    const std::string& getDrawText() const { return m_drawText; }
-    const Size& getTextSize() const { return m_textSize; }
-    const Point& getTextOffset() const { return m_textOffset; }
-    const std::string& getTextOverflowCharacter() const { return m_textOverflowCharacter; }
-    uint16_t getTextOverflowLength() const { return m_textOverflowLength; }
-    const TextWrapOptions& getTextWrapOptions() const { return m_textWrapOptions; }
+    void setTextLang(std::string_view lang) { textPart().textLang = lang; }
+    const std::string& getTextLang() const { return textPart().textLang; }
+    const std::string& getText() const { return textPart().text; }
+    const std::string& getDrawText() const { return textPart().drawText; }
+    const Size& getTextSize() const { return textPart().textSize; }
+    const Point& getTextOffset() const { return textPart().textOffset; }
+    const std::string& getTextOverflowCharacter() const { return textPart().textOverflowCharacter; }
+    uint16_t getTextOverflowLength() const { return textPart().textOverflowLength; }
+    const TextWrapOptions& getTextWrapOptions() const { return textPart().textWrapOptions; }
     bool isTextWrap() const { return hasFlag(FlagTextWrap); }
     bool isTextHorizontalAutoResize() const { return hasFlag(FlagTextHorizontalAutoResize); }
     bool isTextVerticalAutoResize() const { return hasFlag(FlagTextVerticalAutoResize); }
     bool isTextOnlyUpperCase() const { return hasFlag(FlagTextOnlyUpperCase); }
-    const TextColorRanges& getTextColorRuns() const { return m_textColorRuns; }
-    const std::vector<TextEvent>& getTextEvents() const { return m_textEvents; }
-    const std::vector<TextEventBox>& getTextEventBoxes() const { return m_textEventAreas; }
-    const CoordsBufferPtr& getTextEventCoordsBuffer() const { return m_textEventCoordsBuffer; }
+    const TextColorRanges& getTextColorRuns() const { return textPart().textColorRuns; }
+    const std::vector<TextEvent>& getTextEvents() const { return textPart().textEvents; }
+    const std::vector<TextEventBox>& getTextEventBoxes() const { return textPart().textEventAreas; }
+    const CoordsBufferPtr& getTextEventCoordsBuffer() const { return textPart().textEventCoordsBuffer; }
 
     // The CSS box of a widget built from HTML, and the passes that lay out its children by it.
-    HtmlBox& getHtmlBox() { return m_htmlBox; }
+    HtmlBox& getHtmlBox() { return m_htmlBox.edit(); }
     // The CSS properties of the box; each requests the layout update it needs.
     void setFlexGrow(float grow);
     void setFlexShrink(float shrink);
@@ -594,12 +595,12 @@ public:
     void setLeft(int left) { setPixelInset(3, left); }
     // Where the widget goes in the room its HTML parent gives it ("top-left", "center"...).
     void setPlacement(std::string_view placement);
-    Fw::AlignmentFlag getPlacement() const { return Fw::AlignmentFlag(m_htmlBox.placement); }
+    Fw::AlignmentFlag getPlacement() const { return Fw::AlignmentFlag(getHtmlBox().placement); }
     void setMarginTopAuto(bool isAuto);
     void setMarginBottomAuto(bool isAuto);
-    const HtmlBox& getHtmlBox() const { return m_htmlBox; }
+    const HtmlBox& getHtmlBox() const { return m_htmlBox.view(); }
     // Built from an element of an HTML document.
-    bool isOnHtml() const { return m_htmlBox.node != nullptr; }
+    bool isOnHtml() const { return getHtmlBox().node != nullptr; }
     // CSS selectors over the widget's element and its descendants; their widgets, in document
     // order. Nothing for a widget not on HTML.
     UIWidgetPtr querySelector(std::string_view selector) const;
@@ -615,10 +616,10 @@ public:
     void resetChildAutoSizes();
 
     // The document side of a widget built from HTML: its node, document and generated id.
-    const std::shared_ptr<HtmlNode>& getHtmlNode() const { return m_htmlBox.node; }
+    const std::shared_ptr<HtmlNode>& getHtmlNode() const { return getHtmlBox().node; }
     void setHtmlNode(const std::shared_ptr<HtmlNode>& node, uint32_t documentId);
-    uint32_t getHtmlDocumentId() const { return m_htmlBox.documentId; }
-    const std::string& getHtmlId() const { return m_htmlBox.htmlId; }
+    uint32_t getHtmlDocumentId() const { return getHtmlBox().documentId; }
+    const std::string& getHtmlId() const { return getHtmlBox().htmlId; }
     // A fresh "html_<n>" id; the node's "id" attribute becomes the widget id unless another node
     // of the document holds it.
     void ensureUniqueHtmlId();
@@ -627,7 +628,7 @@ public:
     UIWidgetPtr append(const std::string& text);
     UIWidgetPtr insert(int position, const std::string& text);
     UIWidgetPtr prepend(const std::string& text);
-    void setInHtmlFlow(bool inFlow) { m_htmlBox.inFlow = inFlow; }
+    void setInHtmlFlow(bool inFlow) { getHtmlBox().inFlow = inFlow; }
 
     // The deferred passes of HTML layout: a mark queues the widget once, one flush per poll runs
     // the size pass, then the display pass, of every queued widget.
@@ -759,6 +760,15 @@ private:
     void callDestroyHandler();
     void chooseSource();
     bool computeState(Fw::WidgetState state) const;
+    // The states of the wanted mask that are set, as computeState gives each.
+    uint32_t computeStates(uint32_t wanted) const;
+    // As updateState on each state of the mask in turn, from the lowest one.
+    void updateStatesIn(uint32_t mask);
+    // Active, disabled and hidden follow the parent's.
+    static bool isInheritedState(Fw::WidgetState state)
+    {
+        return state == Fw::ActiveState || state == Fw::DisabledState || state == Fw::HiddenState;
+    }
     // Sets a state that computeState found changed, then tells the children, style and handlers.
     void changeState(Fw::WidgetState state, bool newStatus);
     bool refusesChild(const UIWidgetPtr& child, std::string_view verb) const;
@@ -795,7 +805,7 @@ private:
     // Applies the minimum and maximum sizes to a requested rectangle, keeping its top-left corner.
     Rect limitedRect(const Rect& rect) const
     {
-        return m_minSize == Size(-1, -1) && m_maxSize == Size(-1, -1) ? rect : applySizeLimits(rect);
+        return rarePart().minSize == Size(-1, -1) && rarePart().maxSize == Size(-1, -1) ? rect : applySizeLimits(rect);
     }
     Rect applySizeLimits(const Rect& rect) const;
     // Keeps the children that no anchor places inside this widget.
@@ -806,8 +816,6 @@ private:
     // Side 0 top, 1 right, 2 bottom, 3 left.
     void setPixelInset(int side, int value);
     void createVerticalScrollBar();
-    // The scroll bar that "scroll" made, reused while it stays beside the widget.
-    std::weak_ptr<UIWidget> m_verticalScrollBar;
 
     // Identity and tree.
     std::string m_id;
@@ -822,100 +830,144 @@ private:
 
     // Geometry.
     Rect m_rect;
-    Point m_virtualOffset;
-    Size m_minSize;
-    Size m_maxSize;
     EdgeGroup m_margin;
     EdgeGroup m_padding;
     Fw::AlignmentFlag m_textAlign{Fw::AlignCenter};
     DisplayType m_display{DisplayInline};
-    DisplayType m_displayBeforeCondition{DisplayInline};
-    HtmlBox m_htmlBox;
+    // The CSS box, made for widgets built from HTML and by the first CSS property set.
+    UIWidgetPart<HtmlBox> m_htmlBox;
     OverflowType m_overflow{OverflowHidden};
 
     // Layout, children and lifecycle bookkeeping.
     UILayoutPtr m_layout;
-    UIWidgetList m_lockedChildren;
     UIWidgetPtr m_focusedChild;
-    absl::flat_hash_map<std::string, UIWidgetPtr> m_childrenById;
-    absl::flat_hash_map<std::string, std::function<void()>> m_onDestroyCallbacks;
-    Timer m_clickTimer;
+    // Made by the first child.
+    UIWidgetPart<absl::flat_hash_map<std::string, UIWidgetPtr>> m_childrenById;
     Fw::FocusReason m_lastFocusReason{Fw::ActiveFocusReason};
     Fw::AutoFocusPolicy m_autoFocusPolicy{Fw::AutoFocusLast};
     uint64_t m_flags{DefaultFlags};
-    PainterShaderProgramPtr m_shader;
     uint32_t m_states{0};
     mutable uint64_t m_inheritedEpoch{0};
     mutable uint16_t m_inheritedKnown{0};
     mutable uint16_t m_inheritedValues{0};
 
-    uint16_t m_autoRepeatDelay{500};
-    Point m_lastClickPosition;
-    absl::flat_hash_map<int, int> m_sounds;
 
     // Appearance.
     float m_opacity{1.0f};
-    float m_rotation{0.0f};
     Color m_color{Color::white};
     Color m_backgroundColor{Color::alpha};
-    Rect m_backgroundRect;
-    EdgeColors m_borderColor;
-    EdgeGroup m_borderWidth;
     uint8_t m_backgroundDrawOrder{0};
     uint8_t m_imageDrawOrder{0};
     uint8_t m_iconDrawOrder{0};
     uint8_t m_borderDrawOrder{0};
     uint8_t m_textDrawOrder{0};
-    TexturePtr m_icon;
-    Color m_iconColor{Color::white};
-    Rect m_iconRect;
-    Rect m_iconClip;
-    Fw::AlignmentFlag m_iconAlign{Fw::AlignNone};
-    Point m_iconOffset;
 
-    // Image and its cached vertices.
-    TexturePtr m_imageTexture;
-    std::string m_imageSource;
-    Color m_imageColor{Color::white};
-    Rect m_imageRect;
-    Rect m_imageClip;
-    EdgeGroup m_imageBorder;
-    CoordsBufferPtr m_imageCoordsBuffer;
-    Rect m_imageCachedScreenRect;
-    const AtlasRegion* m_imageAtlasRegion{nullptr};
-    uint32_t m_imageAnimationFrame{0};
-    Timer m_imageAnimationTimer;
-
-    // Text, its layout and its cached glyphs.
-    std::string m_text;
-    std::string m_drawText;
+    // The font the text is drawn with; the text itself is in the text part.
     BitmapFontPtr m_font;
-    float m_fontScale{1.0f};
-    Point m_textOffset;
-    Size m_textSize;
-    uint16_t m_textOverflowLength{0};
-    std::string m_textOverflowCharacter{"..."};
-    std::string m_textLang;
-    std::string m_ttfPath;
-    std::string m_ttfFamily;
-    int m_ttfSize{0};
-    int m_strokeWidth{0};
-    Color m_strokeColor{Color::black};
-    TextWrapOptions m_textWrapOptions;
-    std::vector<Point> m_glyphsPositions;
-    std::vector<Rect> m_glyphsRects;
-    CoordsBufferPtr m_textCoordsBuffer;
-    Rect m_textCachedScreenRect;
-    const AtlasRegion* m_lastFontTexture{nullptr};
 
-    // Coloured runs (positions in the text, and in the shown text after wrapping).
-    TextColorRanges m_textColorRuns;
-    TextColorRanges m_wrappedTextColorRuns;
-    Color m_textSegmentColor{Color::white};
-    std::vector<std::pair<Color, CoordsBufferPtr>> m_colorCoordsBuffers;
-
-    // Text events, their hit areas and the underlines of those.
-    std::vector<TextEvent> m_textEvents;
-    std::vector<TextEventBox> m_textEventAreas;
-    CoordsBufferPtr m_textEventCoordsBuffer;
+    // The parts most widgets never use, each made by its first change (see UIWidgetPart).
+    // Rarely set values and what only some widgets keep.
+    struct RarePart
+    {
+        Point virtualOffset;
+        Size minSize;
+        Size maxSize;
+        float rotation{0.0f};
+        uint16_t autoRepeatDelay{500};
+        DisplayType displayBeforeCondition{DisplayInline};
+        PainterShaderProgramPtr shader;
+        UIWidgetList lockedChildren;
+        // The scroll bar that "scroll" made, reused while it stays beside the widget.
+        std::weak_ptr<UIWidget> verticalScrollBar;
+    };
+    struct EventPart
+    {
+        EventPart() { clickTimer.stop(); }
+        absl::flat_hash_map<std::string, std::function<void()>> onDestroyCallbacks;
+        absl::flat_hash_map<int, int> sounds;
+        Timer clickTimer;
+        Point lastClickPosition;
+    };
+    struct BoxPart
+    {
+        Rect backgroundRect;
+        EdgeColors borderColor;
+        EdgeGroup borderWidth;
+    };
+    struct IconPart
+    {
+        TexturePtr icon;
+        Color iconColor{Color::white};
+        Rect iconRect;
+        Rect iconClip;
+        Fw::AlignmentFlag iconAlign{Fw::AlignNone};
+        Point iconOffset;
+    };
+    // The image and its cached vertices.
+    struct ImagePart
+    {
+        TexturePtr imageTexture;
+        std::string imageSource;
+        Color imageColor{Color::white};
+        Rect imageRect;
+        Rect imageClip;
+        EdgeGroup imageBorder;
+        CoordsBufferPtr imageCoordsBuffer;
+        Rect imageCachedScreenRect;
+        const AtlasRegion* imageAtlasRegion{nullptr};
+        uint32_t imageAnimationFrame{0};
+        Timer imageAnimationTimer;
+    };
+    // The text's layout, its cached glyphs, its coloured runs and its events.
+    struct TextPart
+    {
+        std::string text;
+        float fontScale{1.0f};
+        TextWrapOptions textWrapOptions{.overflowWrap = 1, .hyphens = 1, .noBreakSpace = true, .softHyphen = true,
+                                        .zeroWidthSpace = true, .wordJoiner = true};
+        std::string drawText;
+        Point textOffset;
+        Size textSize;
+        uint16_t textOverflowLength{0};
+        std::string textOverflowCharacter{"..."};
+        std::string textLang;
+        std::string ttfPath;
+        std::string ttfFamily;
+        int ttfSize{0};
+        int strokeWidth{0};
+        Color strokeColor{Color::black};
+        std::vector<Point> glyphsPositions;
+        std::vector<Rect> glyphsRects;
+        CoordsBufferPtr textCoordsBuffer;
+        Rect textCachedScreenRect;
+        const AtlasRegion* lastFontTexture{nullptr};
+        // Coloured runs (positions in the text, and in the shown text after wrapping).
+        TextColorRanges textColorRuns;
+        TextColorRanges wrappedTextColorRuns;
+        Color textSegmentColor{Color::white};
+        std::vector<std::pair<Color, CoordsBufferPtr>> colorCoordsBuffers;
+        // Text events, their hit areas and the underlines of those.
+        std::vector<TextEvent> textEvents;
+        std::vector<TextEventBox> textEventAreas;
+        CoordsBufferPtr textEventCoordsBuffer;
+    };
+    // The non-const accessors make the part; the const ones read its defaults while it is absent.
+    RarePart& rarePart() { return m_rarePart.edit(); }
+    const RarePart& rarePart() const { return m_rarePart.view(); }
+    EventPart& eventPart() { return m_eventPart.edit(); }
+    const EventPart& eventPart() const { return m_eventPart.view(); }
+    BoxPart& boxPart() { return m_boxPart.edit(); }
+    const BoxPart& boxPart() const { return m_boxPart.view(); }
+    IconPart& iconPart() { return m_iconPart.edit(); }
+    const IconPart& iconPart() const { return m_iconPart.view(); }
+    ImagePart& imagePart() { return m_imagePart.edit(); }
+    const ImagePart& imagePart() const { return m_imagePart.view(); }
+    TextPart& textPart() { return m_textPart.edit(); }
+    const TextPart& textPart() const { return m_textPart.view(); }
+    UIWidgetPart<RarePart> m_rarePart;
+    UIWidgetPart<EventPart> m_eventPart;
+    UIWidgetPart<BoxPart> m_boxPart;
+    UIWidgetPart<IconPart> m_iconPart;
+    UIWidgetPart<ImagePart> m_imagePart;
+    UIWidgetPart<TextPart> m_textPart;
 };

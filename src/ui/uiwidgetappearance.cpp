@@ -16,103 +16,103 @@ void UIWidget::setBackgroundColor(const Color& color)
 
 void UIWidget::setBackgroundRect(const Rect& rect)
 {
-    m_backgroundRect = rect;
+    boxPart().backgroundRect = rect;
     repaint();
 }
 
 void UIWidget::setBackgroundOffset(const Point& offset)
 {
-    m_backgroundRect.moveTo(offset);
+    boxPart().backgroundRect.moveTo(offset);
     repaint();
 }
 
 void UIWidget::setBackgroundOffsetX(int x)
 {
-    m_backgroundRect.setLeft(x);
+    boxPart().backgroundRect.setLeft(x);
     repaint();
 }
 
 void UIWidget::setBackgroundOffsetY(int y)
 {
-    m_backgroundRect.setTop(y);
+    boxPart().backgroundRect.setTop(y);
     repaint();
 }
 
 void UIWidget::setBackgroundSize(const Size& size)
 {
-    m_backgroundRect.setSize(size);
+    boxPart().backgroundRect.setSize(size);
     repaint();
 }
 
 void UIWidget::setBackgroundWidth(int width)
 {
-    m_backgroundRect.setWidth(width);
+    boxPart().backgroundRect.setWidth(width);
     repaint();
 }
 
 void UIWidget::setBackgroundHeight(int height)
 {
-    m_backgroundRect.setHeight(height);
+    boxPart().backgroundRect.setHeight(height);
     repaint();
 }
 
 void UIWidget::setBorderColor(const Color& color)
 {
-    m_borderColor = {color, color, color, color};
+    boxPart().borderColor = {color, color, color, color};
     updateLayout();
 }
 
 void UIWidget::setBorderColorTop(const Color& color)
 {
-    m_borderColor.top = color;
+    boxPart().borderColor.top = color;
     repaint();
 }
 
 void UIWidget::setBorderColorRight(const Color& color)
 {
-    m_borderColor.right = color;
+    boxPart().borderColor.right = color;
     repaint();
 }
 
 void UIWidget::setBorderColorBottom(const Color& color)
 {
-    m_borderColor.bottom = color;
+    boxPart().borderColor.bottom = color;
     repaint();
 }
 
 void UIWidget::setBorderColorLeft(const Color& color)
 {
-    m_borderColor.left = color;
+    boxPart().borderColor.left = color;
     repaint();
 }
 
 void UIWidget::setBorderWidth(int width)
 {
-    m_borderWidth.setAll(width);
+    boxPart().borderWidth.setAll(width);
     updateLayout();
 }
 
 void UIWidget::setBorderWidthTop(int width)
 {
-    m_borderWidth.top = width;
+    boxPart().borderWidth.top = width;
     repaint();
 }
 
 void UIWidget::setBorderWidthRight(int width)
 {
-    m_borderWidth.right = width;
+    boxPart().borderWidth.right = width;
     repaint();
 }
 
 void UIWidget::setBorderWidthBottom(int width)
 {
-    m_borderWidth.bottom = width;
+    boxPart().borderWidth.bottom = width;
     repaint();
 }
 
 void UIWidget::setBorderWidthLeft(int width)
 {
-    m_borderWidth.left = width;
+    boxPart().borderWidth.left = width;
     repaint();
 }
 
@@ -122,70 +122,70 @@ void UIWidget::setIcon(const std::string& path)
     g_dispatcher.addEvent([self = self(), path] {
         if(self->isDestroyed())
             return;
-        self->m_icon = path.empty() ? nullptr : g_textures.getTexture(path);
-        if(self->m_icon && !self->m_iconClip.isValid())
-            self->m_iconClip = Rect(Point(0, 0), self->m_icon->getSize());
+        self->iconPart().icon = path.empty() ? nullptr : g_textures.getTexture(path);
+        if(self->iconPart().icon && !self->iconPart().iconClip.isValid())
+            self->iconPart().iconClip = Rect(Point(0, 0), self->iconPart().icon->getSize());
         self->repaint();
     });
 }
 
 void UIWidget::setIconColor(const Color& color)
 {
-    m_iconColor = color;
+    iconPart().iconColor = color;
     repaint();
 }
 
 void UIWidget::setIconRect(const Rect& rect)
 {
-    m_iconRect = rect;
+    iconPart().iconRect = rect;
     repaint();
 }
 
 void UIWidget::setIconSize(const Size& size)
 {
-    m_iconRect.setSize(size);
+    iconPart().iconRect.setSize(size);
     repaint();
 }
 
 void UIWidget::setIconWidth(int width)
 {
-    m_iconRect.setWidth(width);
+    iconPart().iconRect.setWidth(width);
     repaint();
 }
 
 void UIWidget::setIconHeight(int height)
 {
-    m_iconRect.setHeight(height);
+    iconPart().iconRect.setHeight(height);
     repaint();
 }
 
 void UIWidget::setIconClip(const Rect& rect)
 {
-    m_iconClip = rect;
+    iconPart().iconClip = rect;
     repaint();
 }
 
 void UIWidget::setIconAlign(Fw::AlignmentFlag align)
 {
-    m_iconAlign = align;
+    iconPart().iconAlign = align;
     repaint();
 }
 
 void UIWidget::setIconOffset(const Point& offset)
 {
-    m_iconOffset = offset;
+    iconPart().iconOffset = offset;
     repaint();
 }
 
 void UIWidget::setIconOffsetX(int x)
 {
-    m_iconOffset.x = x;
+    iconPart().iconOffset.x = x;
     repaint();
 }
 
 void UIWidget::setIconOffsetY(int y)
 {
-    m_iconOffset.y = y;
+    iconPart().iconOffset.y = y;
     repaint();
 }
 
@@ -193,17 +193,18 @@ void UIWidget::setColor(const Color& color)
 {
     if(color == m_color)
         return;
-    if(!m_textColorRuns.empty()) {
+    auto& part = textPart();
+    if(!part.textColorRuns.empty()) {
         // Only the runs in the widget colour follow it; explicitly coloured runs keep theirs.
-        for(TextColorRanges* runs : {&m_textColorRuns, &m_wrappedTextColorRuns})
+        for(TextColorRanges* runs : {&part.textColorRuns, &part.wrappedTextColorRuns})
             for(auto& run : *runs)
-                if(run.second == m_textSegmentColor)
+                if(run.second == part.textSegmentColor)
                     run.second = color;
-        m_textSegmentColor = color;
-        m_colorCoordsBuffers.clear();
-        if(m_textCoordsBuffer)
-            m_textCoordsBuffer->clear();
-        m_textCachedScreenRect = Rect();
+        part.textSegmentColor = color;
+        part.colorCoordsBuffers.clear();
+        if(part.textCoordsBuffer)
+            part.textCoordsBuffer->clear();
+        part.textCachedScreenRect = Rect();
     }
     m_color = color;
     repaint();
@@ -219,8 +220,9 @@ void UIWidget::setFont(const std::string& name)
 
 void UIWidget::setFontScale(float scale)
 {
-    m_fontScale = scale;
-    m_textCachedScreenRect = Rect();
+    auto& part = textPart();
+    part.fontScale = scale;
+    part.textCachedScreenRect = Rect();
     updateText();
 }
 
@@ -232,6 +234,6 @@ void UIWidget::setOpacity(float opacity)
 
 void UIWidget::setRotation(float degrees)
 {
-    m_rotation = degrees;
+    rarePart().rotation = degrees;
     repaint();
 }

@@ -96,7 +96,7 @@ void applyEvents(UIWidget& widget, const ZRMLNode& entry)
 // The text of an HTML element replaces its child widgets.
 void applyInheritText(UIWidget& widget, const ZRMLNode& entry)
 {
-    const std::shared_ptr<HtmlNode>& node = widget.getHtmlBox().node;
+    const std::shared_ptr<HtmlNode>& node = widget.getHtmlNode();
     if(!node || !entry.value<bool>())
         return;
     // Text bound to an expression stays bound once the element takes it over.

@@ -38,8 +38,8 @@ enum Side { Top, Right, Bottom, Left };
 
 void applyMarginSide(UIWidget& widget, Side side, std::string_view value)
 {
-    HtmlBox& box = widget.getHtmlBox();
     if(css::isAutoText(value)) {
+        HtmlBox& box = widget.getHtmlBox();
         switch(side) {
         case Top:
             widget.setMarginTop(0);
@@ -65,19 +65,15 @@ void applyMarginSide(UIWidget& widget, Side side, std::string_view value)
     const int margin = static_cast<int>(stdext::string_to_rounded_int(value));
     switch(side) {
     case Top:
-        box.marginTopAuto = false;
         widget.setMarginTop(margin);
         break;
     case Right:
-        box.marginRightAuto = false;
         widget.setMarginRight(margin);
         break;
     case Bottom:
-        box.marginBottomAuto = false;
         widget.setMarginBottom(margin);
         break;
     case Left:
-        box.marginLeftAuto = false;
         widget.setMarginLeft(margin);
         break;
     }
@@ -245,7 +241,7 @@ constexpr Key GeometryKeys[] = {
     {"size",
      [](UIWidget& w, const ZRMLNode& e) {
          // Widgets built from HTML take their sizes from "width" and "height" alone.
-         if(!w.getHtmlBox().node)
+         if(!w.isOnHtml())
              w.setSize(e.value<Size>());
      }},
     {"fixed-size", [](UIWidget& w, const ZRMLNode& e) { w.setFixedSize(e.value<bool>()); }},

@@ -74,7 +74,7 @@ bool UIWidget::takeChild(const UIWidgetPtr& child)
 
 void UIWidget::adoptChild(const UIWidgetPtr& child)
 {
-    m_childrenById.insert_or_assign(child->getId(), child);
+    m_childrenById.edit().insert_or_assign(child->getId(), child);
     child->m_parent = self();
     child->inheritedInputChanged();
     if(!m_layout)
@@ -115,8 +115,7 @@ void UIWidget::addChild(const UIWidgetPtr& child)
         storeField(child->getId());
     }
     if(previousLast) {
-        previousLast->updateState(Fw::MiddleState);
-        previousLast->updateState(Fw::LastState);
+        previousLast->updateStatesIn(Fw::MiddleState | Fw::LastState);
     }
     mirrorChildNode(child, m_children.size() - 1);
     g_ui.onWidgetVisibilityChanged(child);
@@ -159,7 +158,7 @@ void UIWidget::removeChild(const UIWidgetPtr& child)
 
     const auto position = static_cast<std::size_t>(removed->m_childIndex - 1);
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
-    m_childrenById.erase(removed->getId());
+    m_childrenById.edit().erase(removed->getId());
     renumberChildren(position, m_children.size());
     removed->m_childIndex = -1;
     removed->m_parent = nullptr;
@@ -168,7 +167,7 @@ void UIWidget::removeChild(const UIWidgetPtr& child)
     if(m_layout)
         m_layout->removeWidget(removed);
     if(isOnHtml() && removed->isOnHtml()) {
-        m_htmlBox.node->removeChild(removed->getHtmlNode());
+        getHtmlNode()->removeChild(removed->getHtmlNode());
         updateAutoSizeAncestors(true);
     }
     if(removed->hasFlag(FlagCustomId) && hasField(removed->getId()))
@@ -197,7 +196,8 @@ void UIWidget::removeChildren()
         layout->disableUpdates();
     m_focusedChild = nullptr;
     forgetInheritedStates();
-    m_lockedChildren.clear();
+    if(m_rarePart.exists())
+        rarePart().lockedChildren.clear();
     // The children held now leave; removing runs handlers, and what they add meanwhile stays.
     const UIWidgetList children = m_children;
     for(const UIWidgetPtr& child : children) {
@@ -215,8 +215,10 @@ void UIWidget::destroyChildren()
         layout->disableUpdates();
     m_focusedChild = nullptr;
     forgetInheritedStates();
-    m_lockedChildren.clear();
-    m_childrenById.clear();
+    if(m_rarePart.exists())
+        rarePart().lockedChildren.clear();
+    if(m_childrenById.exists())
+        m_childrenById.edit().clear();
     // The children held now are destroyed; their handlers may take others out first, and what
     // they add meanwhile stays.
     const UIWidgetList children = m_children;
@@ -329,11 +331,7 @@ void UIWidget::updateChildrenIndexStates()
         // Cleared first, so that a change made by a handler below is refreshed too.
         self->setFlag(FlagIndexStatesPending, false);
         const UIWidgetList children = self->m_children;
-        for(const UIWidgetPtr& child : children) {
-            child->updateState(Fw::FirstState);
-            child->updateState(Fw::MiddleState);
-            child->updateState(Fw::LastState);
-            child->updateState(Fw::AlternateState);
-        }
+        for(const UIWidgetPtr& child : children)
+            child->updateStatesIn(Fw::FirstState | Fw::MiddleState | Fw::LastState | Fw::AlternateState);
     });
 }

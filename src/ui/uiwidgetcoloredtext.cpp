@@ -43,12 +43,13 @@ void addDottedUnderline(CoordsBuffer& buffer, const Rect& box)
 
 void UIWidget::clearTextMarkup()
 {
-    m_textColorRuns.clear();
-    m_wrappedTextColorRuns.clear();
-    m_colorCoordsBuffers.clear();
-    if(m_textCoordsBuffer)
-        m_textCoordsBuffer->clear();
-    m_textEvents.clear();
+    auto& part = textPart();
+    part.textColorRuns.clear();
+    part.wrappedTextColorRuns.clear();
+    part.colorCoordsBuffers.clear();
+    if(part.textCoordsBuffer)
+        part.textCoordsBuffer->clear();
+    part.textEvents.clear();
 }
 
 void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall)
@@ -56,12 +57,13 @@ void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall
     clearTextMarkup();
     std::string text;
     text.reserve(coloredText.size());
-    m_textColorRuns.reserve(coloredText.size() / 20 + 5);
-    m_textSegmentColor = m_color;
+    auto& part = textPart();
+    part.textColorRuns.reserve(coloredText.size() / 20 + 5);
+    part.textSegmentColor = m_color;
 
     const auto append = [&](std::string_view piece, const Color& color) {
         const std::string plain = extractTextEvents(piece, text.size());
-        m_textColorRuns.emplace_back(int(text.size()), color);
+        part.textColorRuns.emplace_back(int(text.size()), color);
         text += plain;
     };
     // Long server texts repeat a few colours, and reading one from text is slow.
@@ -69,7 +71,7 @@ void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall
     std::size_t rest = 0;
     while(const auto run = textmarkup::findColoredRun(coloredText, rest)) {
         if(run->begin > rest)
-            append(coloredText.substr(rest, run->begin - rest), m_textSegmentColor);
+            append(coloredText.substr(rest, run->begin - rest), part.textSegmentColor);
         auto known = colors.find(run->color);
         if(known == colors.end())
             known = colors.emplace(run->color, Color(run->color)).first;
@@ -77,14 +79,14 @@ void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall
         rest = run->end;
     }
     if(rest < coloredText.size())
-        append(coloredText.substr(rest), m_textSegmentColor);
+        append(coloredText.substr(rest), part.textSegmentColor);
 
     if(isTextOnlyUpperCase())
         stdext::toupper(text);
-    std::string oldText = std::exchange(m_text, std::move(text));
+    std::string oldText = std::exchange(part.text, std::move(text));
     updateText();
     if(!dontFireLuaCall)
-        onTextChange(m_text, oldText);
+        onTextChange(part.text, oldText);
 }
 
 std::string UIWidget::extractTextEvents(std::string_view piece, std::size_t base)
@@ -106,7 +108,7 @@ std::string UIWidget::extractTextEvents(std::string_view piece, std::size_t base
             content.remove_prefix(1);
         // A span over a line break loses its tags but is no span.
         if(content.find_first_of("\r\n") == std::string_view::npos)
-            m_textEvents.push_back({std::string(content), base + out.size(), base + out.size() + content.size(), noUnderline});
+            textPart().textEvents.push_back({std::string(content), base + out.size(), base + out.size() + content.size(), noUnderline});
         out.append(content);
         pos = close + EventClose.size();
     }
@@ -116,61 +118,63 @@ std::string UIWidget::extractTextEvents(std::string_view piece, std::size_t base
 
 void UIWidget::parseTextEvents()
 {
-    const std::string marked = std::exchange(m_text, std::string());
-    m_textEvents.clear();
+    auto& part = textPart();
+    const std::string marked = std::exchange(part.text, std::string());
+    part.textEvents.clear();
     std::size_t pos = 0;
     while(const auto span = textmarkup::findTextEvent(marked, pos)) {
-        m_text.append(marked, pos, span->begin - pos);
+        part.text.append(marked, pos, span->begin - pos);
         std::string_view content = span->text;
         const bool noUnderline = content.starts_with(textmarkup::NoUnderlineMarker);
         if(noUnderline)
             content.remove_prefix(1);
-        m_textEvents.push_back({std::string(content), m_text.size(), m_text.size() + content.size(), noUnderline});
-        m_text.append(content);
+        part.textEvents.push_back({std::string(content), part.text.size(), part.text.size() + content.size(), noUnderline});
+        part.text.append(content);
         pos = span->end;
     }
-    m_text.append(marked, pos);
+    part.text.append(marked, pos);
 }
 
 void UIWidget::updateTextEventBoxes(const std::vector<Rect>& glyphRects)
 {
-    m_textEventAreas.clear();
-    if(m_textEventCoordsBuffer)
-        m_textEventCoordsBuffer->clear();
-    if(glyphRects.empty() || m_textEvents.empty())
+    auto& part = textPart();
+    part.textEventAreas.clear();
+    if(part.textEventCoordsBuffer)
+        part.textEventCoordsBuffer->clear();
+    if(glyphRects.empty() || part.textEvents.empty())
         return;
-    if(!m_textEventCoordsBuffer)
-        m_textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
+    if(!part.textEventCoordsBuffer)
+        part.textEventCoordsBuffer = std::make_shared<CoordsBuffer>();
 
-    const bool wrapped = isTextWrap() && m_rect.isValid() && m_drawText != m_text;
+    const bool wrapped = isTextWrap() && m_rect.isValid() && part.drawText != part.text;
     std::vector<std::size_t> index;
     if(wrapped)
-        index = textToDrawTextIndex(m_text, m_drawText);
+        index = textToDrawTextIndex(part.text, part.drawText);
 
     const auto close = [&](const Rect& box, const TextEvent& event) {
         if(!box.isValid())
             return;
-        m_textEventAreas.push_back({box, event.text});
+        part.textEventAreas.push_back({box, event.text});
         if(!event.noUnderline)
-            addDottedUnderline(*m_textEventCoordsBuffer, box);
+            addDottedUnderline(*part.textEventCoordsBuffer, box);
     };
-    for(const TextEvent& event : m_textEvents) {
+    for(const TextEvent& event : part.textEvents) {
         std::size_t start = event.start, end = event.end;
         if(wrapped) {
-            start = std::min(start, m_text.size());
-            end = std::min(end, m_text.size());
+            start = std::min(start, part.text.size());
+            end = std::min(end, part.text.size());
             if(start >= end)
                 start = end = 0;
             else {
-                start = std::min(index[start], m_drawText.size());
-                end = std::min(index[end], m_drawText.size());
+                start = std::min(index[start], part.drawText.size());
+                end = std::min(index[end], part.drawText.size());
             }
         }
         end = std::min(end, glyphRects.size());
         Rect box;
         bool open = false;
         for(std::size_t i = start; i < end; ++i) {
-            if(i < m_drawText.size() && m_drawText[i] == '\n') {
+            if(i < part.drawText.size() && part.drawText[i] == '\n') {
                 close(box, event);
                 open = false;
             } else if(!open) {
@@ -190,13 +194,14 @@ void UIWidget::updateTextEventGlyphs()
     if(!m_rect.isValid() || !m_font)
         return;
     Size size(-1, -1);
-    m_font->calculateGlyphsPositions(m_drawText, m_textAlign, m_glyphsPositions, &size);
-    m_glyphsRects.resize(m_drawText.size());
+    auto& part = textPart();
+    m_font->calculateGlyphsPositions(part.drawText, m_textAlign, part.glyphsPositions, &size);
+    part.glyphsRects.resize(part.drawText.size());
 
     if(isTextHorizontalAutoResize() || isTextVerticalAutoResize()) {
         // Unlike updateText, no font scale here.
-        size.setWidth(size.width() + m_textOffset.x + m_padding.left + m_padding.right);
-        size.setHeight(size.height() + m_textOffset.y + m_padding.bottom + m_padding.top);
+        size.setWidth(size.width() + part.textOffset.x + m_padding.left + m_padding.right);
+        size.setHeight(size.height() + part.textOffset.y + m_padding.bottom + m_padding.top);
         const int width = m_rect.width() <= 0 || (isTextHorizontalAutoResize() && !isTextWrap()) ? size.width() : m_rect.width();
         const int height = m_rect.height() <= 0 || isTextVerticalAutoResize() ? size.height() : m_rect.height();
         setRect(Rect(m_rect.topLeft(), Size(width, height)));
@@ -207,13 +212,13 @@ void UIWidget::updateTextEventGlyphs()
                  : m_textAlign & Fw::AlignVerticalCenter ? (padded.height() - size.height()) / 2 : 0;
     const int dx = m_textAlign & Fw::AlignRight ? padded.width() - size.width()
                  : m_textAlign & Fw::AlignHorizontalCenter ? (padded.width() - size.width()) / 2 : 0;
-    for(std::size_t i = 0; i < m_drawText.size(); ++i) {
-        Rect& glyph = m_glyphsRects[i];
+    for(std::size_t i = 0; i < part.drawText.size(); ++i) {
+        Rect& glyph = part.glyphsRects[i];
         glyph = Rect();
-        const auto c = static_cast<uint8_t>(m_drawText[i]);
-        if(c < 32 || i >= m_glyphsPositions.size())
+        const auto c = static_cast<uint8_t>(part.drawText[i]);
+        if(c < 32 || i >= part.glyphsPositions.size())
             continue;
-        const Point& at = m_glyphsPositions[i];
+        const Point& at = part.glyphsPositions[i];
         const Size& glyphSize = m_font->getGlyphSize(c);
         const int left = padded.x1 + at.x + dx;
         const int top = padded.y1 + at.y + dy;
@@ -222,5 +227,5 @@ void UIWidget::updateTextEventGlyphs()
         if(right >= padded.x1 && left <= padded.x2 && bottom >= padded.y1 && top <= padded.y2)
             glyph = Rect(Point(left, top), Point(std::min(right, padded.x2), std::min(bottom, padded.y2)));
     }
-    updateTextEventBoxes(m_glyphsRects);
+    updateTextEventBoxes(part.glyphsRects);
 }

@@ -40,24 +40,24 @@ SizeRule lengthRule(std::string_view text)
 void UIWidget::setFlexGrow(float grow)
 {
     grow = std::max(grow, 0.0f);
-    if(!differs(grow, m_htmlBox.flexItem.grow))
+    if(!differs(grow, getHtmlBox().flexItem.grow))
         return;
-    m_htmlBox.flexItem.grow = grow;
+    getHtmlBox().flexItem.grow = grow;
     updateParentLayout();
 }
 
 void UIWidget::setFlexShrink(float shrink)
 {
     shrink = std::max(shrink, 0.0f);
-    if(!differs(shrink, m_htmlBox.flexItem.shrink))
+    if(!differs(shrink, getHtmlBox().flexItem.shrink))
         return;
-    m_htmlBox.flexItem.shrink = shrink;
+    getHtmlBox().flexItem.shrink = shrink;
     updateParentLayout();
 }
 
 void UIWidget::setFlexBasis(FlexBasisKind kind, float value)
 {
-    FlexItemStyle& item = m_htmlBox.flexItem;
+    FlexItemStyle& item = getHtmlBox().flexItem;
     if(kind == item.basisKind && !differs(value, item.basis))
         return;
     item.basisKind = kind;
@@ -104,7 +104,7 @@ void UIWidget::setGap(int rowGap, int columnGap)
 {
     rowGap = std::max(rowGap, 0);
     columnGap = std::max(columnGap, 0);
-    FlexContainerStyle& flex = m_htmlBox.flex;
+    FlexContainerStyle& flex = getHtmlBox().flex;
     if(flex.rowGap == rowGap && flex.columnGap == columnGap)
         return;
     flex.rowGap = rowGap;
@@ -118,7 +118,7 @@ void UIWidget::setLineHeight(std::string_view lineHeight)
     rule.computed = rule.value;
     rule.generation = 0;
     rule.dirty = true;
-    m_htmlBox.lineHeight = rule;
+    getHtmlBox().lineHeight = rule;
 }
 
 void UIWidget::setPositionOffset(std::string_view side, std::string_view offset)
@@ -128,15 +128,15 @@ void UIWidget::setPositionOffset(std::string_view side, std::string_view offset)
         if(Sides[i] != side)
             continue;
         const SizeRule rule = lengthRule(offset);
-        m_htmlBox.insets[i].unit = rule.unit;
-        m_htmlBox.insets[i].value = rule.value;
+        getHtmlBox().insets[i].unit = rule.unit;
+        getHtmlBox().insets[i].value = rule.value;
         return;
     }
 }
 
 void UIWidget::setPixelInset(int side, int value)
 {
-    SizeRule& inset = m_htmlBox.insets[side];
+    SizeRule& inset = getHtmlBox().insets[side];
     inset.unit = SizeUnit::Px;
     inset.value = value;
     updateLayout();
@@ -145,10 +145,10 @@ void UIWidget::setPixelInset(int side, int value)
 
 void UIWidget::setPositionType(PositionType type)
 {
-    m_htmlBox.position = type;
+    getHtmlBox().position = type;
     if(type == PositionType::Absolute && isOnHtml())
         for(const bool isWidth : {true, false}) {
-            const SizeRule& rule = isWidth ? m_htmlBox.width : m_htmlBox.height;
+            const SizeRule& rule = isWidth ? getHtmlBox().width : getHtmlBox().height;
             // An undeclared size is the widget's own rectangle, not a length of 0 to apply.
             if(!rule.declared)
                 continue;
@@ -161,14 +161,14 @@ void UIWidget::setPositionType(PositionType type)
 
 void UIWidget::setMarginTopAuto(bool isAuto)
 {
-    m_htmlBox.marginTopAuto = isAuto;
+    getHtmlBox().marginTopAuto = isAuto;
     updateParentLayout();
     scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginBottomAuto(bool isAuto)
 {
-    m_htmlBox.marginBottomAuto = isAuto;
+    getHtmlBox().marginBottomAuto = isAuto;
     updateParentLayout();
     scheduleParentHtmlUpdate();
 }

@@ -61,11 +61,12 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType drawPane)
     const Rect oldClipRect = pool->getClipRect();
     if(clipping)
         pool->setClipRect(visibleRect);
-    const bool rotated = m_rotation != 0.0f;
+    const float rotation = m_rarePart.view().rotation;
+    const bool rotated = rotation != 0.0f;
     if(rotated) {
         pool->pushTransformMatrix();
         const Point centre = m_rect.center();
-        pool->rotate(float(centre.x), float(centre.y), m_rotation * DegreesToRadians);
+        pool->rotate(float(centre.x), float(centre.y), rotation * DegreesToRadians);
     }
     drawSelf(drawPane);
     if(hasChildren()) {
@@ -91,7 +92,7 @@ void UIWidget::drawSelf(DrawPoolType drawPane)
     if(drawPane != DrawPoolType::FOREGROUND || !pool)
         return;
     if(hasShader())
-        pool->setShaderProgram(m_shader.get());
+        pool->setShaderProgram(m_rarePart.view().shader.get());
     drawBackgroundLayer();
     drawImageLayer();
     drawOverlayLayers();
@@ -150,41 +151,46 @@ void UIWidget::drawBackground(const Rect& screenRect)
 {
     if(m_backgroundColor.aF() <= 0.0f)
         return;
+    const Rect& offsets = m_boxPart.view().backgroundRect;
     Rect drawn = screenRect;
-    drawn.translate(m_backgroundRect.x1, m_backgroundRect.y1);
-    if(m_backgroundRect.isValid()) {
-        drawn.x2 = screenRect.x1 + m_backgroundRect.x2;
-        drawn.y2 = screenRect.y1 + m_backgroundRect.y2;
+    drawn.translate(offsets.x1, offsets.y1);
+    if(offsets.isValid()) {
+        drawn.x2 = screenRect.x1 + offsets.x2;
+        drawn.y2 = screenRect.y1 + offsets.y2;
     }
     g_drawPool.addFilledRect(drawn, m_backgroundColor);
 }
 
 void UIWidget::drawBorder(const Rect& screenRect)
 {
+    if(!m_boxPart.exists())
+        return;
+    const BoxPart& box = m_boxPart.view();
     const Rect& s = screenRect;
     // The bands overlap at the corners.
-    if(const int w = m_borderWidth.top; w > 0)
-        g_drawPool.addFilledRect(Rect(Point(s.x1, s.y1), Point(s.x2, s.y1 + w - 1)), m_borderColor.top);
-    if(const int w = m_borderWidth.right; w > 0)
-        g_drawPool.addFilledRect(Rect(Point(s.x2 - w + 1, s.y1), Point(s.x2, s.y2)), m_borderColor.right);
-    if(const int w = m_borderWidth.bottom; w > 0)
-        g_drawPool.addFilledRect(Rect(Point(s.x1, s.y2 - w + 1), Point(s.x2, s.y2)), m_borderColor.bottom);
-    if(const int w = m_borderWidth.left; w > 0)
-        g_drawPool.addFilledRect(Rect(Point(s.x1, s.y1), Point(s.x1 + w - 1, s.y2)), m_borderColor.left);
+    if(const int w = box.borderWidth.top; w > 0)
+        g_drawPool.addFilledRect(Rect(Point(s.x1, s.y1), Point(s.x2, s.y1 + w - 1)), box.borderColor.top);
+    if(const int w = box.borderWidth.right; w > 0)
+        g_drawPool.addFilledRect(Rect(Point(s.x2 - w + 1, s.y1), Point(s.x2, s.y2)), box.borderColor.right);
+    if(const int w = box.borderWidth.bottom; w > 0)
+        g_drawPool.addFilledRect(Rect(Point(s.x1, s.y2 - w + 1), Point(s.x2, s.y2)), box.borderColor.bottom);
+    if(const int w = box.borderWidth.left; w > 0)
+        g_drawPool.addFilledRect(Rect(Point(s.x1, s.y1), Point(s.x1 + w - 1, s.y2)), box.borderColor.left);
 }
 
 void UIWidget::drawIcon(const Rect& screenRect)
 {
-    if(!m_icon)
+    const IconPart& icon = m_iconPart.view();
+    if(!icon.icon)
         return;
     Rect target;
-    if(m_iconRect.isValid()) {
-        target = m_iconRect;
+    if(icon.iconRect.isValid()) {
+        target = icon.iconRect;
         target.translate(screenRect.x1, screenRect.y1);
     } else {
-        const Rect clipSized(Point(0, 0), Point(m_iconClip.x2 - m_iconClip.x1, m_iconClip.y2 - m_iconClip.y1));
-        target = alignedIn(clipSized, screenRect, m_iconAlign == Fw::AlignNone ? int(Fw::AlignCenter) : int(m_iconAlign));
+        const Rect clipSized(Point(0, 0), Point(icon.iconClip.x2 - icon.iconClip.x1, icon.iconClip.y2 - icon.iconClip.y1));
+        target = alignedIn(clipSized, screenRect, icon.iconAlign == Fw::AlignNone ? int(Fw::AlignCenter) : int(icon.iconAlign));
     }
-    target.translate(m_iconOffset.x, m_iconOffset.y);
-    g_drawPool.addTexturedRect(target, m_icon, m_iconClip, m_iconColor);
+    target.translate(icon.iconOffset.x, icon.iconOffset.y);
+    g_drawPool.addTexturedRect(target, icon.icon, icon.iconClip, icon.iconColor);
 }

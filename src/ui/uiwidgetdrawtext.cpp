@@ -19,47 +19,48 @@ int unscaled(int c, float scale)
 void UIWidget::drawText(const Rect& screenRect)
 {
     DrawPool* pool = g_drawPool.getCurrentPool();
-    if(m_drawText.empty() || m_color.aF() == 0.0f || !m_font || !pool)
+    if(m_textPart.view().drawText.empty() || m_color.aF() == 0.0f || !m_font || !pool)
         return;
+    TextPart& text = textPart();
     // A scale of zero or below (a script value) would divide by zero; such text is not drawn.
-    if(!(m_fontScale > 0.0f))
+    if(!(text.fontScale > 0.0f))
         return;
 
-    if(const AtlasRegion* region = m_font->getAtlasRegion(); region != m_lastFontTexture) {
-        m_lastFontTexture = region;
+    if(const AtlasRegion* region = m_font->getAtlasRegion(); region != text.lastFontTexture) {
+        text.lastFontTexture = region;
         updateText();
     }
 
-    if(!m_textCoordsBuffer)
-        m_textCoordsBuffer = std::make_shared<CoordsBuffer>();
-    if(screenRect != m_textCachedScreenRect) {
-        m_textCachedScreenRect = screenRect;
+    if(!text.textCoordsBuffer)
+        text.textCoordsBuffer = std::make_shared<CoordsBuffer>();
+    if(screenRect != text.textCachedScreenRect) {
+        text.textCachedScreenRect = screenRect;
         Rect textRect = screenRect;
-        Point offset = m_textOffset;
-        if(m_fontScale != 1.0f) {
-            textRect = Rect(Point(unscaled(textRect.x1, m_fontScale), unscaled(textRect.y1, m_fontScale)),
-                            Point(unscaled(textRect.x2, m_fontScale), unscaled(textRect.y2, m_fontScale)));
-            offset = Point(unscaled(offset.x, m_fontScale), unscaled(offset.y, m_fontScale));
+        Point offset = text.textOffset;
+        if(text.fontScale != 1.0f) {
+            textRect = Rect(Point(unscaled(textRect.x1, text.fontScale), unscaled(textRect.y1, text.fontScale)),
+                            Point(unscaled(textRect.x2, text.fontScale), unscaled(textRect.y2, text.fontScale)));
+            offset = Point(unscaled(offset.x, text.fontScale), unscaled(offset.y, text.fontScale));
         }
         textRect.translate(offset.x, offset.y);
         if(hasEventListener(EVENT_TEXT_CLICK) || hasEventListener(EVENT_TEXT_HOVER))
             updateTextEventGlyphs();
-        if(m_wrappedTextColorRuns.empty())
-            m_font->fillTextCoords(*m_textCoordsBuffer, m_drawText, m_textSize, m_textAlign, textRect, m_glyphsPositions);
+        if(text.wrappedTextColorRuns.empty())
+            m_font->fillTextCoords(*text.textCoordsBuffer, text.drawText, text.textSize, m_textAlign, textRect, text.glyphsPositions);
         else
-            m_font->fillTextColorCoords(m_colorCoordsBuffers, m_drawText, m_wrappedTextColorRuns, m_textSize, m_textAlign,
-                                        textRect, m_glyphsPositions);
+            m_font->fillTextColorCoords(text.colorCoordsBuffers, text.drawText, text.wrappedTextColorRuns, text.textSize, m_textAlign,
+                                        textRect, text.glyphsPositions);
     }
 
-    pool->scale(m_fontScale);
-    if(!m_wrappedTextColorRuns.empty() && !m_colorCoordsBuffers.empty()) {
-        for(const auto& [color, coords] : m_colorCoordsBuffers)
+    pool->scale(text.fontScale);
+    if(!text.wrappedTextColorRuns.empty() && !text.colorCoordsBuffers.empty()) {
+        for(const auto& [color, coords] : text.colorCoordsBuffers)
             g_drawPool.addTexturedCoordsBuffer(m_font->getTexture(), coords, color);
     } else {
-        g_drawPool.addTexturedCoordsBuffer(m_font->getTexture(), m_textCoordsBuffer, m_color);
+        g_drawPool.addTexturedCoordsBuffer(m_font->getTexture(), text.textCoordsBuffer, m_color);
     }
     pool->scale(1.0f);
 
-    if(m_textEventCoordsBuffer && m_textEventCoordsBuffer->getVertexCount() > 0)
-        g_drawPool.addTexturedCoordsBuffer(nullptr, m_textEventCoordsBuffer, m_color);
+    if(text.textEventCoordsBuffer && text.textEventCoordsBuffer->getVertexCount() > 0)
+        g_drawPool.addTexturedCoordsBuffer(nullptr, text.textEventCoordsBuffer, m_color);
 }

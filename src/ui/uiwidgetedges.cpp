@@ -4,9 +4,12 @@
 
 namespace {
 
-// A margin given in pixels is no longer "auto" on its sides.
-void clearAutoMargins(HtmlBox& box, bool top, bool right, bool bottom, bool left)
+// A margin given in pixels is no longer "auto" on its sides; a widget without a CSS box has none.
+void clearAutoMargins(UIWidgetPart<HtmlBox>& part, bool top, bool right, bool bottom, bool left)
 {
+    if(!part.exists())
+        return;
+    HtmlBox& box = part.edit();
     box.marginTopAuto = box.marginTopAuto && !top;
     box.marginRightAuto = box.marginRightAuto && !right;
     box.marginBottomAuto = box.marginBottomAuto && !bottom;
@@ -17,37 +20,37 @@ void clearAutoMargins(HtmlBox& box, bool top, bool right, bool bottom, bool left
 
 void UIWidget::setMinWidth(int width)
 {
-    m_minSize.setWidth(width);
+    rarePart().minSize.setWidth(width);
     setRect(m_rect);
 }
 
 void UIWidget::setMinHeight(int height)
 {
-    m_minSize.setHeight(height);
+    rarePart().minSize.setHeight(height);
     setRect(m_rect);
 }
 
 void UIWidget::setMaxWidth(int width)
 {
-    m_maxSize.setWidth(width);
+    rarePart().maxSize.setWidth(width);
     setRect(m_rect);
 }
 
 void UIWidget::setMaxHeight(int height)
 {
-    m_maxSize.setHeight(height);
+    rarePart().maxSize.setHeight(height);
     setRect(m_rect);
 }
 
 void UIWidget::setMinSize(const Size& size)
 {
-    m_minSize = size;
+    rarePart().minSize = size;
     setRect(m_rect);
 }
 
 void UIWidget::setMaxSize(const Size& size)
 {
-    m_maxSize = size;
+    rarePart().maxSize = size;
     setRect(m_rect);
 }
 
@@ -75,28 +78,28 @@ void UIWidget::setMarginVertical(int margin)
 void UIWidget::setMarginTop(int margin)
 {
     m_margin.top = margin;
-    m_htmlBox.marginTopAuto = false;
+    clearAutoMargins(m_htmlBox, true, false, false, false);
     updateParentLayout();
 }
 
 void UIWidget::setMarginRight(int margin)
 {
     m_margin.right = margin;
-    m_htmlBox.marginRightAuto = false;
+    clearAutoMargins(m_htmlBox, false, true, false, false);
     updateParentLayout();
 }
 
 void UIWidget::setMarginBottom(int margin)
 {
     m_margin.bottom = margin;
-    m_htmlBox.marginBottomAuto = false;
+    clearAutoMargins(m_htmlBox, false, false, true, false);
     updateParentLayout();
 }
 
 void UIWidget::setMarginLeft(int margin)
 {
     m_margin.left = margin;
-    m_htmlBox.marginLeftAuto = false;
+    clearAutoMargins(m_htmlBox, false, false, false, true);
     updateParentLayout();
 }
 

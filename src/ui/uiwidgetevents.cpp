@@ -81,14 +81,14 @@ bool UIWidget::onKeyUp(uint8_t keyCode, int keyboardModifiers)
 bool UIWidget::onMousePress(const Point& mousePos, uint8_t button)
 {
     if(button == Fw::MouseLeftButton) {
-        if(m_clickTimer.isStopped() || m_clickTimer.ticksElapsed() > DoubleClickMillis)
-            m_clickTimer.restart();
+        if(eventPart().clickTimer.isStopped() || eventPart().clickTimer.ticksElapsed() > DoubleClickMillis)
+            eventPart().clickTimer.restart();
         else {
             if(onDoubleClick(mousePos))
                 return true;
-            m_clickTimer.stop();
+            eventPart().clickTimer.stop();
         }
-        m_lastClickPosition = mousePos;
+        eventPart().lastClickPosition = mousePos;
     }
     return callLuaField<bool>("onMousePress", mousePos, button);
 }

@@ -130,7 +130,7 @@ void UIWidget::lockChild(const UIWidgetPtr& child)
         other->setEnabled(other == child);
     if(!hasChild(child)) // an enable handler took it away
         return;
-    m_lockedChildren.insert(m_lockedChildren.begin(), child);
+    rarePart().lockedChildren.insert(rarePart().lockedChildren.begin(), child);
     if(child->isFocusable())
         focusChild(child, Fw::ActiveFocusReason);
 }
@@ -143,13 +143,13 @@ void UIWidget::unlockChild(const UIWidgetPtr& child)
         g_logger.traceError("cannot find child");
         return;
     }
-    const auto locked = std::find(m_lockedChildren.begin(), m_lockedChildren.end(), child);
-    if(locked == m_lockedChildren.end())
+    if(!isChildLocked(child))
         return;
     const UIWidgetPtr self = this->self();
-    m_lockedChildren.erase(locked);
+    UIWidgetList& lockedChildren = rarePart().lockedChildren;
+    lockedChildren.erase(std::find(lockedChildren.begin(), lockedChildren.end(), child));
 
-    const UIWidgetPtr holder = m_lockedChildren.empty() ? nullptr : m_lockedChildren.front();
+    const UIWidgetPtr holder = lockedChildren.empty() ? nullptr : lockedChildren.front();
     const UIWidgetList children = m_children;
     for(const UIWidgetPtr& other : children)
         other->setEnabled(!holder || other == holder);

@@ -37,12 +37,14 @@ std::optional<int> fixedLength(std::string_view length)
 
 Rect UIWidget::applySizeLimits(const Rect& rect) const
 {
-    int width = std::max(rect.width(), std::max(m_minSize.width(), 0));
-    if(m_maxSize.width() >= 0)
-        width = std::min(width, m_maxSize.width());
-    int height = std::max(rect.height(), std::max(m_minSize.height(), 0));
-    if(m_maxSize.height() >= 0)
-        height = std::min(height, m_maxSize.height());
+    const Size& minSize = rarePart().minSize;
+    const Size& maxSize = rarePart().maxSize;
+    int width = std::max(rect.width(), std::max(minSize.width(), 0));
+    if(maxSize.width() >= 0)
+        width = std::min(width, maxSize.width());
+    int height = std::max(rect.height(), std::max(minSize.height(), 0));
+    if(maxSize.height() >= 0)
+        height = std::min(height, maxSize.height());
     return Rect(rect.topLeft(), Size(width, height));
 }
 
@@ -226,7 +228,7 @@ void UIWidget::bindChildrenToSelf()
 
 void UIWidget::setVirtualOffset(const Point& offset)
 {
-    m_virtualOffset = offset;
+    rarePart().virtualOffset = offset;
     if(m_layout)
         m_layout->update();
 }

@@ -30,138 +30,141 @@ Rect fittedCrop(const Size& texture, const Rect& dest)
 
 int UIWidget::getImageTextureWidth() const
 {
-    return m_imageTexture ? m_imageTexture->getWidth() : 0;
+    auto& image = imagePart();
+    return image.imageTexture ? image.imageTexture->getWidth() : 0;
 }
 
 int UIWidget::getImageTextureHeight() const
 {
-    return m_imageTexture ? m_imageTexture->getHeight() : 0;
+    auto& image = imagePart();
+    return image.imageTexture ? image.imageTexture->getHeight() : 0;
 }
 
 void UIWidget::resetImageCache()
 {
-    if(!m_imageCachedScreenRect.isNull())
-        m_imageCachedScreenRect = Rect();
+    auto& image = imagePart();
+    if(!image.imageCachedScreenRect.isNull())
+        image.imageCachedScreenRect = Rect();
 }
 
 void UIWidget::setImageSource(std::string_view source, bool base64)
 {
     resetImageCache();
     if(source.empty()) {
-        m_imageTexture = nullptr;
-        m_imageSource.clear();
+        imagePart().imageTexture = nullptr;
+        imagePart().imageSource.clear();
         return;
     }
     if(base64) {
-        m_imageTexture = g_textures.loadTexture(Crypt::base64Decode(source));
+        imagePart().imageTexture = g_textures.loadTexture(Crypt::base64Decode(source));
     } else {
-        m_imageSource = source;
-        m_imageTexture = g_textures.getTexture(m_imageSource, isImageSmooth());
+        imagePart().imageSource = source;
+        imagePart().imageTexture = g_textures.getTexture(imagePart().imageSource, isImageSmooth());
     }
-    if(!m_imageTexture)
+    if(!imagePart().imageTexture)
         return;
 
-    if(m_imageTexture->isAnimatedTexture()) {
+    if(imagePart().imageTexture->isAnimatedTexture()) {
         if(hasFlag(FlagImageIndividualAnimation)) {
-            m_imageAnimationTimer.restart();
-            m_imageAnimationFrame = 0;
+            imagePart().imageAnimationTimer.restart();
+            imagePart().imageAnimationFrame = 0;
         } else {
-            std::static_pointer_cast<AnimatedTexture>(m_imageTexture)->restart();
+            std::static_pointer_cast<AnimatedTexture>(imagePart().imageTexture)->restart();
         }
     }
 
     if(m_rect.isValid() && !isImageAutoResize())
         return;
-    const int width = m_rect.width() <= 0 || isImageAutoResize() ? m_imageTexture->getWidth() : m_rect.width();
-    const int height = m_rect.height() <= 0 || isImageAutoResize() ? m_imageTexture->getHeight() : m_rect.height();
+    const int width = m_rect.width() <= 0 || isImageAutoResize() ? imagePart().imageTexture->getWidth() : m_rect.width();
+    const int height = m_rect.height() <= 0 || isImageAutoResize() ? imagePart().imageTexture->getHeight() : m_rect.height();
     setRect(Rect(m_rect.topLeft(), Size(width, height)));
 }
 
 void UIWidget::setImageColor(const Color& color)
 {
-    m_imageColor = color;
+    imagePart().imageColor = color;
     resetImageCache();
 }
 
 void UIWidget::setImageRect(const Rect& rect)
 {
-    m_imageRect = rect;
+    imagePart().imageRect = rect;
     resetImageCache();
 }
 
 void UIWidget::setImageOffset(const Point& offset)
 {
-    m_imageRect.moveTo(offset);
+    imagePart().imageRect.moveTo(offset);
     resetImageCache();
 }
 
 void UIWidget::setImageOffsetX(int x)
 {
-    m_imageRect.setLeft(x);
+    imagePart().imageRect.setLeft(x);
     resetImageCache();
 }
 
 void UIWidget::setImageOffsetY(int y)
 {
-    m_imageRect.setTop(y);
+    imagePart().imageRect.setTop(y);
     resetImageCache();
 }
 
 void UIWidget::setImageSize(const Size& size)
 {
-    m_imageRect.setSize(size);
+    imagePart().imageRect.setSize(size);
     resetImageCache();
 }
 
 void UIWidget::setImageWidth(int width)
 {
-    m_imageRect.setWidth(width);
+    imagePart().imageRect.setWidth(width);
     resetImageCache();
 }
 
 void UIWidget::setImageHeight(int height)
 {
-    m_imageRect.setHeight(height);
+    imagePart().imageRect.setHeight(height);
     resetImageCache();
 }
 
 void UIWidget::setImageClip(const Rect& rect)
 {
-    m_imageClip = rect;
+    imagePart().imageClip = rect;
     resetImageCache();
 }
 
 void UIWidget::setImageBorder(int border)
 {
-    m_imageBorder.setAll(border);
+    imagePart().imageBorder.setAll(border);
     setFlag(FlagImageBordered, true);
     resetImageCache();
 }
 
 void UIWidget::setImageBorderTop(int border)
 {
-    m_imageBorder.top = border;
+    imagePart().imageBorder.top = border;
     setFlag(FlagImageBordered, true);
     resetImageCache();
 }
 
 void UIWidget::setImageBorderRight(int border)
 {
-    m_imageBorder.right = border;
+    imagePart().imageBorder.right = border;
     setFlag(FlagImageBordered, true);
     resetImageCache();
 }
 
 void UIWidget::setImageBorderBottom(int border)
 {
-    m_imageBorder.bottom = border;
+    imagePart().imageBorder.bottom = border;
     setFlag(FlagImageBordered, true);
     resetImageCache();
 }
 
 void UIWidget::setImageBorderLeft(int border)
 {
-    m_imageBorder.left = border;
+    imagePart().imageBorder.left = border;
     setFlag(FlagImageBordered, true);
     resetImageCache();
 }
@@ -180,46 +183,48 @@ void UIWidget::setImageRepeated(bool repeated)
 
 void UIWidget::drawImage(const Rect& screenRect)
 {
-    if(!m_imageTexture || !screenRect.isValid())
+    if(!m_imagePart.view().imageTexture || !screenRect.isValid())
         return;
+    ImagePart& image = imagePart();
     const DrawPool* pool = g_drawPool.getCurrentPool();
     const AtlasRegion* region = nullptr;
     if(pool && pool->getAtlas()) {
-        region = m_imageTexture->getAtlasRegion(pool->getAtlas()->getSlot());
+        region = image.imageTexture->getAtlasRegion(pool->getAtlas()->getSlot());
         if(region && !region->enabled.load(std::memory_order_acquire))
             region = nullptr;
     }
-    if(region != m_imageAtlasRegion) {
-        m_imageAtlasRegion = region;
-        m_imageCachedScreenRect = Rect();
+    if(region != image.imageAtlasRegion) {
+        image.imageAtlasRegion = region;
+        image.imageCachedScreenRect = Rect();
     }
-    if(!m_imageCoordsBuffer)
-        m_imageCoordsBuffer = std::make_shared<CoordsBuffer>();
-    if(screenRect != m_imageCachedScreenRect)
+    if(!image.imageCoordsBuffer)
+        image.imageCoordsBuffer = std::make_shared<CoordsBuffer>();
+    if(screenRect != image.imageCachedScreenRect)
         rebuildImageCoords(screenRect, region);
 
-    TexturePtr texture = m_imageTexture;
+    TexturePtr texture = image.imageTexture;
     if(texture->isAnimatedTexture() && hasFlag(FlagImageIndividualAnimation)) {
-        texture = std::static_pointer_cast<AnimatedTexture>(texture)->get(m_imageAnimationFrame, m_imageAnimationTimer);
+        texture = std::static_pointer_cast<AnimatedTexture>(texture)->get(image.imageAnimationFrame, image.imageAnimationTimer);
         if(!texture)
             return;
     }
-    g_drawPool.addTexturedCoordsBuffer(texture, m_imageCoordsBuffer, m_imageColor);
+    g_drawPool.addTexturedCoordsBuffer(texture, image.imageCoordsBuffer, image.imageColor);
 }
 
 void UIWidget::rebuildImageCoords(const Rect& screenRect, const AtlasRegion* region)
 {
-    m_imageCachedScreenRect = screenRect;
-    CoordsBuffer& coords = *m_imageCoordsBuffer;
+    auto& image = imagePart();
+    image.imageCachedScreenRect = screenRect;
+    CoordsBuffer& coords = *image.imageCoordsBuffer;
     coords.clear();
 
     Rect dest = screenRect;
-    dest.translate(m_imageRect.x1, m_imageRect.y1);
-    if(m_imageRect.isValid()) {
-        dest.x2 = screenRect.x1 + m_imageRect.x2;
-        dest.y2 = screenRect.y1 + m_imageRect.y2;
+    dest.translate(image.imageRect.x1, image.imageRect.y1);
+    if(image.imageRect.isValid()) {
+        dest.x2 = screenRect.x1 + image.imageRect.x2;
+        dest.y2 = screenRect.y1 + image.imageRect.y2;
     }
-    const Rect clip = m_imageClip.isValid() ? m_imageClip : Rect(Point(0, 0), m_imageTexture->getSize());
+    const Rect clip = image.imageClip.isValid() ? image.imageClip : Rect(Point(0, 0), image.imageTexture->getSize());
     // An atlas placement moves every source into the atlas layer.
     const auto source = [region](Rect src) {
         if(region)
@@ -230,7 +235,7 @@ void UIWidget::rebuildImageCoords(const Rect& screenRect, const AtlasRegion* reg
     if(isImageBordered()) {
         const Rect& d = dest;
         const Rect& k = clip;
-        const int t = m_imageBorder.top, r = m_imageBorder.right, b = m_imageBorder.bottom, l = m_imageBorder.left;
+        const int t = image.imageBorder.top, r = image.imageBorder.right, b = image.imageBorder.bottom, l = image.imageBorder.left;
         const int cw = d.width() - l - r;
         const int ch = d.height() - t - b;
         const auto piece = [&](int x1, int y1, int x2, int y2, int sx1, int sy1, int sx2, int sy2) {
@@ -249,7 +254,7 @@ void UIWidget::rebuildImageCoords(const Rect& screenRect, const AtlasRegion* reg
         piece(d.x1 + l + cw, d.y1 + t + ch, d.x2, d.y2, k.x2 - r + 1, k.y2 - b + 1, k.x2, k.y2);
         return;
     }
-    const Rect src = source(isImageFixedRatio() ? fittedCrop(m_imageTexture->getSize(), dest) : clip);
+    const Rect src = source(isImageFixedRatio() ? fittedCrop(image.imageTexture->getSize(), dest) : clip);
     if(isImageRepeated())
         coords.addRepeatedRects(dest, src);
     else

@@ -42,7 +42,7 @@ bool UIWidget::dispatchKeyPress(uint8_t keyCode, int keyboardModifiers, int auto
        }))
         return true;
     // Repeats come only once the key has been held for the widget's delay.
-    if(autoRepeatTicks != 0 && autoRepeatTicks < m_autoRepeatDelay)
+    if(autoRepeatTicks != 0 && autoRepeatTicks < getAutoRepeatDelay())
         return false;
     return onKeyPress(keyCode, keyboardModifiers, autoRepeatTicks);
 }
@@ -93,7 +93,7 @@ bool UIWidget::isHovered(bool includeChildren) const
 
 std::string UIWidget::getTextByPos(const Point& position) const
 {
-    for(const auto& [area, text] : m_textEventAreas)
+    for(const auto& [area, text] : textPart().textEventAreas)
         if(area.contains(position))
             return text;
     return {};

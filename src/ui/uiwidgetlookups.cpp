@@ -17,8 +17,9 @@ int UIWidget::getChildIndex(const UIWidgetPtr& child) const
 
 UIWidgetPtr UIWidget::getChildById(std::string_view id) const
 {
-    const auto it = m_childrenById.find(absl::string_view(id.data(), id.size()));
-    return it == m_childrenById.end() ? nullptr : it->second;
+    const auto& childrenById = m_childrenById.view();
+    const auto it = childrenById.find(absl::string_view(id.data(), id.size()));
+    return it == childrenById.end() ? nullptr : it->second;
 }
 
 UIWidgetPtr UIWidget::backwardsGetWidgetById(std::string_view id)
@@ -127,7 +128,8 @@ UIWidgetPtr UIWidget::getPrevWidget() const
 
 bool UIWidget::isChildLocked(const UIWidgetPtr& child) const
 {
-    return std::find(m_lockedChildren.begin(), m_lockedChildren.end(), child) != m_lockedChildren.end();
+    const UIWidgetList& locked = rarePart().lockedChildren;
+    return std::find(locked.begin(), locked.end(), child) != locked.end();
 }
 
 UIWidgetPtr UIWidget::recursiveGetChildById(std::string_view id) const

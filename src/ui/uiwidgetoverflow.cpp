@@ -51,13 +51,13 @@ void UIWidget::createVerticalScrollBar()
         return;
     }
     // Entering "scroll" again keeps the bar made before while it is still beside the widget.
-    if(const UIWidgetPtr existing = m_verticalScrollBar.lock(); existing && existing->getParent() == m_parent)
+    if(const UIWidgetPtr existing = rarePart().verticalScrollBar.lock(); existing && existing->getParent() == m_parent)
         return;
 
     // A plain widget for as long as widgets cannot be made from the "VerticalScrollBar" style;
     // the bar's script class then answers the calls below.
     const auto bar = std::make_shared<UIWidget>();
-    m_verticalScrollBar = bar;
+    rarePart().verticalScrollBar = bar;
     if(bar->getDisplay() != m_display)
         bar->setDisplay(m_display);
     // Only its anchors place it, never the HTML flow.

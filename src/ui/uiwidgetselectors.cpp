@@ -7,7 +7,7 @@ UIWidgetPtr UIWidget::querySelector(std::string_view selector) const
 {
     if(!isOnHtml())
         return nullptr;
-    const HtmlNodePtr node = css::querySelector(m_htmlBox.node, selector);
+    const HtmlNodePtr node = css::querySelector(getHtmlBox().node, selector);
     return node ? node->widget : nullptr;
 }
 
@@ -16,7 +16,7 @@ UIWidget::UIWidgetList UIWidget::querySelectorAll(std::string_view selector) con
     UIWidgetList widgets;
     if(!isOnHtml())
         return widgets;
-    for(const HtmlNodePtr& node : css::querySelectorAll(m_htmlBox.node, selector))
+    for(const HtmlNodePtr& node : css::querySelectorAll(getHtmlBox().node, selector))
         if(node->widget)
             widgets.push_back(node->widget);
     return widgets;

@@ -1,5 +1,6 @@
 // The state mask and the setters of the behaviour flags that feed it.
 
+#include <bit>
 #include <vector>
 
 #include "platform/platform.h"
@@ -103,36 +104,40 @@ bool UIWidget::inheritedState(Fw::WidgetState state) const
     return above;
 }
 
+uint32_t UIWidget::computeStates(uint32_t wanted) const
+{
+    uint32_t states = 0;
+    const auto add = [&](Fw::WidgetState state, const auto& value) {
+        if((wanted & static_cast<uint32_t>(state)) != 0 && value())
+            states |= static_cast<uint32_t>(state);
+    };
+    const UIWidget* parent = m_parent.get();
+    add(Fw::ActiveState, [&] { return inheritedState(Fw::ActiveState); });
+    add(Fw::FocusState, [&] { return parent && parent->m_focusedChild.get() == this; });
+    add(Fw::HoverState, [&] { return g_ui.getHoveredWidget().get() == this && !isDisabled(); });
+    add(Fw::PressedState, [&] { return g_ui.getPressedWidget().get() == this; });
+    add(Fw::DisabledState, [&] { return inheritedState(Fw::DisabledState); });
+    add(Fw::FirstState, [&] { return parent && m_childIndex == 1; });
+    add(Fw::MiddleState, [&] { return !parent || (m_childIndex != 1 && m_childIndex != parent->getChildCount()); });
+    add(Fw::LastState, [&] { return parent && m_childIndex == parent->getChildCount(); });
+    add(Fw::AlternateState, [&] { return parent && m_childIndex % 2 == 1; });
+    add(Fw::DraggingState, [&] { return g_ui.getDraggingWidget().get() == this; });
+    add(Fw::HiddenState, [&] { return inheritedState(Fw::HiddenState); });
+    add(Fw::MobileState, [&] { return g_platform.isMobile(); });
+    // The states set from outside (checked, on) are as they are.
+    constexpr uint32_t Computed = Fw::ActiveState | Fw::FocusState | Fw::HoverState | Fw::PressedState | Fw::DisabledState
+                                  | Fw::FirstState | Fw::MiddleState | Fw::LastState | Fw::AlternateState
+                                  | Fw::DraggingState | Fw::HiddenState | Fw::MobileState;
+    return states | (m_states & wanted & ~Computed);
+}
+
 bool UIWidget::computeState(Fw::WidgetState state) const
 {
-    switch(state) {
-    case Fw::ActiveState:
-        return inheritedState(state);
-    case Fw::FocusState:
-        return m_parent && m_parent->m_focusedChild.get() == this;
-    case Fw::HoverState:
-        return g_ui.getHoveredWidget().get() == this && !isDisabled();
-    case Fw::PressedState:
-        return g_ui.getPressedWidget().get() == this;
-    case Fw::DisabledState:
-        return inheritedState(state);
-    case Fw::FirstState:
-        return m_parent && m_childIndex == 1;
-    case Fw::MiddleState:
-        return !m_parent || (m_childIndex != 1 && m_childIndex != m_parent->getChildCount());
-    case Fw::LastState:
-        return m_parent && m_childIndex == m_parent->getChildCount();
-    case Fw::AlternateState:
-        return m_parent && m_childIndex % 2 == 1;
-    case Fw::DraggingState:
-        return g_ui.getDraggingWidget().get() == this;
-    case Fw::HiddenState:
-        return inheritedState(state);
-    case Fw::MobileState:
-        return g_platform.isMobile();
-    default:
+    // A mask of several states, or of none, is no state to compute.
+    const auto bits = static_cast<uint32_t>(state);
+    if(state == Fw::InvalidState || !std::has_single_bit(bits))
         return hasState(state);
-    }
+    return computeStates(bits) != 0;
 }
 
 void UIWidget::updateState(Fw::WidgetState state)
@@ -146,8 +151,7 @@ void UIWidget::updateState(Fw::WidgetState state)
 
 void UIWidget::changeState(Fw::WidgetState state, bool newStatus)
 {
-    const bool inherited = state == Fw::ActiveState || state == Fw::DisabledState || state == Fw::HiddenState;
-    if(inherited) {
+    if(isInheritedState(state)) {
         const UIWidgetList children = m_children;
         for(const UIWidgetPtr& child : children)
             child->updateState(state);
@@ -176,13 +180,37 @@ void UIWidget::changeState(Fw::WidgetState state, bool newStatus)
 
 void UIWidget::updateStates()
 {
-    // Most states stay as they are; only a change goes on to the children and the handlers.
-    for(int32_t bit = 1; bit != Fw::LastWidgetState; bit <<= 1) {
+    constexpr uint32_t SetFromOutside = Fw::CheckedState | Fw::OnState;
+    updateStatesIn((Fw::LastWidgetState - 1) & ~SetFromOutside);
+}
+
+void UIWidget::updateStatesIn(uint32_t mask)
+{
+    if(isDestroyed())
+        return;
+    // Most states stay as they are; only a change goes on to the children and the handlers. The
+    // states worked out together hold while the changes run nothing: those of the other states
+    // of a widget without a style.
+    const uint32_t computed = computeStates(mask);
+    uint32_t changed = (computed ^ m_states) & mask;
+    uint32_t bit = 1;
+    for(; changed != 0; changed &= changed - 1) {
+        bit = changed & (~changed + 1);
         const auto state = static_cast<Fw::WidgetState>(bit);
+        const bool runsNothing = !isInheritedState(state) && !m_style;
+        changeState(state, (computed & bit) != 0);
+        if(!runsNothing)
+            break;
+    }
+    if(changed == 0)
+        return;
+    // After a change that may have run something, each state is worked out again in turn.
+    for(bit <<= 1; bit != 0 && bit <= mask; bit <<= 1) {
+        if((mask & bit) == 0)
+            continue;
         if(isDestroyed())
             return;
-        if(state == Fw::CheckedState || state == Fw::OnState)
-            continue;
+        const auto state = static_cast<Fw::WidgetState>(bit);
         const bool newStatus = computeState(state);
         if(newStatus != hasState(state))
             changeState(state, newStatus);
@@ -236,8 +264,8 @@ void UIWidget::setConditionIf(bool condition)
         return;
     // A second false keeps the display the first one saw, or true could never show the widget.
     if(!condition && m_display != DisplayNone)
-        m_displayBeforeCondition = m_display;
-    setDisplay(condition ? m_displayBeforeCondition : DisplayNone);
+        rarePart().displayBeforeCondition = m_display;
+    setDisplay(condition ? rarePart().displayBeforeCondition : DisplayNone);
 }
 
 void UIWidget::show()

@@ -11,10 +11,11 @@ void UIWidget::setText(std::string_view text, bool dontFireLuaCall)
     std::string newText(text);
     if(isTextOnlyUpperCase())
         stdext::toupper(newText); // byte-wise ASCII, so UTF-8 sequences stay intact
-    if(newText == m_text && m_textColorRuns.empty())
+    if(newText == m_textPart.view().text && m_textPart.view().textColorRuns.empty())
         return;
     clearTextMarkup();
-    std::string oldText = std::exchange(m_text, std::move(newText));
+    auto& part = textPart();
+    std::string oldText = std::exchange(part.text, std::move(newText));
     if(!isOnHtml() || isTextEdit())
         updateText();
     else {
@@ -24,45 +25,47 @@ void UIWidget::setText(std::string_view text, bool dontFireLuaCall)
         updateAutoSizeAncestors(true);
     }
     if(!dontFireLuaCall)
-        onTextChange(m_text, oldText);
+        onTextChange(part.text, oldText);
 }
 
 void UIWidget::updateText()
 {
-    if((hasEventListener(EVENT_TEXT_CLICK) || hasEventListener(EVENT_TEXT_HOVER)) && m_textEvents.empty())
+    auto& part = textPart();
+    if((hasEventListener(EVENT_TEXT_CLICK) || hasEventListener(EVENT_TEXT_HOVER)) && part.textEvents.empty())
         parseTextEvents();
 
     std::string source;
-    const std::size_t cut = m_textOverflowLength;
-    if(cut != 0 && cut < m_text.size()) {
+    const std::size_t cut = part.textOverflowLength;
+    if(cut != 0 && cut < part.text.size()) {
         // A character longer than the cut leaves only the character.
-        const std::size_t kept = cut > m_textOverflowCharacter.size() ? cut - m_textOverflowCharacter.size() : 0;
-        source = m_text.substr(0, kept) + m_textOverflowCharacter;
+        const std::size_t kept = cut > part.textOverflowCharacter.size() ? cut - part.textOverflowCharacter.size() : 0;
+        source = part.text.substr(0, kept) + part.textOverflowCharacter;
     } else {
-        source = m_text;
+        source = part.text;
     }
 
-    m_wrappedTextColorRuns = m_textColorRuns;
+    part.wrappedTextColorRuns = part.textColorRuns;
     if(isTextWrap() && m_rect.isValid() && m_font)
-        m_drawText = m_font->wrapText(source, m_rect.width() - m_textOffset.x, m_textWrapOptions, &m_wrappedTextColorRuns);
+        part.drawText = m_font->wrapText(source, m_rect.width() - part.textOffset.x, part.textWrapOptions, &part.wrappedTextColorRuns);
     else
-        m_drawText = std::move(source);
+        part.drawText = std::move(source);
 
     if(m_font)
-        m_font->calculateGlyphsPositions(m_drawText, m_textAlign, m_glyphsPositions, &m_textSize);
+        m_font->calculateGlyphsPositions(part.drawText, m_textAlign, part.glyphsPositions, &part.textSize);
 
     if(m_rect.width() <= 0 || m_rect.height() <= 0 || isTextHorizontalAutoResize() || isTextVerticalAutoResize())
-        resizeToTextSize(m_textSize, true);
+        resizeToTextSize(part.textSize, true);
 
-    m_textCachedScreenRect = Rect();
+    part.textCachedScreenRect = Rect();
     repaint();
 }
 
 void UIWidget::resizeToTextSize(const Size& textSize, bool onlyAutoSides)
 {
-    const float scale = std::max(1.0f, m_fontScale);
-    const int textWidth = int(float(m_padding.left + m_padding.right + m_textOffset.x + textSize.width()) * scale);
-    const int textHeight = int(float(textSize.height() + m_padding.bottom + m_padding.top + m_textOffset.y) * scale);
+    auto& part = textPart();
+    const float scale = std::max(1.0f, part.fontScale);
+    const int textWidth = int(float(m_padding.left + m_padding.right + part.textOffset.x + textSize.width()) * scale);
+    const int textHeight = int(float(textSize.height() + m_padding.bottom + m_padding.top + part.textOffset.y) * scale);
     int width = textWidth;
     int height = textHeight;
     if(onlyAutoSides) {
@@ -76,7 +79,7 @@ void UIWidget::resizeToTextSize(const Size& textSize, bool onlyAutoSides)
 
 void UIWidget::resizeToText()
 {
-    resizeToTextSize(m_textSize, false);
+    resizeToTextSize(textPart().textSize, false);
 }
 
 void UIWidget::setTextWrap(bool wrap)
@@ -114,26 +117,27 @@ void UIWidget::setTextAutoResize(bool autoResize)
 
 void UIWidget::setTextOffset(const Point& offset)
 {
-    if(offset == m_textOffset)
+    auto& part = textPart();
+    if(offset == part.textOffset)
         return;
-    m_textOffset = offset;
+    part.textOffset = offset;
     updateText();
 }
 
 void UIWidget::setTextOverflowCharacter(std::string_view character)
 {
-    m_textOverflowCharacter = character;
+    textPart().textOverflowCharacter = character;
     updateText();
 }
 
 void UIWidget::setTextOverflowLength(uint16_t length)
 {
-    m_textOverflowLength = length;
+    textPart().textOverflowLength = length;
     updateText();
 }
 
 void UIWidget::setTextWrapOptions(const TextWrapOptions& options)
 {
-    m_textWrapOptions = options;
+    textPart().textWrapOptions = options;
     updateText();
 }

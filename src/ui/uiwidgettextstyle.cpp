@@ -168,9 +168,9 @@ void UIWidget::parseTextStyle(const ZRMLNodePtr& styleNode)
             apply(*this, *entry);
         else if(entry->tag() == "font" && ttf.file.empty()) {
             const std::string name = entry->value<std::string>();
-            m_ttfPath.clear();
-            m_ttfFamily.clear();
-            m_ttfSize = 0;
+            textPart().ttfPath.clear();
+            textPart().ttfFamily.clear();
+            textPart().ttfSize = 0;
             setFont(name);
         }
     }
@@ -187,11 +187,12 @@ void UIWidget::setTTFFont(const std::string& file, int size, int strokeWidth, co
     const std::string key = ttfFontKey(family, size, strokeWidth, strokeColor);
     if(!g_fonts.fontExists(key) && g_fonts.getTTFFont(file, size, strokeWidth, strokeColor).empty())
         return; // logged by the font manager
-    m_strokeWidth = strokeWidth;
-    m_strokeColor = strokeColor;
-    m_ttfPath = file;
-    m_ttfFamily = family;
-    m_ttfSize = size;
+    auto& part = textPart();
+    part.strokeWidth = strokeWidth;
+    part.strokeColor = strokeColor;
+    part.ttfPath = file;
+    part.ttfFamily = family;
+    part.ttfSize = size;
     m_font = g_fonts.getFont(key);
     // The glyph positions an HTML widget is sized by follow the new font.
     measureHtmlText();
@@ -204,13 +205,13 @@ void UIWidget::setTTFFont(const std::string& file, int size, int strokeWidth, co
 void UIWidget::setStroke(int width, const Color& color)
 {
     const auto keepStroke = [&] {
-        m_strokeWidth = width;
-        m_strokeColor = color;
+        textPart().strokeWidth = width;
+        textPart().strokeColor = color;
     };
     if(!m_font)
         return keepStroke();
-    if(!m_ttfPath.empty() && m_ttfSize > 0)
-        return setTTFFont(m_ttfPath, m_ttfSize, width, color);
+    if(!textPart().ttfPath.empty() && textPart().ttfSize > 0)
+        return setTTFFont(textPart().ttfPath, textPart().ttfSize, width, color);
 
     // A bitmap font named as a TrueType key ("family_size" or "family_size_s...") is re-rendered.
     std::string_view name = m_font->getName();

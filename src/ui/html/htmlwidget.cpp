@@ -57,16 +57,16 @@ std::string dropLeadingNewline(std::string text)
 
 void UIWidget::setHtmlNode(const std::shared_ptr<HtmlNode>& node, uint32_t documentId)
 {
-    m_htmlBox.node = node;
-    m_htmlBox.documentId = documentId;
+    getHtmlBox().node = node;
+    getHtmlBox().documentId = documentId;
 }
 
 void UIWidget::ensureUniqueHtmlId()
 {
-    const HtmlNodePtr& node = m_htmlBox.node;
+    const HtmlNodePtr& node = getHtmlBox().node;
     if(!node)
         return;
-    m_htmlBox.htmlId = "html_" + std::to_string(++s_htmlIdCounter);
+    getHtmlBox().htmlId = "html_" + std::to_string(++s_htmlIdCounter);
     const std::string id = node->getAttr("id");
     if(id.empty())
         return;
@@ -74,10 +74,10 @@ void UIWidget::ensureUniqueHtmlId()
     if(parentNode) {
         const HtmlNodePtr holder = parentNode->findById(id);
         if(holder && holder != node) {
-            setId(m_htmlBox.htmlId);
-            if(const HtmlDocument* document = g_html.findDocument(m_htmlBox.documentId))
+            setId(getHtmlBox().htmlId);
+            if(const HtmlDocument* document = g_html.findDocument(getHtmlBox().documentId))
                 g_logger.warningFormatted("[{}] Duplicate id '{}' detected. Widget id reassigned to '{}'.", document->moduleName,
-                                          id, m_htmlBox.htmlId);
+                                          id, getHtmlBox().htmlId);
             return;
         }
     }
@@ -88,31 +88,31 @@ void UIWidget::mirrorChildNode(const UIWidgetPtr& child, std::size_t position)
 {
     if(!isOnHtml() || !child->isOnHtml())
         return;
-    m_htmlBox.node->insertChild(child->getHtmlNode(), position);
+    getHtmlBox().node->insertChild(child->getHtmlNode(), position);
     updateAutoSizeAncestors(true);
 }
 
 UIWidgetPtr UIWidget::html(const std::string& text)
 {
     destroyChildren();
-    if(!m_htmlBox.node)
+    if(!getHtmlBox().node)
         return nullptr;
-    return g_html.createWidgetFromHTML(text, self(), m_htmlBox.documentId);
+    return g_html.createWidgetFromHTML(text, self(), getHtmlBox().documentId);
 }
 
 UIWidgetPtr UIWidget::append(const std::string& text)
 {
-    if(!m_htmlBox.node)
+    if(!getHtmlBox().node)
         return nullptr;
-    return g_html.createWidgetFromHTML(text, self(), m_htmlBox.documentId);
+    return g_html.createWidgetFromHTML(text, self(), getHtmlBox().documentId);
 }
 
 UIWidgetPtr UIWidget::insert(int position, const std::string& text)
 {
-    if(!m_htmlBox.node)
+    if(!getHtmlBox().node)
         return nullptr;
     m_insertPosition = position;
-    return g_html.createWidgetFromHTML(text, self(), m_htmlBox.documentId);
+    return g_html.createWidgetFromHTML(text, self(), getHtmlBox().documentId);
 }
 
 UIWidgetPtr UIWidget::prepend(const std::string& text)
@@ -122,35 +122,35 @@ UIWidgetPtr UIWidget::prepend(const std::string& text)
 
 void UIWidget::setPlacement(std::string_view placement)
 {
-    m_htmlBox.placement = Fw::translatePlacement(placement);
+    getHtmlBox().placement = Fw::translatePlacement(placement);
     scheduleHtmlUpdate(HtmlPass::Display);
 }
 
 void UIWidget::applyHtmlWhiteSpace()
 {
-    const HtmlNodePtr& node = m_htmlBox.node;
+    const HtmlNodePtr& node = getHtmlBox().node;
     if(!node)
         return;
     std::string whiteSpace = node->lookupStyleRule("white-space");
     UIWidget& target = m_parent && node->type == HtmlNodeType::Text ? *m_parent : *this;
     if(node->lookupStyleRule("overflow-wrap").empty())
-        target.m_textWrapOptions.overflowWrap = 0;
+        target.textPart().textWrapOptions.overflowWrap = 0;
     if(node->lookupStyleRule("word-break").empty())
-        target.m_textWrapOptions.wordBreak = 0;
+        target.textPart().textWrapOptions.wordBreak = 0;
 
     bool wrap = true;
     if(whiteSpace == "nowrap") {
         wrap = false;
-        m_text = collapseWhiteSpace(m_text, true, false);
+        textPart().text = collapseWhiteSpace(textPart().text, true, false);
     } else if(whiteSpace == "pre") {
         wrap = false;
-        m_text = dropLeadingNewline(m_text);
+        textPart().text = dropLeadingNewline(textPart().text);
     } else if(whiteSpace == "pre-wrap")
-        m_text = dropLeadingNewline(m_text);
+        textPart().text = dropLeadingNewline(textPart().text);
     else if(whiteSpace == "pre-line")
-        m_text = collapseWhiteSpace(dropLeadingNewline(m_text), true, true);
+        textPart().text = collapseWhiteSpace(dropLeadingNewline(textPart().text), true, true);
     else
-        m_text = collapseWhiteSpace(m_text, true, false);
+        textPart().text = collapseWhiteSpace(textPart().text, true, false);
     setFlag(FlagTextWrap, wrap);
     setFlag(FlagTextVerticalAutoResize, !wrap);
     setFlag(FlagTextHorizontalAutoResize, !wrap);
@@ -159,10 +159,10 @@ void UIWidget::applyHtmlWhiteSpace()
 
 void UIWidget::measureHtmlText()
 {
-    if(!m_htmlBox.node || !m_font)
+    if(!getHtmlBox().node || !m_font)
         return;
     thread_local std::vector<Point> positions;
     Size size;
-    m_font->calculateGlyphsPositions(m_text, Fw::AlignTopLeft, positions, &size);
-    m_htmlBox.textSize = size;
+    m_font->calculateGlyphsPositions(getText(), Fw::AlignTopLeft, positions, &size);
+    getHtmlBox().textSize = size;
 }

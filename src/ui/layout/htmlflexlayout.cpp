@@ -555,7 +555,7 @@ private:
 
 void UIWidget::layoutFlex()
 {
-    if(m_htmlBox.flexLayoutRunning)
+    if(getHtmlBox().flexLayoutRunning)
         return;
     if(t_flexDepth >= MaxFlexDepth) {
         g_logger.warning(fmt::format("LayoutFlex: maximum nesting depth ({}) exceeded, skipping layout", MaxFlexDepth));
@@ -574,7 +574,7 @@ void UIWidget::layoutFlex()
             --t_flexDepth;
             box.flexLayoutRunning = false;
         }
-    } running(m_htmlBox);
+    } running(getHtmlBox());
     FlexPass(*this).run();
     flushSizeResets();
 }
@@ -650,7 +650,7 @@ void UIWidget::resetChildAutoSizes()
         for(const UIWidgetPtr& child : widget->m_children) {
             if(child->isDestroyed() || child->m_display == DisplayNone)
                 continue;
-            for(SizeRule* rule : {&child->m_htmlBox.width, &child->m_htmlBox.height})
+            for(SizeRule* rule : {&child->getHtmlBox().width, &child->getHtmlBox().height})
                 if(rule->isUnsetOrAuto() || rule->unit == SizeUnit::Percent)
                     rule->dirty = true;
             pending.push_back(child.get());

@@ -419,7 +419,7 @@ private:
 
 void UIWidget::applyHtmlFlow()
 {
-    if(!isOnHtml() || !m_htmlBox.inFlow || !m_parent)
+    if(!isOnHtml() || !getHtmlBox().inFlow || !m_parent)
         return;
     const UIAnchorLayoutPtr layout = getAnchoredLayout();
     if(!layout)
@@ -438,11 +438,11 @@ void UIWidget::placeInHtmlFlow()
     if(m_display == DisplayNone)
         return;
     FlowPlacer placer(*this, *m_parent);
-    if(m_htmlBox.placement != 0)
-        placer.byPlacement(m_htmlBox.placement);
+    if(getHtmlBox().placement != 0)
+        placer.byPlacement(getHtmlBox().placement);
     else if(m_parent->m_display == DisplayTableCell)
         placer.insideCell();
-    else if(m_htmlBox.position == PositionType::Absolute)
+    else if(getHtmlBox().position == PositionType::Absolute)
         placer.absolute();
     else
         placer.flow();

@@ -60,8 +60,8 @@ std::vector<UIWidget*> rowCells(const UIWidget& row)
 void UIWidget::measureHtmlContent(int& width, int& height)
 {
     const bool flex = isFlexContainer();
-    const bool rowFlex = flex && (m_htmlBox.flex.direction == FlexDirection::Row || m_htmlBox.flex.direction == FlexDirection::RowReverse);
-    const int gap = flex ? std::max(rowFlex ? m_htmlBox.flex.columnGap : m_htmlBox.flex.rowGap, 0) : 0;
+    const bool rowFlex = flex && (getHtmlBox().flex.direction == FlexDirection::Row || getHtmlBox().flex.direction == FlexDirection::RowReverse);
+    const int gap = flex ? std::max(rowFlex ? getHtmlBox().flex.columnGap : getHtmlBox().flex.rowGap, 0) : 0;
 
     int64_t maxWidth = 0, totalHeight = 0;
     int64_t lineWidth = 0, lineHeight = 0;
@@ -77,7 +77,7 @@ void UIWidget::measureHtmlContent(int& width, int& height)
     };
 
     for(const UIWidgetPtr& child : UIWidgetList(m_children)) {
-        const HtmlBox& box = child->m_htmlBox;
+        const HtmlBox& box = child->getHtmlBox();
         if(box.floating != FloatType::NoFloat || box.position == PositionType::Absolute)
             continue;
         if(box.node && box.node->type == HtmlNodeType::Text)
@@ -90,16 +90,16 @@ void UIWidget::measureHtmlContent(int& width, int& height)
             && (child->m_display == DisplayNone || child->m_display == DisplayBlock || child->m_display > DisplayTableCaption);
         if(!settled) {
             if(child->hasChildren()) {
-                SizeRule& rule = child->m_htmlBox.width;
+                SizeRule& rule = child->getHtmlBox().width;
                 const SizeRule kept = rule;
                 rule.unit = SizeUnit::FitContent;
                 int w = 0, h = 0;
                 child->measureHtmlContent(w, h);
-                child->m_htmlBox.width = kept;
-                if(child->isFlexContainer() && !child->m_htmlBox.flexLayoutRunning)
+                child->getHtmlBox().width = kept;
+                if(child->isFlexContainer() && !child->getHtmlBox().flexLayoutRunning)
                     child->layoutFlex();
                 measured = Size(std::max(w, child->getWidth()), std::max(h, child->getHeight()));
-            } else if(!child->m_text.empty())
+            } else if(!child->getText().empty())
                 measured = box.textSize;
         }
         const int childWidth = child->m_rect.isValid() ? std::max(child->getWidth(), measured.width())
@@ -141,8 +141,8 @@ void UIWidget::measureHtmlContent(int& width, int& height)
         rule.generation = html::updateGeneration();
         rule.dirty = false;
     };
-    resolveOwn(m_htmlBox.width, maxWidth, m_padding.left + m_padding.right, true);
-    resolveOwn(m_htmlBox.height, totalHeight, m_padding.top + m_padding.bottom, false);
+    resolveOwn(getHtmlBox().width, maxWidth, m_padding.left + m_padding.right, true);
+    resolveOwn(getHtmlBox().height, totalHeight, m_padding.top + m_padding.bottom, false);
 }
 
 void UIWidget::fitTableColumns()
@@ -161,7 +161,7 @@ void UIWidget::fitTableColumns()
     for(const UIWidget* row : rows) {
         const std::vector<UIWidget*> cells = rowCells(*row);
         for(std::size_t c = 0; c < std::min(columns, cells.size()); ++c) {
-            const SizeRule& rule = cells[c]->m_htmlBox.width;
+            const SizeRule& rule = cells[c]->getHtmlBox().width;
             if(rule.isDeclaredPx() && rule.computed > 0)
                 fixed[c] = std::max<int64_t>(fixed[c], int64_t(rule.computed) + cells[c]->m_padding.left + cells[c]->m_padding.right);
             else if(rule.unit == SizeUnit::Percent && rule.value > 0)

@@ -67,9 +67,9 @@ bool UIWidget::isBlockLevelDisplay(DisplayType display)
 
 void UIWidget::updateHtmlSize()
 {
-    if(!m_htmlBox.inFlow || !m_parent)
+    if(!getHtmlBox().inFlow || !m_parent)
         return;
-    HtmlBox& box = m_htmlBox;
+    HtmlBox& box = getHtmlBox();
     SizeRule& width = box.width;
     SizeRule& height = box.height;
     const int pads = m_padding.left + m_padding.right;
@@ -80,7 +80,7 @@ void UIWidget::updateHtmlSize()
     if(node && (node->type == HtmlNodeType::Text || (node->isElement() && node->lookupStyleRule("inherit-text") == "true"))) {
         setFlag(FlagTextVerticalAutoResize, true);
         int target;
-        if(m_parent->m_htmlBox.width.unit == SizeUnit::FitContent) {
+        if(m_parent->getHtmlBox().width.unit == SizeUnit::FitContent) {
             setFlag(FlagTextHorizontalAutoResize, true);
             target = box.textSize.width();
         } else {
@@ -97,8 +97,8 @@ void UIWidget::updateHtmlSize()
 
     const bool absolute = box.position == PositionType::Absolute;
     const bool flexItem = m_parent->isFlexContainer() && !absolute;
-    const bool columnItem = flexItem && isColumn(m_parent->m_htmlBox.flex.direction);
-    const bool parentBusy = m_parent->m_htmlBox.flexLayoutRunning;
+    const bool columnItem = flexItem && isColumn(m_parent->getHtmlBox().flex.direction);
+    const bool parentBusy = m_parent->getHtmlBox().flexLayoutRunning;
     const bool resolveWidth = (flexItem && parentBusy && width.isAutoLike() && (width.dirty || width.computed < 0 || getWidth() <= 0))
         || (width.dirty && (width.unit == SizeUnit::Auto || width.unit == SizeUnit::Percent) && !ofThisGeneration(width));
     const bool resolveHeight = (columnItem && parentBusy && height.isAutoLike() && (height.dirty || height.computed < 0 || getHeight() <= 0))
@@ -117,7 +117,7 @@ void UIWidget::updateHtmlSize()
                     int contentWidth = 0, contentHeight = 0;
                     measureHtmlContent(contentWidth, contentHeight);
                     int target = pads + contentWidth;
-                    if(target <= 0 && !m_text.empty())
+                    if(target <= 0 && !getText().empty())
                         target = std::max(0, pads + box.textSize.width());
                     width = kept;
                     resizeWidth(std::abs(target - before) >= 2 ? target : before);
@@ -129,7 +129,7 @@ void UIWidget::updateHtmlSize()
                 }
             }
             if(resolveHeight) {
-                if(reference->isFlexContainer() && isColumn(reference->m_htmlBox.flex.direction) && height.isAutoLike()) {
+                if(reference->isFlexContainer() && isColumn(reference->getHtmlBox().flex.direction) && height.isAutoLike()) {
                     const int before = getHeight();
                     int target = 0;
                     if(isFlexContainer()) {
@@ -140,7 +140,7 @@ void UIWidget::updateHtmlSize()
                         } else {
                             int sum = 0, tallest = 0, count = 0;
                             for(const UIWidgetPtr& child : m_children) {
-                                if(child->m_display == DisplayNone || child->m_htmlBox.position == PositionType::Absolute)
+                                if(child->m_display == DisplayNone || child->getHtmlBox().position == PositionType::Absolute)
                                     continue;
                                 sum += outerHeight(*child);
                                 tallest = std::max(tallest, outerHeight(*child));
@@ -150,12 +150,12 @@ void UIWidget::updateHtmlSize()
                             target = std::max(0, target + vpads);
                         }
                         if(target == 0)
-                            target = m_rect.isValid() ? getHeight() : (!m_text.empty() ? std::max(0, box.textSize.height() + vpads) : 0);
+                            target = m_rect.isValid() ? getHeight() : (!getText().empty() ? std::max(0, box.textSize.height() + vpads) : 0);
                     } else {
                         int contentWidth = 0, contentHeight = 0;
                         measureHtmlContent(contentWidth, contentHeight);
                         target = contentHeight + vpads;
-                        if(contentHeight == 0 && !m_text.empty())
+                        if(contentHeight == 0 && !getText().empty())
                             target = box.textSize.height() + vpads;
                     }
                     resizeHeight(std::abs(target - before) >= 2 ? target : before);
@@ -175,7 +175,7 @@ void UIWidget::updateHtmlSize()
         if(const UIWidgetPtr block = positionedAncestor(*this))
             placeAbsolutely(*block);
 
-    if(!m_children.empty() || !m_text.empty()) {
+    if(!m_children.empty() || !getText().empty()) {
         const bool widthToMeasure = width.dirty && width.unit == SizeUnit::FitContent && !ofThisGeneration(width);
         const bool heightToMeasure = height.dirty && height.unit == SizeUnit::FitContent && !ofThisGeneration(height);
         if((widthToMeasure || heightToMeasure) && !isFlexContainer()) {
@@ -196,7 +196,7 @@ void UIWidget::updateHtmlSize()
                         break;
                     }
             }
-            if(!m_text.empty())
+            if(!getText().empty())
                 updateText();
         }
     } else
@@ -205,8 +205,8 @@ void UIWidget::updateHtmlSize()
 
 void UIWidget::placeAbsolutely(UIWidget& block)
 {
-    HtmlBox& box = m_htmlBox;
-    if(!block.m_htmlBox.flexLayoutRunning)
+    HtmlBox& box = getHtmlBox();
+    if(!block.getHtmlBox().flexLayoutRunning)
         block.updateHtmlSize();
     const int cw = std::max(block.getWidth(), 0);
     const int ch = std::max(block.getHeight(), 0);
@@ -235,8 +235,8 @@ void UIWidget::placeAbsolutely(UIWidget& block)
             size = std::max(0, horizontal ? contentWidth : contentHeight);
         } else if(both)
             offsets[far] = extent - margins - offsets[near] - size;
-        const int minimum = horizontal ? m_minSize.width() : m_minSize.height();
-        const int maximum = horizontal ? m_maxSize.width() : m_maxSize.height();
+        const int minimum = horizontal ? getMinWidth() : getMinHeight();
+        const int maximum = horizontal ? getMaxWidth() : getMaxHeight();
         int limited = size;
         if(minimum >= 1 || maximum >= 1) {
             limited = std::max(minimum, limited);
@@ -269,7 +269,7 @@ void UIWidget::placeAbsolutely(UIWidget& block)
 
 void UIWidget::applyAvailableSize(int availableWidth, int availableHeight)
 {
-    HtmlBox& box = m_htmlBox;
+    HtmlBox& box = getHtmlBox();
     const bool flexItem = m_parent && m_parent->isFlexContainer() && box.position != PositionType::Absolute;
     bool changed = false;
     SizeRule& width = box.width;
@@ -296,7 +296,7 @@ void UIWidget::applyAvailableSize(int availableWidth, int availableHeight)
     const int innerWidth = std::max(0, getWidth() - m_padding.left - m_padding.right);
     const int innerHeight = std::max(0, getHeight() - m_padding.top - m_padding.bottom);
     for(const UIWidgetPtr& child : UIWidgetList(m_children)) {
-        const HtmlBox& childBox = child->m_htmlBox;
+        const HtmlBox& childBox = child->getHtmlBox();
         if(childBox.width.unit == SizeUnit::Auto || childBox.width.unit == SizeUnit::Percent || childBox.height.unit == SizeUnit::Percent)
             child->applyAvailableSize(innerWidth, innerHeight);
     }
@@ -314,7 +314,7 @@ std::string UIWidget::lookupTableStyle(std::string_view name) const
 {
     for(const UIWidget* widget = this; widget; widget = widget->m_parent.get()) {
         if(widget->isOnHtml())
-            if(std::string value = widget->m_htmlBox.node->lookupStyleRule(name); !value.empty())
+            if(std::string value = widget->getHtmlBox().node->lookupStyleRule(name); !value.empty())
                 return value;
         if(!widget->m_parent || (widget->m_parent->m_display < DisplayTable || widget->m_parent->m_display > DisplayTableCaption))
             break;

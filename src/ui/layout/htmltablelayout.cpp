@@ -265,18 +265,18 @@ void UIWidget::updateTableLayout()
     Columns columns = columnWidths(grid);
     distributeFreeWidth(columns, availableWidth);
     const int64_t total = columns.total();
-    if(m_htmlBox.width.isAutoLike() && total + m_padding.left + m_padding.right > 0)
+    if(getHtmlBox().width.isAutoLike() && total + m_padding.left + m_padding.right > 0)
         setTableWidth(*this, total + m_padding.left + m_padding.right);
 
     std::vector<int64_t> rowHeights(parts.rows.size(), 0);
     for(size_t r = 0; r < parts.rows.size(); ++r) {
         UIWidget& row = *parts.rows[r];
-        if(row.m_htmlBox.width.followsTable() && total > 0)
+        if(row.getHtmlBox().width.followsTable() && total > 0)
             setTableWidth(row, total);
         for(const CellEntry& entry : grid.cells()[r]) {
             UIWidget& cell = *entry.cell;
             const int64_t spanned = columns.spanned(entry);
-            if(cell.m_htmlBox.width.followsTable() && spanned > 0) {
+            if(cell.getHtmlBox().width.followsTable() && spanned > 0) {
                 const int64_t outer = std::max<int64_t>(0, spanned - cell.m_margin.left - cell.m_margin.right);
                 setTableWidth(cell, std::max<int64_t>(0, outer - cell.m_padding.left - cell.m_padding.right));
             }
@@ -293,7 +293,7 @@ void UIWidget::updateTableLayout()
             continue;
         for(const CellEntry& entry : grid.cells()[r]) {
             UIWidget& cell = *entry.cell;
-            if(cell.m_htmlBox.height.isAutoLike())
+            if(cell.getHtmlBox().height.isAutoLike())
                 setTableHeight(cell, std::max<int64_t>(0, rowHeights[r] - cell.m_padding.top - cell.m_padding.bottom));
         }
     }
@@ -304,27 +304,27 @@ void UIWidget::updateTableLayout()
         int64_t contributed = rowHeights[r];
         if(rowHeights[r] <= 0)
             contributed = currentHeight(row);
-        else if(row.m_htmlBox.height.isAutoLike())
+        else if(row.getHtmlBox().height.isAutoLike())
             setTableHeight(row, rowHeights[r]);
         if(const auto group = parts.groupOfRow.find(&row); group != parts.groupOfRow.end())
             groupHeights[group->second] += contributed + verticalEdges(row);
     }
 
     for(UIWidget* group : parts.groups) {
-        if(total > 0 && group->m_htmlBox.width.followsTable())
+        if(total > 0 && group->getHtmlBox().width.followsTable())
             setTableWidth(*group, total);
         const int64_t height = groupHeights[group];
-        if(group->m_htmlBox.height.isAutoLike() && height > 0)
+        if(group->getHtmlBox().height.isAutoLike() && height > 0)
             setTableHeight(*group, height);
     }
     for(UIWidget* caption : parts.captions)
-        if(total > 0 && caption->m_htmlBox.width.followsTable())
+        if(total > 0 && caption->getHtmlBox().width.followsTable())
             setTableWidth(*caption, total);
 
     int64_t height = 0;
     for(const UIWidgetPtr& child : m_children)
         if(isTablePart(child->m_display))
             height += currentHeight(*child) + verticalEdges(*child);
-    if(m_htmlBox.height.isAutoLike() && height > 0)
+    if(getHtmlBox().height.isAutoLike() && height > 0)
         setTableHeight(*this, height);
 }

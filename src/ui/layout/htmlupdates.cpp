@@ -45,9 +45,9 @@ void UIWidget::scheduleHtmlUpdate(HtmlPass pass)
 {
     if(!isOnHtml())
         return;
-    if(!m_htmlBox.displayPassPending && !m_htmlBox.sizePassPending)
+    if(!getHtmlBox().displayPassPending && !getHtmlBox().sizePassPending)
         s_htmlUpdateQueue.push_back(self());
-    (pass == HtmlPass::Display ? m_htmlBox.displayPassPending : m_htmlBox.sizePassPending) = true;
+    (pass == HtmlPass::Display ? getHtmlBox().displayPassPending : getHtmlBox().sizePassPending) = true;
     if(!s_htmlFlushScheduled) {
         s_htmlFlushScheduled = true;
         g_dispatcher.deferEvent([] { flushHtmlUpdates(); });
@@ -56,7 +56,7 @@ void UIWidget::scheduleHtmlUpdate(HtmlPass pass)
 
 void UIWidget::scheduleParentHtmlUpdate()
 {
-    if(m_htmlBox.position != PositionType::Absolute && m_parent && m_parent->isFlexContainer())
+    if(getHtmlBox().position != PositionType::Absolute && m_parent && m_parent->isFlexContainer())
         m_parent->scheduleHtmlUpdate(HtmlPass::Size);
 }
 
@@ -77,7 +77,7 @@ void UIWidget::flushHtmlUpdates()
             const UIWidgetPtr& widget = taken[i];
             if(!widget || widget->isDestroyed())
                 continue;
-            HtmlBox& box = widget->m_htmlBox;
+            HtmlBox& box = widget->getHtmlBox();
             if(box.sizePassPending) {
                 widget->updateHtmlSize();
                 box.sizePassPending = false;
@@ -102,15 +102,15 @@ void UIWidget::updateAutoSizeAncestors(bool markSiblings)
     UIWidget* outerWidth = nullptr;
     UIWidget* outerHeight = nullptr;
     for(UIWidget* ancestor = m_parent.get(); ancestor && ancestor->isOnHtml(); ancestor = ancestor->m_parent.get()) {
-        if(ancestor->m_htmlBox.width.unit == SizeUnit::FitContent)
+        if(ancestor->getHtmlBox().width.unit == SizeUnit::FitContent)
             outerWidth = ancestor;
-        if(ancestor->m_htmlBox.height.unit == SizeUnit::FitContent)
+        if(ancestor->getHtmlBox().height.unit == SizeUnit::FitContent)
             outerHeight = ancestor;
     }
     if(outerWidth)
-        outerWidth->setDimension(true, outerWidth->m_htmlBox.width.unit, outerWidth->m_htmlBox.width.value);
+        outerWidth->setDimension(true, outerWidth->getHtmlBox().width.unit, outerWidth->getHtmlBox().width.value);
     if(outerHeight)
-        outerHeight->setDimension(false, outerHeight->m_htmlBox.height.unit, outerHeight->m_htmlBox.height.value);
+        outerHeight->setDimension(false, outerHeight->getHtmlBox().height.unit, outerHeight->getHtmlBox().height.value);
     if(markSiblings && m_parent && m_parent != g_ui.getRootWidget())
         for(const UIWidgetPtr& sibling : UIWidgetList(m_parent->m_children))
             sibling->scheduleHtmlUpdate(HtmlPass::Display);
@@ -126,12 +126,12 @@ void UIWidget::applyDimensionText(bool isWidth, std::string_view text)
         return;
     setDimension(isWidth, css::parseLengthUnit(length), *number);
     if(isOnHtml())
-        m_htmlBox.node->styles["styles"][isWidth ? "width" : "height"].value = length;
+        getHtmlBox().node->styles["styles"][isWidth ? "width" : "height"].value = length;
 }
 
 void UIWidget::setDimension(bool isWidth, SizeUnit unit, int value)
 {
-    if(m_htmlBox.position == PositionType::Absolute && unit == SizeUnit::Auto)
+    if(getHtmlBox().position == PositionType::Absolute && unit == SizeUnit::Auto)
         unit = SizeUnit::FitContent;
     bool pending = false;
     if(unit == SizeUnit::Auto) {
@@ -157,7 +157,7 @@ void UIWidget::setDimension(bool isWidth, SizeUnit unit, int value)
         rule.computed = value;
         rule.value = size;
     }
-    (isWidth ? m_htmlBox.width : m_htmlBox.height) = rule;
+    (isWidth ? getHtmlBox().width : getHtmlBox().height) = rule;
 
     if(!isOnHtml())
         return;

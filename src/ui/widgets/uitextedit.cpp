@@ -42,11 +42,11 @@ bool onlyValidCharacters(std::string_view text, std::string_view valid)
 UITextEdit::UITextEdit()
 {
     m_textAlign = Fw::AlignTopLeft;
-    m_fontScale = 1.0f;
+    textPart().fontScale = 1.0f;
     m_cursorTicks = g_clock.millis();
     m_placeholderFont = g_fonts.getDefaultFont();
     // The edit fills and draws its glyph vertices in its own way, from the start.
-    m_textCoordsBuffer = std::make_shared<CoordsBuffer>();
+    textPart().textCoordsBuffer = std::make_shared<CoordsBuffer>();
     repaint();
 }
 
@@ -181,8 +181,9 @@ void UITextEdit::wrapText()
 {
     if(!m_font)
         return;
-    const int width = m_rect.width() - m_padding.left - m_padding.right - m_textOffset.x;
-    setText(m_font->wrapText(getText(), width, m_textWrapOptions));
+    auto& part = textPart();
+    const int width = m_rect.width() - m_padding.left - m_padding.right - part.textOffset.x;
+    setText(m_font->wrapText(getText(), width, part.textWrapOptions));
 }
 
 std::string UITextEdit::getSelection() const

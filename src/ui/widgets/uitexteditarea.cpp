@@ -16,7 +16,7 @@ void UITextEdit::updateText()
         m_selectionStart = m_selectionEnd = 0;
     m_cursorTicks = g_clock.millis();
     repaint();
-    if((hasEventListener(EVENT_TEXT_CLICK) || hasEventListener(EVENT_TEXT_HOVER)) && m_textEvents.empty())
+    if((hasEventListener(EVENT_TEXT_CLICK) || hasEventListener(EVENT_TEXT_HOVER)) && textPart().textEvents.empty())
         parseTextEvents();
     updateDisplayedText();
     updateTextArea(true, false);
@@ -27,8 +27,8 @@ void UITextEdit::updateDisplayedText()
     const std::string& text = getText();
     const std::string source = isTextHidden() ? std::string(text.size(), '*') : text;
     if(isTextWrap() && m_rect.isValid() && m_font) {
-        const int width = m_rect.x2 - m_padding.right - m_rect.x1 - m_padding.left - m_textOffset.x + 1;
-        m_displayedText = m_font->wrapText(source, width, m_textWrapOptions);
+        const int width = m_rect.x2 - m_padding.right - m_rect.x1 - m_padding.left - textPart().textOffset.x + 1;
+        m_displayedText = m_font->wrapText(source, width, textPart().textWrapOptions);
     } else {
         m_displayedText = source;
     }
@@ -63,23 +63,24 @@ void UITextEdit::updateDisplayedText()
     for(std::size_t rest = i; rest <= shownLength; ++rest)
         m_displayToText[rest] = int(sourceLength);
 
-    m_wrappedTextColorRuns.clear();
-    for(const auto& [position, color] : m_textColorRuns) {
+    textPart().wrappedTextColorRuns.clear();
+    for(const auto& [position, color] : textPart().textColorRuns) {
         const int mapped = std::clamp(m_textToDisplay[std::size_t(std::clamp(position, 0, int(sourceLength)))], 0, int(shownLength));
-        if(!m_wrappedTextColorRuns.empty() && m_wrappedTextColorRuns.back().first == mapped)
-            m_wrappedTextColorRuns.back().second = color;
+        if(!textPart().wrappedTextColorRuns.empty() && textPart().wrappedTextColorRuns.back().first == mapped)
+            textPart().wrappedTextColorRuns.back().second = color;
         else
-            m_wrappedTextColorRuns.emplace_back(mapped, color);
+            textPart().wrappedTextColorRuns.emplace_back(mapped, color);
     }
 }
 
 void UITextEdit::layoutLines(std::vector<Line>& lines) const
 {
     lines.clear();
-    const std::string& text = m_drawText;
+    auto& part = textPart();
+    const std::string& text = part.drawText;
     const int height = m_font->getGlyphHeight();
     const int spacing = m_font->getGlyphSpacing().height();
-    const int positions = static_cast<int>(std::min(text.size(), m_glyphsPositions.size()));
+    const int positions = static_cast<int>(std::min(text.size(), part.glyphsPositions.size()));
     int start = 0;
     for(int end = 0;; ++end) {
         if(end < int(text.size()) && text[std::size_t(end)] != '\n')
@@ -89,7 +90,7 @@ void UITextEdit::layoutLines(std::vector<Line>& lines) const
             const auto c = static_cast<uint8_t>(text[std::size_t(k)]);
             if(c <= 31)
                 continue;
-            const Point& at = m_glyphsPositions[std::size_t(k)];
+            const Point& at = part.glyphsPositions[std::size_t(k)];
             const Size& size = m_font->getGlyphSize(c);
             if(!line.hasGlyphs) {
                 line.top = at.y;
@@ -119,20 +120,21 @@ void UITextEdit::updateTextArea(bool focusCursor, bool quiet)
     if(!m_rect.isValid() || !m_font)
         return;
     setProp(PropSelectionDirty, true);
-    m_drawText = m_displayedText;
+    auto& part = textPart();
+    part.drawText = m_displayedText;
 
     Size textSize;
-    m_font->calculateGlyphsPositions(m_drawText, m_textAlign, m_glyphsPositions, &textSize);
-    m_textSize = textSize;
+    m_font->calculateGlyphsPositions(part.drawText, m_textAlign, part.glyphsPositions, &textSize);
+    part.textSize = textSize;
     if(isTextHorizontalAutoResize() || isTextVerticalAutoResize()) {
         const bool autoWidth = (isTextHorizontalAutoResize() && !isTextWrap()) || m_rect.width() <= 0;
         const bool autoHeight = isTextVerticalAutoResize() || m_rect.height() <= 0;
-        const int width = autoWidth ? textSize.width() + m_textOffset.x + m_padding.left + m_padding.right : m_rect.width();
-        const int height = autoHeight ? textSize.height() + m_textOffset.y + m_padding.bottom + m_padding.top : m_rect.height();
+        const int width = autoWidth ? textSize.width() + part.textOffset.x + m_padding.left + m_padding.right : m_rect.width();
+        const int height = autoHeight ? textSize.height() + part.textOffset.y + m_padding.bottom + m_padding.top : m_rect.height();
         setRect(Rect(m_rect.topLeft(), Size(width, height)));
     }
-    if(m_glyphs.size() < m_drawText.size())
-        m_glyphs.resize(m_drawText.size());
+    if(m_glyphs.size() < part.drawText.size())
+        m_glyphs.resize(part.drawText.size());
 
     const Rect padded(Point(m_rect.x1 + m_padding.left, m_rect.y1 + m_padding.top),
                       Point(m_rect.x2 - m_padding.right, m_rect.y2 - m_padding.bottom));
@@ -144,19 +146,19 @@ void UITextEdit::updateTextArea(bool focusCursor, bool quiet)
     setProp(PropCursorInView, false);
 
     layoutLines(m_lines);
-    const int glyphCount = static_cast<int>(std::min(m_drawText.size(), m_glyphsPositions.size()));
+    const int glyphCount = static_cast<int>(std::min(part.drawText.size(), part.glyphsPositions.size()));
     const int shown = std::clamp(m_textToDisplay.empty() ? m_cursorPos : m_textToDisplay[std::size_t(std::clamp(m_cursorPos, 0, textLength()))], 0, glyphCount);
     const Line& line = m_lines[std::size_t(std::max(lineOf(shown), 0))];
     int cursorX = line.left;
     if(line.hasGlyphs) {
-        const auto printable = [&](int k) { return static_cast<uint8_t>(m_drawText[std::size_t(k)]) > 31; };
+        const auto printable = [&](int k) { return static_cast<uint8_t>(part.drawText[std::size_t(k)]) > 31; };
         if(shown < glyphCount && printable(shown)) {
-            cursorX = m_glyphsPositions[std::size_t(shown)].x;
+            cursorX = part.glyphsPositions[std::size_t(shown)].x;
         } else {
             for(int k = std::min(shown, glyphCount) - 1; k >= line.start; --k)
                 if(printable(k)) {
-                    const auto c = static_cast<uint8_t>(m_drawText[std::size_t(k)]);
-                    cursorX = m_glyphsPositions[std::size_t(k)].x + m_font->getGlyphSize(c).width();
+                    const auto c = static_cast<uint8_t>(part.drawText[std::size_t(k)]);
+                    cursorX = part.glyphsPositions[std::size_t(k)].x + m_font->getGlyphSize(c).width();
                     break;
                 }
         }
@@ -207,8 +209,8 @@ void UITextEdit::updateTextArea(bool focusCursor, bool quiet)
 
     if(hasEventListener(EVENT_TEXT_CLICK) || hasEventListener(EVENT_TEXT_HOVER)) {
         std::vector<Rect> screens;
-        screens.reserve(m_drawText.size());
-        for(std::size_t k = 0; k < m_drawText.size(); ++k)
+        screens.reserve(part.drawText.size());
+        for(std::size_t k = 0; k < part.drawText.size(); ++k)
             screens.push_back(m_glyphs[k].screen);
         updateTextEventBoxes(screens);
     }
@@ -219,26 +221,27 @@ void UITextEdit::updateTextArea(bool focusCursor, bool quiet)
 
 void UITextEdit::fillGlyphs(const Rect& padded, const Point& alignOffset)
 {
-    m_colorCoordsBuffers.clear();
-    m_textCoordsBuffer->clear();
+    auto& part = textPart();
+    part.colorCoordsBuffers.clear();
+    part.textCoordsBuffer->clear();
     // The region the source rectangles are moved by; the draw lays out again when it changes.
     const AtlasRegion* region = m_font->getAtlasRegion();
-    m_lastFontTexture = region;
+    part.lastFontTexture = region;
 
-    const TextColorRanges& runs = m_wrappedTextColorRuns;
+    const TextColorRanges& runs = part.wrappedTextColorRuns;
     std::map<uint32_t, CoordsBufferPtr> byColor;
     std::size_t run = 0;
     const Point& offset = m_textVirtualOffset;
-    for(std::size_t k = 0; k < m_drawText.size(); ++k) {
+    for(std::size_t k = 0; k < part.drawText.size(); ++k) {
         Glyph& glyph = m_glyphs[k];
         glyph = Glyph();
-        const auto c = static_cast<uint8_t>(m_drawText[k]);
-        if(c <= 31 || k >= m_glyphsPositions.size())
+        const auto c = static_cast<uint8_t>(part.drawText[k]);
+        if(c <= 31 || k >= part.glyphsPositions.size())
             continue;
         const Size& size = m_font->getGlyphSize(c);
         if(size.width() <= 0 || size.height() <= 0)
             continue;
-        const Point at = m_glyphsPositions[k] + m_font->getGlyphOffset(c) + alignOffset;
+        const Point at = part.glyphsPositions[k] + m_font->getGlyphOffset(c) + alignOffset;
         const int right = at.x + size.width() - 1, bottom = at.y + size.height() - 1;
         if(bottom < offset.y || right < offset.x)
             continue;
@@ -261,7 +264,7 @@ void UITextEdit::fillGlyphs(const Rect& padded, const Point& alignOffset)
         }
         glyph = {screen, source};
 
-        CoordsBuffer* coords = m_textCoordsBuffer.get();
+        CoordsBuffer* coords = part.textCoordsBuffer.get();
         if(!runs.empty()) {
             while(run + 1 < runs.size() && std::size_t(runs[run + 1].first) <= k)
                 ++run;
@@ -275,5 +278,5 @@ void UITextEdit::fillGlyphs(const Rect& padded, const Point& alignOffset)
         coords->addRect(screen, source);
     }
     for(const auto& [rgba, buffer] : byColor)
-        m_colorCoordsBuffers.emplace_back(Color(rgba), buffer);
+        part.colorCoordsBuffers.emplace_back(Color(rgba), buffer);
 }

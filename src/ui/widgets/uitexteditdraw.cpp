@@ -20,7 +20,8 @@ void UITextEdit::drawSelf(DrawPoolType drawPane)
         return;
 
     // The glyph buffers hold places in the font's atlas region; a new region lays them out anew.
-    if(m_font->getAtlasRegion() != m_lastFontTexture)
+    auto& part = textPart();
+    if(m_font->getAtlasRegion() != part.lastFontTexture)
         updateTextArea(false, true);
     const bool selectionDirty = hasProp(PropSelectionDirty);
     setProp(PropSelectionDirty, false);
@@ -30,14 +31,14 @@ void UITextEdit::drawSelf(DrawPoolType drawPane)
         m_placeholderFont->drawText(m_placeholder, m_textArea, m_placeholderColor, m_placeholderAlign);
 
     if(m_color.aF() > 0.0f && glyphCount > 0) {
-        if(m_wrappedTextColorRuns.empty())
-            g_drawPool.addTexturedCoordsBuffer(m_font->getTexture(), m_textCoordsBuffer, m_color);
+        if(part.wrappedTextColorRuns.empty())
+            g_drawPool.addTexturedCoordsBuffer(m_font->getTexture(), part.textCoordsBuffer, m_color);
         else
-            for(const auto& [color, coords] : m_colorCoordsBuffers)
+            for(const auto& [color, coords] : part.colorCoordsBuffers)
                 g_drawPool.addTexturedCoordsBuffer(m_font->getTexture(), coords, color);
     }
-    if(m_textEventCoordsBuffer && m_textEventCoordsBuffer->getVertexCount() > 0)
-        g_drawPool.addTexturedCoordsBuffer(nullptr, m_textEventCoordsBuffer, m_color);
+    if(part.textEventCoordsBuffer && part.textEventCoordsBuffer->getVertexCount() > 0)
+        g_drawPool.addTexturedCoordsBuffer(nullptr, part.textEventCoordsBuffer, m_color);
 
     drawSelection(glyphCount, selectionDirty);
     drawCursor(glyphCount);
@@ -69,7 +70,7 @@ void UITextEdit::rebuildSelectionCache(int start, int end)
     for(int k = start; k < end; ++k) {
         if(glyphVisible(k))
             m_selectionGlyphs.push_back(m_glyphs[std::size_t(k)]);
-        const auto c = static_cast<uint8_t>(m_drawText[std::size_t(k)]);
+        const auto c = static_cast<uint8_t>(textPart().drawText[std::size_t(k)]);
         Rect box;
         if(c <= 31) {
             // Only a line break shows, as a narrow block at the end of its line.
@@ -79,14 +80,14 @@ void UITextEdit::rebuildSelectionCache(int start, int end)
             const int x = line.hasGlyphs ? line.right + 1 + m_font->getGlyphSpacing().width() : 0;
             box = Rect(origin.x + x, origin.y + line.top, std::max(height / 4, 1), height);
         } else {
-            const Point& at = m_glyphsPositions[std::size_t(k)];
+            const Point& at = textPart().glyphsPositions[std::size_t(k)];
             const int left = origin.x + at.x + m_font->getGlyphOffset(c).x;
             int width = m_font->getGlyphOffset(c).x + m_font->getGlyphSize(c).width();
-            const bool nextOnRow = k + 1 < int(m_drawText.size()) && static_cast<uint8_t>(m_drawText[std::size_t(k + 1)]) > 31
-                                   && m_glyphsPositions[std::size_t(k + 1)].y == at.y;
+            const bool nextOnRow = k + 1 < int(textPart().drawText.size()) && static_cast<uint8_t>(textPart().drawText[std::size_t(k + 1)]) > 31
+                                   && textPart().glyphsPositions[std::size_t(k + 1)].y == at.y;
             if(nextOnRow) {
-                const auto next = static_cast<uint8_t>(m_drawText[std::size_t(k + 1)]);
-                const int distance = origin.x + m_glyphsPositions[std::size_t(k + 1)].x + m_font->getGlyphOffset(next).x - left;
+                const auto next = static_cast<uint8_t>(textPart().drawText[std::size_t(k + 1)]);
+                const int distance = origin.x + textPart().glyphsPositions[std::size_t(k + 1)].x + m_font->getGlyphOffset(next).x - left;
                 if(distance != 0)
                     width = distance;
             }

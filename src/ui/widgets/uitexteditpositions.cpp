@@ -10,7 +10,7 @@
 int UITextEdit::displayedGlyphCount() const
 {
     // The laid-out text lags behind the displayed one while the rectangle is invalid.
-    return static_cast<int>(std::min({m_displayedText.size(), m_drawText.size(), m_glyphs.size()}));
+    return static_cast<int>(std::min({m_displayedText.size(), textPart().drawText.size(), m_glyphs.size()}));
 }
 
 int UITextEdit::toDisplayed(int textPos) const

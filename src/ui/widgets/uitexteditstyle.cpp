@@ -9,9 +9,9 @@
 
 void UITextEdit::parseCustomStyle(const ZRMLNodePtr& styleNode)
 {
-    m_fontScale = 1.0f;
+    textPart().fontScale = 1.0f;
     for(const ZRMLNodePtr& node : styleNode->children()) {
-        m_fontScale = 1.0f;
+        textPart().fontScale = 1.0f;
         const std::string& tag = node->tag();
         if(tag == "text") {
             setText(node->rawValue());
