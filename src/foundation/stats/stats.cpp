@@ -1,7 +1,6 @@
 #include "foundation/stats/stats.h"
 
 #include <algorithm>
-#include <cstring>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -10,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "foundation/dispatch/clock.h"
+#include "foundation/stats/tickclock.h"
 
 namespace {
 
@@ -18,12 +18,11 @@ std::string_view cutName(std::string_view name)
     return name.substr(0, 45);
 }
 
-// The steady clock in nanoseconds, read straight from the system: timing reads it twice a call.
-int64_t steadyNanos()
+// Whether the entry's name is first + ":" + second.
+bool isJoinedName(std::string_view name, std::string_view first, std::string_view second)
 {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return name.size() == first.size() + 1 + second.size() && name.compare(0, first.size(), first) == 0 &&
+           name[first.size()] == ':' && name.compare(first.size() + 1, second.size(), second) == 0;
 }
 
 } // namespace
@@ -43,14 +42,42 @@ void Stats::addTime(int type, std::string_view name, std::string_view descriptio
     if(entry == table.totals.end()) {
         entry = table.totals.try_emplace(std::string(name)).first;
         entry->second.description = description;
+        ++table.generation;
     }
-    ++entry->second.calls;
-    entry->second.total += static_cast<uint64_t>(micros);
+    count(table, *entry, description, micros);
+}
+
+void Stats::addJoinedTime(int type, std::string_view first, std::string_view second, int64_t micros)
+{
+    if(!validType(type) || m_paused)
+        return;
+    const auto address = reinterpret_cast<std::uintptr_t>(first.data()) ^ (reinterpret_cast<std::uintptr_t>(second.data()) >> 3);
+    JoinedNameSlot& slot = m_joinedNames[(address >> 3) % m_joinedNames.size()];
+    std::lock_guard lock(m_mutex);
+    auto& table = m_types[type];
+    if(slot.type != type || slot.generation != table.generation || !isJoinedName(slot.entry->first, first, second)) {
+        std::string name;
+        name.reserve(first.size() + 1 + second.size());
+        name.append(first).append(1, ':').append(second);
+        auto entry = table.totals.find(name);
+        if(entry == table.totals.end()) {
+            entry = table.totals.try_emplace(std::move(name)).first;
+            ++table.generation;
+        }
+        slot = {type, table.generation, &*entry};
+    }
+    count(table, *slot.entry, {}, micros);
+}
+
+void Stats::count(TypeTable& table, TotalsMap::value_type& entry, std::string_view description, int64_t micros)
+{
+    ++entry.second.calls;
+    entry.second.total += static_cast<uint64_t>(micros);
 
     if(micros > SlowThreshold) {
         if(table.slow.size() >= MaxSlowRecords)
             table.slow.pop_front();
-        table.slow.push_back(std::make_unique<StatsTimer>(StatsTimer{micros, std::string(name), std::string(description)}));
+        table.slow.push_back(std::make_unique<StatsTimer>(StatsTimer{micros, entry.first, std::string(description)}));
     }
 }
 
@@ -121,6 +148,7 @@ void Stats::clear(int type)
     std::lock_guard lock(m_mutex);
     m_types[type].resetInstant = g_clock.realMicros();
     m_types[type].totals.clear();
+    ++m_types[type].generation;
 }
 
 void Stats::clearSlow(int type)
@@ -137,6 +165,7 @@ void Stats::clearAll()
     for(auto& table : m_types) {
         table.totals.clear();
         table.slow.clear();
+        ++table.generation;
     }
     m_sleepTime = 0;
 }
@@ -212,24 +241,10 @@ void JoinedNameStat::start(int type, std::string_view first, std::string_view se
     m_type = type;
     m_first = first;
     m_second = second;
-    m_start = steadyNanos();
+    m_start = tickclock::now();
 }
 
 void JoinedNameStat::finish()
 {
-    const int64_t micros = (steadyNanos() - m_start) / 1000;
-    // Joined on the stack: the totals keep their own copy of a new name.
-    const std::size_t length = m_first.size() + 1 + m_second.size();
-    char buffer[256];
-    if(length <= sizeof(buffer)) {
-        std::memcpy(buffer, m_first.data(), m_first.size());
-        buffer[m_first.size()] = ':';
-        std::memcpy(buffer + m_first.size() + 1, m_second.data(), m_second.size());
-        g_stats.addTime(m_type, std::string_view(buffer, length), {}, micros);
-    } else {
-        std::string name;
-        name.reserve(length);
-        name.append(m_first).append(1, ':').append(m_second);
-        g_stats.addTime(m_type, name, {}, micros);
-    }
+    g_stats.addJoinedTime(m_type, m_first, m_second, tickclock::microsBetween(m_start, tickclock::now()));
 }

@@ -35,6 +35,9 @@ public:
     void addTimer(int type, std::unique_ptr<StatsTimer> timer);
     // The same without a timer object: one is only made for a slow measurement.
     void addTime(int type, std::string_view name, std::string_view description, int64_t micros);
+    // The same for the name first + ":" + second with an empty description; a name timed again
+    // is found without joining or hashing it.
+    void addJoinedTime(int type, std::string_view first, std::string_view second, int64_t micros);
 
     std::string get(int type, int limit, bool pretty);
     std::string getSlow(int type, int limit, int minimumMillis, bool pretty);
@@ -72,17 +75,32 @@ private:
         uint64_t total{0};
         std::string description;
     };
+    using TotalsMap = absl::flat_hash_map<std::string, Totals>;
     struct TypeTable
     {
-        absl::flat_hash_map<std::string, Totals> totals;
+        TotalsMap totals;
         std::deque<std::unique_ptr<StatsTimer>> slow;
         int64_t resetInstant{0};
+        // Changes whenever an entry may move or go (a new name, a clear), which ends the
+        // joined names' hold on the entries.
+        uint64_t generation{1};
+    };
+    // A joined name's entry, found again by the addresses of its two texts; the entry's own name
+    // is compared all the same, so a text at a reused address is looked up anew.
+    struct JoinedNameSlot
+    {
+        int type{-1};
+        uint64_t generation{0};
+        TotalsMap::value_type* entry{nullptr};
     };
 
     static bool validType(int type) { return type >= 0 && type < TypeCount; }
+    // Under the lock: adds one measurement to the entry and keeps a slow one.
+    static void count(TypeTable& table, TotalsMap::value_type& entry, std::string_view description, int64_t micros);
 
     std::atomic<int64_t> m_sleepTime{0};
     std::array<TypeTable, TypeCount> m_types;
+    std::array<JoinedNameSlot, 64> m_joinedNames{};
     struct LiveWidget
     {
         UIWidget* widget;
@@ -144,5 +162,5 @@ private:
     int m_type;
     std::string_view m_first;
     std::string_view m_second;
-    int64_t m_start; // in the units of the clock of stats.cpp
+    int64_t m_start; // in ticks of tickclock
 };
