@@ -13,10 +13,20 @@ int LuaInterface::protectedCall(int numArgs, int numRets)
 
 int LuaInterface::protectedCallAt(int functionIndex, int numArgs, int numRets)
 {
-    getRef(tracebackHandlerRef);
+    pushTracebackHandler();
     insert(functionIndex);
-    const int status = lua_pcall(luaState, numArgs, LUA_MULTRET, functionIndex);
-    remove(functionIndex);
+    return protectedCallAboveHandler(functionIndex, numArgs, numRets);
+}
+
+int LuaInterface::protectedCallAboveHandler(int handler, int numArgs, int numRets)
+{
+    const int status = lua_pcall(luaState, numArgs, LUA_MULTRET, handler);
+    // The handler is below the results or the error, or on top when there are none.
+    const int top = stackSize();
+    if(top == handler)
+        lua_settop(luaState, handler - 1);
+    else
+        remove(handler);
 
     if(status != 0) {
         const std::string message = popString();
@@ -24,7 +34,7 @@ int LuaInterface::protectedCallAt(int functionIndex, int numArgs, int numRets)
         throw LuaScriptError(message);
     }
 
-    int results = stackSize() - (functionIndex - 1);
+    int results = top - handler;
     if(numRets == -1)
         return results;
     for(; results < numRets; ++results)
@@ -41,10 +51,24 @@ int LuaInterface::dispatchCall(int numArgs, int numRets)
 
 int LuaInterface::dispatchCallAt(int callee, int calleeType, int numArgs, int numRets)
 {
+    return dispatchCallWith(callee, calleeType, numArgs, numRets, false);
+}
+
+int LuaInterface::dispatchCallAboveHandler(int callee, int calleeType, int numArgs, int numRets)
+{
+    // Only a function is called with this handler; a table's functions push their own.
+    if(calleeType == LUA_TFUNCTION)
+        return dispatchCallWith(callee, calleeType, numArgs, numRets, true);
+    remove(callee - 1);
+    return dispatchCallWith(callee - 1, calleeType, numArgs, numRets, false);
+}
+
+int LuaInterface::dispatchCallWith(int callee, int calleeType, int numArgs, int numRets, bool handlerBelow)
+{
     try {
         int count = 0;
         if(calleeType == LUA_TFUNCTION) {
-            count = protectedCallAt(callee, numArgs, -1);
+            count = handlerBelow ? protectedCallAboveHandler(callee - 1, numArgs, -1) : protectedCallAt(callee, numArgs, -1);
             if(numRets != -1 && count != numRets)
                 throw LuaException("function call didn't return the expected number of results", 0);
         } else if(calleeType == LUA_TTABLE) {

@@ -76,6 +76,10 @@ public:
     // The calls above with the callee's stack index (and Lua type) already known.
     int protectedCallAt(int functionIndex, int numArgs, int numRets);
     int dispatchCallAt(int callee, int calleeType, int numArgs, int numRets);
+    // dispatchCallAt for a callee pushed right above pushTracebackHandler's handler, which the
+    // call removes: a caller that pushes the handler first saves moving it below the callee.
+    void pushTracebackHandler() { getRef(tracebackHandlerRef); }
+    int dispatchCallAboveHandler(int callee, int calleeType, int numArgs, int numRets);
     std::string traceback(std::string_view message = "", int level = 0);
 
     // Registration.
@@ -238,6 +242,9 @@ public:
 private:
     // getFieldGuarded for the holder at an absolute (or pseudo) index whose Lua type is known.
     int getFieldGuardedOf(int holder, int holderType, std::string_view key);
+    // The protected call of the function above the traceback handler at the index; removes both.
+    int protectedCallAboveHandler(int handler, int numArgs, int numRets);
+    int dispatchCallWith(int callee, int calleeType, int numArgs, int numRets, bool handlerBelow);
     void registerFrameworkBaseClass();
     void installScriptLoaders();
 

@@ -144,14 +144,15 @@ template<typename... T>
 int LuaInterface::luaCallGlobalField(std::string_view globalName, std::string_view fieldName, const T&... args)
 {
     const JoinedNameStat timing(luainterface_detail::LuaCallStats, globalName, fieldName);
+    pushTracebackHandler();
     const int calleeType = getGlobalTableField(globalName, fieldName);
     if(calleeType == LUA_TNIL) {
-        pop();
+        pop(2);
         return 0;
     }
     const int callee = stackSize();
     const int numArgs = pushConverted(args...);
-    return dispatchCallAt(callee, calleeType, numArgs, -1);
+    return dispatchCallAboveHandler(callee, calleeType, numArgs, -1);
 }
 
 template<typename R, typename... T>
