@@ -15,18 +15,25 @@ int LuaInterface::protectedCallAt(int functionIndex, int numArgs, int numRets)
 {
     pushTracebackHandler();
     insert(functionIndex);
-    return protectedCallAboveHandler(functionIndex, numArgs, numRets);
+    return protectedCallAboveHandler(functionIndex, functionIndex + 1, numArgs, numRets);
 }
 
-int LuaInterface::protectedCallAboveHandler(int handler, int numArgs, int numRets)
+void LuaInterface::removeSlots(int first, int count)
+{
+    for(int i = 0; i < count; ++i)
+        remove(first);
+}
+
+int LuaInterface::protectedCallAboveHandler(int handler, int function, int numArgs, int numRets)
 {
     const int status = lua_pcall(luaState, numArgs, LUA_MULTRET, handler);
-    // The handler is below the results or the error, or on top when there are none.
+    // The slots from the handler up to the function go: below the results or the error, or on
+    // top when there are none.
     const int top = stackSize();
-    if(top == handler)
+    if(top == function - 1)
         lua_settop(luaState, handler - 1);
     else
-        remove(handler);
+        removeSlots(handler, function - handler);
 
     if(status != 0) {
         const std::string message = popString();
@@ -34,7 +41,7 @@ int LuaInterface::protectedCallAboveHandler(int handler, int numArgs, int numRet
         throw LuaScriptError(message);
     }
 
-    int results = top - handler;
+    int results = top - (function - 1);
     if(numRets == -1)
         return results;
     for(; results < numRets; ++results)
@@ -51,24 +58,24 @@ int LuaInterface::dispatchCall(int numArgs, int numRets)
 
 int LuaInterface::dispatchCallAt(int callee, int calleeType, int numArgs, int numRets)
 {
-    return dispatchCallWith(callee, calleeType, numArgs, numRets, false);
+    return dispatchCallWith(callee, calleeType, numArgs, numRets, 0);
 }
 
-int LuaInterface::dispatchCallAboveHandler(int callee, int calleeType, int numArgs, int numRets)
+int LuaInterface::dispatchCallAboveHandler(int handler, int callee, int calleeType, int numArgs, int numRets)
 {
     // Only a function is called with this handler; a table's functions push their own.
     if(calleeType == LUA_TFUNCTION)
-        return dispatchCallWith(callee, calleeType, numArgs, numRets, true);
-    remove(callee - 1);
-    return dispatchCallWith(callee - 1, calleeType, numArgs, numRets, false);
+        return dispatchCallWith(callee, calleeType, numArgs, numRets, handler);
+    removeSlots(handler, callee - handler);
+    return dispatchCallWith(handler, calleeType, numArgs, numRets, 0);
 }
 
-int LuaInterface::dispatchCallWith(int callee, int calleeType, int numArgs, int numRets, bool handlerBelow)
+int LuaInterface::dispatchCallWith(int callee, int calleeType, int numArgs, int numRets, int handler)
 {
     try {
         int count = 0;
         if(calleeType == LUA_TFUNCTION) {
-            count = handlerBelow ? protectedCallAboveHandler(callee - 1, numArgs, -1) : protectedCallAt(callee, numArgs, -1);
+            count = handler != 0 ? protectedCallAboveHandler(handler, callee, numArgs, -1) : protectedCallAt(callee, numArgs, -1);
             if(numRets != -1 && count != numRets)
                 throw LuaException("function call didn't return the expected number of results", 0);
         } else if(calleeType == LUA_TTABLE) {

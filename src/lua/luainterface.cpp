@@ -7,28 +7,9 @@
 
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
+#include "foundation/text/sametext.h"
 
 namespace {
-
-// Whether two texts of the same length are equal; names of 4 to 16 characters (most event and
-// table names) are compared in two overlapping words each, without a library call.
-bool sameText(const char* a, const char* b, std::size_t size)
-{
-    const auto words = [&](auto word) {
-        constexpr std::size_t width = sizeof(word);
-        decltype(word) a0, a1, b0, b1;
-        std::memcpy(&a0, a, width);
-        std::memcpy(&b0, b, width);
-        std::memcpy(&a1, a + size - width, width);
-        std::memcpy(&b1, b + size - width, width);
-        return a0 == b0 && a1 == b1;
-    };
-    if(size >= 8 && size <= 16)
-        return words(uint64_t{});
-    if(size >= 4 && size < 8)
-        return words(uint32_t{});
-    return std::memcmp(a, b, size) == 0;
-}
 
 int absoluteIndex(lua_State* L, int index)
 {
@@ -160,7 +141,7 @@ void LuaInterface::pushKey(std::string_view key)
     // Names are mostly literals, each at an address of its own; the text is compared all the same.
     constexpr std::size_t LongestKept = 64;
     KeySlot& slot = m_keySlots[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % m_keySlots.size()];
-    if(slot.text && slot.size == key.size() && sameText(slot.text, key.data(), key.size())) {
+    if(slot.text && slot.size == key.size() && stdext::sameText(slot.text, key.data(), key.size())) {
         lua_rawgeti(luaState, LUA_REGISTRYINDEX, slot.ref);
         return;
     }

@@ -76,10 +76,11 @@ public:
     // The calls above with the callee's stack index (and Lua type) already known.
     int protectedCallAt(int functionIndex, int numArgs, int numRets);
     int dispatchCallAt(int callee, int calleeType, int numArgs, int numRets);
-    // dispatchCallAt for a callee pushed right above pushTracebackHandler's handler, which the
-    // call removes: a caller that pushes the handler first saves moving it below the callee.
+    // dispatchCallAt for a callee pushed above pushTracebackHandler's handler, which the call
+    // removes with what lies between them: a caller that pushes the handler first saves moving
+    // it below the callee.
     void pushTracebackHandler() { getRef(tracebackHandlerRef); }
-    int dispatchCallAboveHandler(int callee, int calleeType, int numArgs, int numRets);
+    int dispatchCallAboveHandler(int handler, int callee, int calleeType, int numArgs, int numRets);
     std::string traceback(std::string_view message = "", int level = 0);
 
     // Registration.
@@ -242,9 +243,12 @@ public:
 private:
     // getFieldGuarded for the holder at an absolute (or pseudo) index whose Lua type is known.
     int getFieldGuardedOf(int holder, int holderType, std::string_view key);
-    // The protected call of the function above the traceback handler at the index; removes both.
-    int protectedCallAboveHandler(int handler, int numArgs, int numRets);
-    int dispatchCallWith(int callee, int calleeType, int numArgs, int numRets, bool handlerBelow);
+    // The protected call of the function above the traceback handler at the index; removes the
+    // function, the handler and what lies between them.
+    int protectedCallAboveHandler(int handler, int function, int numArgs, int numRets);
+    // dispatchCallAt, with the traceback handler at the index below the callee when not 0.
+    int dispatchCallWith(int callee, int calleeType, int numArgs, int numRets, int handler);
+    void removeSlots(int first, int count);
     void registerFrameworkBaseClass();
     void installScriptLoaders();
 

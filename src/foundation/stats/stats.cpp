@@ -1,7 +1,6 @@
 #include "foundation/stats/stats.h"
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -10,6 +9,7 @@
 
 #include "foundation/dispatch/clock.h"
 #include "foundation/stats/tickclock.h"
+#include "foundation/text/sametext.h"
 
 namespace {
 
@@ -21,8 +21,9 @@ std::string_view cutName(std::string_view name)
 // Whether the entry's name is first + ":" + second.
 bool isJoinedName(std::string_view name, std::string_view first, std::string_view second)
 {
-    return name.size() == first.size() + 1 + second.size() && name.compare(0, first.size(), first) == 0 &&
-           name[first.size()] == ':' && name.compare(first.size() + 1, second.size(), second) == 0;
+    return name.size() == first.size() + 1 + second.size() && name[first.size()] == ':' &&
+           stdext::sameText(name.data(), first.data(), first.size()) &&
+           stdext::sameText(name.data() + first.size() + 1, second.data(), second.size());
 }
 
 } // namespace
