@@ -61,15 +61,6 @@ int LuaInterface::dispatchCallAt(int callee, int calleeType, int numArgs, int nu
     return dispatchCallWith(callee, calleeType, numArgs, numRets, 0);
 }
 
-int LuaInterface::dispatchCallAboveHandler(int handler, int callee, int calleeType, int numArgs, int numRets)
-{
-    // Only a function is called with this handler; a table's functions push their own.
-    if(calleeType == LUA_TFUNCTION)
-        return dispatchCallWith(callee, calleeType, numArgs, numRets, handler);
-    removeSlots(handler, callee - handler);
-    return dispatchCallWith(handler, calleeType, numArgs, numRets, 0);
-}
-
 int LuaInterface::dispatchCallWith(int callee, int calleeType, int numArgs, int numRets, int handler)
 {
     try {

@@ -7,7 +7,6 @@
 
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
-#include "foundation/text/sametext.h"
 
 namespace {
 
@@ -136,15 +135,10 @@ void LuaInterface::setField(std::string_view key, int index)
     lua_settable(luaState, table);
 }
 
-void LuaInterface::pushKey(std::string_view key)
+void LuaInterface::pushNewKey(std::string_view key)
 {
-    // Names are mostly literals, each at an address of its own; the text is compared all the same.
     constexpr std::size_t LongestKept = 64;
-    KeySlot& slot = m_keySlots[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % m_keySlots.size()];
-    if(slot.text && slot.size == key.size() && stdext::sameText(slot.text, key.data(), key.size())) {
-        lua_rawgeti(luaState, LUA_REGISTRYINDEX, slot.ref);
-        return;
-    }
+    KeySlot& slot = keySlotOf(key);
     pushString(key);
     if(key.empty() || key.size() > LongestKept)
         return;
