@@ -39,13 +39,7 @@ void Stats::addTime(int type, std::string_view name, std::string_view descriptio
         return;
     std::lock_guard lock(m_mutex);
     auto& table = m_types[type];
-    auto entry = table.totals.find(absl::string_view(name.data(), name.size()));
-    if(entry == table.totals.end()) {
-        entry = table.totals.try_emplace(std::string(name)).first;
-        entry->second.description = description;
-        ++table.generation;
-    }
-    count(table, *entry, description, micros);
+    count(table, entryOf(table, name, description), description, micros);
 }
 
 void Stats::addJoinedTime(int type, std::string_view first, std::string_view second, int64_t micros)
@@ -54,20 +48,69 @@ void Stats::addJoinedTime(int type, std::string_view first, std::string_view sec
         return;
     const auto address = reinterpret_cast<std::uintptr_t>(first.data()) ^ (reinterpret_cast<std::uintptr_t>(second.data()) >> 3);
     JoinedNameSlot& slot = m_joinedNames[(address >> 3) % m_joinedNames.size()];
+    const bool owner = std::this_thread::get_id() == m_owner;
+    const auto boundHere = [&] { return isBound(slot, type) && isJoinedName(slot.name, first, second); };
+    if(owner && micros <= SlowThreshold && boundHere()) {
+        slot.calls.store(slot.calls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        slot.total.store(slot.total.load(std::memory_order_relaxed) + static_cast<uint64_t>(micros), std::memory_order_relaxed);
+        return;
+    }
+    std::string name;
     std::lock_guard lock(m_mutex);
     auto& table = m_types[type];
-    if(slot.type != type || slot.generation != table.generation || !isJoinedName(slot.entry->first, first, second)) {
-        std::string name;
-        name.reserve(first.size() + 1 + second.size());
-        name.append(first).append(1, ':').append(second);
-        auto entry = table.totals.find(name);
-        if(entry == table.totals.end()) {
-            entry = table.totals.try_emplace(std::move(name)).first;
-            ++table.generation;
-        }
-        slot = {type, table.generation, &*entry};
+    if(owner && boundHere()) {
+        count(table, *slot.entry, {}, micros);
+        return;
     }
-    count(table, *slot.entry, {}, micros);
+    name.reserve(first.size() + 1 + second.size());
+    name.append(first).append(1, ':').append(second);
+    auto& entry = entryOf(table, name, {});
+    count(table, entry, {}, micros);
+    if(!owner)
+        return;
+    fold(slot);
+    slot.type = type;
+    slot.generation = table.generation;
+    slot.entry = &entry;
+    slot.name = std::move(name);
+    slot.calls = 0;
+    slot.total = 0;
+    slot.foldedCalls = 0;
+    slot.foldedTotal = 0;
+}
+
+Stats::TotalsMap::value_type& Stats::entryOf(TypeTable& table, std::string_view name, std::string_view description)
+{
+    auto entry = table.totals.find(absl::string_view(name.data(), name.size()));
+    if(entry == table.totals.end()) {
+        entry = table.totals.try_emplace(std::string(name)).first;
+        entry->second.description = description;
+    }
+    return *entry;
+}
+
+bool Stats::isBound(const JoinedNameSlot& slot, int type) const
+{
+    return slot.type == type && slot.generation == m_types[type].generation.load(std::memory_order_acquire);
+}
+
+void Stats::fold(JoinedNameSlot& slot)
+{
+    if(slot.type < 0 || !isBound(slot, slot.type))
+        return;
+    const uint32_t calls = slot.calls.load(std::memory_order_relaxed);
+    const uint64_t total = slot.total.load(std::memory_order_relaxed);
+    slot.entry->second.calls += calls - slot.foldedCalls;
+    slot.entry->second.total += total - slot.foldedTotal;
+    slot.foldedCalls = calls;
+    slot.foldedTotal = total;
+}
+
+void Stats::foldJoinedNames(int type)
+{
+    for(JoinedNameSlot& slot : m_joinedNames)
+        if(slot.type == type)
+            fold(slot);
 }
 
 void Stats::count(TypeTable& table, TotalsMap::value_type& entry, std::string_view description, int64_t micros)
@@ -87,6 +130,7 @@ std::string Stats::get(int type, int limit, bool pretty)
     if(!validType(type))
         return {};
     std::lock_guard lock(m_mutex);
+    foldJoinedNames(type);
     const auto& table = m_types[type];
     const int64_t now = g_clock.realMicros();
     uint64_t sum = 0;

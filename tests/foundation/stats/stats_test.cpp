@@ -157,6 +157,26 @@ TEST_F(StatsTest, JoinedNamesCountUnderTheTextsTheyHoldNow)
     EXPECT_NE(stats.get(4, 10, false).find("\ng_game:onTick|2|1502\n"), std::string::npos);
 }
 
+TEST_F(StatsTest, JoinedNamesCountTheSameFromEveryThread)
+{
+    // The thread that made the statistics counts without the lock; another thread's
+    // measurements and reports see the same totals, and each report counts them once.
+    stats.addJoinedTime(4, "g_game", "onTick", 5);
+    std::thread([&] { stats.addJoinedTime(4, "g_game", "onTick", 7); }).join();
+    stats.addJoinedTime(4, "g_game", "onTick", 9);
+    std::string report;
+    std::thread([&] { report = stats.get(4, 10, false); }).join();
+    EXPECT_NE(report.find("\ng_game:onTick|3|21\n"), std::string::npos) << report;
+    stats.addJoinedTime(4, "g_game", "onTick", 1);
+    EXPECT_NE(stats.get(4, 10, false).find("\ng_game:onTick|4|22\n"), std::string::npos);
+    EXPECT_NE(stats.get(4, 10, false).find("\ng_game:onTick|4|22\n"), std::string::npos);
+
+    // What was counted before a clear is gone with it.
+    stats.clearAll();
+    stats.addJoinedTime(4, "g_game", "onTick", 3);
+    EXPECT_NE(stats.get(4, 10, false).find("\ng_game:onTick|1|3\n"), std::string::npos);
+}
+
 TEST(TickClockTest, MeasuresWholeMicrosecondsOfTheSteadyClock)
 {
     EXPECT_EQ(tickclock::microsBetween(100, 100), 0);
