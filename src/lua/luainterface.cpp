@@ -188,7 +188,7 @@ int LuaInterface::getFieldGuardedOf(int holder, int holderType, std::string_view
 
 int LuaInterface::getGlobalTableField(std::string_view globalName, std::string_view fieldName)
 {
-    // Every call of a global event comes here: the holders' types are known, not asked again.
+    // The holders' types are known, not asked again.
     const int globalType = getFieldGuardedOf(LUA_GLOBALSINDEX, LUA_TTABLE, globalName);
     if(globalType == LUA_TNIL)
         return LUA_TNIL;
