@@ -40,18 +40,6 @@ bool counterUsable()
     return (file >> source) && source == "tsc";
 }
 
-double measureMicrosPerTick()
-{
-    // Measured over at least 20 ms: a pair is read within some tens of nanoseconds, so the rate is
-    // off by less than 1e-5.
-    constexpr int64_t MinimumNanos = 20000000;
-    ClockPair end = ClockPair::read();
-    while(end.nanos - g_programStart.nanos < MinimumNanos)
-        end = ClockPair::read();
-    const int64_t ticks = std::max<int64_t>(end.ticks - g_programStart.ticks, 1);
-    return static_cast<double>(end.nanos - g_programStart.nanos) / 1000.0 / static_cast<double>(ticks);
-}
-
 #endif
 
 } // namespace
@@ -66,6 +54,8 @@ const bool g_readsCounter = counterUsable();
 const bool g_readsCounter = false;
 #endif
 
+std::atomic<double> g_microsPerTick{0};
+
 int64_t steadyNanos()
 {
     timespec now;
@@ -73,19 +63,24 @@ int64_t steadyNanos()
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-} // namespace detail
-
-int64_t microsBetween(int64_t start, int64_t end)
+double measureMicrosPerTick()
 {
-    if(end <= start)
-        return 0;
 #ifdef KORVO_TICK_COUNTER
-    if(detail::g_readsCounter) {
-        static const double microsPerTick = measureMicrosPerTick();
-        return static_cast<int64_t>(static_cast<double>(end - start) * microsPerTick);
-    }
+    // Measured over at least 20 ms: a pair is read within some tens of nanoseconds, so the rate is
+    // off by less than 1e-5.
+    constexpr int64_t MinimumNanos = 20000000;
+    ClockPair end = ClockPair::read();
+    while(end.nanos - g_programStart.nanos < MinimumNanos)
+        end = ClockPair::read();
+    const int64_t ticks = std::max<int64_t>(end.ticks - g_programStart.ticks, 1);
+    const double rate = static_cast<double>(end.nanos - g_programStart.nanos) / 1000.0 / static_cast<double>(ticks);
+    g_microsPerTick.store(rate, std::memory_order_relaxed);
+    return rate;
+#else
+    return 0.001;
 #endif
-    return (end - start) / 1000;
 }
+
+} // namespace detail
 
 } // namespace tickclock
