@@ -13,10 +13,27 @@ int LuaInterface::protectedCall(int numArgs, int numRets)
 
 int LuaInterface::protectedCallAt(int functionIndex, int numArgs, int numRets)
 {
-    getRef(tracebackHandlerRef);
+    pushTracebackHandler();
     insert(functionIndex);
-    const int status = lua_pcall(luaState, numArgs, LUA_MULTRET, functionIndex);
-    remove(functionIndex);
+    return protectedCallAboveHandler(functionIndex, functionIndex + 1, numArgs, numRets);
+}
+
+void LuaInterface::removeSlots(int first, int count)
+{
+    for(int i = 0; i < count; ++i)
+        remove(first);
+}
+
+int LuaInterface::protectedCallAboveHandler(int handler, int function, int numArgs, int numRets)
+{
+    const int status = lua_pcall(luaState, numArgs, LUA_MULTRET, handler);
+    // The slots from the handler up to the function go: below the results or the error, or on
+    // top when there are none.
+    const int top = stackSize();
+    if(top == function - 1)
+        lua_settop(luaState, handler - 1);
+    else
+        removeSlots(handler, function - handler);
 
     if(status != 0) {
         const std::string message = popString();
@@ -24,7 +41,7 @@ int LuaInterface::protectedCallAt(int functionIndex, int numArgs, int numRets)
         throw LuaScriptError(message);
     }
 
-    int results = stackSize() - (functionIndex - 1);
+    int results = top - (function - 1);
     if(numRets == -1)
         return results;
     for(; results < numRets; ++results)
@@ -41,10 +58,15 @@ int LuaInterface::dispatchCall(int numArgs, int numRets)
 
 int LuaInterface::dispatchCallAt(int callee, int calleeType, int numArgs, int numRets)
 {
+    return dispatchCallWith(callee, calleeType, numArgs, numRets, 0);
+}
+
+int LuaInterface::dispatchCallWith(int callee, int calleeType, int numArgs, int numRets, int handler)
+{
     try {
         int count = 0;
         if(calleeType == LUA_TFUNCTION) {
-            count = protectedCallAt(callee, numArgs, -1);
+            count = handler != 0 ? protectedCallAboveHandler(handler, callee, numArgs, -1) : protectedCallAt(callee, numArgs, -1);
             if(numRets != -1 && count != numRets)
                 throw LuaException("function call didn't return the expected number of results", 0);
         } else if(calleeType == LUA_TTABLE) {

@@ -135,15 +135,10 @@ void LuaInterface::setField(std::string_view key, int index)
     lua_settable(luaState, table);
 }
 
-void LuaInterface::pushKey(std::string_view key)
+void LuaInterface::pushNewKey(std::string_view key)
 {
-    // Names are mostly literals, each at an address of its own; the text is compared all the same.
     constexpr std::size_t LongestKept = 64;
-    KeySlot& slot = m_keySlots[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % m_keySlots.size()];
-    if(slot.text && slot.size == key.size() && std::memcmp(slot.text, key.data(), key.size()) == 0) {
-        lua_rawgeti(luaState, LUA_REGISTRYINDEX, slot.ref);
-        return;
-    }
+    KeySlot& slot = keySlotOf(key);
     pushString(key);
     if(key.empty() || key.size() > LongestKept)
         return;
@@ -193,7 +188,7 @@ int LuaInterface::getFieldGuardedOf(int holder, int holderType, std::string_view
 
 int LuaInterface::getGlobalTableField(std::string_view globalName, std::string_view fieldName)
 {
-    // Every call of a global event comes here: the holders' types are known, not asked again.
+    // The holders' types are known, not asked again.
     const int globalType = getFieldGuardedOf(LUA_GLOBALSINDEX, LUA_TTABLE, globalName);
     if(globalType == LUA_TNIL)
         return LUA_TNIL;

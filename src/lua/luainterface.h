@@ -12,6 +12,7 @@
 #include <lua.hpp>
 
 #include "foundation/dispatch/threadnumber.h"
+#include "foundation/text/sametext.h"
 #include "lua/luadeclarations.h"
 #include "lua/luaexception.h"
 
@@ -76,6 +77,18 @@ public:
     // The calls above with the callee's stack index (and Lua type) already known.
     int protectedCallAt(int functionIndex, int numArgs, int numRets);
     int dispatchCallAt(int callee, int calleeType, int numArgs, int numRets);
+    // dispatchCallAt for a callee pushed above pushTracebackHandler's handler, which the call
+    // removes with what lies between them: a caller that pushes the handler first saves moving
+    // it below the callee.
+    void pushTracebackHandler() { getRef(tracebackHandlerRef); }
+    int dispatchCallAboveHandler(int handler, int callee, int calleeType, int numArgs, int numRets)
+    {
+        // Only a function is called with this handler; a table's functions push their own.
+        if(calleeType == LUA_TFUNCTION)
+            return dispatchCallWith(callee, calleeType, numArgs, numRets, handler);
+        removeSlots(handler, callee - handler);
+        return dispatchCallWith(handler, calleeType, numArgs, numRets, 0);
+    }
     std::string traceback(std::string_view message = "", int level = 0);
 
     // Registration.
@@ -164,7 +177,15 @@ public:
     void pushString(std::string_view v) { lua_pushlstring(luaState, v.data(), v.size()); }
     // pushString for a name that is pushed again and again as a key (of a global, an event field):
     // the Lua strings of recent names are kept, so that most pushes find theirs without hashing.
-    void pushKey(std::string_view key);
+    // Names are mostly literals, each at an address of its own; the text is compared all the same.
+    void pushKey(std::string_view key)
+    {
+        const KeySlot& slot = keySlotOf(key);
+        if(slot.text && slot.size == key.size() && stdext::sameText(slot.text, key.data(), key.size()))
+            lua_rawgeti(luaState, LUA_REGISTRYINDEX, slot.ref);
+        else
+            pushNewKey(key);
+    }
     void pushCString(const char* v) { lua_pushstring(luaState, v); }
     void pushLightUserdata(void* p) { lua_pushlightuserdata(luaState, p); }
     void pushThread() { lua_pushthread(luaState); }
@@ -238,6 +259,12 @@ public:
 private:
     // getFieldGuarded for the holder at an absolute (or pseudo) index whose Lua type is known.
     int getFieldGuardedOf(int holder, int holderType, std::string_view key);
+    // The protected call of the function above the traceback handler at the index; removes the
+    // function, the handler and what lies between them.
+    int protectedCallAboveHandler(int handler, int function, int numArgs, int numRets);
+    // dispatchCallAt, with the traceback handler at the index below the callee when not 0.
+    int dispatchCallWith(int callee, int calleeType, int numArgs, int numRets, int handler);
+    void removeSlots(int first, int count);
     void registerFrameworkBaseClass();
     void installScriptLoaders();
 
@@ -260,6 +287,9 @@ private:
         std::size_t size{0};
     };
     std::array<KeySlot, 64> m_keySlots{};
+    KeySlot& keySlotOf(std::string_view key) { return m_keySlots[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % m_keySlots.size()]; }
+    // pushKey for a name not kept: pushes it and keeps it in its slot.
+    void pushNewKey(std::string_view key);
 };
 
 // Everything else of the Lua engine: objects, casts, binders and the templates above.

@@ -144,14 +144,21 @@ template<typename... T>
 int LuaInterface::luaCallGlobalField(std::string_view globalName, std::string_view fieldName, const T&... args)
 {
     const JoinedNameStat timing(luainterface_detail::LuaCallStats, globalName, fieldName);
-    const int calleeType = getGlobalTableField(globalName, fieldName);
-    if(calleeType == LUA_TNIL) {
-        pop();
+    // The handler, the global and its field stay on the stack until the call removes them.
+    pushTracebackHandler();
+    const int globalType = getFieldGuardedOf(LUA_GLOBALSINDEX, LUA_TTABLE, globalName);
+    if(globalType == LUA_TNIL) {
+        pop(2);
         return 0;
     }
-    const int callee = stackSize();
+    const int global = stackSize();
+    const int calleeType = getFieldGuardedOf(global, globalType, fieldName);
+    if(calleeType == LUA_TNIL) {
+        pop(3);
+        return 0;
+    }
     const int numArgs = pushConverted(args...);
-    return dispatchCallAt(callee, calleeType, numArgs, -1);
+    return dispatchCallAboveHandler(global - 1, global + 1, calleeType, numArgs, -1);
 }
 
 template<typename R, typename... T>

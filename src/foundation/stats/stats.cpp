@@ -1,8 +1,6 @@
 #include "foundation/stats/stats.h"
 
 #include <algorithm>
-#include <cstring>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -10,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "foundation/dispatch/clock.h"
+#include "foundation/stats/tickclock.h"
+#include "foundation/text/sametext.h"
 
 namespace {
 
@@ -18,12 +18,12 @@ std::string_view cutName(std::string_view name)
     return name.substr(0, 45);
 }
 
-// The steady clock in nanoseconds, read straight from the system: timing reads it twice a call.
-int64_t steadyNanos()
+// Whether the entry's name is first + ":" + second.
+bool isJoinedName(std::string_view name, std::string_view first, std::string_view second)
 {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return name.size() == first.size() + 1 + second.size() && name[first.size()] == ':' &&
+           stdext::sameText(name.data(), first.data(), first.size()) &&
+           stdext::sameText(name.data() + first.size() + 1, second.data(), second.size());
 }
 
 } // namespace
@@ -39,18 +39,89 @@ void Stats::addTime(int type, std::string_view name, std::string_view descriptio
         return;
     std::lock_guard lock(m_mutex);
     auto& table = m_types[type];
+    count(table, entryOf(table, name, description), description, micros);
+}
+
+void Stats::addJoinedTime(int type, std::string_view first, std::string_view second, int64_t micros)
+{
+    if(!validType(type) || m_paused)
+        return;
+    const auto address = reinterpret_cast<std::uintptr_t>(first.data()) ^ (reinterpret_cast<std::uintptr_t>(second.data()) >> 3);
+    JoinedNameSlot& slot = m_joinedNames[(address >> 3) % m_joinedNames.size()];
+    const bool owner = std::this_thread::get_id() == m_owner;
+    const auto boundHere = [&] { return isBound(slot, type) && isJoinedName(slot.name, first, second); };
+    if(owner && micros <= SlowThreshold && boundHere()) {
+        slot.calls.store(slot.calls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        slot.total.store(slot.total.load(std::memory_order_relaxed) + static_cast<uint64_t>(micros), std::memory_order_relaxed);
+        return;
+    }
+    std::string name;
+    std::lock_guard lock(m_mutex);
+    auto& table = m_types[type];
+    if(owner && boundHere()) {
+        count(table, *slot.entry, {}, micros);
+        return;
+    }
+    name.reserve(first.size() + 1 + second.size());
+    name.append(first).append(1, ':').append(second);
+    auto& entry = entryOf(table, name, {});
+    count(table, entry, {}, micros);
+    if(!owner)
+        return;
+    fold(slot);
+    slot.type = type;
+    slot.generation = table.generation;
+    slot.entry = &entry;
+    slot.name = std::move(name);
+    slot.calls = 0;
+    slot.total = 0;
+    slot.foldedCalls = 0;
+    slot.foldedTotal = 0;
+}
+
+Stats::TotalsMap::value_type& Stats::entryOf(TypeTable& table, std::string_view name, std::string_view description)
+{
     auto entry = table.totals.find(absl::string_view(name.data(), name.size()));
     if(entry == table.totals.end()) {
         entry = table.totals.try_emplace(std::string(name)).first;
         entry->second.description = description;
     }
-    ++entry->second.calls;
-    entry->second.total += static_cast<uint64_t>(micros);
+    return *entry;
+}
+
+bool Stats::isBound(const JoinedNameSlot& slot, int type) const
+{
+    return slot.type == type && slot.generation == m_types[type].generation.load(std::memory_order_acquire);
+}
+
+void Stats::fold(JoinedNameSlot& slot)
+{
+    if(slot.type < 0 || !isBound(slot, slot.type))
+        return;
+    const uint32_t calls = slot.calls.load(std::memory_order_relaxed);
+    const uint64_t total = slot.total.load(std::memory_order_relaxed);
+    slot.entry->second.calls += calls - slot.foldedCalls;
+    slot.entry->second.total += total - slot.foldedTotal;
+    slot.foldedCalls = calls;
+    slot.foldedTotal = total;
+}
+
+void Stats::foldJoinedNames(int type)
+{
+    for(JoinedNameSlot& slot : m_joinedNames)
+        if(slot.type == type)
+            fold(slot);
+}
+
+void Stats::count(TypeTable& table, TotalsMap::value_type& entry, std::string_view description, int64_t micros)
+{
+    ++entry.second.calls;
+    entry.second.total += static_cast<uint64_t>(micros);
 
     if(micros > SlowThreshold) {
         if(table.slow.size() >= MaxSlowRecords)
             table.slow.pop_front();
-        table.slow.push_back(std::make_unique<StatsTimer>(StatsTimer{micros, std::string(name), std::string(description)}));
+        table.slow.push_back(std::make_unique<StatsTimer>(StatsTimer{micros, entry.first, std::string(description)}));
     }
 }
 
@@ -59,6 +130,7 @@ std::string Stats::get(int type, int limit, bool pretty)
     if(!validType(type))
         return {};
     std::lock_guard lock(m_mutex);
+    foldJoinedNames(type);
     const auto& table = m_types[type];
     const int64_t now = g_clock.realMicros();
     uint64_t sum = 0;
@@ -121,6 +193,7 @@ void Stats::clear(int type)
     std::lock_guard lock(m_mutex);
     m_types[type].resetInstant = g_clock.realMicros();
     m_types[type].totals.clear();
+    ++m_types[type].generation;
 }
 
 void Stats::clearSlow(int type)
@@ -137,6 +210,7 @@ void Stats::clearAll()
     for(auto& table : m_types) {
         table.totals.clear();
         table.slow.clear();
+        ++table.generation;
     }
     m_sleepTime = 0;
 }
@@ -212,24 +286,10 @@ void JoinedNameStat::start(int type, std::string_view first, std::string_view se
     m_type = type;
     m_first = first;
     m_second = second;
-    m_start = steadyNanos();
+    m_start = tickclock::now();
 }
 
 void JoinedNameStat::finish()
 {
-    const int64_t micros = (steadyNanos() - m_start) / 1000;
-    // Joined on the stack: the totals keep their own copy of a new name.
-    const std::size_t length = m_first.size() + 1 + m_second.size();
-    char buffer[256];
-    if(length <= sizeof(buffer)) {
-        std::memcpy(buffer, m_first.data(), m_first.size());
-        buffer[m_first.size()] = ':';
-        std::memcpy(buffer + m_first.size() + 1, m_second.data(), m_second.size());
-        g_stats.addTime(m_type, std::string_view(buffer, length), {}, micros);
-    } else {
-        std::string name;
-        name.reserve(length);
-        name.append(m_first).append(1, ':').append(m_second);
-        g_stats.addTime(m_type, name, {}, micros);
-    }
+    g_stats.addJoinedTime(m_type, m_first, m_second, tickclock::microsBetween(m_start, tickclock::now()));
 }

@@ -10,8 +10,9 @@
 #include <vector>
 #include <string>
 #include <string_view>
+#include <thread>
 
-#include <absl/container/flat_hash_map.h>
+#include <absl/container/node_hash_map.h>
 
 class UIWidget;
 
@@ -35,6 +36,9 @@ public:
     void addTimer(int type, std::unique_ptr<StatsTimer> timer);
     // The same without a timer object: one is only made for a slow measurement.
     void addTime(int type, std::string_view name, std::string_view description, int64_t micros);
+    // The same for the name first + ":" + second with an empty description; a name timed again
+    // is found without joining or hashing it.
+    void addJoinedTime(int type, std::string_view first, std::string_view second, int64_t micros);
 
     std::string get(int type, int limit, bool pretty);
     std::string getSlow(int type, int limit, int minimumMillis, bool pretty);
@@ -72,17 +76,50 @@ private:
         uint64_t total{0};
         std::string description;
     };
+    // Entries stay in place while the table grows: a joined name's slot holds on to its entry.
+    using TotalsMap = absl::node_hash_map<std::string, Totals>;
     struct TypeTable
     {
-        absl::flat_hash_map<std::string, Totals> totals;
+        TotalsMap totals;
         std::deque<std::unique_ptr<StatsTimer>> slow;
         int64_t resetInstant{0};
+        // Changes with each clear, which ends the joined names' hold on the entries.
+        std::atomic<uint64_t> generation{1};
+    };
+    // A joined name's entry, found again by the addresses of its two texts; the name is compared
+    // all the same, so a text at a reused address is looked up anew. On the thread that made the
+    // statistics (the main thread, which makes the Lua calls) a measurement that is not slow is
+    // counted in the slot without the lock: only that thread binds the slot (under the lock), and
+    // a report, a new binding or a clear first folds into the entry what the slot counted.
+    struct JoinedNameSlot
+    {
+        int type{-1};
+        uint64_t generation{0};
+        TotalsMap::value_type* entry{nullptr};
+        std::string name;
+        // Written by the owning thread alone.
+        std::atomic<uint32_t> calls{0};
+        std::atomic<uint64_t> total{0};
+        // What of calls and total is in the entry already.
+        uint32_t foldedCalls{0};
+        uint64_t foldedTotal{0};
     };
 
     static bool validType(int type) { return type >= 0 && type < TypeCount; }
+    // Under the lock: adds one measurement to the entry and keeps a slow one.
+    static void count(TypeTable& table, TotalsMap::value_type& entry, std::string_view description, int64_t micros);
+    // Under the lock: the entry of the name, made with the description when missing.
+    static TotalsMap::value_type& entryOf(TypeTable& table, std::string_view name, std::string_view description);
+    // Whether the slot holds an entry of the type's table (none after a clear).
+    bool isBound(const JoinedNameSlot& slot, int type) const;
+    // Under the lock: adds to the entry what the slot counted since the last fold, for one slot
+    // or for every slot of the type.
+    void fold(JoinedNameSlot& slot);
+    void foldJoinedNames(int type);
 
     std::atomic<int64_t> m_sleepTime{0};
     std::array<TypeTable, TypeCount> m_types;
+    std::array<JoinedNameSlot, 64> m_joinedNames{};
     struct LiveWidget
     {
         UIWidget* widget;
@@ -95,6 +132,7 @@ private:
     std::atomic<uint32_t> m_creaturesCreated{0}, m_creaturesDestroyed{0};
     std::atomic<bool> m_paused{true};
     std::mutex m_mutex;
+    const std::thread::id m_owner{std::this_thread::get_id()};
 };
 
 extern Stats g_stats;
@@ -144,5 +182,5 @@ private:
     int m_type;
     std::string_view m_first;
     std::string_view m_second;
-    int64_t m_start; // in the units of the clock of stats.cpp
+    int64_t m_start; // in ticks of tickclock
 };

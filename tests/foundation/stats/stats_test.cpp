@@ -2,6 +2,12 @@
 
 #include "foundation/stats/stats.h"
 
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "foundation/stats/tickclock.h"
+
 namespace {
 
 class StatsTest : public ::testing::Test
@@ -117,6 +123,75 @@ TEST_F(StatsTest, AutoStatReportsOnlyWhileResumed)
     EXPECT_NE(report.find("\nKnown|1|100\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\nScoped|1|"), std::string::npos) << report;
     EXPECT_EQ(report.find("WhilePaused"), std::string::npos) << report;
+}
+
+TEST_F(StatsTest, JoinedNamesCountUnderTheTextsTheyHoldNow)
+{
+    // The same text addresses with other contents, a new name meanwhile and a clear: each
+    // measurement lands under the name its texts spell when it is added.
+    char first[16] = "g_game";
+    char second[16] = "onTick";
+    stats.addJoinedTime(4, first, second, 5);
+    stats.addJoinedTime(4, first, second, 7);
+    std::strcpy(second, "onTock");
+    stats.addJoinedTime(4, first, second, 11);
+    stats.addTime(4, "Other", "", 1);
+    std::strcpy(second, "onTick");
+    stats.addJoinedTime(4, first, second, 13);
+    const std::string report = stats.get(4, 10, false);
+    EXPECT_NE(report.find("\ng_game:onTick|3|25\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\ng_game:onTock|1|11\n"), std::string::npos) << report;
+
+    stats.clearAll();
+    stats.addJoinedTime(4, first, second, 2);
+    stats.addJoinedTime(5, first, second, 3);
+    EXPECT_NE(stats.get(4, 10, false).find("\ng_game:onTick|1|2\n"), std::string::npos);
+    EXPECT_NE(stats.get(5, 10, false).find("\ng_game:onTick|1|3\n"), std::string::npos);
+
+    // A slow one is kept under its joined name, without a description; nothing counts while paused.
+    stats.addJoinedTime(4, first, second, 1500);
+    stats.pause();
+    stats.addJoinedTime(4, first, second, 1700);
+    EXPECT_NE(stats.getSlow(4, 10, 0, false).find("\ng_game:onTick|1500|\n"), std::string::npos);
+    EXPECT_EQ(stats.getSlow(4, 10, 0, false).find("1700"), std::string::npos);
+    EXPECT_NE(stats.get(4, 10, false).find("\ng_game:onTick|2|1502\n"), std::string::npos);
+}
+
+TEST_F(StatsTest, JoinedNamesCountTheSameFromEveryThread)
+{
+    // The thread that made the statistics counts without the lock; another thread's
+    // measurements and reports see the same totals, and each report counts them once.
+    stats.addJoinedTime(4, "g_game", "onTick", 5);
+    std::thread([&] { stats.addJoinedTime(4, "g_game", "onTick", 7); }).join();
+    stats.addJoinedTime(4, "g_game", "onTick", 9);
+    std::string report;
+    std::thread([&] { report = stats.get(4, 10, false); }).join();
+    EXPECT_NE(report.find("\ng_game:onTick|3|21\n"), std::string::npos) << report;
+    stats.addJoinedTime(4, "g_game", "onTick", 1);
+    EXPECT_NE(stats.get(4, 10, false).find("\ng_game:onTick|4|22\n"), std::string::npos);
+    EXPECT_NE(stats.get(4, 10, false).find("\ng_game:onTick|4|22\n"), std::string::npos);
+
+    // What was counted before a clear is gone with it.
+    stats.clearAll();
+    stats.addJoinedTime(4, "g_game", "onTick", 3);
+    EXPECT_NE(stats.get(4, 10, false).find("\ng_game:onTick|1|3\n"), std::string::npos);
+}
+
+TEST(TickClockTest, MeasuresWholeMicrosecondsOfTheSteadyClock)
+{
+    EXPECT_EQ(tickclock::microsBetween(100, 100), 0);
+    EXPECT_EQ(tickclock::microsBetween(100, 50), 0);
+
+    // The interval lies within the steady clock's, which the sleep makes at least 3 ms.
+    const auto steadyStart = std::chrono::steady_clock::now();
+    const int64_t start = tickclock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const int64_t end = tickclock::now();
+    const auto steadyMicros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - steadyStart).count();
+    const int64_t micros = tickclock::microsBetween(start, end);
+    EXPECT_GE(micros, 2999);
+    EXPECT_LE(micros, steadyMicros + 1);
 }
 
 } // namespace
