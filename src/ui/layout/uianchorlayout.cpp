@@ -127,11 +127,12 @@ bool UIAnchorLayout::internalUpdate()
     for(std::size_t i = 0; i < count; ++i)
         m_groups[i].setUpdated(false);
     // Settled until the pass finds what a pass after it might read otherwise. The order of the
-    // children is taken before the pass: scripts may change it while the pass reads it.
+    // children is taken before the pass: scripts may change it while the pass reads it. Without
+    // groups no hook reads it.
     m_settled = true;
     m_settledOnOrder = false;
     m_settledOrder.clear();
-    if(parent)
+    if(parent && count != 0)
         for(const UIWidgetPtr& child : parent->getChildren())
             m_settledOrder.push_back(child.get());
     bool changed = false;
