@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <typeinfo>
 
 #include <fmt/format.h>
@@ -22,8 +21,9 @@
 
 namespace {
 
-// Numbers the generated ids; subclasses draw from the same counter.
-std::atomic<uint32_t> g_widgetCounter{0};
+// Numbers the generated ids; subclasses draw from the same counter. Widgets are made on the
+// script thread only (its live-widget list is not locked either), so the counter is a plain one.
+uint32_t g_widgetCounter = 0;
 
 WidgetSoundPlayer& soundPlayer()
 {
@@ -97,13 +97,13 @@ void UIWidget::destroy()
     // widget go.
     if(isOnHtml())
         getHtmlNode()->detachSubtree();
-    internalDestroy(!again);
+    internalDestroy(self, !again);
 }
 
 // One frame of this recursion per level of the tree: the work before and after the children is
 // done in calls of its own, so that the frame stays small and a deep chain of widgets does not
 // run out of stack.
-void UIWidget::internalDestroy(bool firstTime)
+void UIWidget::internalDestroy(const UIWidgetPtr& self, bool firstTime)
 {
     // Node and widget hold each other: the descendants let their nodes go too, or neither would die.
     std::shared_ptr<HtmlNode> node;
@@ -128,7 +128,7 @@ void UIWidget::internalDestroy(bool firstTime)
             m_childrenById.edit().clear();
         return true;
     };
-    const auto finish = [this, firstTime]() __attribute__((noinline)) {
+    const auto finish = [this, &self, firstTime]() __attribute__((noinline)) {
         if(!m_eventPart.view().onDestroyCallbacks.empty()) {
             const auto callbacks = std::exchange(eventPart().onDestroyCallbacks, {});
             for(const auto& [name, callback] : callbacks)
@@ -140,7 +140,7 @@ void UIWidget::internalDestroy(bool firstTime)
 
         // The manager's notice and what it lets go of happen once, however often destroy is called.
         if(firstTime)
-            g_ui.onWidgetDestroy(self());
+            g_ui.onWidgetDestroy(self);
         setFlag(FlagDestroying, false);
     };
     if(!detach())
@@ -149,7 +149,7 @@ void UIWidget::internalDestroy(bool firstTime)
     if(!m_children.empty()) {
         const UIWidgetList children = std::exchange(m_children, {});
         for(const UIWidgetPtr& child : children)
-            child->internalDestroy(!child->isDestroyed());
+            child->internalDestroy(child, !child->isDestroyed());
     }
     finish();
 }

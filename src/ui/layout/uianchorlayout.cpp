@@ -109,6 +109,14 @@ Fw::AnchorEdge UIAnchorLayout::getHookedEdge(const UIWidget* widget, Fw::AnchorE
 
 bool UIAnchorLayout::internalUpdate()
 {
+    // Without anchored children (a parent whose children keep their own rectangles) the pass
+    // places nothing and reads nothing, and settles at once.
+    if(m_groups.empty()) {
+        m_settled = true;
+        m_settledOnOrder = false;
+        m_settledOrder.clear();
+        return false;
+    }
     // Held for the pass, as the groups' widgets are by the groups.
     const UIWidgetPtr parent = parentWidget();
     struct PassState
@@ -127,12 +135,11 @@ bool UIAnchorLayout::internalUpdate()
     for(std::size_t i = 0; i < count; ++i)
         m_groups[i].setUpdated(false);
     // Settled until the pass finds what a pass after it might read otherwise. The order of the
-    // children is taken before the pass: scripts may change it while the pass reads it. Without
-    // groups no hook reads it.
+    // children is taken before the pass: scripts may change it while the pass reads it.
     m_settled = true;
     m_settledOnOrder = false;
     m_settledOrder.clear();
-    if(parent && count != 0)
+    if(parent)
         for(const UIWidgetPtr& child : parent->getChildren())
             m_settledOrder.push_back(child.get());
     bool changed = false;
