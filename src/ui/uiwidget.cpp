@@ -4,6 +4,7 @@
 #include <array>
 #include <typeinfo>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "foundation/dispatch/eventdispatcher.h"
@@ -51,9 +52,10 @@ void setWidgetSoundPlayer(WidgetSoundPlayer player)
 UIWidget::UIWidget()
 {
     chooseSource();
-    const fmt::format_int number(++g_widgetCounter);
-    m_id.reserve(6 + number.size());
-    m_id.assign("widget").append(number.data(), number.size());
+    // Written whole at once: "widget" and the number, ten digits at most.
+    std::array<char, 16> id{'w', 'i', 'd', 'g', 'e', 't'};
+    const char* const end = fmt::format_to(id.data() + 6, FMT_COMPILE("{}"), ++g_widgetCounter);
+    m_id.assign(id.data(), static_cast<std::size_t>(end - id.data()));
     m_font = g_fonts.getDefaultWidgetFont();
     // The text, image and icon parts are made by their first change, their vertices by the first
     // draw that needs them.
