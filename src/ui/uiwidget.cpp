@@ -26,6 +26,14 @@ namespace {
 // script thread only (its live-widget list is not locked either), so the counter is a plain one.
 uint32_t g_widgetCounter = 0;
 
+// "widget" and the number, ten digits at most, written whole at once.
+std::string nextGeneratedId()
+{
+    std::array<char, 16> id{'w', 'i', 'd', 'g', 'e', 't'};
+    const char* const end = fmt::format_to(id.data() + 6, FMT_COMPILE("{}"), ++g_widgetCounter);
+    return std::string(id.data(), static_cast<std::size_t>(end - id.data()));
+}
+
 WidgetSoundPlayer& soundPlayer()
 {
     static WidgetSoundPlayer player;
@@ -49,13 +57,9 @@ void setWidgetSoundPlayer(WidgetSoundPlayer player)
     soundPlayer() = std::move(player);
 }
 
-UIWidget::UIWidget()
+UIWidget::UIWidget() : m_id(nextGeneratedId())
 {
     chooseSource();
-    // Written whole at once: "widget" and the number, ten digits at most.
-    std::array<char, 16> id{'w', 'i', 'd', 'g', 'e', 't'};
-    const char* const end = fmt::format_to(id.data() + 6, FMT_COMPILE("{}"), ++g_widgetCounter);
-    m_id.assign(id.data(), static_cast<std::size_t>(end - id.data()));
     m_font = g_fonts.getDefaultWidgetFont();
     // The text, image and icon parts are made by their first change, their vertices by the first
     // draw that needs them.
