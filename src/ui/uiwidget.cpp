@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <typeinfo>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "foundation/dispatch/eventdispatcher.h"
@@ -22,8 +22,17 @@
 
 namespace {
 
-// Numbers the generated ids; subclasses draw from the same counter.
-std::atomic<uint32_t> g_widgetCounter{0};
+// Numbers the generated ids; subclasses draw from the same counter. Widgets are made on the
+// script thread only (its live-widget list is not locked either), so the counter is a plain one.
+uint32_t g_widgetCounter = 0;
+
+// "widget" and the number, ten digits at most, written whole at once.
+std::string nextGeneratedId()
+{
+    std::array<char, 16> id{'w', 'i', 'd', 'g', 'e', 't'};
+    const char* const end = fmt::format_to(id.data() + 6, FMT_COMPILE("{}"), ++g_widgetCounter);
+    return std::string(id.data(), static_cast<std::size_t>(end - id.data()));
+}
 
 WidgetSoundPlayer& soundPlayer()
 {
@@ -48,12 +57,9 @@ void setWidgetSoundPlayer(WidgetSoundPlayer player)
     soundPlayer() = std::move(player);
 }
 
-UIWidget::UIWidget()
+UIWidget::UIWidget() : m_id(nextGeneratedId())
 {
     chooseSource();
-    const fmt::format_int number(++g_widgetCounter);
-    m_id.reserve(6 + number.size());
-    m_id.assign("widget").append(number.data(), number.size());
     m_font = g_fonts.getDefaultWidgetFont();
     // The text, image and icon parts are made by their first change, their vertices by the first
     // draw that needs them.
@@ -97,13 +103,13 @@ void UIWidget::destroy()
     // widget go.
     if(isOnHtml())
         getHtmlNode()->detachSubtree();
-    internalDestroy(!again);
+    internalDestroy(self, !again);
 }
 
 // One frame of this recursion per level of the tree: the work before and after the children is
 // done in calls of its own, so that the frame stays small and a deep chain of widgets does not
 // run out of stack.
-void UIWidget::internalDestroy(bool firstTime)
+void UIWidget::internalDestroy(const UIWidgetPtr& self, bool firstTime)
 {
     // Node and widget hold each other: the descendants let their nodes go too, or neither would die.
     std::shared_ptr<HtmlNode> node;
@@ -128,7 +134,7 @@ void UIWidget::internalDestroy(bool firstTime)
             m_childrenById.edit().clear();
         return true;
     };
-    const auto finish = [this, firstTime]() __attribute__((noinline)) {
+    const auto finish = [this, &self, firstTime]() __attribute__((noinline)) {
         if(!m_eventPart.view().onDestroyCallbacks.empty()) {
             const auto callbacks = std::exchange(eventPart().onDestroyCallbacks, {});
             for(const auto& [name, callback] : callbacks)
@@ -140,7 +146,7 @@ void UIWidget::internalDestroy(bool firstTime)
 
         // The manager's notice and what it lets go of happen once, however often destroy is called.
         if(firstTime)
-            g_ui.onWidgetDestroy(self());
+            g_ui.onWidgetDestroy(self);
         setFlag(FlagDestroying, false);
     };
     if(!detach())
@@ -149,7 +155,7 @@ void UIWidget::internalDestroy(bool firstTime)
     if(!m_children.empty()) {
         const UIWidgetList children = std::exchange(m_children, {});
         for(const UIWidgetPtr& child : children)
-            child->internalDestroy(!child->isDestroyed());
+            child->internalDestroy(child, !child->isDestroyed());
     }
     finish();
 }

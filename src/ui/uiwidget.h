@@ -756,7 +756,8 @@ private:
     ZRMLNodePtr buildStateStyle() const;
     ZRMLNodePtr cachedStateStyle();
     void applyFirstStyleFocus();
-    void internalDestroy(bool firstTime);
+    // self is this widget, held by the caller for the call.
+    void internalDestroy(const UIWidgetPtr& self, bool firstTime);
     void callDestroyHandler();
     void chooseSource();
     bool computeState(Fw::WidgetState state) const;

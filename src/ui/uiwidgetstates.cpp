@@ -190,20 +190,24 @@ void UIWidget::updateStatesIn(uint32_t mask)
         return;
     // Most states stay as they are; only a change goes on to the children and the handlers. The
     // states worked out together hold while the changes run nothing: those of the other states
-    // of a widget without a style.
+    // of a widget without a style, which are set together (their style update does nothing).
     const uint32_t computed = computeStates(mask);
     uint32_t changed = (computed ^ m_states) & mask;
+    uint32_t quiet = 0;
     uint32_t bit = 1;
     for(; changed != 0; changed &= changed - 1) {
         bit = changed & (~changed + 1);
-        const auto state = static_cast<Fw::WidgetState>(bit);
-        const bool runsNothing = !isInheritedState(state) && !m_style;
-        changeState(state, (computed & bit) != 0);
-        if(!runsNothing)
+        if(isInheritedState(static_cast<Fw::WidgetState>(bit)) || m_style)
             break;
+        quiet |= bit;
+    }
+    if(quiet != 0) {
+        m_states ^= quiet;
+        updateStyle();
     }
     if(changed == 0)
         return;
+    changeState(static_cast<Fw::WidgetState>(bit), (computed & bit) != 0);
     // After a change that may have run something, each state is worked out again in turn.
     for(bit <<= 1; bit != 0 && bit <= mask; bit <<= 1) {
         if((mask & bit) == 0)

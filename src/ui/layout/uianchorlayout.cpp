@@ -109,6 +109,14 @@ Fw::AnchorEdge UIAnchorLayout::getHookedEdge(const UIWidget* widget, Fw::AnchorE
 
 bool UIAnchorLayout::internalUpdate()
 {
+    // Without anchored children (a parent whose children keep their own rectangles) the pass
+    // places nothing and reads nothing, and settles at once.
+    if(m_groups.empty()) {
+        m_settled = true;
+        m_settledOnOrder = false;
+        m_settledOrder.clear();
+        return false;
+    }
     // Held for the pass, as the groups' widgets are by the groups.
     const UIWidgetPtr parent = parentWidget();
     struct PassState
