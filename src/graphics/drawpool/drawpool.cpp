@@ -73,9 +73,11 @@ inline uint64_t DrawPool::stateHash(const Texture* texture, const Color& color)
 [[gnu::always_inline]] inline CoordsBuffer* DrawPool::bufferFor(uint64_t stateHash, const Color& color, const TexturePtr& texture,
                                          const Texture* layerTexture)
 {
+    if(m_tailCoords && m_tailHash == stateHash && m_tailOrder == m_drawOrder)
+        return m_tailCoords;
     auto& list = m_objects[m_drawOrder];
     if(!list.empty() && list.back().coords && list.back().state.hash == stateHash)
-        return list.back().coords.get();
+        return rememberTail(list.back().coords.get(), stateHash);
     if(m_groupByState) {
         if(auto it = m_coordsByStateHash.find(stateHash); it != m_coordsByStateHash.end())
             return it->second;
@@ -146,7 +148,7 @@ CoordsBuffer* DrawPool::openObject(std::vector<DrawObject>& list, uint64_t state
     CoordsBuffer* buffer = object.coords.get();
     if(m_groupByState)
         m_coordsByStateHash[stateHash] = buffer;
-    return buffer;
+    return rememberTail(buffer, stateHash);
 }
 
 uint64_t DrawPool::baseStateHash()
@@ -218,6 +220,7 @@ bool DrawPool::updateHash(uint64_t hash)
 void DrawPool::addAction(std::function<void()> action, uint64_t hash)
 {
     actionList().emplace_back(std::move(action));
+    m_tailCoords = nullptr;
     if(m_frameBuffer && hash != 0 && hash != m_lastObjectHash)
         updateHash(hash);
 }
@@ -348,6 +351,7 @@ void DrawPool::popTransformMatrix()
 void DrawPool::flush()
 {
     m_coordsByStateHash.clear();
+    m_tailCoords = nullptr;
     for(auto& list : m_objects)
         appendMerged(m_flushedObjects, list);
 }

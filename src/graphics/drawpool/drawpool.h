@@ -135,6 +135,13 @@ private:
     CoordsBuffer* openObject(std::vector<DrawObject>& list, uint64_t stateHash, const Color& color,
                              const TexturePtr& texture, const Texture* layerTexture);
     CoordsBufferPtr getCoordsBuffer();
+    CoordsBuffer* rememberTail(CoordsBuffer* buffer, uint64_t stateHash)
+    {
+        m_tailOrder = m_drawOrder;
+        m_tailHash = stateHash;
+        m_tailCoords = buffer;
+        return buffer;
+    }
     std::vector<DrawObject>& actionList() { return m_objects[m_type == DrawPoolType::MAP ? 3 : 0]; }
     // Appends a list to another, joining the seam objects when their states hash alike.
     static void appendMerged(std::vector<DrawObject>& to, std::vector<DrawObject>& from);
@@ -169,6 +176,11 @@ private:
     uint64_t m_lastObjectHash{0};
     uint64_t m_baseHash{0};
     bool m_baseHashValid{false};
+    // The buffer of the last object of list m_tailOrder, of state m_tailHash, read before the
+    // list itself; null once that list's end may have changed.
+    DrawOrder m_tailOrder{0};
+    uint64_t m_tailHash{0};
+    CoordsBuffer* m_tailCoords{nullptr};
 
     std::vector<Matrix3> m_transformStack;
     std::vector<FrameBufferPtr> m_layerFrameBuffers;

@@ -84,6 +84,7 @@ void DrawPool::lockReady()
 
 void DrawPool::release()
 {
+    m_tailCoords = nullptr;
     if(m_frameBuffer && m_lastFrameHash == m_frameHash.load(std::memory_order_relaxed) && !canRefresh()) {
         // unchanged: the frame buffer keeps its last picture
         for(auto& list : m_objects)

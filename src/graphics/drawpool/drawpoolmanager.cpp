@@ -8,7 +8,9 @@
 #include "graphics/shader/paintershaderprogram.h"
 #include "graphics/texture/texture.h"
 
-constinit thread_local DrawPoolType DrawPoolManager::s_currentType = DrawPoolType::LAST;
+// the model again here: a definition without it makes this file look the variable up by call
+constinit thread_local DrawPoolType DrawPoolManager::s_currentType __attribute__((tls_model("initial-exec"))) =
+    DrawPoolType::LAST;
 
 namespace {
 
