@@ -1,6 +1,7 @@
 #include "foundation/stats/tickclock.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -19,7 +20,25 @@ struct ClockPair
     int64_t ticks;
     int64_t nanos;
 
-    static ClockPair read() { return {static_cast<int64_t>(__builtin_ia32_rdtsc()), tickclock::detail::steadyNanos()}; }
+    // The steady clock read between two counter reads, the tightest of a few tries: a thread
+    // preempted between the reads of one try (milliseconds on a loaded machine) would skew the rate
+    // measured from the pair by as much.
+    static ClockPair read()
+    {
+        constexpr int Tries = 5;
+        ClockPair best{};
+        int64_t bestGap = INT64_MAX;
+        for(int i = 0; i < Tries; ++i) {
+            const auto before = static_cast<int64_t>(__builtin_ia32_rdtsc());
+            const int64_t nanos = tickclock::detail::steadyNanos();
+            const auto after = static_cast<int64_t>(__builtin_ia32_rdtsc());
+            if(after - before < bestGap) {
+                bestGap = after - before;
+                best = {before + (after - before) / 2, nanos};
+            }
+        }
+        return best;
+    }
 };
 
 // Taken when the program starts, so that the rate is mostly measured over a long time for free.
