@@ -22,8 +22,9 @@ void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const Rect& src
     }
 }
 
-// A rectangle primitive's hash: its place and its source as placed in the atlas.
-uint64_t rectObjectHash(uint64_t stateHash, const Rect& dest, const Rect& src)
+// A rectangle primitive's hash: its place and its source as placed in the atlas. Inline: once
+// per recorded rectangle.
+[[gnu::always_inline]] inline uint64_t rectObjectHash(uint64_t stateHash, const Rect& dest, const Rect& src)
 {
     if(dest.isValid())
         DrawHash::foldRect(stateHash, dest);
