@@ -190,22 +190,9 @@ int Item::getExactSize(int, int, int, int, int)
     return Thing::getExactSize(0, m_patternX, m_patternY, m_patternZ, calculateAnimationPhase());
 }
 
-void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
-{
-    // the type asked once for the whole draw
-    ThingType* type = getThingType().get();
-    if(!canDrawAs(type, m_color) || isOwnerHidden())
-        return;
-    const int phase = animationPhaseOf(*type);
-    drawWith(*type, phase, dest, m_color, drawThings, false, lightView);
-    if(isMarked())
-        drawWith(*type, phase, dest, getMarkedColor(), drawThings, true, nullptr);
-    else if(isHighlighted())
-        drawWith(*type, phase, dest, getHighlightColor(), drawThings, true, nullptr);
-}
-
-void Item::drawWith(ThingType& type, int phase, const Point& dest, const Color& color, bool drawThings,
-                    bool replaceColor, LightView* lightView)
+// inline: once per drawn item, with the type and phase its draw asked
+[[gnu::always_inline]] inline void Item::drawWith(ThingType& type, int phase, const Point& dest, const Color& color,
+                                                 bool drawThings, bool replaceColor, LightView* lightView)
 {
     DrawPool* pool = g_drawPool.getCurrentPool();
     if(replaceColor) {
@@ -228,6 +215,20 @@ void Item::drawWith(ThingType& type, int phase, const Point& dest, const Color& 
         if(hasAttachedParticles())
             drawAttachedParticlesEffect(dest);
     }
+}
+
+void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
+{
+    // the type asked once for the whole draw
+    ThingType* type = getThingType().get();
+    if(!canDrawAs(type, m_color) || isOwnerHidden())
+        return;
+    const int phase = animationPhaseOf(*type);
+    drawWith(*type, phase, dest, m_color, drawThings, false, lightView);
+    if(isMarked())
+        drawWith(*type, phase, dest, getMarkedColor(), drawThings, true, nullptr);
+    else if(isHighlighted())
+        drawWith(*type, phase, dest, getHighlightColor(), drawThings, true, nullptr);
 }
 
 void Item::drawLight(const Point& dest, LightView* lightView)

@@ -224,6 +224,8 @@ private:
     void drawHd(const Point& dest, int xPattern, int animationPhase, const Color& color, bool drawThings,
                 LightView* lightView);
     void recordTexture(DrawPool& pool, const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    // recordTexture under a shader that draws through a frame buffer.
+    void recordInLayer(DrawPool& pool, const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     void addLight(const Rect& dest, LightView* lightView) const;
     // Throws when a type would hold more than MaxSprites sprites.
     static void checkSpriteCount(uint64_t count);

@@ -10,6 +10,8 @@
 
 namespace {
 
+const TexturePtr NoTexture;
+
 // src is the method's source, moved where the texture sits in an atlas.
 void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const Rect& src)
 {
@@ -20,8 +22,9 @@ void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const Rect& src
     }
 }
 
-// A rectangle primitive's hash: its place and its source as placed in the atlas.
-uint64_t rectObjectHash(uint64_t stateHash, const Rect& dest, const Rect& src)
+// A rectangle primitive's hash: its place and its source as placed in the atlas. Inline: once
+// per recorded rectangle.
+[[gnu::always_inline]] inline uint64_t rectObjectHash(uint64_t stateHash, const Rect& dest, const Rect& src)
 {
     if(dest.isValid())
         DrawHash::foldRect(stateHash, dest);
@@ -106,15 +109,29 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
     resetOnlyOnceParameters();
 }
 
+// The hash and geometry add gives a rectangle method: src invalid for a filled one.
+[[gnu::always_inline]] inline void DrawPool::recordRect(const Rect& dest, const Rect& src, const Color& color,
+                                                        const TexturePtr& texture, const Texture* layerTexture)
+{
+    const uint64_t hash = stateHash(layerTexture ? layerTexture : texture.get(), color);
+    if(!m_frameBuffer || updateHash(rectObjectHash(hash, dest, src)))
+        bufferFor(hash, color, texture, layerTexture)->addRect(dest, src);
+}
+
 void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
     if(dest.isValid() && src.isValid()) {
         Rect placed = src;
         const Texture* layerTexture = atlasLayer(texture.get(), placed);
-        const uint64_t hash = stateHash(layerTexture ? layerTexture : texture.get(), color);
-        if(!m_frameBuffer || updateHash(rectObjectHash(hash, dest, placed)))
-            bufferFor(hash, color, texture, layerTexture)->addRect(dest, placed);
+        recordRect(dest, placed, color, texture, layerTexture);
     }
+    resetOnlyOnceParameters();
+}
+
+void DrawPool::addFilledRect(const Rect& dest, const Color& color)
+{
+    if(dest.isValid())
+        recordRect(dest, Rect(), color, NoTexture, nullptr);
     resetOnlyOnceParameters();
 }
 

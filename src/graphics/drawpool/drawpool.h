@@ -47,6 +47,8 @@ public:
     // add's commonest primitive, a rectangle of a texture's src (a filled one without a texture),
     // without a method to build; an invalid dest or src draws nothing.
     void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    // add's filled rectangle, as addTexturedRect without a texture.
+    void addFilledRect(const Rect& dest, const Color& color);
     void addAction(std::function<void()> action, uint64_t hash = 0);
     void setOpacity(float opacity, bool onlyOnce = false);
     void setClipRect(const Rect& rect, bool onlyOnce = false);
@@ -127,6 +129,10 @@ private:
     // The buffer of the object that takes a primitive of this state: the last one of the current
     // draw order when its state is alike (or, grouping by state, any alike), else a new one.
     CoordsBuffer* bufferFor(uint64_t stateHash, const Color& color, const TexturePtr& texture, const Texture* layerTexture);
+    // A rectangle primitive, src placed in the atlas (or invalid): hashed, then recorded unless it
+    // repeats the previous primitive.
+    void recordRect(const Rect& dest, const Rect& src, const Color& color, const TexturePtr& texture,
+                    const Texture* layerTexture);
     // Frame-buffer pools: folds the primitive (its source as placed in the atlas) into the frame's
     // hash; false for an exact repeat of the previous one, which is then not drawn again.
     bool updateObjectHash(const DrawMethod& method, const Rect& src, uint64_t stateHash, const CoordsBuffer* coords);

@@ -94,12 +94,8 @@ void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& textur
 
 void DrawPoolManager::addFilledRect(const Rect& dest, const Color& color)
 {
-    DrawPool* pool = poolToDraw(dest.isValid());
-    if(!pool)
-        return;
-    DrawMethod method;
-    method.dest = dest;
-    pool->add(color, nullptr, method);
+    if(DrawPool* pool = recordingPool())
+        pool->addFilledRect(dest, color);
 }
 
 void DrawPoolManager::addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color)

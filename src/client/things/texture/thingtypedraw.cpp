@@ -32,6 +32,27 @@ inline const TextureData* ThingType::phaseTexture(int phase, TextureDataPtr& own
     return owned.get();
 }
 
+// inline: once per drawn thing
+inline void ThingType::recordTexture(DrawPool& pool, const Rect& dest, const TexturePtr& texture, const Rect& src,
+                                     const Color& color)
+{
+    if(!pool.isShaderActive()) [[likely]]
+        pool.addTexturedRect(dest, texture, src, color);
+    else
+        recordInLayer(pool, dest, texture, src, color);
+}
+
+void ThingType::recordInLayer(DrawPool& pool, const Rect& dest, const TexturePtr& texture, const Rect& src,
+                              const Color& color)
+{
+    // A shader draws the thing through a square layer around it, so its effect has room to spread.
+    const int side = int(std::max(2, m_size.width() * m_size.height()) * thingRules().spriteSize * pool.getScaleFactor());
+    const Point layerTopLeft(dest.x1 - (side - dest.width()) / 2, dest.y1 - (side - dest.height()) / 2);
+    pool.bindFrameBuffer(Size(side, side));
+    pool.addTexturedRect(Rect(dest.topLeft() - layerTopLeft, dest.size()), texture, src, color);
+    pool.releaseFrameBuffer(Rect(layerTopLeft, Size(side, side)));
+}
+
 void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
                      const Color& color, bool drawThings, LightView* lightView)
 {
@@ -102,21 +123,6 @@ void ThingType::drawHd(const Point& dest, int xPattern, int animationPhase, cons
         pool->resetOnlyOnceParameters();
     }
     addLight(screen, lightView);
-}
-
-void ThingType::recordTexture(DrawPool& pool, const Rect& dest, const TexturePtr& texture, const Rect& src,
-                              const Color& color)
-{
-    if(!pool.isShaderActive()) {
-        pool.addTexturedRect(dest, texture, src, color);
-        return;
-    }
-    // A shader draws the thing through a square layer around it, so its effect has room to spread.
-    const int side = int(std::max(2, m_size.width() * m_size.height()) * thingRules().spriteSize * pool.getScaleFactor());
-    const Point layerTopLeft(dest.x1 - (side - dest.width()) / 2, dest.y1 - (side - dest.height()) / 2);
-    pool.bindFrameBuffer(Size(side, side));
-    pool.addTexturedRect(Rect(dest.topLeft() - layerTopLeft, dest.size()), texture, src, color);
-    pool.releaseFrameBuffer(Rect(layerTopLeft, Size(side, side)));
 }
 
 void ThingType::addLight(const Rect& dest, LightView* lightView) const

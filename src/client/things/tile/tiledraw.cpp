@@ -220,16 +220,17 @@ void Tile::drawCreature(const MapPosInfo& mapRect, const Point& dest, uint32_t f
         for(const ThingPtr& thing : m_things) {
             if(!thing->isCreature())
                 continue;
-            const auto creature = std::static_pointer_cast<Creature>(thing);
-            if(creature->isWalking())
+            // by reference: nothing here calls a script, and the stack holds the creature
+            auto& creature = static_cast<Creature&>(*thing);
+            if(creature.isWalking())
                 continue;
-            if(creature->isLocalPlayer()) {
-                if(creature->getPosition() != m_position)
+            if(creature.isLocalPlayer()) {
+                if(creature.getPosition() != m_position)
                     continue;
                 localPlayerDrawn = true;
             }
-            drawThing(creature, dest, flags, elevation, lightView, false);
-            creature->drawInformation(mapRect, dest, int(flags));
+            drawStacked(thing, creature.getThingType().get(), nullptr, dest, flags, elevation, lightView, false);
+            creature.drawInformation(mapRect, dest, int(flags));
         }
     }
 
