@@ -303,6 +303,22 @@ LuaObjectPtr LuaInterface::toObject(int index)
 
 bool LuaInterface::isObject(int index) { return objectAt(index) != nullptr; }
 
+bool LuaInterface::pushKeyMayHaveAccessor(std::string_view key)
+{
+    pushKey(key);
+    KeySlot& slot = keySlotOf(key);
+    const bool kept = slotKeeps(slot, key);
+    if(kept && slot.withoutAccessorAt == m_classTablesVersion)
+        return false;
+    const int top = stackSize();
+    getRef(m_accessorNamesRef);
+    const bool named = mayHaveAccessor(luaState, top, top + 1);
+    lua_settop(luaState, top);
+    if(kept && !named)
+        slot.withoutAccessorAt = m_classTablesVersion;
+    return named;
+}
+
 // An event handler usually lives in the object's own field table under a name that has no
 // accessor: that case is read without fetching the class tables.
 bool LuaInterface::pushOwnField(const LuaObject& object, std::string_view key)
@@ -310,17 +326,11 @@ bool LuaInterface::pushOwnField(const LuaObject& object, std::string_view key)
     if(object.getFieldsTableRef() == -1)
         return false;
     const int top = stackSize();
-    pushKey(key);
-    getRef(m_accessorNamesRef);
-    const bool named = mayHaveAccessor(luaState, top + 1, top + 2);
     lua_rawgeti(luaState, LUA_REGISTRYINDEX, object.getFieldsTableRef());
-    lua_replace(luaState, top + 2);
-    if(!named) {
-        lua_pushvalue(luaState, top + 1);
-        lua_gettable(luaState, top + 2);
+    if(!pushKeyMayHaveAccessor(key)) {
+        lua_gettable(luaState, top + 1);
         if(!lua_isnil(luaState, -1)) {
             lua_replace(luaState, top + 1);
-            lua_settop(luaState, top + 1);
             return true;
         }
     }
@@ -338,10 +348,7 @@ LuaInterface::HandlerLookup LuaInterface::pushHandlerWithoutObject(const LuaObje
     if(memo && memo->lacksAt == m_classTablesVersion)
         return HandlerLookup::Absent;
     const int top = stackSize();
-    pushKey(key);
-    getRef(m_accessorNamesRef);
-    const bool named = mayHaveAccessor(luaState, top + 1, top + 2);
-    lua_settop(luaState, top + 1);
+    const bool named = pushKeyMayHaveAccessor(key);
     // The class metatable is the one pushObject gives the object.
     getRef(classMetatableRef(typeid(object)));
     if(named || !lua_istable(luaState, top + 2)) {

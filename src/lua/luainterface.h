@@ -181,7 +181,7 @@ public:
     void pushKey(std::string_view key)
     {
         const KeySlot& slot = keySlotOf(key);
-        if(slot.text && slot.size == key.size() && stdext::sameText(slot.text, key.data(), key.size()))
+        if(slotKeeps(slot, key))
             lua_rawgeti(luaState, LUA_REGISTRYINDEX, slot.ref);
         else
             pushNewKey(key);
@@ -285,9 +285,18 @@ private:
         int ref{LUA_NOREF};
         const char* text{nullptr};
         std::size_t size{0};
+        // The class tables count at which no field-method table had an accessor for the name.
+        uint64_t withoutAccessorAt{0};
     };
     std::array<KeySlot, 64> m_keySlots{};
     KeySlot& keySlotOf(std::string_view key) { return m_keySlots[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % m_keySlots.size()]; }
+    static bool slotKeeps(const KeySlot& slot, std::string_view key)
+    {
+        return slot.text && slot.size == key.size() && stdext::sameText(slot.text, key.data(), key.size());
+    }
+    // Pushes the key and tells whether some field-method table may have an accessor for it; a
+    // kept key remembers a no until a class table changes, and the accessor names are not read.
+    bool pushKeyMayHaveAccessor(std::string_view key);
     // pushKey for a name not kept: pushes it and keeps it in its slot.
     void pushNewKey(std::string_view key);
 };

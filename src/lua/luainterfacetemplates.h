@@ -220,10 +220,14 @@ int LuaObject::luaCallLuaFieldWith(AbsentMethodMemo* memo, std::string_view fiel
     const JoinedNameStat timing(luainterface_detail::LuaCallStats,
                                 g_stats.isPaused() ? std::string_view() : demangledClassName(typeid(*this)), field);
     const int base = g_lua.stackSize();
+    // The traceback handler goes first, so that the call need not move it below the callee.
+    g_lua.pushTracebackHandler();
     // Most calls find no handler: the object's userdata is made only for one that runs.
     const LuaInterface::HandlerLookup lookup = g_lua.pushHandlerWithoutObject(*this, field, memo);
-    if(lookup == LuaInterface::HandlerLookup::Absent)
+    if(lookup == LuaInterface::HandlerLookup::Absent) {
+        g_lua.forceStackSize(base);
         return -1;
+    }
     if(lookup == LuaInterface::HandlerLookup::Pushed) {
         g_lua.pushObject(std::move(self));
     } else {
@@ -231,14 +235,15 @@ int LuaObject::luaCallLuaFieldWith(AbsentMethodMemo* memo, std::string_view fiel
         g_lua.pushObjectField(-1, field);
         if(g_lua.type() == LUA_TNIL) {
             // A failing getter has emptied the stack, object included.
-            g_lua.forceStackSize(g_lua.stackSize() == base + 2 ? base : 0);
+            g_lua.forceStackSize(g_lua.stackSize() == base + 3 ? base : 0);
             return -1;
         }
         g_lua.insert(-2);
     }
     // The object is the handler's first argument, as in a method call.
-    const int callee = base + 1;
+    const int handler = base + 1;
+    const int callee = base + 2;
     const int calleeType = g_lua.type(callee);
     const int numArgs = g_lua.pushConverted(args...);
-    return g_lua.dispatchCallAt(callee, calleeType, numArgs + 1, -1);
+    return g_lua.dispatchCallAboveHandler(handler, callee, calleeType, numArgs + 1, -1);
 }
