@@ -412,7 +412,9 @@ void BM_ReplayMapViewFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ReplayMapViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor: as many 32-pixel quads as the view's frame, drawn by the minimal program in one call.
+// The floor: as many 32-pixel quads as the view's frame, drawn by the minimal program in one call
+// into a frame buffer of the view's size; that frame buffer drawn over the view on the target, and
+// a light map's texture over it, as the path shows its frame.
 void BM_ReplayMapViewFrameFloor(benchmark::State& state)
 {
     ready();
@@ -426,18 +428,47 @@ void BM_ReplayMapViewFrameFloor(benchmark::State& state)
     view->preDraw();
     view->recordMap();
     g_drawPool.drawPool(DrawPoolType::MAP);
-    const std::size_t quadCount = recordedVertices(DrawPoolType::MAP) / 6 + 2; // and the frame buffer and light
+    const std::size_t quadCount = recordedVertices(DrawPoolType::MAP) / 6;
     CoordsBuffer quads;
     for(std::size_t i = 0; i < quadCount; ++i)
         quads.addRect(Rect(int(i * 37 % 768), int(i * 53 % 568), 32, 32), Rect(0, 0, 32, 32));
+    CoordsBuffer wholeView; // the minimal program maps texture coordinates 0-32 onto a whole texture
+    wholeView.addRect(Rect(0, 0, 800, 600), Rect(0, 0, 32, 32));
     const TexturePtr texture = std::make_shared<Texture>(Size(32, 32));
+    const TexturePtr lightMap = std::make_shared<Texture>(Size(32, 32));
+
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    GLuint frameTexture = 0;
+    glGenTextures(1, &frameTexture);
+    glBindTexture(GL_TEXTURE_2D, frameTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 800, 600, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLuint frameBuffer = 0;
+    glGenFramebuffers(1, &frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+
     const benchframe::RawQuads raw;
-    for(auto _ : state) {
-        raw.draw(texture->getId(), quads);
-        glFinish();
-    }
+    if(complete)
+        for(auto _ : state) {
+            glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+            glClear(GL_COLOR_BUFFER_BIT);
+            raw.draw(texture->getId(), quads);
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+            raw.draw(frameTexture, wholeView);
+            raw.draw(lightMap->getId(), wholeView);
+            glFinish();
+        }
     ShaderProgram::release();
-    state.counters["quads"] = double(quadCount);
+    glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteTextures(1, &frameTexture);
+    if(!complete)
+        state.SkipWithError("the floor's frame buffer is not complete");
+    state.counters["quads"] = double(quadCount + 2);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplayMapViewFrameFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
