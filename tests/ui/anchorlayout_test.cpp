@@ -231,3 +231,39 @@ TEST_F(AnchorLayoutTest, APassSurvivesScriptsThatChangeTheTreeUnderIt)
     poll();
     EXPECT_EQ(text("rects({y, z}) .. ' ' .. p:getChildCount()"), "0 0 60 10, 0 20 60 10 1");
 }
+
+// Handlers that destroy what fired them, in the passes a settled column and a parent without
+// anchored children leave out: the layout notices the change, and the rest is placed again
+// (a bottom edge is its last row, so each row starts on the one before it ends on).
+TEST_F(AnchorLayoutTest, HandlersDestroyingWhatFiredThemLeaveTheColumnPlaced)
+{
+    run(R"(
+        parent(0, 0, 100, 100)
+        for _, id in ipairs({'a', 'b', 'c', 'd'}) do
+            child(p, id, 10, 10)
+            _G[id]:addAnchor(TOP, 'prev', BOTTOM) _G[id]:addAnchor(LEFT, 'parent', LEFT) _G[id]:addAnchor(RIGHT, 'parent', RIGHT)
+        end
+        b.onGeometryChange = function(self) if armed then armed = false self:destroy() end end
+    )");
+    poll();
+    run("armed = true p:resize(50, 100)");
+    poll();
+    EXPECT_EQ(text("rects({a, c, d}) .. ' ' .. tostring(b:isDestroyed()) .. ' ' .. p:getChildCount()"),
+              "0 0 50 10, 0 9 50 10, 0 18 50 10 true 3");
+
+    run(R"(
+        parent(0, 0, 100, 100)
+        p.onLayoutUpdate = function(self)
+            local last = self:getLastChild()
+            if armed and last then armed = false last:destroy() end
+        end
+        armed = true
+        child(p, 'e', 10, 10) child(p, 'f', 10, 10)
+        f:setText('label')
+        f.onTextChange = function(self) self:destroy() end
+        f:setText('changed')
+    )");
+    poll();
+    EXPECT_EQ(text("tostring(e:isDestroyed()) .. ' ' .. tostring(f:isDestroyed()) .. ' ' .. p:getChildCount()"),
+              "true true 0");
+}
