@@ -19,7 +19,7 @@ std::string_view cutName(std::string_view name)
 }
 
 // Whether the entry's name is first + ":" + second.
-bool isJoinedName(std::string_view name, std::string_view first, std::string_view second)
+[[gnu::always_inline]] inline bool isJoinedName(std::string_view name, std::string_view first, std::string_view second)
 {
     return name.size() == first.size() + 1 + second.size() && name[first.size()] == ':' &&
            stdext::sameText(name.data(), first.data(), first.size()) &&
@@ -42,23 +42,34 @@ void Stats::addTime(int type, std::string_view name, std::string_view descriptio
     count(table, entryOf(table, name, description), description, micros);
 }
 
-void Stats::addJoinedTime(int type, std::string_view first, std::string_view second, int64_t micros)
+inline void Stats::countJoinedTime(int type, std::string_view first, std::string_view second, int64_t micros)
 {
     if(!validType(type) || m_paused)
         return;
     const auto address = reinterpret_cast<std::uintptr_t>(first.data()) ^ (reinterpret_cast<std::uintptr_t>(second.data()) >> 3);
     JoinedNameSlot& slot = m_joinedNames[(address >> 3) % m_joinedNames.size()];
-    const bool owner = std::this_thread::get_id() == m_owner;
-    const auto boundHere = [&] { return isBound(slot, type) && isJoinedName(slot.name, first, second); };
-    if(owner && micros <= SlowThreshold && boundHere()) {
+    const bool owner = onOwnerThread();
+    if(owner && micros <= SlowThreshold && isBound(slot, type) && isJoinedName(slot.name, first, second)) [[likely]] {
         slot.calls.store(slot.calls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         slot.total.store(slot.total.load(std::memory_order_relaxed) + static_cast<uint64_t>(micros), std::memory_order_relaxed);
         return;
     }
+    addJoinedTimeLocked(slot, type, first, second, micros, owner);
+}
+
+void Stats::addJoinedTime(int type, std::string_view first, std::string_view second, int64_t micros)
+{
+    countJoinedTime(type, first, second, micros);
+}
+
+// Out of line, so that the common count above saves and restores no more than it uses.
+[[gnu::noinline]] void Stats::addJoinedTimeLocked(JoinedNameSlot& slot, int type, std::string_view first,
+                                                  std::string_view second, int64_t micros, bool owner)
+{
     std::string name;
     std::lock_guard lock(m_mutex);
     auto& table = m_types[type];
-    if(owner && boundHere()) {
+    if(owner && isBound(slot, type) && isJoinedName(slot.name, first, second)) {
         count(table, *slot.entry, {}, micros);
         return;
     }
@@ -280,16 +291,7 @@ AutoStat::~AutoStat()
     g_stats.addTime(m_type, m_name, m_description, std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 1000);
 }
 
-void JoinedNameStat::start(int type, std::string_view first, std::string_view second)
-{
-    m_timing = true;
-    m_type = type;
-    m_first = first;
-    m_second = second;
-    m_start = tickclock::now();
-}
-
 void JoinedNameStat::finish()
 {
-    g_stats.addJoinedTime(m_type, m_first, m_second, tickclock::microsBetween(m_start, tickclock::now()));
+    g_stats.countJoinedTime(m_type, m_first, m_second, tickclock::microsBetween(m_start, tickclock::now()));
 }

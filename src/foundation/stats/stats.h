@@ -10,9 +10,10 @@
 #include <vector>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include <absl/container/node_hash_map.h>
+
+#include "foundation/stats/tickclock.h"
 
 class UIWidget;
 
@@ -28,6 +29,8 @@ struct StatsTimer
 // live objects. It starts paused; scripts resume it.
 class Stats
 {
+    friend class JoinedNameStat;
+
 public:
     static constexpr int TypeCount = 7;
     static constexpr int64_t SlowThreshold = 1000;      // microseconds
@@ -116,6 +119,11 @@ private:
     // or for every slot of the type.
     void fold(JoinedNameSlot& slot);
     void foldJoinedNames(int type);
+    // addJoinedTime, made inline where a timed call ends.
+    void countJoinedTime(int type, std::string_view first, std::string_view second, int64_t micros);
+    // What addJoinedTime does besides counting a bound name on the owning thread.
+    void addJoinedTimeLocked(JoinedNameSlot& slot, int type, std::string_view first, std::string_view second,
+                             int64_t micros, bool owner);
 
     std::atomic<int64_t> m_sleepTime{0};
     std::array<TypeTable, TypeCount> m_types;
@@ -132,7 +140,19 @@ private:
     std::atomic<uint32_t> m_creaturesCreated{0}, m_creaturesDestroyed{0};
     std::atomic<bool> m_paused{true};
     std::mutex m_mutex;
-    const std::thread::id m_owner{std::this_thread::get_id()};
+    // The owning thread's identity as the thread pointer register holds it: read without a call,
+    // once for every timed Lua call.
+    static const void* currentThread()
+    {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+        return __builtin_thread_pointer();
+#else
+        static thread_local const char marker = 0;
+        return &marker;
+#endif
+    }
+    bool onOwnerThread() const { return currentThread() == m_owner; }
+    const void* const m_owner{currentThread()};
 };
 
 extern Stats g_stats;
@@ -175,7 +195,14 @@ public:
     JoinedNameStat& operator=(const JoinedNameStat&) = delete;
 
 private:
-    void start(int type, std::string_view first, std::string_view second);
+    void start(int type, std::string_view first, std::string_view second)
+    {
+        m_timing = true;
+        m_type = type;
+        m_first = first;
+        m_second = second;
+        m_start = tickclock::now();
+    }
     void finish();
 
     bool m_timing{false};

@@ -1,6 +1,7 @@
 #include "foundation/stats/tickclock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
@@ -73,7 +74,7 @@ const bool g_readsCounter = counterUsable();
 const bool g_readsCounter = false;
 #endif
 
-std::atomic<double> g_microsPerTick{0};
+std::atomic<uint64_t> g_microsPerTick{0};
 
 int64_t steadyNanos()
 {
@@ -82,7 +83,7 @@ int64_t steadyNanos()
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-double measureMicrosPerTick()
+uint64_t measureMicrosPerTick()
 {
 #ifdef KORVO_TICK_COUNTER
     // Measured over at least 20 ms: a pair is read within some tens of nanoseconds, so the rate is
@@ -93,10 +94,11 @@ double measureMicrosPerTick()
         end = ClockPair::read();
     const int64_t ticks = std::max<int64_t>(end.ticks - g_programStart.ticks, 1);
     const double rate = static_cast<double>(end.nanos - g_programStart.nanos) / 1000.0 / static_cast<double>(ticks);
-    g_microsPerTick.store(rate, std::memory_order_relaxed);
-    return rate;
+    const auto fixed = std::max<uint64_t>(static_cast<uint64_t>(std::ldexp(rate, FractionBits)), 1);
+    g_microsPerTick.store(fixed, std::memory_order_relaxed);
+    return fixed;
 #else
-    return 0.001;
+    return static_cast<uint64_t>(std::ldexp(0.001, FractionBits));
 #endif
 }
 

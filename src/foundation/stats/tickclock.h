@@ -12,11 +12,13 @@ namespace tickclock {
 namespace detail {
 // Decided when the program starts, before any timing can run.
 extern const bool g_readsCounter;
-// The counter's rate, 0 until the first conversion measures it (a measurement running on two
-// threads at once stores about the same rate twice).
-extern std::atomic<double> g_microsPerTick;
+// Microseconds a tick in fixed point, with FractionBits below the point (an integer product
+// converts a duration in fewer cycles than a floating-point one); 0 until the first conversion
+// measures it (a measurement running on two threads at once stores about the same rate twice).
+constexpr int FractionBits = 40;
+extern std::atomic<uint64_t> g_microsPerTick;
 int64_t steadyNanos();
-double measureMicrosPerTick();
+uint64_t measureMicrosPerTick();
 } // namespace detail
 
 // The current instant, in ticks of the time base.
@@ -36,10 +38,11 @@ inline int64_t microsBetween(int64_t start, int64_t end)
         return 0;
     if(!detail::g_readsCounter)
         return (end - start) / 1000;
-    double microsPerTick = detail::g_microsPerTick.load(std::memory_order_relaxed);
+    uint64_t microsPerTick = detail::g_microsPerTick.load(std::memory_order_relaxed);
     if(microsPerTick == 0) [[unlikely]]
         microsPerTick = detail::measureMicrosPerTick();
-    return static_cast<int64_t>(static_cast<double>(end - start) * microsPerTick);
+    __extension__ using Product = unsigned __int128;
+    return static_cast<int64_t>((static_cast<Product>(end - start) * microsPerTick) >> detail::FractionBits);
 }
 
 } // namespace tickclock
