@@ -38,8 +38,12 @@ std::optional<std::string_view> referenceName(std::string_view value)
 
 const std::string* ZRMLVariableResolver::Scope::find(std::string_view name) const
 {
+    const absl::string_view key(name.data(), name.size());
     for(const Scope* scope = this; scope; scope = scope->m_outer) {
-        const auto it = scope->m_definitions->find(absl::string_view(name.data(), name.size()));
+        // A long chain walks a table larger than the caches: the name's control bytes and its
+        // entry are fetched together instead of one after the other.
+        scope->m_definitions->prefetch(key);
+        const auto it = scope->m_definitions->find(key);
         if(it != scope->m_definitions->end())
             return &it->second;
     }
