@@ -112,7 +112,7 @@ private:
 
     ZRMLNodePtr cloneAt(int depth) const;
     // Adds without looking for an earlier child of the same tag: for a reader that knows there is none.
-    void appendChild(const ZRMLNodePtr& node) { m_children.push_back(node); }
+    void appendChild(ZRMLNodePtr node) { m_children.push_back(std::move(node)); }
     void takeSourceOf(const ZRMLNode& other)
     {
         m_sourceName = other.m_sourceName;

@@ -122,21 +122,21 @@ void ZRMLParser::addNode(std::string_view line)
     value = zrml::trimmed(value);
 
     const int lineNumber = m_lineNumber;
-    const ZRMLNodePtr node = ZRMLNode::create(std::string(tag), hasSeparator);
+    ZRMLNodePtr node = ZRMLNode::create(std::string(tag), hasSeparator);
     node->setSource(m_sourceName, lineNumber);
     setValue(*node, isBlockMarker(value) ? readBlock(value) : std::string(value), lineNumber);
 
     ZRMLNode* parent = m_parents.back();
     if(!parent)
         fail(fmt::format("orphaned node detected (indentation error?): '{}'", tag));
-    addToParent(*parent, node, tag);
     m_previous = node.get();
+    addToParent(*parent, std::move(node), tag);
 }
 
-void ZRMLParser::addToParent(ZRMLNode& parent, const ZRMLNodePtr& node, std::string_view tag)
+void ZRMLParser::addToParent(ZRMLNode& parent, ZRMLNodePtr node, std::string_view tag)
 {
     if(tag.empty()) {
-        parent.appendChild(node);
+        parent.appendChild(std::move(node));
         return;
     }
     ChildTags& tags = m_childTags[m_parents.size() - 1];
@@ -147,7 +147,7 @@ void ZRMLParser::addToParent(ZRMLNode& parent, const ZRMLNodePtr& node, std::str
     const auto [seen, added] = tags.seen.try_emplace(tag, node->isUnique());
     // Only a unique child, or a unique newcomer, replaces an earlier one of the same tag.
     if(added || (!seen->second && !node->isUnique())) {
-        parent.appendChild(node);
+        parent.appendChild(std::move(node));
         return;
     }
     parent.addChild(node);

@@ -38,7 +38,7 @@ private:
     void addNode(std::string_view line);
     // Adds to the current parent; the sibling tags seen so far spare the search for an earlier
     // child of the same tag unless that search can find one.
-    void addToParent(ZRMLNode& parent, const ZRMLNodePtr& node, std::string_view tag);
+    void addToParent(ZRMLNode& parent, ZRMLNodePtr node, std::string_view tag);
     std::string readBlock(std::string_view marker);
     void setValue(ZRMLNode& node, std::string value, int line);
     [[noreturn]] void fail(std::string_view message) const;
