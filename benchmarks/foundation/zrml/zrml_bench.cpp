@@ -96,14 +96,21 @@ static void BM_ZRMLParseFlatKeys(benchmark::State& state)
 }
 BENCHMARK(BM_ZRMLParseFlatKeys)->Arg(40000)->Arg(80000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
-// A chain of inherited variables, each naming the one before, followed from its far end.
-static void BM_ZRMLFollowVariableChain(benchmark::State& state)
+// A chain of inherited variables, each naming the one before: "v0" holds "end", "v<i>" holds "$v<i-1>".
+ZRMLVariables variableChain(int length)
 {
-    const int length = static_cast<int>(state.range(0));
     ZRMLVariables chain;
     chain["v0"] = "end";
     for(int i = 1; i < length; ++i)
         chain[fmt::format("v{}", i)] = fmt::format("$v{}", i - 1);
+    return chain;
+}
+
+// The chain followed from its far end.
+static void BM_ZRMLFollowVariableChain(benchmark::State& state)
+{
+    const int length = static_cast<int>(state.range(0));
+    const ZRMLVariables chain = variableChain(length);
     const std::string text = fmt::format("x: $v{}\n", length - 1);
     std::string value;
     for(auto _ : state)
@@ -113,6 +120,31 @@ static void BM_ZRMLFollowVariableChain(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * length);
 }
 BENCHMARK(BM_ZRMLFollowVariableChain)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Its floor: the same table walked by hand, one look-up a step. Its own growth at each doubling
+// is what the table's size costs on this machine once it leaves the caches.
+static void BM_ZRMLFollowVariableChainFloor(benchmark::State& state)
+{
+    const int length = static_cast<int>(state.range(0));
+    const ZRMLVariables chain = variableChain(length);
+    const std::string start = fmt::format("v{}", length - 1);
+    std::string value;
+    for(auto _ : state) {
+        absl::string_view name = start;
+        for(;;) {
+            const std::string& found = chain.find(name)->second;
+            if(!found.starts_with('$')) {
+                value = found;
+                break;
+            }
+            name = absl::string_view(found).substr(1);
+        }
+    }
+    if(value != "end")
+        state.SkipWithError("the chain was not followed to its end");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * length);
+}
+BENCHMARK(BM_ZRMLFollowVariableChainFloor)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // As many nodes defining a variable of their own as there are top-level variables above them.
 static void BM_ZRMLParseDefiningNodes(benchmark::State& state)
