@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -56,10 +57,32 @@ private:
     void dropGoneGroups();
     bool childrenInSettledOrder() const;
 
+    // A deque made with its first group: an empty deque allocates, and most layouts (those of
+    // parents whose children have no anchors) never hold a group.
+    class GroupList
+    {
+    public:
+        std::size_t size() const { return m_groups ? m_groups->size() : 0; }
+        bool empty() const { return size() == 0; }
+        UIAnchorGroup& operator[](std::size_t index) { return (*m_groups)[index]; }
+        const UIAnchorGroup& operator[](std::size_t index) const { return (*m_groups)[index]; }
+        UIAnchorGroup& back() { return m_groups->back(); }
+        void emplace_back(const UIWidgetPtr& widget)
+        {
+            if(!m_groups)
+                m_groups.emplace();
+            m_groups->emplace_back(widget);
+        }
+        void pop_back() { m_groups->pop_back(); }
+
+    private:
+        std::optional<std::deque<UIAnchorGroup>> m_groups;
+    };
+
     // The groups, side by side, and where each widget's group is. A pass walks the groups by index
     // and reads them in place (scripts run while it places a widget may add groups, which leaves
     // the others where they are); a group removed meanwhile stays, gone, until the pass ends.
-    std::deque<UIAnchorGroup> m_groups;
+    GroupList m_groups;
     absl::flat_hash_map<const UIWidget*, std::size_t> m_groupIndex;
     bool m_walking{false};
     bool m_hasGoneGroups{false};
