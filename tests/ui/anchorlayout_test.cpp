@@ -267,3 +267,23 @@ TEST_F(AnchorLayoutTest, HandlersDestroyingWhatFiredThemLeaveTheColumnPlaced)
     EXPECT_EQ(text("tostring(e:isDestroyed()) .. ' ' .. tostring(f:isDestroyed()) .. ' ' .. p:getChildCount()"),
               "true true 0");
 }
+
+// A layout whose children never had anchors holds no group; a handler of an unanchored child may
+// give a sibling the layout's first anchors and destroy itself, and the sibling is placed.
+TEST_F(AnchorLayoutTest, AHandlerGivingTheFirstAnchorsAndDestroyingItselfLeavesTheSiblingPlaced)
+{
+    run(R"(
+        parent(0, 0, 100, 100)
+        child(p, 'a', 10, 10) child(p, 'b', 20, 20)
+        a.onGeometryChange = function(self)
+            if not armed then return end
+            armed = false
+            b:addAnchor(RIGHT, 'parent', RIGHT) b:addAnchor(BOTTOM, 'parent', BOTTOM)
+            self:destroy()
+        end
+    )");
+    poll();
+    run("armed = true a:setPosition({x = 5, y = 5})");
+    poll();
+    EXPECT_EQ(text("r(b) .. ' ' .. tostring(a:isDestroyed()) .. ' ' .. p:getChildCount()"), "80 80 20 20 true 1");
+}
