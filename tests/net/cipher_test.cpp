@@ -50,7 +50,7 @@ TEST(Xtea, EncryptsEveryBlockOnItsOwn)
     // Vector and single blocks must agree, block by block, whatever the block count: the counts
     // reach every width the blocks are taken in, with remainders of each.
     const Xtea::Key key{0x11111111, 0x22222222, 0x33333333, 0x44444444};
-    for(std::size_t blocks : {1u, 3u, 4u, 5u, 7u, 8u, 9u, 17u, 31u, 32u, 33u, 45u, 77u}) {
+    for(std::size_t blocks : {1u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 24u, 31u, 32u, 33u, 45u, 63u, 64u, 65u, 77u, 88u, 95u, 130u}) {
         std::vector<uint8_t> data(blocks * 8);
         for(std::size_t i = 0; i < data.size(); ++i)
             data[i] = static_cast<uint8_t>(i * 7 + i / 8); // every block different
