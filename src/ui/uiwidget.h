@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/inlined_vector.h>
 
 #include "foundation/dispatch/timer.h"
 #include "foundation/text/color.h"
@@ -32,6 +33,9 @@ class UIWidget : public LuaObject
 public:
     // In order; the first child is drawn first.
     using UIWidgetList = std::vector<UIWidgetPtr>;
+    // A copy of the children to walk while the handlers it calls may change them; most widgets
+    // have a few, copied without an allocation.
+    using ChildrenSnapshot = absl::InlinedVector<UIWidgetPtr, 4>;
 
     // Bits of the property word; the rest of the word belongs to other parts of the widget.
     enum Flag : uint64_t
@@ -156,6 +160,7 @@ public:
     UIWidgetPtr getPrevWidget() const;
     bool isChildLocked(const UIWidgetPtr& child) const;
     const UIWidgetList& getChildren() const { return m_children; }
+    ChildrenSnapshot childrenSnapshot() const { return {m_children.begin(), m_children.end()}; }
     UIWidgetList getReverseChildren() const { return {m_children.rbegin(), m_children.rend()}; }
     UILayoutPtr getLayout() const { return m_layout; }
     bool hasLayout() const { return m_layout != nullptr; }

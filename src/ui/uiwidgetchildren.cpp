@@ -199,7 +199,7 @@ void UIWidget::removeChildren()
     if(m_rarePart.exists())
         rarePart().lockedChildren.clear();
     // The children held now leave; removing runs handlers, and what they add meanwhile stays.
-    const UIWidgetList children = m_children;
+    const ChildrenSnapshot children = childrenSnapshot();
     for(const UIWidgetPtr& child : children) {
         if(hasChild(child))
             removeChild(child);
@@ -221,7 +221,7 @@ void UIWidget::destroyChildren()
         m_childrenById.edit().clear();
     // The children held now are destroyed; their handlers may take others out first, and what
     // they add meanwhile stays.
-    const UIWidgetList children = m_children;
+    const ChildrenSnapshot children = childrenSnapshot();
     for(const UIWidgetPtr& child : children) {
         if(!hasChild(child))
             continue;

@@ -79,7 +79,7 @@ void UIWidget::focusNextChild(Fw::FocusReason reason, bool rotate)
     if(isDestroyed())
         return;
     // Candidates in order: those after the focused child, then (rotating) those before it.
-    const UIWidgetList children = m_children;
+    const ChildrenSnapshot children = childrenSnapshot();
     const std::size_t count = children.size();
     const bool hasFocused = hasChild(m_focusedChild);
     const std::size_t start = hasFocused ? static_cast<std::size_t>(m_focusedChild->m_childIndex) : 0;
@@ -99,7 +99,7 @@ void UIWidget::focusPreviousChild(Fw::FocusReason reason, bool rotate)
         return;
     // Candidates in order: those before the focused child, nearest first, then (rotating) those
     // after it from the last back.
-    const UIWidgetList children = m_children;
+    const ChildrenSnapshot children = childrenSnapshot();
     const std::size_t count = children.size();
     const bool hasFocused = hasChild(m_focusedChild);
     const std::size_t focused = hasFocused ? static_cast<std::size_t>(m_focusedChild->m_childIndex - 1) : count;
@@ -125,7 +125,7 @@ void UIWidget::lockChild(const UIWidgetPtr& child)
     if(isChildLocked(child))
         unlockChild(child);
 
-    const UIWidgetList children = m_children;
+    const ChildrenSnapshot children = childrenSnapshot();
     for(const UIWidgetPtr& other : children)
         other->setEnabled(other == child);
     if(!hasChild(child)) // an enable handler took it away
@@ -150,7 +150,7 @@ void UIWidget::unlockChild(const UIWidgetPtr& child)
     lockedChildren.erase(std::find(lockedChildren.begin(), lockedChildren.end(), child));
 
     const UIWidgetPtr holder = lockedChildren.empty() ? nullptr : lockedChildren.front();
-    const UIWidgetList children = m_children;
+    const ChildrenSnapshot children = childrenSnapshot();
     for(const UIWidgetPtr& other : children)
         other->setEnabled(!holder || other == holder);
     if(holder && holder->isFocusable())

@@ -19,7 +19,7 @@ void UIWidget::setLayout(const UILayoutPtr& layout)
         oldLayout->disableUpdates();
     layout->setParent(self());
     layout->disableUpdates();
-    const UIWidgetList children = m_children;
+    const ChildrenSnapshot children = childrenSnapshot();
     for(const UIWidgetPtr& child : children) {
         if(oldLayout)
             oldLayout->removeWidget(child);

@@ -152,7 +152,7 @@ void UIWidget::updateState(Fw::WidgetState state)
 void UIWidget::changeState(Fw::WidgetState state, bool newStatus)
 {
     if(isInheritedState(state)) {
-        const UIWidgetList children = m_children;
+        const ChildrenSnapshot children = childrenSnapshot();
         for(const UIWidgetPtr& child : children)
             child->updateState(state);
         // the children's handlers may have destroyed this widget
@@ -280,14 +280,14 @@ void UIWidget::show()
 
 void UIWidget::showChildren()
 {
-    const UIWidgetList children = m_children;
+    const ChildrenSnapshot children = childrenSnapshot();
     for(const UIWidgetPtr& child : children)
         child->show();
 }
 
 void UIWidget::hideChildren()
 {
-    const UIWidgetList children = m_children;
+    const ChildrenSnapshot children = childrenSnapshot();
     for(const UIWidgetPtr& child : children)
         child->setVisible(false);
 }
