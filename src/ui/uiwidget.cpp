@@ -130,8 +130,7 @@ void UIWidget::internalDestroy(const UIWidgetPtr& self, bool firstTime)
         m_parent = nullptr;
         if(m_rarePart.exists())
             rarePart().lockedChildren.clear();
-        if(m_childrenById.exists())
-            m_childrenById.edit().clear();
+        m_childrenById.clear();
         return true;
     };
     const auto finish = [this, &self, firstTime]() __attribute__((noinline)) {
@@ -264,7 +263,7 @@ void UIWidget::setId(std::string_view id)
             g_lua.pushObject(self);
             m_parent->storeField(id);
         }
-        auto& siblingsById = m_parent->m_childrenById.edit();
+        auto& siblingsById = m_parent->m_childrenById;
         siblingsById.erase(m_id);
         siblingsById.insert_or_assign(std::string(id), self);
     }

@@ -847,8 +847,8 @@ private:
     // Layout, children and lifecycle bookkeeping.
     UILayoutPtr m_layout;
     UIWidgetPtr m_focusedChild;
-    // Made by the first child.
-    UIWidgetPart<absl::flat_hash_map<std::string, UIWidgetPtr>> m_childrenById;
+    // The children by id; an empty map allocates nothing, so the first child allocates its table.
+    absl::flat_hash_map<std::string, UIWidgetPtr> m_childrenById;
     Fw::FocusReason m_lastFocusReason{Fw::ActiveFocusReason};
     Fw::AutoFocusPolicy m_autoFocusPolicy{Fw::AutoFocusLast};
     uint64_t m_flags{DefaultFlags};

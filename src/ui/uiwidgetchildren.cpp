@@ -74,7 +74,7 @@ bool UIWidget::takeChild(const UIWidgetPtr& child)
 
 void UIWidget::adoptChild(const UIWidgetPtr& child)
 {
-    m_childrenById.edit().insert_or_assign(child->getId(), child);
+    m_childrenById.insert_or_assign(child->getId(), child);
     child->m_parent = self();
     child->inheritedInputChanged();
     if(!m_layout)
@@ -158,7 +158,7 @@ void UIWidget::removeChild(const UIWidgetPtr& child)
 
     const auto position = static_cast<std::size_t>(removed->m_childIndex - 1);
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
-    m_childrenById.edit().erase(removed->getId());
+    m_childrenById.erase(removed->getId());
     renumberChildren(position, m_children.size());
     removed->m_childIndex = -1;
     removed->m_parent = nullptr;
@@ -217,8 +217,7 @@ void UIWidget::destroyChildren()
     forgetInheritedStates();
     if(m_rarePart.exists())
         rarePart().lockedChildren.clear();
-    if(m_childrenById.exists())
-        m_childrenById.edit().clear();
+    m_childrenById.clear();
     // The children held now are destroyed; their handlers may take others out first, and what
     // they add meanwhile stays.
     const ChildrenSnapshot children = childrenSnapshot();

@@ -17,9 +17,8 @@ int UIWidget::getChildIndex(const UIWidgetPtr& child) const
 
 UIWidgetPtr UIWidget::getChildById(std::string_view id) const
 {
-    const auto& childrenById = m_childrenById.view();
-    const auto it = childrenById.find(absl::string_view(id.data(), id.size()));
-    return it == childrenById.end() ? nullptr : it->second;
+    const auto it = m_childrenById.find(absl::string_view(id.data(), id.size()));
+    return it == m_childrenById.end() ? nullptr : it->second;
 }
 
 UIWidgetPtr UIWidget::backwardsGetWidgetById(std::string_view id)
