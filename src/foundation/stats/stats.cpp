@@ -26,6 +26,14 @@ std::string_view cutName(std::string_view name)
            stdext::sameText(name.data() + first.size() + 1, second.data(), second.size());
 }
 
+// Widgets come and go on the Lua thread alone, which keeps their list: a plain load and store
+// count them, readable from other threads, without a locked increment that waits for the
+// widget's own stores to leave first.
+void countOnLuaThread(std::atomic<uint32_t>& counter)
+{
+    counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
 } // namespace
 
 void Stats::addTimer(int type, std::unique_ptr<StatsTimer> timer)
@@ -230,7 +238,7 @@ void Stats::addWidget(UIWidget* widget, uint32_t& slot)
 {
     slot = static_cast<uint32_t>(m_widgets.size());
     m_widgets.push_back({widget, &slot});
-    ++m_widgetsCreated;
+    countOnLuaThread(m_widgetsCreated);
 }
 
 void Stats::removeWidget(uint32_t slot)
@@ -240,7 +248,7 @@ void Stats::removeWidget(uint32_t slot)
     place = m_widgets.back();
     *place.slot = slot;
     m_widgets.pop_back();
-    ++m_widgetsDestroyed;
+    countOnLuaThread(m_widgetsDestroyed);
 }
 
 std::vector<UIWidget*> Stats::getLiveWidgets() const

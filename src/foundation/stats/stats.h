@@ -57,7 +57,7 @@ public:
     void resetSleepTime() { m_sleepTime = 0; }
 
     // A live widget keeps its place in the list in its slot, which the list moves with it, so
-    // that leaving takes constant time however many widgets live.
+    // that leaving takes constant time however many widgets live. On the Lua thread only.
     void addWidget(UIWidget* widget, uint32_t& slot);
     void removeWidget(uint32_t slot);
     std::string getWidgetsInfo(int limit, bool pretty);
