@@ -1,6 +1,7 @@
-// A chain of widgets, each the only child of the one before, built and then disabled at its
-// top, at four depths (linear: each depth twice the last costs twice as much), beside the same
-// chain of plain nodes given the same parent links and disabled flags.
+// A chain of widgets, each the only child of the one before (made as scripts' UIWidget.create
+// makes them), built and then disabled at its top, at four depths (linear: each depth twice the
+// last costs twice as much), beside the same chain of plain nodes given the same parent links and
+// disabled flags.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/memory/recycledblocks.h"
 #include "support/uibench.h"
 #include "ui/uiwidget.h"
 
@@ -18,10 +20,10 @@ void BM_WidgetChainBuildAndDisable(benchmark::State& state)
     ensureLua();
     const auto depth = int(state.range(0));
     for(auto _ : state) {
-        const auto top = std::make_shared<UIWidget>();
+        const auto top = makeRecycled<UIWidget>();
         UIWidgetPtr last = top;
         for(int i = 1; i < depth; ++i) {
-            auto child = std::make_shared<UIWidget>();
+            auto child = makeRecycled<UIWidget>();
             last->addChild(child);
             last = child;
         }

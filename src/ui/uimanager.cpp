@@ -9,6 +9,7 @@
 
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
+#include "foundation/memory/recycledblocks.h"
 #include "foundation/modules/modulemanager.h"
 #include "foundation/stats/stats.h"
 #include "graphics/drawpool/drawpoolmanager.h"
@@ -20,7 +21,7 @@
 
 void UIManager::init()
 {
-    m_rootWidget = std::make_shared<UIWidget>();
+    m_rootWidget = makeRecycled<UIWidget>();
     m_rootWidget->setId("root");
     m_mouseReceiver = m_rootWidget;
     m_keyboardReceiver = m_rootWidget;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "foundation/text/stringutils.h"
+#include "foundation/memory/recycledblocks.h"
 #include "ui/layout/cssvalues.h"
 #include "ui/layout/uianchorlayout.h"
 #include "ui/layout/uigridlayout.h"
@@ -129,13 +130,13 @@ void applyLayout(UIWidget& widget, const ZRMLNode& entry)
         const UIWidgetPtr self = sharedOf(widget);
         UILayoutPtr layout;
         if(type == "horizontalBox")
-            layout = std::make_shared<UIHorizontalLayout>(self);
+            layout = makeRecycled<UIHorizontalLayout>(self);
         else if(type == "verticalBox")
-            layout = std::make_shared<UIVerticalLayout>(self);
+            layout = makeRecycled<UIVerticalLayout>(self);
         else if(type == "grid")
-            layout = std::make_shared<UIGridLayout>(self);
+            layout = makeRecycled<UIGridLayout>(self);
         else if(type == "anchor")
-            layout = std::make_shared<UIAnchorLayout>(self);
+            layout = makeRecycled<UIAnchorLayout>(self);
         else
             throw ZRMLException(entry, "cannot determine layout type");
         widget.setLayout(layout);

@@ -8,6 +8,7 @@
 
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
+#include "foundation/memory/recycledblocks.h"
 #include "lua/luainterface.h"
 #include "ui/html/htmlnode.h"
 #include "ui/layout/uianchorlayout.h"
@@ -78,7 +79,7 @@ void UIWidget::adoptChild(const UIWidgetPtr& child)
     child->m_parent = self();
     child->inheritedInputChanged();
     if(!m_layout)
-        m_layout = std::make_shared<UIAnchorLayout>(self());
+        m_layout = makeRecycled<UIAnchorLayout>(self());
     m_layout->addWidget(child);
 }
 

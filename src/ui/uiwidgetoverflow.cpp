@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "foundation/log/logger.h"
+#include "foundation/memory/recycledblocks.h"
 #include "foundation/text/stringutils.h"
 #include "lua/luainterface.h"
 #include "ui/uiwidget.h"
@@ -56,7 +57,7 @@ void UIWidget::createVerticalScrollBar()
 
     // A plain widget for as long as widgets cannot be made from the "VerticalScrollBar" style;
     // the bar's script class then answers the calls below.
-    const auto bar = std::make_shared<UIWidget>();
+    const auto bar = makeRecycled<UIWidget>();
     rarePart().verticalScrollBar = bar;
     if(bar->getDisplay() != m_display)
         bar->setDisplay(m_display);

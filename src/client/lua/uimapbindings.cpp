@@ -6,6 +6,7 @@
 #include "client/lua/thingsluacasts.h"
 #include "client/things/tile/tile.h"
 #include "client/ui/uimap.h"
+#include "foundation/memory/recycledblocks.h"
 #include "graphics/shader/paintershaderprogram.h"
 #include "lua/luainterface.h"
 
@@ -74,7 +75,7 @@ void registerViewForwards()
 void registerUIMapLuaInterface()
 {
     g_lua.registerClass<UIMap, UIWidget>();
-    g_lua.bindClassStaticFunction<UIMap>("create", [] { return std::make_shared<UIMap>(); });
+    g_lua.bindClassStaticFunction<UIMap>("create", [] { return makeRecycled<UIMap>(); });
     g_lua.bindClassMemberFunction<UIMap>("drawSelf", [](const Widget& m, int pane) {
         if(m)
             m->drawSelf(DrawPoolType(pane));

@@ -11,6 +11,7 @@
 #include "client/ui/uimissile.h"
 #include "client/ui/uiprogressrect.h"
 #include "client/ui/uisprite.h"
+#include "foundation/memory/recycledblocks.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -19,7 +20,7 @@ template<typename W>
 void registerCreate()
 {
     g_lua.registerClass<W, UIWidget>();
-    g_lua.bindClassStaticFunction<W>("create", [] { return std::make_shared<W>(); });
+    g_lua.bindClassStaticFunction<W>("create", [] { return makeRecycled<W>(); });
 }
 
 void registerItemClass()

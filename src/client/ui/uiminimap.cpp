@@ -7,6 +7,7 @@
 #include "client/map/minimap.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/map/satellitemap.h"
+#include "foundation/memory/recycledblocks.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 
 bool UIMinimap::setZoom(int zoom)
@@ -150,7 +151,7 @@ void UIMinimap::drawSelf(DrawPoolType drawPane)
     if(drawPane != DrawPoolType::FOREGROUND)
         return;
     if(!getLayout())
-        setLayout(std::make_shared<UIMapAnchorLayout>(self()));
+        setLayout(makeRecycled<UIMapAnchorLayout>(self()));
     const Rect area = getPaddingRect();
     const Color& color = getColor();
     if(m_satelliteMode && g_satelliteMap.hasChunksForView(m_cameraPosition.z))

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <optional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -57,8 +57,8 @@ private:
     void dropGoneGroups();
     bool childrenInSettledOrder() const;
 
-    // A deque made with its first group: an empty deque allocates, and most layouts (those of
-    // parents whose children have no anchors) never hold a group.
+    // A deque made with its first group, behind a pointer: an empty deque allocates and takes 80
+    // bytes, and most layouts (those of parents whose children have no anchors) never hold a group.
     class GroupList
     {
     public:
@@ -70,13 +70,13 @@ private:
         void emplace_back(const UIWidgetPtr& widget)
         {
             if(!m_groups)
-                m_groups.emplace();
+                m_groups = std::make_unique<std::deque<UIAnchorGroup>>();
             m_groups->emplace_back(widget);
         }
         void pop_back() { m_groups->pop_back(); }
 
     private:
-        std::optional<std::deque<UIAnchorGroup>> m_groups;
+        std::unique_ptr<std::deque<UIAnchorGroup>> m_groups;
     };
 
     // The groups, side by side, and where each widget's group is. A pass walks the groups by index

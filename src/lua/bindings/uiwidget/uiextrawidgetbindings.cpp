@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/memory/recycledblocks.h"
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
 #include "ui/widgets/uiparticles.h"
@@ -10,7 +11,7 @@
 void registerUIQrCodeLuaFunctions()
 {
     g_lua.registerClass<UIQrCode, UIWidget>();
-    g_lua.bindClassStaticFunction<UIQrCode>("create", [] { return std::make_shared<UIQrCode>(); });
+    g_lua.bindClassStaticFunction<UIQrCode>("create", [] { return makeRecycled<UIQrCode>(); });
     g_lua.bindClassMemberFunction<UIQrCode>("getCode", &UIQrCode::getCode);
     g_lua.bindClassMemberFunction<UIQrCode>("getCodeBorder", &UIQrCode::getCodeBorder);
     g_lua.bindClassMemberFunction<UIQrCode>("setCode", &UIQrCode::setCode);
@@ -20,7 +21,7 @@ void registerUIQrCodeLuaFunctions()
 void registerUIParticlesLuaFunctions()
 {
     g_lua.registerClass<UIParticles, UIWidget>();
-    g_lua.bindClassStaticFunction<UIParticles>("create", [] { return std::make_shared<UIParticles>(); });
+    g_lua.bindClassStaticFunction<UIParticles>("create", [] { return makeRecycled<UIParticles>(); });
     g_lua.bindClassMemberFunction<UIParticles>("addEffect", &UIParticles::addEffect);
     g_lua.bindClassMemberFunction<UIParticles>("setEffect", &UIParticles::setEffect);
     g_lua.bindClassMemberFunction<UIParticles>("clearEffects", &UIParticles::clearEffects);

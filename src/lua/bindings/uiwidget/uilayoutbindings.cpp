@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/memory/recycledblocks.h"
 #include "lua/luainterface.h"
 #include "ui/layout/uianchorlayout.h"
 #include "ui/layout/uigridlayout.h"
@@ -14,7 +15,7 @@ namespace {
 template<class Layout>
 void bindCreate()
 {
-    g_lua.bindClassStaticFunction<Layout>("create", [](const UIWidgetPtr& parent) { return std::make_shared<Layout>(parent); });
+    g_lua.bindClassStaticFunction<Layout>("create", [](const UIWidgetPtr& parent) { return makeRecycled<Layout>(parent); });
 }
 
 void registerBase()

@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "foundation/memory/recycledblocks.h"
 #include "lua/luainterface.h"
 #include "ui/widgets/uitextedit.h"
 
 void registerUITextEditLuaFunctions()
 {
     g_lua.registerClass<UITextEdit, UIWidget>();
-    g_lua.bindClassStaticFunction<UITextEdit>("create", [] { return std::make_shared<UITextEdit>(); });
+    g_lua.bindClassStaticFunction<UITextEdit>("create", [] { return makeRecycled<UITextEdit>(); });
     g_lua.bindClassMemberFunction<UITextEdit>("setCursorPos", &UITextEdit::setCursorPos);
     g_lua.bindClassMemberFunction<UITextEdit>("setSelection", &UITextEdit::setSelection);
     g_lua.bindClassMemberFunction<UITextEdit>("setCursorVisible", &UITextEdit::setCursorVisible);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/memory/recycledblocks.h"
 #include "lua/bindings/uiwidget/uiextrawidgetbindings.h"
 #include "lua/bindings/uiwidget/uilayoutbindings.h"
 #include "lua/bindings/uiwidget/uitexteditbindings.h"
@@ -13,7 +14,7 @@
 void registerUIWidgetLuaFunctions()
 {
     g_lua.registerClass<UIWidget>();
-    g_lua.bindClassStaticFunction<UIWidget>("create", [] { return std::make_shared<UIWidget>(); });
+    g_lua.bindClassStaticFunction<UIWidget>("create", [] { return makeRecycled<UIWidget>(); });
     // For texts from the server or other players shown in widgets that read markup.
     g_lua.bindClassStaticFunction<UIWidget>("stripTextMarkup", &textmarkup::stripMarkup);
     uiwidgetbindings::registerTree();
