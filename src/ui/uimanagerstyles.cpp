@@ -41,8 +41,7 @@ ZRMLDocumentPtr parseUIFile(const std::string& file, const ZRMLVariables& variab
 
 void copyVariables(const ZRMLDocument& document, ZRMLVariables& into)
 {
-    for(const auto& [name, value] : document.variables())
-        into.insert_or_assign(name, value);
+    document.variables().forEach([&into](std::string_view name, std::string_view value) { into.set(name, value); });
 }
 
 } // namespace

@@ -100,9 +100,9 @@ BENCHMARK(BM_ZRMLParseFlatKeys)->Arg(40000)->Arg(80000)->Arg(160000)->Unit(bench
 ZRMLVariables variableChain(int length)
 {
     ZRMLVariables chain;
-    chain["v0"] = "end";
+    chain.set("v0", "end");
     for(int i = 1; i < length; ++i)
-        chain[fmt::format("v{}", i)] = fmt::format("$v{}", i - 1);
+        chain.set(fmt::format("v{}", i), fmt::format("$v{}", i - 1));
     return chain;
 }
 
@@ -130,14 +130,14 @@ static void BM_ZRMLFollowVariableChainFloor(benchmark::State& state)
     const std::string start = fmt::format("v{}", length - 1);
     std::string value;
     for(auto _ : state) {
-        absl::string_view name = start;
+        std::string_view name = start;
         for(;;) {
-            const std::string& found = chain.find(name)->second;
+            const std::string_view found = *chain.find(name);
             if(!found.starts_with('$')) {
                 value = found;
                 break;
             }
-            name = absl::string_view(found).substr(1);
+            name = found.substr(1);
         }
     }
     if(value != "end")

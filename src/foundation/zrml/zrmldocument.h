@@ -5,14 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include <absl/container/flat_hash_map.h>
-
 #include "foundation/zrml/zrmlnode.h"
+#include "foundation/zrml/zrmlvariabletable.h"
 
 class ZRMLDocument;
 using ZRMLDocumentPtr = std::shared_ptr<ZRMLDocument>;
-// Variable name to value text.
-using ZRMLVariables = absl::flat_hash_map<std::string, std::string>;
 
 // The root of a ZRML tree, with the variables that its top level defines.
 class ZRMLDocument : public ZRMLNode

@@ -36,18 +36,13 @@ std::optional<std::string_view> referenceName(std::string_view value)
 
 } // namespace
 
-const std::string* ZRMLVariableResolver::Scope::find(std::string_view name) const
+std::optional<std::string_view> ZRMLVariableResolver::Scope::find(std::string_view name) const
 {
-    const absl::string_view key(name.data(), name.size());
     for(const Scope* scope = this; scope; scope = scope->m_outer) {
-        // A long chain walks a table larger than the caches: the name's control bytes and its
-        // entry are fetched together instead of one after the other.
-        scope->m_definitions->prefetch(key);
-        const auto it = scope->m_definitions->find(key);
-        if(it != scope->m_definitions->end())
-            return &it->second;
+        if(const auto value = scope->m_definitions->find(name))
+            return value;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 void ZRMLVariableResolver::resolve(const ZRMLVariables& inherited)
@@ -84,9 +79,9 @@ void ZRMLVariableResolver::resolveNode(ZRMLNode& node, const Scope& inherited, b
         if(topLevel && resolved) {
             if(m_document.variables().contains(name))
                 g_logger.warningFormatted("Overriding global ZRML variable: {}", name);
-            m_document.variables()[name] = value;
+            m_document.variables().set(name, value);
         }
-        own->define(name, std::move(value));
+        own->define(name, value);
     }
 
     const Scope& scope = own ? *own : inherited;
@@ -110,7 +105,7 @@ std::optional<std::string> ZRMLVariableResolver::lookUp(std::string_view name, c
     // when the name is undefined).
     std::optional<std::string> result;
     const auto follow = [&](std::string_view current) -> std::optional<std::string_view> {
-        const std::string* definition = current.empty() ? nullptr : scope.find(current);
+        const auto definition = current.empty() ? std::nullopt : scope.find(current);
         if(!definition) {
             g_logger.errorFormatted("Undefined ZRML variable: {}", current);
             return std::nullopt;

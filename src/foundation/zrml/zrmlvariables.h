@@ -20,8 +20,8 @@ class ZRMLVariableResolver
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-        const std::string* find(std::string_view name) const;
-        void define(std::string name, std::string value) { m_own[std::move(name)] = std::move(value); }
+        std::optional<std::string_view> find(std::string_view name) const;
+        void define(std::string_view name, std::string_view value) { m_own.set(name, value); }
 
     private:
         const Scope* m_outer{nullptr};

@@ -80,12 +80,12 @@ TEST(ZRMLVariablesTest, TopLevelDefinitionsAreKeptAndInheritedOnesUsed)
 {
     const auto first = parse("&color: red\n&later: $undefined\np:\n  &inner: 1\n");
     EXPECT_EQ(first->variables().size(), 1u);
-    EXPECT_EQ(first->variables().at("color"), "red");
+    EXPECT_EQ(first->variables().find("color"), "red");
     EXPECT_TRUE(first->at("&color")->isUnique());
 
     const auto second = parse("x: $color\n&own: $color\n", first->variables());
     EXPECT_EQ(second->at("x")->rawValue(), "red");
-    EXPECT_EQ(second->variables().at("own"), "red");
+    EXPECT_EQ(second->variables().find("own"), "red");
     EXPECT_FALSE(second->variables().contains("color"));
 
     const auto logged = loggedDuring([] { parse("&v: 1\n& v: 2\nx: $v\n"); });

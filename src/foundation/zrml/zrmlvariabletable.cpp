@@ -1,0 +1,151 @@
+#include "foundation/zrml/zrmlvariabletable.h"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <absl/hash/hash.h>
+
+namespace {
+
+constexpr std::size_t LengthsSize = 2 * sizeof(uint32_t);
+
+uint32_t lengthAt(const std::string& bytes, std::size_t at)
+{
+    uint32_t length;
+    std::memcpy(&length, bytes.data() + at, sizeof length);
+    return length;
+}
+
+} // namespace
+
+// Places come from append alone, so each pair lies whole within the bytes.
+std::string_view ZRMLVariables::Text::nameAt(uint32_t place) const
+{
+    return std::string_view(bytes.data() + place + LengthsSize, lengthAt(bytes, place));
+}
+
+std::string_view ZRMLVariables::Text::valueAt(uint32_t place) const
+{
+    const uint32_t nameLength = lengthAt(bytes, place);
+    return std::string_view(bytes.data() + place + LengthsSize + nameLength, lengthAt(bytes, place + sizeof(uint32_t)));
+}
+
+std::size_t ZRMLVariables::Text::pairSize(uint32_t place) const
+{
+    return LengthsSize + lengthAt(bytes, place) + lengthAt(bytes, place + sizeof(uint32_t));
+}
+
+uint32_t ZRMLVariables::Text::append(std::string_view name, std::string_view value)
+{
+    const std::size_t place = bytes.size();
+    if(name.size() + value.size() + LengthsSize > std::numeric_limits<uint32_t>::max() - place)
+        throw std::length_error("ZRML variables take more than 4 GB");
+    const auto nameLength = static_cast<uint32_t>(name.size());
+    const auto valueLength = static_cast<uint32_t>(value.size());
+    // Either may be a view into these bytes, which the growth below would move.
+    std::string pair(LengthsSize + name.size() + value.size(), '\0');
+    std::memcpy(pair.data(), &nameLength, sizeof nameLength);
+    std::memcpy(pair.data() + sizeof nameLength, &valueLength, sizeof valueLength);
+    std::memcpy(pair.data() + LengthsSize, name.data(), name.size());
+    std::memcpy(pair.data() + LengthsSize + name.size(), value.data(), value.size());
+    bytes += pair;
+    return static_cast<uint32_t>(place);
+}
+
+std::size_t ZRMLVariables::PlaceHash::operator()(std::string_view name) const
+{
+    return absl::Hash<std::string_view>{}(name);
+}
+
+ZRMLVariables::ZRMLVariables()
+{
+    startEmpty();
+}
+
+ZRMLVariables::ZRMLVariables(const ZRMLVariables& other) : ZRMLVariables()
+{
+    *this = other;
+}
+
+ZRMLVariables::ZRMLVariables(ZRMLVariables&& other) : m_text(std::move(other.m_text)), m_places(std::move(other.m_places))
+{
+    other.startEmpty();
+}
+
+ZRMLVariables& ZRMLVariables::operator=(const ZRMLVariables& other)
+{
+    if(this == &other)
+        return *this;
+    clear();
+    m_places.reserve(other.size());
+    other.forEach([this](std::string_view name, std::string_view value) { set(name, value); });
+    return *this;
+}
+
+ZRMLVariables& ZRMLVariables::operator=(ZRMLVariables&& other)
+{
+    if(this == &other)
+        return *this;
+    m_text = std::move(other.m_text);
+    m_places = std::move(other.m_places);
+    other.startEmpty();
+    return *this;
+}
+
+ZRMLVariables::~ZRMLVariables() = default;
+
+void ZRMLVariables::startEmpty()
+{
+    m_text = std::make_unique<Text>();
+    m_places = Places(0, PlaceHash{m_text.get()}, PlaceEq{m_text.get()});
+}
+
+void ZRMLVariables::set(std::string_view name, std::string_view value)
+{
+    const auto found = m_places.find(name);
+    if(found == m_places.end()) {
+        m_places.insert(m_text->append(name, value));
+        return;
+    }
+    const uint32_t replaced = *found;
+    if(m_text->valueAt(replaced) == value)
+        return;
+    const uint32_t place = m_text->append(name, value);
+    m_places.erase(found);
+    m_places.insert(place);
+    m_text->unusedBytes += m_text->pairSize(replaced);
+    compactIfMostlyUnused();
+}
+
+std::optional<std::string_view> ZRMLVariables::find(std::string_view name) const
+{
+    const auto found = m_places.find(name);
+    if(found == m_places.end())
+        return std::nullopt;
+    return m_text->valueAt(*found);
+}
+
+void ZRMLVariables::clear()
+{
+    m_places.clear();
+    m_text->bytes.clear();
+    m_text->unusedBytes = 0;
+}
+
+void ZRMLVariables::compactIfMostlyUnused()
+{
+    if(m_text->unusedBytes * 2 <= m_text->bytes.size())
+        return;
+    Text compacted;
+    compacted.bytes.reserve(m_text->bytes.size() - m_text->unusedBytes);
+    std::vector<uint32_t> places;
+    places.reserve(m_places.size());
+    forEach([&](std::string_view name, std::string_view value) { places.push_back(compacted.append(name, value)); });
+    m_text->bytes.swap(compacted.bytes);
+    m_text->unusedBytes = 0;
+    m_places.clear();
+    m_places.insert(places.begin(), places.end());
+}
