@@ -1,5 +1,6 @@
 #include "foundation/zrml/zrmlvariabletable.h"
 
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -45,13 +46,24 @@ uint32_t ZRMLVariables::Text::append(std::string_view name, std::string_view val
         throw std::length_error("ZRML variables take more than 4 GB");
     const auto nameLength = static_cast<uint32_t>(name.size());
     const auto valueLength = static_cast<uint32_t>(value.size());
-    // Either may be a view into these bytes, which the growth below would move.
-    std::string pair(LengthsSize + name.size() + value.size(), '\0');
-    std::memcpy(pair.data(), &nameLength, sizeof nameLength);
-    std::memcpy(pair.data() + sizeof nameLength, &valueLength, sizeof valueLength);
-    std::memcpy(pair.data() + LengthsSize, name.data(), name.size());
-    std::memcpy(pair.data() + LengthsSize + name.size(), value.data(), value.size());
-    bytes += pair;
+    // Either may be a view into these bytes, which the growth below moves: such a view is found
+    // again at its offset.
+    const auto oldData = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const auto offsetIn = [&](std::string_view view) -> std::ptrdiff_t {
+        const auto at = reinterpret_cast<std::uintptr_t>(view.data());
+        return at >= oldData && at < oldData + place ? static_cast<std::ptrdiff_t>(at - oldData) : -1;
+    };
+    const std::ptrdiff_t nameOffset = offsetIn(name);
+    const std::ptrdiff_t valueOffset = offsetIn(value);
+    bytes.resize(place + LengthsSize + name.size() + value.size());
+    const auto source = [&](std::string_view view, std::ptrdiff_t offset) {
+        return offset < 0 ? view.data() : bytes.data() + offset;
+    };
+    char* const pair = bytes.data() + place;
+    std::memcpy(pair, &nameLength, sizeof nameLength);
+    std::memcpy(pair + sizeof nameLength, &valueLength, sizeof valueLength);
+    std::memcpy(pair + LengthsSize, source(name, nameOffset), name.size());
+    std::memcpy(pair + LengthsSize + name.size(), source(value, valueOffset), value.size());
     return static_cast<uint32_t>(place);
 }
 
