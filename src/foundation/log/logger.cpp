@@ -62,10 +62,10 @@ const std::shared_ptr<spdlog::logger>& consoleLogger()
 
 std::shared_ptr<spdlog::sinks::sink> g_currentFileSink;
 
-int64_t secondsSinceEpoch()
+int64_t millisSinceEpoch()
 {
     using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 // While a Lua thread is registered, other threads hand their messages over to it, so that writing,
@@ -121,8 +121,9 @@ void Logger::log(Fw::LogLevel level, std::string_view message)
         m_fallbackFile.flush();
     }
 
-    const int64_t when = secondsSinceEpoch();
-    m_kept.push_back({level, text, when});
+    const int64_t whenMillis = millisSinceEpoch();
+    const int64_t when = whenMillis / 1000;
+    m_kept.push_back({level, text, when, whenMillis});
     if(m_kept.size() > MaxKeptMessages)
         m_kept.pop_front();
 
@@ -198,9 +199,9 @@ void Logger::setLogFile(std::string_view file)
         try {
             auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(name, true);
             sink->set_pattern(std::string(FilePattern));
-            // The file holds the whole run: the kept lines of before it first, to their second.
+            // The file holds the whole run: the kept lines of before it first, at their own time.
             for(const LogMessage& kept : m_kept)
-                sink->log(spdlog::details::log_msg(std::chrono::system_clock::time_point(std::chrono::seconds(kept.when)),
+                sink->log(spdlog::details::log_msg(std::chrono::system_clock::time_point(std::chrono::milliseconds(kept.whenMillis)),
                                                    {}, console->name(), spdlogLevel(kept.level), kept.message));
             auto& sinks = console->sinks();
             if(g_currentFileSink)

@@ -16,7 +16,8 @@ struct LogMessage
 {
     Fw::LogLevel level;
     std::string message;
-    int64_t when; // seconds since the Unix epoch
+    int64_t when; // seconds since the Unix epoch, as scripts get it
+    int64_t whenMillis; // the same moment in milliseconds, for a log file chosen later
 };
 
 // The program's one logging facility: a console (coloured on a terminal), an optional log file, the last

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -109,6 +110,33 @@ TEST_F(LoggerTest, ALogFileStartsWithTheKeptMessages)
         << text;
     // Kept once: the history is written to the file, not logged again.
     EXPECT_EQ(text.find("graphics driver before the file", before + 10), std::string::npos);
+}
+
+// A line logged before the file keeps its milliseconds there, as the console showed them, while
+// scripts get its time in whole seconds.
+TEST_F(LoggerTest, AKeptLineKeepsItsMillisecondsInTheFile)
+{
+    using namespace std::chrono;
+    const auto millis = [] { return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count(); };
+    // Logged well inside a second, so that its milliseconds are neither 0 nor past the next second.
+    while(millis() % 1000 < 100 || millis() % 1000 >= 800)
+        std::this_thread::sleep_for(milliseconds(5));
+    const int64_t before = millis();
+    g_logger.info("timed before the file");
+    const int64_t after = millis();
+    ASSERT_EQ(before / 1000, after / 1000) << "the line took a tenth of a second";
+    const LogMessage kept = g_logger.keptMessages().back();
+    EXPECT_EQ(kept.when, before / 1000);
+
+    const auto file = dir / "timed.log";
+    g_logger.setLogFile(file.string());
+    g_logger.warning("flushed");
+    const std::string text = readAll(file);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(text, found, std::regex(R"(:\d\d\.(\d{3})\] \[info\] timed before the file)"))) << text;
+    const int shown = std::stoi(found[1]);
+    EXPECT_GE(shown, before % 1000) << text;
+    EXPECT_LE(shown, after % 1000) << text;
 }
 
 TEST_F(LoggerTest, LevelFilters)
