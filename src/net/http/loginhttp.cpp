@@ -56,6 +56,26 @@ std::string requestBody(const LoginHttp::Task& task, bool secure)
     return compact(login);
 }
 
+// Why an exchange got no answer, in words: the client's error names alone ("Connection") say
+// too little to act on.
+std::string_view reasonOf(httplib::Error error)
+{
+    switch(error) {
+        case httplib::Error::Connection: return "no connection: nothing listens on the port, or the host is unknown or unreachable";
+        case httplib::Error::ConnectionTimeout: return "the connection was not accepted in time";
+        case httplib::Error::BindIPAddress: return "the local address could not be bound";
+        case httplib::Error::Read: return "the answer did not come in time or broke off";
+        case httplib::Error::Write: return "the request could not be sent";
+        case httplib::Error::Canceled: return "the request was cancelled";
+        case httplib::Error::SSLConnection: return "the TLS handshake failed";
+        case httplib::Error::SSLLoadingCerts: return "the certificate authorities could not be loaded";
+        case httplib::Error::SSLServerVerification: return "the server's certificate is not trusted or names another host";
+        case httplib::Error::Compression: return "the answer could not be decompressed";
+        case httplib::Error::ExceedRedirectCount: return "too many redirections";
+        default: return "an unknown failure";
+    }
+}
+
 } // namespace
 
 void LoginHttp::setTimeouts(Timeouts timeouts)
@@ -223,7 +243,11 @@ LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::
 
     const httplib::Result result = client->send(request);
     if(!result) {
-        g_logger.warningFormatted("{} error: {}", scheme, tooLarge ? "answer too large" : httplib::to_string(result.error()));
+        const std::string asked = fmt::format("{}://{}:{}{}", secure ? "https" : "http", task.host, task.port, task.path);
+        if(tooLarge)
+            g_logger.warningFormatted("{} error: answer too large from {} (more than {} bytes)", scheme, asked, MaxAnswerSize);
+        else
+            g_logger.warningFormatted("{} error: {} asking {} ({})", scheme, httplib::to_string(result.error()), asked, reasonOf(result.error()));
         errorText = fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
         return {};
     }

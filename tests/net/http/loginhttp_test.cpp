@@ -212,6 +212,27 @@ TEST_F(LoginHttpTest, FailedHttpsNeverFallsBackToPlainHttp)
     EXPECT_GE(log.count("HTTPS error: "), 3);
 }
 
+// The warning of a login that got no answer names the address asked and why, after the client's
+// name for the failure.
+TEST_F(LoginHttpTest, AnUnansweredLoginLogsTheAddressAskedAndWhy)
+{
+    struct Case
+    {
+        bool httpOnly;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {true, "HTTP error: Connection asking http://127.0.0.1:1/ok (no connection: nothing listens on the port"},
+        {false, "HTTPS error: Connection asking https://127.0.0.1:1/ok (no connection: nothing listens on the port"},
+    };
+    int id = 400;
+    for(const Case& c : cases) {
+        log.mark();
+        ASSERT_EQ(login(1, "/ok", ++id, c.httpOnly), "loginFailed");
+        EXPECT_EQ(log.count(c.warning), 1) << c.warning;
+    }
+}
+
 TEST_F(LoginHttpTest, ASilentServiceTimesOutWithoutARetry)
 {
     std::mutex mutex;
