@@ -101,7 +101,7 @@ function Autoplay.init()
   step("south", function() return at(101, 101) end, function() press(Keys.Numpad3) end)
   step("southeast", function() return at(102, 102) end, function() GameScreen.say(Line) end)
   step("said", function() return GameScreen.consoleText():find(Line, 1, true) ~= nil end,
-    function() g_game.safeLogout() end)
+    function() GameScreen.logout() end)
   step("loggedout", function() return not g_game.isOnline() end, function()
     g_logger.info("autoplay: done")
     g_app.exit()

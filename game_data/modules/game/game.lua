@@ -4,6 +4,10 @@ GameScreen = {}
 
 local screen
 local MaxConsoleLines = 7
+-- A session that ends without a logout asked for, and with no error told, lost its connection:
+-- the engine tells nothing when the server closes it.
+local ConnectionLost = "The connection to the game world was lost."
+local endTold = false
 local North, East, South, West, NorthEast, SouthEast, SouthWest, NorthWest = 0, 1, 2, 3, 4, 5, 6, 7
 local walkKeys = {
   [Keys.Up] = North, [Keys.Right] = East, [Keys.Down] = South, [Keys.Left] = West,
@@ -21,7 +25,7 @@ local numpadTexts = {
 function GameScreen.init()
   screen = g_ui.loadUI("/game/game", g_ui.getRootWidget())
   screen:hide()
-  screen.side.logout.onClick = function() g_game.safeLogout() end
+  screen.side.logout.onClick = GameScreen.logout
   -- The keys walk wherever the focus is on the screen; the chat line takes them before its
   -- own cursor keys would.
   local function walk(key, modifiers)
@@ -58,8 +62,13 @@ function GameScreen.init()
   end
   g_game.onGameStart = GameScreen.show
   g_game.onGameEnd = GameScreen.hide
-  g_game.onLoginError = function(message) EnterGame.show() EnterGame.setStatus(message) end
-  g_game.onConnectionError = function(message) EnterGame.show() EnterGame.setStatus(message) end
+  local function failed(message)
+    endTold = true
+    EnterGame.show()
+    EnterGame.setStatus(message)
+  end
+  g_game.onLoginError = failed
+  g_game.onConnectionError = failed
   g_game.onTalk = function(name, level, mode, text, channelId, position)
     GameScreen.addLine(name .. ": " .. text)
     -- Speech said at a place also shows over the map. A bubble ends a few pixels below the top of
@@ -77,6 +86,7 @@ function GameScreen.init()
 end
 
 function GameScreen.show()
+  endTold = false
   EnterGame.hide()
   screen.console.lines:destroyChildren()
   local player = g_game.getLocalPlayer()
@@ -92,6 +102,13 @@ end
 function GameScreen.hide()
   screen:hide()
   EnterGame.show()
+  if not endTold then EnterGame.setStatus(ConnectionLost) end
+end
+
+-- The way out of the game: the session ends when the server closes it.
+function GameScreen.logout()
+  endTold = true
+  g_game.safeLogout()
 end
 
 function GameScreen.say(text)

@@ -1,10 +1,11 @@
 -- What the player sees, told for a test that plays with the keyboard and the mouse (started when
 -- KORVO_PLAYLOG is set; it presses nothing itself). Each line goes to "playlog.txt" in the user
 -- directory at once, and to the log after "playlog: ": "screen <start|characters|game>" when a
--- screen comes up, "at <x> <y> <z>" when the local player stands on a new tile, "console <line>"
--- for each new console line and, on the game screen, "fps <n> max <limit>" at the end of every
--- second (the frames drawn in it and the frame limit). Screens, tiles and console lines also get a
--- screenshot in the user directory, "playlog-<n>-<what>.png", taken before their line is told.
+-- screen comes up, "at <x> <y> <z>" when the local player stands on a new tile, "status <text>"
+-- when the start screen shows a new status, "console <line>" for each new console line and, on
+-- the game screen, "fps <n> max <limit>" at the end of every second (the frames drawn in it and
+-- the frame limit). Screens, tiles, statuses and console lines also get a screenshot in the user
+-- directory, "playlog-<n>-<what>.png", taken before their line is told.
 PlayLog = {}
 
 local Poll = 50 -- milliseconds between looks
@@ -54,6 +55,11 @@ local function look()
   if screen ~= seen.screen then
     seen.screen, seen.at = screen, nil
     if screen then report(screen, "screen " .. screen) end
+  end
+  local status = screen == "start" and g_ui.getRootWidget():getChildById("enterGame").status:getText() or ""
+  if status ~= seen.status then
+    seen.status = status
+    if status ~= "" then report("status", "status " .. status) end
   end
   local player = g_game.getLocalPlayer()
   if screen ~= "game" or not player or player:isWalking() then return end

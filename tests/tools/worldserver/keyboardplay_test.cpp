@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <csignal>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,6 +157,43 @@ std::array<int, 4> extentOf(Image& shot, std::array<int, 4> region, const Test& 
     return found;
 }
 
+// Whatever the player clicked or pressed before, typed text still goes to the chat line.
+struct BeforeTyping
+{
+    const char* what;
+    std::vector<std::string> xdotoolArgs;
+};
+const BeforeTyping TypingAfter[] = {
+    {"a left click on the map", {"mousemove", "--window", "%1", "120", "120", "click", "1"}},
+    {"a right click on the map", {"mousemove", "--window", "%1", "480", "330", "click", "3"}},
+    {"a click on the side panel", {"mousemove", "--window", "%1", "700", "300", "click", "1"}},
+    {"Tab", {"key", "Tab"}},
+};
+
+// The local world that run.sh started beside the program: its child named "worldserver".
+pid_t worldOf(pid_t runScript)
+{
+    std::istringstream children(readFile(fs::path("/proc") / std::to_string(runScript) / "task" / std::to_string(runScript) / "children"));
+    for(pid_t child; children >> child;)
+        if(readFile(fs::path("/proc") / std::to_string(child) / "comm") == "worldserver\n")
+            return child;
+    return -1;
+}
+
+// The start window, 320 x 214, centred in the 800 x 600 window; its button at the bottom right,
+// inside the 8-pixel padding.
+constexpr std::array<int, 4> StartPanel{240, 193, 559, 406};
+
+// The extent of the status line's pixels (the light red of the status text) in the start window.
+std::array<int, 4> statusExtent(Image& shot)
+{
+    return extentOf(shot, {StartPanel[0] - 40, StartPanel[1], std::min(StartPanel[2] + 160, shot.getWidth() - 1), StartPanel[3]},
+                    [&](int x, int y) {
+                        const Rgb c = pixelAt(shot, x, y);
+                        return c.r > 200 && c.g > 90 && c.g < 170 && c.b > 90 && c.b < 170;
+                    });
+}
+
 // The game screen in the 800 x 600 window: the map widget at the top left (617 x 453), the
 // console below it with 4 pixels of padding, the side panel on the right.
 constexpr std::array<int, 4> MapArea{0, 0, 616, 452};
@@ -200,7 +239,7 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     ProcessOptions options;
     options.environment = {"KORVO_BUILD_DIR=" + fs::path(KORVO_PROGRAM).parent_path().string(), "KORVO_SKIP_BUILD=1",
                            "KORVO_PLAYLOG=1", "KORVO_SERVER=", "ALSOFT_DRIVERS=null"};
-    options.timeoutSeconds = 180;
+    options.timeoutSeconds = 240;
     ChildProcess program("/bin/bash", {std::string(KORVO_SOURCE_DIR) + "/tools/run.sh", "--user-dir=" + user.str()}, options);
     // However the test ends, the window is closed, so that run.sh stops the local world too.
     struct Closer
@@ -236,6 +275,9 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     xdotool({"key", "Return"});
     ASSERT_TRUE(log.waitFor("screen game")) << output();
     ASSERT_TRUE(log.waitFor("at 100 100 7")) << output();
+    // The pictures of the first session, checked at the end.
+    const ImagePtr start = screenshot(user.path(), "start");
+    const ImagePtr game = screenshot(user.path(), "game");
 
     for(const Step& step : ArrowSteps) {
         xdotool({"key", step.key});
@@ -255,6 +297,7 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     xdotool({"type", "--delay", "30", "Hello 42"});
     xdotool({"key", "Return"});
     ASSERT_TRUE(log.waitFor("console Knight: Hello 42")) << output();
+    const ImagePtr said = screenshot(user.path(), "console");
 
     // An idle player stays online: the world's pings keep the session alive past the 30 s time
     // limit, and a step after the wait still walks.
@@ -266,11 +309,61 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     xdotool({"key", "Right"});
     ASSERT_TRUE(log.waitFor("at 101 100 7")) << "after standing idle" << output();
 
+    int typed = 0;
+    for(const BeforeTyping& before : TypingAfter) {
+        std::vector<std::string> args{"search", "--onlyvisible", "--name", "."};
+        args.insert(args.end(), before.xdotoolArgs.begin(), before.xdotoolArgs.end());
+        xdotool(args);
+        const std::string line = "typed " + std::to_string(++typed);
+        xdotool({"type", "--delay", "30", line});
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(log.waitFor("console Knight: " + line)) << "after " << before.what << output();
+    }
+
     // The side panel's button, at the bottom right of the 800 x 600 window.
     xdotool({"search", "--onlyvisible", "--name", ".", "mousemove", "--window", "%1", "744", "580", "click", "1"});
     ASSERT_TRUE(log.waitFor("screen start")) << output();
+
+    // Back in with the fields as they were left, and the world goes away under the player: the
+    // start screen says so, and a new try tells that nothing answers.
+    const std::size_t loggedOut = log.lines().size();
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(log.waitFor("screen characters")) << output();
+    // The logout asked for is no lost connection: the start screen told nothing but the login.
+    const std::vector<std::string> sinceLogout = log.lines();
+    for(std::size_t i = loggedOut; i < sinceLogout.size(); ++i)
+        if(sinceLogout[i].starts_with("status "))
+            ASSERT_EQ(sinceLogout[i], "status Logging in...") << "after the logout" << output();
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(log.waitFor("screen game")) << output();
+    const pid_t world = worldOf(program.pid());
+    ASSERT_GT(world, 0) << "no local world beside the program";
+    ASSERT_EQ(::kill(world, SIGTERM), 0);
+    ASSERT_TRUE(log.waitFor("screen start")) << output();
+    ASSERT_TRUE(log.waitFor("status The connection to the game world was lost.")) << output();
+    const ImagePtr lost = screenshot(user.path(), "status");
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(log.waitFor("status Failed to connect to server (HTTP). Check the address and port.")) << output();
+    const ImagePtr refused = screenshot(user.path(), "status");
+
     const ProcessResult result = closer.close();
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+
+    // Both messages are drawn in the start window, the long one beside the button, not over it
+    // and not past the window's border.
+    for(const ImagePtr& shot : {lost, refused}) {
+        ASSERT_TRUE(shot);
+        const auto status = statusExtent(*shot);
+        ASSERT_LE(status[0], status[2]) << "no status drawn";
+        EXPECT_GT(status[0], StartPanel[0]);
+        EXPECT_LT(status[3], StartPanel[3]);
+        const auto button = extentOf(*shot, {StartPanel[2] - 110, StartPanel[3] - 40, StartPanel[2], StartPanel[3]}, [&](int x, int y) {
+            const Rgb c = pixelAt(*shot, x, y);
+            return std::abs(c.r - 0x3c) < 12 && std::abs(c.g - 0x5a) < 12 && std::abs(c.b - 0x8c) < 12;
+        });
+        ASSERT_LE(button[0], button[2]) << "no button";
+        EXPECT_LT(status[2], button[0]) << "the status runs into the button or past the window";
+    }
 
     // The game screen kept to the frame limit the modules set.
     int seconds = 0;
@@ -286,7 +379,6 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
 
     // How the screens look, from the pixels. The fields' text keeps off their left border (the
     // server field starts at x 248 in the centred start window, its border one pixel wide).
-    const ImagePtr start = screenshot(user.path(), "start");
     ASSERT_TRUE(start);
     const auto light = [](Image& shot) {
         return [&shot](int x, int y) {
@@ -296,7 +388,6 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     };
     const auto serverText = extentOf(*start, {249, 243, 320, 260}, light(*start));
     EXPECT_GE(serverText[0], 252) << "the text touches the field's border";
-    const ImagePtr game = screenshot(user.path(), "game");
     ASSERT_TRUE(game);
     // The map fills its widget but for a one-pixel frame: no black strip above or below it.
     for(const int y : {1, MapArea[3] - 1}) {
@@ -310,7 +401,6 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     EXPECT_LE(welcome[0], 10) << "the console line is not left-aligned";
     // The speech bubble (the yellow of said lines; the flowers' yellow hearts lie among red
     // petals) stands above the speaker's name (the green of full health), not over it.
-    const ImagePtr said = screenshot(user.path(), "console");
     ASSERT_TRUE(said);
     const auto yellow = [&](int x, int y) {
         const Rgb c = pixelAt(*said, x, y);
