@@ -14,6 +14,7 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/dispatch/threadpool.h"
 #include "foundation/log/logger.h"
+#include "net/http/headerboundclient.h"
 #include "lua/luainterface.h"
 #include "net/http/http.h"
 #include "net/http/loginhttplog.h"
@@ -192,15 +193,16 @@ LoginHttp::HttpResponse LoginHttp::loginHttpJson(const Task& task, std::string& 
 LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::string& errorText)
 {
     const char* scheme = secure ? "HTTPS" : "HTTP";
+    HeaderBudget headerBudget(MaxHeaderSize);
     std::unique_ptr<httplib::ClientImpl> client;
     if(secure) {
-        auto tls = std::make_unique<httplib::SSLClient>(task.host, task.port);
+        auto tls = std::make_unique<HeaderBoundClient<httplib::SSLClient>>(task.host, task.port, headerBudget);
         if(const std::string bundle = TlsTrust::caFile(); !bundle.empty())
             tls->set_ca_cert_path(bundle.c_str());
         tls->enable_server_certificate_verification(true);
         client = std::move(tls);
     } else {
-        client = std::make_unique<httplib::ClientImpl>(task.host, task.port);
+        client = std::make_unique<HeaderBoundClient<httplib::ClientImpl>>(task.host, task.port, headerBudget);
     }
     const Timeouts limits = timeouts();
     client->set_connection_timeout(limits.connect);
@@ -212,6 +214,10 @@ LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::
     request.path = task.path;
     request.headers = {{"User-Agent", "Mozilla/5.0"}, {"Content-Type", "application/json"}};
     request.body = requestBody(task, secure);
+    request.response_handler = [&](const httplib::Response&) {
+        headerBudget.bodyStarts();
+        return true;
+    };
     std::string answer;
     bool tooLarge = false;
     request.content_receiver = [&](const char* data, std::size_t length, uint64_t, uint64_t) {
@@ -223,8 +229,12 @@ LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::
 
     const httplib::Result result = client->send(request);
     if(!result) {
-        g_logger.warningFormatted("{} error: {}", scheme, tooLarge ? "answer too large" : httplib::to_string(result.error()));
-        errorText = fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
+        const std::string reason = headerBudget.exceeded() ? "header limit exceeded"
+                                   : tooLarge               ? "answer too large"
+                                                            : httplib::to_string(result.error());
+        g_logger.warningFormatted("{} error: {}", scheme, reason);
+        errorText = headerBudget.exceeded() ? "Invalid response received from server (header limit exceeded)."
+                                            : fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
         return {};
     }
     httplib::Response response = result.value();

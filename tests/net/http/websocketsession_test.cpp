@@ -5,9 +5,13 @@
 #include <deque>
 #include <mutex>
 
+#include <fmt/format.h>
+
 #include "net/http/support/echoserver.h"
+#include "net/http/support/headerflood.h"
 #include "net/http/support/testservers.h"
 #include "net/http/websocketsession.h"
+#include "support/residentmemory.h"
 
 namespace {
 
@@ -139,6 +143,35 @@ TEST(WebSocketSession, SecureSessionsVerifyTheServer)
     const std::string event = log.next();
     EXPECT_TRUE(event.starts_with("error:")) << event;
     EXPECT_EQ(stranger.sessions(), 0);
+}
+
+TEST(WebSocketSession, HandshakeHeadersPastTheBoundEndInAnErrorWithBoundedMemory)
+{
+    constexpr std::size_t Flood = 64u * 1024 * 1024;
+    TestTrust trust;
+    struct Case
+    {
+        bool secure;
+        std::size_t floodBytes;
+        std::string event;
+    };
+    const Case cases[] = {
+        {false, Flood, "error:header limit exceeded"},
+        {true, Flood, "error:header limit exceeded"},
+        // Below the bound the answer is read to its end, and refused for what it lacks.
+        {false, 2048, "error:The WebSocket handshake Connection field is missing"},
+    };
+    for(const Case& c : cases) {
+        auto flood = c.secure ? std::make_unique<HeaderFloodServer>("HTTP/1.1 101 Switching Protocols", c.floodBytes, trust.trusted)
+                              : std::make_unique<HeaderFloodServer>("HTTP/1.1 101 Switching Protocols", c.floodBytes);
+        const std::size_t before = residentmemory::currentBytes();
+        residentmemory::resetPeak();
+        EventLog log;
+        const auto session = open(fmt::format("{}://127.0.0.1:{}/", c.secure ? "wss" : "ws", flood->port()), log);
+        EXPECT_EQ(log.next(), c.event) << c.secure << " " << c.floodBytes;
+        const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
+        EXPECT_LT(grown, 32u * 1024 * 1024) << c.secure;
+    }
 }
 
 } // namespace
