@@ -58,6 +58,9 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
     bool open{false};
     bool ended{false};
     bool closing{false};
+    // Messages handed out and not yet delivered, in bytes with their charge; lowered by the owner.
+    std::atomic<std::size_t> undelivered{0};
+    bool paused{false};
     std::thread thread;
 
     template<typename F>
@@ -188,11 +191,31 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
                     return self->fail(error);
                 std::string text = beast::buffers_to_string(self->incoming.data());
                 self->incoming.consume(self->incoming.size());
-                if(!self->ended)
+                if(!self->ended) {
+                    self->undelivered += text.size() + MessageCharge;
                     self->callbacks.onMessage(std::move(text));
-                self->read();
+                }
+                self->readWhileRoom();
             });
         });
+    }
+
+    void readWhileRoom()
+    {
+        if(undelivered.load() > MaxUndeliveredBytes) {
+            paused = true;
+            return;
+        }
+        read();
+    }
+
+    // A read may not run beside the close's own.
+    void resume()
+    {
+        if(!paused || ended || closing)
+            return;
+        paused = false;
+        readWhileRoom();
     }
 
     void queue(std::string text)
@@ -272,6 +295,16 @@ void WebSocketSession::start()
 void WebSocketSession::send(std::string text)
 {
     net::post(m_impl->io, [impl = m_impl, text = std::move(text)]() mutable { impl->queue(std::move(text)); });
+}
+
+void WebSocketSession::delivered(std::size_t messageSize)
+{
+    m_impl->undelivered -= messageSize + MessageCharge;
+    // Only a weak reference waits in the queue: a session whose thread has ended is not kept alive.
+    net::post(m_impl->io, [weak = std::weak_ptr<Impl>(m_impl)] {
+        if(const auto impl = weak.lock())
+            impl->resume();
+    });
 }
 
 void WebSocketSession::stop()

@@ -174,4 +174,43 @@ TEST(WebSocketSession, HandshakeHeadersPastTheBoundEndInAnErrorWithBoundedMemory
     }
 }
 
+// Messages the owner has not taken stop the reading once they hold more than the bound; each one
+// taken lets the session read on, up to the last.
+TEST(WebSocketSession, ReadingPausesWhileMessagesAreUndelivered)
+{
+    struct Case
+    {
+        int count;
+        int bytes;
+    };
+    const Case cases[] = {
+        {40, 1024 * 1024},
+        // Empty messages are charged for their own keeping.
+        {WebSocketSession::MaxUndeliveredBytes / WebSocketSession::MessageCharge + 1000, 0},
+    };
+    for(const Case& c : cases) {
+        EchoServer server;
+        EventLog log;
+        const auto session = open(server.url(), log);
+        ASSERT_EQ(log.next(), "open");
+        session->send(fmt::format("flood:{}:{}", c.count, c.bytes));
+        const std::size_t charge = std::size_t(c.bytes) + WebSocketSession::MessageCharge;
+        const int beforePause = int(WebSocketSession::MaxUndeliveredBytes / charge) + 1;
+        const std::string expected = "message:" + std::string(std::size_t(c.bytes), 'f');
+        // Compared, not printed: a failure would show a megabyte.
+        for(int i = 0; i < beforePause; ++i)
+            ASSERT_TRUE(log.next() == expected) << c.bytes << " " << i;
+        EXPECT_EQ(log.next(500ms).substr(0, 20), "none") << c.bytes;
+        // The rest, one taken at a time; then the end of the flood.
+        for(int i = beforePause; i < c.count; ++i) {
+            session->delivered(std::size_t(c.bytes));
+            ASSERT_TRUE(log.next() == expected) << c.bytes << " " << i;
+        }
+        session->delivered(std::size_t(c.bytes));
+        EXPECT_EQ(log.next(), "message:flooded") << c.bytes;
+        session->stop();
+        EXPECT_EQ(log.next(), "close") << c.bytes;
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "net/http/support/echoserver.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -26,6 +27,7 @@ struct EchoServer::Impl
     mutable std::mutex mutex;
     std::string userAgent;
     std::atomic<int> sessions{0};
+    std::atomic<int> floodSent{0};
     std::atomic<bool> stopping{false};
 
     void remember(const websocket::request_type& request)
@@ -59,6 +61,13 @@ struct EchoServer::Impl
                 return;
             }
             ws.text(true);
+            if(int count = 0, bytes = 0; std::sscanf(text.c_str(), "flood:%d:%d", &count, &bytes) == 2) {
+                const std::string message(static_cast<std::size_t>(bytes), 'f');
+                for(int i = 0; i < count && !error; ++i, ++floodSent)
+                    ws.write(net::buffer(message), error);
+                ws.write(net::buffer(std::string("flooded")), error);
+                continue;
+            }
             ws.write(net::buffer(text == "big" ? std::string(WebSocketSession::MaxMessageSize + 1, 'x') : text), error);
         }
     }
@@ -111,6 +120,11 @@ EchoServer::~EchoServer()
     tcp::socket wake(m_impl->io);
     wake.connect(m_impl->acceptor.local_endpoint(), ignored);
     m_thread.join();
+}
+
+int EchoServer::floodSent() const
+{
+    return m_impl->floodSent.load();
 }
 
 int EchoServer::sessions() const
