@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/streambuf.hpp>
@@ -26,8 +27,16 @@ struct HeaderFloodServer::Impl
     template<typename Stream>
     void serve(Stream& stream)
     {
+        // The whole request, its body too: closing on unread bytes would reset the connection
+        // before the client has read the answer.
         net::streambuf request;
-        net::read_until(stream, request, "\r\n\r\n");
+        const std::size_t headerEnd = net::read_until(stream, request, "\r\n\r\n");
+        const std::string head(net::buffers_begin(request.data()), net::buffers_begin(request.data()) + headerEnd);
+        std::size_t bodyBytes = 0;
+        if(const auto field = head.find("Content-Length: "); field != std::string::npos)
+            bodyBytes = std::stoul(head.substr(field + 16));
+        if(request.size() < headerEnd + bodyBytes)
+            net::read(stream, request, net::transfer_exactly(headerEnd + bodyBytes - request.size()));
         net::write(stream, net::buffer(statusLine + "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"));
         std::string lines;
         for(int i = 0; lines.size() < std::min<std::size_t>(16 * 1024, floodBytes); ++i)
