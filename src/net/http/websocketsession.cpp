@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <deque>
+#include <optional>
 #include <thread>
 #include <variant>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -61,6 +63,9 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
     // Messages handed out and not yet delivered, in bytes with their charge; lowered by the owner.
     std::atomic<std::size_t> undelivered{0};
     bool paused{false};
+    // While paused no read is pending: an idle timeout that closes the socket would leave the
+    // context without work, and the thread would end before a resume could see the error.
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> pausedWork;
     std::thread thread;
 
     template<typename F>
@@ -78,6 +83,7 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
             return;
         ended = true;
         open = false;
+        pausedWork.reset();
         outgoing.clear();
         if(error.empty())
             callbacks.onClose();
@@ -204,6 +210,7 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
     {
         if(undelivered.load() > MaxUndeliveredBytes) {
             paused = true;
+            pausedWork.emplace(io.get_executor());
             return;
         }
         read();
@@ -215,6 +222,7 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
         if(!paused || ended || closing)
             return;
         paused = false;
+        pausedWork.reset();
         readWhileRoom();
     }
 

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -211,6 +212,34 @@ TEST(WebSocketSession, ReadingPausesWhileMessagesAreUndelivered)
         session->stop();
         EXPECT_EQ(log.next(), "close") << c.bytes;
     }
+}
+
+// A paused session reads nothing, so a peer's pings go unanswered until the idle timeout ends the
+// connection; the messages read before still reach the owner as it takes them, then the error.
+TEST(WebSocketSession, APausedSessionThatTimesOutStillEnds)
+{
+    constexpr int Messages = 40;
+    EchoServer server;
+    EventLog log;
+    const auto session = open(server.url(), log);
+    ASSERT_EQ(log.next(), "open");
+    session->send(fmt::format("flood:{}:{}", Messages, 1024 * 1024));
+    int arrived = 0;
+    while(log.next(3s).starts_with("message:"))
+        ++arrived;
+    ASSERT_GT(arrived, 0);
+    ASSERT_LT(arrived, Messages);
+    // The idle timeout is twice the ping interval; the peer sees the connection end.
+    const auto end = std::chrono::steady_clock::now() + WebSocketSession::PingInterval * 6;
+    while(server.endedSessions() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(server.endedSessions(), 1);
+    std::string event = "message:";
+    for(int taken = 0; event.starts_with("message:") && taken < Messages + 1; ++taken) {
+        session->delivered(1024 * 1024);
+        event = log.next();
+    }
+    EXPECT_TRUE(event.starts_with("error:")) << event.substr(0, 80);
 }
 
 } // namespace

@@ -28,6 +28,7 @@ struct EchoServer::Impl
     std::string userAgent;
     std::atomic<int> sessions{0};
     std::atomic<int> floodSent{0};
+    std::atomic<int> endedSessions{0};
     std::atomic<bool> stopping{false};
 
     void remember(const websocket::request_type& request)
@@ -83,6 +84,11 @@ struct EchoServer::Impl
                 return;
             std::thread([self, socket = std::move(socket)]() mutable {
                 try {
+                    struct CountEnd
+                    {
+                        std::atomic<int>& ended;
+                        ~CountEnd() { ++ended; }
+                    } countEnd{self->endedSessions};
                     if(self->secure) {
                         websocket::stream<beast::ssl_stream<tcp::socket>> ws(std::move(socket), self->tls);
                         ws.next_layer().handshake(net::ssl::stream_base::server);
@@ -120,6 +126,11 @@ EchoServer::~EchoServer()
     tcp::socket wake(m_impl->io);
     wake.connect(m_impl->acceptor.local_endpoint(), ignored);
     m_thread.join();
+}
+
+int EchoServer::endedSessions() const
+{
+    return m_impl->endedSessions.load();
 }
 
 int EchoServer::floodSent() const

@@ -22,6 +22,8 @@ public:
     std::string url(const std::string& path = "/") const;
     std::string lastUserAgent() const;
     int sessions() const;
+    // Sessions whose connection has ended, from either side.
+    int endedSessions() const;
     // Messages sent by floods so far, over all sessions.
     int floodSent() const;
 
