@@ -8,6 +8,14 @@
 // The process's peak resident size, restartable, for tests that bound what a flood may grow.
 namespace residentmemory {
 
+// Under the address sanitizer freed blocks wait in a quarantine (256 MB by default) before reuse:
+// the resident size there follows what passed through the heap, not what is held.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ShowsHeldMemory = false;
+#else
+constexpr bool ShowsHeldMemory = true;
+#endif
+
 // Starts a new peak from the present resident size.
 inline void resetPeak()
 {

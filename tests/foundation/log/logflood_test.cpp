@@ -184,7 +184,9 @@ TEST_F(LogFloodTest, AFloodOfLinesLeavesTheLogFileBounded)
         ASSERT_EQ(kept.size(), Logger::MaxKeptMessages) << c.name;
         EXPECT_EQ(kept[kept.size() - 2].message, last) << c.name;
         EXPECT_EQ(kept.back().message, "flood over") << c.name;
-        EXPECT_LT(grown, 32u * 1024 * 1024) << c.name;
+        if(residentmemory::ShowsHeldMemory) {
+            EXPECT_LT(grown, 32u * 1024 * 1024) << c.name;
+        }
         std::filesystem::remove(console);
     }
 }

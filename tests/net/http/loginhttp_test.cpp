@@ -296,7 +296,9 @@ TEST_F(LoginHttpTest, HeaderLinesPastTheBoundEndTheLoginWithBoundedMemory)
             EXPECT_EQ(log.count(c.logged), 1) << id;
         }
         // The flood is a thousand times the bound; what it may leave is a wide margin above it.
-        EXPECT_LT(grown, 32u * 1024 * 1024) << id;
+        if(residentmemory::ShowsHeldMemory) {
+            EXPECT_LT(grown, 32u * 1024 * 1024) << id;
+        }
         EXPECT_LT(flood->lastFloodSent(), c.floodBytes / 2 + 64 * 1024) << id;
     }
 }

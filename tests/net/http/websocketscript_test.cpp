@@ -104,7 +104,9 @@ TEST_F(WebSocketScriptTest, AFloodingPeerWaitsForTheScriptWithBoundedMemory)
     const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
     EXPECT_EQ(call("return taken"), Messages);
     // A quarter of the flood is a wide margin above the session's bound.
-    EXPECT_LT(grown, std::size_t(Messages) * Bytes / 4);
+    if(residentmemory::ShowsHeldMemory) {
+        EXPECT_LT(grown, std::size_t(Messages) * Bytes / 4);
+    }
     call("g_http.wsClose(" + std::to_string(id) + ") return 0");
     EXPECT_TRUE(waitFor("onWsClose", id));
 }

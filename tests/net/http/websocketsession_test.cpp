@@ -171,7 +171,9 @@ TEST(WebSocketSession, HandshakeHeadersPastTheBoundEndInAnErrorWithBoundedMemory
         const auto session = open(fmt::format("{}://127.0.0.1:{}/", c.secure ? "wss" : "ws", flood->port()), log);
         EXPECT_EQ(log.next(), c.event) << c.secure << " " << c.floodBytes;
         const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
-        EXPECT_LT(grown, 32u * 1024 * 1024) << c.secure;
+        if(residentmemory::ShowsHeldMemory) {
+            EXPECT_LT(grown, 32u * 1024 * 1024) << c.secure;
+        }
     }
 }
 
