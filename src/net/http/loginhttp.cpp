@@ -14,8 +14,8 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/dispatch/threadpool.h"
 #include "foundation/log/logger.h"
-#include "net/http/headerboundclient.h"
 #include "lua/luainterface.h"
+#include "net/http/headerboundclient.h"
 #include "net/http/http.h"
 #include "net/http/loginhttplog.h"
 #include "net/http/tlstrust.h"
@@ -227,7 +227,7 @@ LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::
         return !tooLarge;
     };
 
-    const httplib::Result result = client->send(request);
+    httplib::Result result = client->send(request);
     if(!result) {
         const std::string reason = headerBudget.exceeded() ? "header limit exceeded"
                                    : tooLarge               ? "answer too large"
@@ -237,7 +237,7 @@ LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::
                                             : fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
         return {};
     }
-    httplib::Response response = result.value();
+    httplib::Response response = std::move(result.value());
     response.body = std::move(answer);
     logHttpExchange(request, response);
     if(response.status == 200) {
