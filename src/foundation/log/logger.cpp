@@ -5,12 +5,12 @@
 #include <memory>
 #include <unistd.h>
 
-#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/dispatch/threadnumber.h"
+#include "foundation/log/boundedfilesink.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -103,22 +103,11 @@ void Logger::log(Fw::LogLevel level, std::string_view message)
     if(m_fatal && level < Fw::LogWarning)
         return;
 
-    const auto& console = consoleLogger();
-    std::string text = console ? std::string(message) : fmt::format("{}{}", levelPrefix(level), message);
-
-    if(console) {
-        console->log(spdlogLevel(level), "{}", text);
-        if(level >= Fw::LogError)
-            console->flush();
-    } else {
-        std::fputs(text.c_str(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
-
-    if(m_fallbackFile.is_open() && m_fallbackFile.good()) {
-        m_fallbackFile << text << '\n';
-        m_fallbackFile.flush();
+    std::string text = consoleLogger() ? std::string(message) : fmt::format("{}{}", levelPrefix(level), message);
+    // The console and the file get a repeated line once; the history and the callback get each.
+    if(RepeatedLines::Summary before; m_repeated.admit(level, text, before)) {
+        writeSummary(before);
+        writeLine(level, text);
     }
 
     const int64_t whenMillis = millisSinceEpoch();
@@ -142,6 +131,36 @@ void Logger::log(Fw::LogLevel level, std::string_view message)
 
     if(level == Fw::LogFatal)
         endAfterFatal(message);
+}
+
+void Logger::writeLine(Fw::LogLevel level, const std::string& text)
+{
+    if(const auto& console = consoleLogger()) {
+        console->log(spdlogLevel(level), "{}", text);
+        if(level >= Fw::LogError)
+            console->flush();
+    } else {
+        std::fputs(text.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    if(m_fallbackFile.is_open() && m_fallbackFile.good()) {
+        m_fallbackFile << text << '\n';
+        m_fallbackFile.flush();
+    }
+}
+
+void Logger::writeSummary(const RepeatedLines::Summary& summary)
+{
+    if(!summary.text.empty())
+        writeLine(summary.level, summary.text);
+}
+
+Logger::~Logger()
+{
+    std::lock_guard lock(m_mutex);
+    writeSummary(m_repeated.takeSummary());
 }
 
 void Logger::logFunc(Fw::LogLevel level, std::string_view message, std::string_view location)
@@ -175,6 +194,10 @@ void Logger::endAfterFatal(std::string_view message)
 
 void Logger::flushAndExit(int code)
 {
+    {
+        std::lock_guard lock(m_mutex);
+        writeSummary(m_repeated.takeSummary());
+    }
     std::fflush(stderr);
     if(const auto& console = consoleLogger())
         console->flush();
@@ -197,7 +220,7 @@ void Logger::setLogFile(std::string_view file)
     const std::string name(file);
     if(const auto& console = consoleLogger()) {
         try {
-            auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(name, true);
+            auto sink = std::make_shared<BoundedFileSink>(name);
             sink->set_pattern(std::string(FilePattern));
             // The file holds the whole run: the kept lines of before it first, at their own time.
             for(const LogMessage& kept : m_kept)

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "foundation/log/loglevel.h"
+#include "foundation/log/repeatedlines.h"
 
 struct LogMessage
 {
@@ -31,6 +32,8 @@ public:
     static constexpr int FatalExitCode = 255; // the -1 of the process exit, as the shell sees it
 
     Logger();
+    // Writes the count of a last line's repeats that no other line has followed.
+    ~Logger();
     void log(Fw::LogLevel level, std::string_view message);
     // Ends the process with `code` once everything logged is written, running no static
     // destructor: the way out while worker threads may still run.
@@ -91,11 +94,15 @@ private:
     // Levels 0 and 1 are never written; the minimum level gates what is written.
     bool passesFilters(Fw::LogLevel level) const { return level >= Fw::LogInfo && level >= m_level; }
     [[noreturn]] void endAfterFatal(std::string_view message);
+    // The console, and the fallback file when it is open.
+    void writeLine(Fw::LogLevel level, const std::string& text);
+    void writeSummary(const RepeatedLines::Summary& summary);
 
     mutable std::recursive_mutex m_mutex;
     std::deque<LogMessage> m_kept;
     OnLogCallback m_onLog;
     std::ofstream m_fallbackFile;
+    RepeatedLines m_repeated;
     Fw::LogLevel m_level{Fw::LogDebug};
     bool m_fatal{false};
 };

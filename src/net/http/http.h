@@ -79,6 +79,7 @@ private:
     // its own; when the dispatcher takes no more events it waits here for terminate.
     void postSessionEnd(std::shared_ptr<WebSocketSession> session, std::function<void()> event);
     std::shared_ptr<WebSocketSession> takeSession(int id);
+    std::shared_ptr<WebSocketSession> findSession(int id);
 
     std::atomic<bool> m_running{false};
     bool m_timeoutOnReadWrite{false};

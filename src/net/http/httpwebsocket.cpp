@@ -39,8 +39,13 @@ int Http::ws(const std::string& url, int timeout)
         result->connected = true;
         g_dispatcher.addEvent([id = result->operationId] { g_lua.callGlobalField("g_http", "onWsOpen", id, "code::websocket_open"); });
     };
-    callbacks.onMessage = [id](std::string text) {
-        g_dispatcher.addEvent([id, text = std::move(text)] { g_lua.callGlobalField("g_http", "onWsMessage", id, text); });
+    callbacks.onMessage = [this, id](std::string text) {
+        g_dispatcher.addEvent([this, id, text = std::move(text)] {
+            g_lua.callGlobalField("g_http", "onWsMessage", id, text);
+            // Taken by the script: the session may read on. The handler may have ended it.
+            if(const auto session = findSession(id))
+                session->delivered(text.size());
+        });
     };
     callbacks.onError = [this, result](std::string reason) {
         result->error = reason;
@@ -65,16 +70,18 @@ int Http::ws(const std::string& url, int timeout)
 
 bool Http::wsSend(int id, const std::string& message)
 {
-    std::shared_ptr<WebSocketSession> session;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_webSockets.find(id);
-        if(it == m_webSockets.end())
-            return false;
-        session = it->second;
-    }
+    const std::shared_ptr<WebSocketSession> session = findSession(id);
+    if(!session)
+        return false;
     session->send(message);
     return true;
+}
+
+std::shared_ptr<WebSocketSession> Http::findSession(int id)
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_webSockets.find(id);
+    return it == m_webSockets.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<WebSocketSession> Http::takeSession(int id)

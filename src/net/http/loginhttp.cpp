@@ -15,6 +15,7 @@
 #include "foundation/dispatch/threadpool.h"
 #include "foundation/log/logger.h"
 #include "lua/luainterface.h"
+#include "net/http/headerboundclient.h"
 #include "net/http/http.h"
 #include "net/http/loginhttplog.h"
 #include "net/http/tlstrust.h"
@@ -212,15 +213,16 @@ LoginHttp::HttpResponse LoginHttp::loginHttpJson(const Task& task, std::string& 
 LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::string& errorText)
 {
     const char* scheme = secure ? "HTTPS" : "HTTP";
+    HeaderBudget headerBudget(MaxHeaderSize);
     std::unique_ptr<httplib::ClientImpl> client;
     if(secure) {
-        auto tls = std::make_unique<httplib::SSLClient>(task.host, task.port);
+        auto tls = std::make_unique<HeaderBoundClient<httplib::SSLClient>>(task.host, task.port, headerBudget);
         if(const std::string bundle = TlsTrust::caFile(); !bundle.empty())
             tls->set_ca_cert_path(bundle.c_str());
         tls->enable_server_certificate_verification(true);
         client = std::move(tls);
     } else {
-        client = std::make_unique<httplib::ClientImpl>(task.host, task.port);
+        client = std::make_unique<HeaderBoundClient<httplib::ClientImpl>>(task.host, task.port, headerBudget);
     }
     const Timeouts limits = timeouts();
     client->set_connection_timeout(limits.connect);
@@ -232,6 +234,10 @@ LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::
     request.path = task.path;
     request.headers = {{"User-Agent", "Mozilla/5.0"}, {"Content-Type", "application/json"}};
     request.body = requestBody(task, secure);
+    request.response_handler = [&](const httplib::Response&) {
+        headerBudget.bodyStarts();
+        return true;
+    };
     std::string answer;
     bool tooLarge = false;
     request.content_receiver = [&](const char* data, std::size_t length, uint64_t, uint64_t) {
@@ -241,17 +247,20 @@ LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::
         return !tooLarge;
     };
 
-    const httplib::Result result = client->send(request);
+    httplib::Result result = client->send(request);
     if(!result) {
         const std::string asked = fmt::format("{}://{}:{}{}", secure ? "https" : "http", task.host, task.port, task.path);
-        if(tooLarge)
+        if(headerBudget.exceeded())
+            g_logger.warningFormatted("{} error: header limit exceeded from {} (more than {} bytes)", scheme, asked, MaxHeaderSize);
+        else if(tooLarge)
             g_logger.warningFormatted("{} error: answer too large from {} (more than {} bytes)", scheme, asked, MaxAnswerSize);
         else
             g_logger.warningFormatted("{} error: {} asking {} ({})", scheme, httplib::to_string(result.error()), asked, reasonOf(result.error()));
-        errorText = fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
+        errorText = headerBudget.exceeded() ? "Invalid response received from server (header limit exceeded)."
+                                            : fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
         return {};
     }
-    httplib::Response response = result.value();
+    httplib::Response response = std::move(result.value());
     response.body = std::move(answer);
     logHttpExchange(request, response);
     if(response.status == 200) {

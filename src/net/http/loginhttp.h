@@ -23,6 +23,8 @@ public:
     static void setTimeouts(Timeouts timeouts);
     static Timeouts timeouts();
     static constexpr std::size_t MaxAnswerSize = 4u * 1024 * 1024;
+    // The status line and headers of an answer; past it the login fails with "header limit exceeded".
+    static constexpr std::size_t MaxHeaderSize = 64u * 1024;
 
     void httpLogin(const std::string& host, const std::string& path, uint16_t port, const std::string& email,
                    const std::string& password, int requestId, bool httpOnly, const std::string& token);

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <deque>
+#include <optional>
 #include <thread>
 #include <variant>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -58,6 +60,12 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
     bool open{false};
     bool ended{false};
     bool closing{false};
+    // Messages handed out and not yet delivered, in bytes with their charge; lowered by the owner.
+    std::atomic<std::size_t> undelivered{0};
+    bool paused{false};
+    // While paused no read is pending: an idle timeout that closes the socket would leave the
+    // context without work, and the thread would end before a resume could see the error.
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> pausedWork;
     std::thread thread;
 
     template<typename F>
@@ -75,6 +83,7 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
             return;
         ended = true;
         open = false;
+        pausedWork.reset();
         outgoing.clear();
         if(error.empty())
             callbacks.onClose();
@@ -188,11 +197,33 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
                     return self->fail(error);
                 std::string text = beast::buffers_to_string(self->incoming.data());
                 self->incoming.consume(self->incoming.size());
-                if(!self->ended)
+                if(!self->ended) {
+                    self->undelivered += text.size() + MessageCharge;
                     self->callbacks.onMessage(std::move(text));
-                self->read();
+                }
+                self->readWhileRoom();
             });
         });
+    }
+
+    void readWhileRoom()
+    {
+        if(undelivered.load() > MaxUndeliveredBytes) {
+            paused = true;
+            pausedWork.emplace(io.get_executor());
+            return;
+        }
+        read();
+    }
+
+    // A read may not run beside the close's own.
+    void resume()
+    {
+        if(!paused || ended || closing)
+            return;
+        paused = false;
+        pausedWork.reset();
+        readWhileRoom();
     }
 
     void queue(std::string text)
@@ -272,6 +303,16 @@ void WebSocketSession::start()
 void WebSocketSession::send(std::string text)
 {
     net::post(m_impl->io, [impl = m_impl, text = std::move(text)]() mutable { impl->queue(std::move(text)); });
+}
+
+void WebSocketSession::delivered(std::size_t messageSize)
+{
+    m_impl->undelivered -= messageSize + MessageCharge;
+    // Only a weak reference waits in the queue: a session whose thread has ended is not kept alive.
+    net::post(m_impl->io, [weak = std::weak_ptr<Impl>(m_impl)] {
+        if(const auto impl = weak.lock())
+            impl->resume();
+    });
 }
 
 void WebSocketSession::stop()

@@ -21,6 +21,11 @@ public:
 
     // Longer messages from the peer end the session with an error.
     static constexpr std::size_t MaxMessageSize = 16 * 1024 * 1024;
+    // Reading pauses while the messages handed to onMessage and not yet `delivered` hold more
+    // than this (each counted with MessageCharge for its own keeping), and resumes once they hold
+    // no more: there is always room for one whole message.
+    static constexpr std::size_t MaxUndeliveredBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t MessageCharge = 256;
     // Pings go out after this much silence.
     static constexpr std::chrono::seconds PingInterval{10};
 
@@ -33,6 +38,8 @@ public:
     // Connects and runs the session; each event reaches the callbacks once, ending with exactly
     // one onError or onClose.
     void start();
+    // The owner has taken a message of that size from onMessage; from any thread.
+    void delivered(std::size_t messageSize);
     // Queues a text message; dropped once the session has ended.
     void send(std::string text);
     // Closes with 1000 "Normal closure"; onClose follows.

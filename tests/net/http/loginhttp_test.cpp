@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "net/http/loginhttp.h"
+#include "net/http/support/headerflood.h"
 #include "net/http/support/httpscripttest.h"
 #include "net/http/support/testservers.h"
 #include "support/luaeval.h"
+#include "support/residentmemory.h"
 
 namespace {
 
@@ -280,6 +282,46 @@ TEST_F(LoginHttpTest, PasswordNeverReachesTheLog)
     EXPECT_GE(log.messages().size(), 2u);
     EXPECT_EQ(log.count(Password), 0);
     EXPECT_EQ(log.count("abc"), 0);
+}
+
+TEST_F(LoginHttpTest, HeaderLinesPastTheBoundEndTheLoginWithBoundedMemory)
+{
+    constexpr std::size_t Flood = 64u * 1024 * 1024;
+    struct Case
+    {
+        bool secure;
+        std::size_t floodBytes;
+        std::string message;
+        std::string code;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {false, Flood, "Invalid response received from server (header limit exceeded).", "-1", "HTTP error: header limit exceeded"},
+        {true, Flood, "Invalid response received from server (header limit exceeded).", "-1", "HTTPS error: header limit exceeded"},
+        // Headers below the bound are read, and the body after them.
+        {false, 48u * 1024, "Missing session or playdata.", "200", ""},
+        {true, 48u * 1024, "Missing session or playdata.", "200", ""},
+    };
+    int id = 300;
+    for(const Case& c : cases) {
+        ++id;
+        auto flood = c.secure ? std::make_unique<HeaderFloodServer>("HTTP/1.1 200 OK", c.floodBytes, trust.trusted)
+                              : std::make_unique<HeaderFloodServer>("HTTP/1.1 200 OK", c.floodBytes);
+        const std::size_t before = residentmemory::currentBytes();
+        residentmemory::resetPeak();
+        ASSERT_EQ(login(flood->port(), "/flood", id, !c.secure), "loginFailed") << id;
+        const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
+        EXPECT_EQ(argument("loginFailed", id, 2), c.message) << id;
+        EXPECT_EQ(argument("loginFailed", id, 3), c.code) << id;
+        if(!c.logged.empty()) {
+            EXPECT_EQ(log.count(c.logged), 1) << id;
+        }
+        // The flood is a thousand times the bound; what it may leave is a wide margin above it.
+        if(residentmemory::ShowsHeldMemory) {
+            EXPECT_LT(grown, 32u * 1024 * 1024) << id;
+        }
+        EXPECT_LT(flood->lastFloodSent(), c.floodBytes / 2 + 64 * 1024) << id;
+    }
 }
 
 } // namespace

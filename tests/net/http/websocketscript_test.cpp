@@ -1,9 +1,14 @@
+#include <chrono>
+#include <thread>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "net/http/http.h"
 #include "net/http/support/echoserver.h"
 #include "net/http/support/httpscripttest.h"
 #include "net/http/support/testservers.h"
+#include "support/residentmemory.h"
 
 namespace {
 
@@ -66,6 +71,44 @@ TEST_F(WebSocketScriptTest, TerminateEndsOpenSessions)
     g_http.terminate(); // joins the session's thread here, with nothing left running
     EXPECT_EQ(call("return g_http.ws('" + server.url() + "', 0)"), -1);
     g_http.init();
+}
+
+// A peer flooding messages faster than the script takes them: the session stops reading, so what
+// waits for the script stays near the session's bound, and every message still arrives in order.
+TEST_F(WebSocketScriptTest, AFloodingPeerWaitsForTheScriptWithBoundedMemory)
+{
+    constexpr int Messages = 256;
+    constexpr int Bytes = 1024 * 1024;
+    call(R"(
+        taken, takenBytes, floodEnded = 0, 0, false
+        g_http.onWsMessage = function(id, text)
+            if text == 'flooded' then floodEnded = true
+            elseif #text == )" + std::to_string(Bytes) + R"( and not floodEnded then taken = taken + 1 end
+            takenBytes = takenBytes + #text
+        end
+        return 0)");
+    EchoServer server;
+    const int id = call("return g_http.ws('" + server.url() + "', 0)");
+    // The open arrives through the dispatcher, as the messages do: poll for it alone.
+    ASSERT_TRUE(waitFor("onWsOpen", id));
+    const std::size_t before = residentmemory::currentBytes();
+    residentmemory::resetPeak();
+    call(fmt::format("g_http.wsSend({}, 'flood:{}:{}') return 0", id, Messages, Bytes));
+    // The script takes nothing for a while: without a pause the whole flood would be read by now.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while(server.floodSent() < Messages && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto stopped = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while(call("return floodEnded and 1 or 0") == 0 && std::chrono::steady_clock::now() < stopped)
+        pollOnce();
+    const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
+    EXPECT_EQ(call("return taken"), Messages);
+    // A quarter of the flood is a wide margin above the session's bound.
+    if(residentmemory::ShowsHeldMemory) {
+        EXPECT_LT(grown, std::size_t(Messages) * Bytes / 4);
+    }
+    call("g_http.wsClose(" + std::to_string(id) + ") return 0");
+    EXPECT_TRUE(waitFor("onWsClose", id));
 }
 
 } // namespace

@@ -4,10 +4,15 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
+
+#include <fmt/format.h>
 
 #include "net/http/support/echoserver.h"
+#include "net/http/support/headerflood.h"
 #include "net/http/support/testservers.h"
 #include "net/http/websocketsession.h"
+#include "support/residentmemory.h"
 
 namespace {
 
@@ -139,6 +144,104 @@ TEST(WebSocketSession, SecureSessionsVerifyTheServer)
     const std::string event = log.next();
     EXPECT_TRUE(event.starts_with("error:")) << event;
     EXPECT_EQ(stranger.sessions(), 0);
+}
+
+TEST(WebSocketSession, HandshakeHeadersPastTheBoundEndInAnErrorWithBoundedMemory)
+{
+    constexpr std::size_t Flood = 64u * 1024 * 1024;
+    TestTrust trust;
+    struct Case
+    {
+        bool secure;
+        std::size_t floodBytes;
+        std::string event;
+    };
+    const Case cases[] = {
+        {false, Flood, "error:header limit exceeded"},
+        {true, Flood, "error:header limit exceeded"},
+        // Below the bound the answer is read to its end, and refused for what it lacks.
+        {false, 2048, "error:The WebSocket handshake Connection field is missing"},
+    };
+    for(const Case& c : cases) {
+        auto flood = c.secure ? std::make_unique<HeaderFloodServer>("HTTP/1.1 101 Switching Protocols", c.floodBytes, trust.trusted)
+                              : std::make_unique<HeaderFloodServer>("HTTP/1.1 101 Switching Protocols", c.floodBytes);
+        const std::size_t before = residentmemory::currentBytes();
+        residentmemory::resetPeak();
+        EventLog log;
+        const auto session = open(fmt::format("{}://127.0.0.1:{}/", c.secure ? "wss" : "ws", flood->port()), log);
+        EXPECT_EQ(log.next(), c.event) << c.secure << " " << c.floodBytes;
+        const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
+        if(residentmemory::ShowsHeldMemory) {
+            EXPECT_LT(grown, 32u * 1024 * 1024) << c.secure;
+        }
+    }
+}
+
+// Messages the owner has not taken stop the reading once they hold more than the bound; each one
+// taken lets the session read on, up to the last.
+TEST(WebSocketSession, ReadingPausesWhileMessagesAreUndelivered)
+{
+    struct Case
+    {
+        int count;
+        int bytes;
+    };
+    const Case cases[] = {
+        {40, 1024 * 1024},
+        // Empty messages are charged for their own keeping.
+        {WebSocketSession::MaxUndeliveredBytes / WebSocketSession::MessageCharge + 1000, 0},
+    };
+    for(const Case& c : cases) {
+        EchoServer server;
+        EventLog log;
+        const auto session = open(server.url(), log);
+        ASSERT_EQ(log.next(), "open");
+        session->send(fmt::format("flood:{}:{}", c.count, c.bytes));
+        const std::size_t charge = std::size_t(c.bytes) + WebSocketSession::MessageCharge;
+        const int beforePause = int(WebSocketSession::MaxUndeliveredBytes / charge) + 1;
+        const std::string expected = "message:" + std::string(std::size_t(c.bytes), 'f');
+        // Compared, not printed: a failure would show a megabyte.
+        for(int i = 0; i < beforePause; ++i)
+            ASSERT_TRUE(log.next() == expected) << c.bytes << " " << i;
+        EXPECT_EQ(log.next(500ms).substr(0, 20), "none") << c.bytes;
+        // The rest, one taken at a time; then the end of the flood.
+        for(int i = beforePause; i < c.count; ++i) {
+            session->delivered(std::size_t(c.bytes));
+            ASSERT_TRUE(log.next() == expected) << c.bytes << " " << i;
+        }
+        session->delivered(std::size_t(c.bytes));
+        EXPECT_EQ(log.next(), "message:flooded") << c.bytes;
+        session->stop();
+        EXPECT_EQ(log.next(), "close") << c.bytes;
+    }
+}
+
+// A paused session reads nothing, so a peer's pings go unanswered until the idle timeout ends the
+// connection; the messages read before still reach the owner as it takes them, then the error.
+TEST(WebSocketSession, APausedSessionThatTimesOutStillEnds)
+{
+    constexpr int Messages = 40;
+    EchoServer server;
+    EventLog log;
+    const auto session = open(server.url(), log);
+    ASSERT_EQ(log.next(), "open");
+    session->send(fmt::format("flood:{}:{}", Messages, 1024 * 1024));
+    int arrived = 0;
+    while(log.next(3s).starts_with("message:"))
+        ++arrived;
+    ASSERT_GT(arrived, 0);
+    ASSERT_LT(arrived, Messages);
+    // The idle timeout is twice the ping interval; the peer sees the connection end.
+    const auto end = std::chrono::steady_clock::now() + WebSocketSession::PingInterval * 6;
+    while(server.endedSessions() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(server.endedSessions(), 1);
+    std::string event = "message:";
+    for(int taken = 0; event.starts_with("message:") && taken < Messages + 1; ++taken) {
+        session->delivered(1024 * 1024);
+        event = log.next();
+    }
+    EXPECT_TRUE(event.starts_with("error:")) << event.substr(0, 80);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "net/http/support/echoserver.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -26,6 +27,8 @@ struct EchoServer::Impl
     mutable std::mutex mutex;
     std::string userAgent;
     std::atomic<int> sessions{0};
+    std::atomic<int> floodSent{0};
+    std::atomic<int> endedSessions{0};
     std::atomic<bool> stopping{false};
 
     void remember(const websocket::request_type& request)
@@ -59,6 +62,13 @@ struct EchoServer::Impl
                 return;
             }
             ws.text(true);
+            if(int count = 0, bytes = 0; std::sscanf(text.c_str(), "flood:%d:%d", &count, &bytes) == 2) {
+                const std::string message(static_cast<std::size_t>(bytes), 'f');
+                for(int i = 0; i < count && !error; ++i, ++floodSent)
+                    ws.write(net::buffer(message), error);
+                ws.write(net::buffer(std::string("flooded")), error);
+                continue;
+            }
             ws.write(net::buffer(text == "big" ? std::string(WebSocketSession::MaxMessageSize + 1, 'x') : text), error);
         }
     }
@@ -74,6 +84,11 @@ struct EchoServer::Impl
                 return;
             std::thread([self, socket = std::move(socket)]() mutable {
                 try {
+                    struct CountEnd
+                    {
+                        std::atomic<int>& ended;
+                        ~CountEnd() { ++ended; }
+                    } countEnd{self->endedSessions};
                     if(self->secure) {
                         websocket::stream<beast::ssl_stream<tcp::socket>> ws(std::move(socket), self->tls);
                         ws.next_layer().handshake(net::ssl::stream_base::server);
@@ -111,6 +126,16 @@ EchoServer::~EchoServer()
     tcp::socket wake(m_impl->io);
     wake.connect(m_impl->acceptor.local_endpoint(), ignored);
     m_thread.join();
+}
+
+int EchoServer::endedSessions() const
+{
+    return m_impl->endedSessions.load();
+}
+
+int EchoServer::floodSent() const
+{
+    return m_impl->floodSent.load();
 }
 
 int EchoServer::sessions() const

@@ -8,7 +8,8 @@
 
 // A WebSocket server of the tests on 127.0.0.1 (plain, or TLS with a certificate) that echoes
 // every text message. "close" makes it close the session with code 4000, as a peer may; "big"
-// makes it send a message larger than a session accepts. It remembers the last User-Agent.
+// makes it send a message larger than a session accepts; "flood:<count>:<bytes>" makes it send
+// that many messages of that size, then "flooded". It remembers the last User-Agent.
 class EchoServer
 {
 public:
@@ -21,6 +22,10 @@ public:
     std::string url(const std::string& path = "/") const;
     std::string lastUserAgent() const;
     int sessions() const;
+    // Sessions whose connection has ended, from either side.
+    int endedSessions() const;
+    // Messages sent by floods so far, over all sessions.
+    int floodSent() const;
 
 private:
     struct Impl;
