@@ -41,7 +41,10 @@ ZRMLDocumentPtr parseUIFile(const std::string& file, const ZRMLVariables& variab
 
 void copyVariables(const ZRMLDocument& document, ZRMLVariables& into)
 {
-    document.variables().forEach([&into](std::string_view name, std::string_view value) { into.set(name, value); });
+    document.variables().forEach([&into](std::string_view name, std::string_view value) {
+        if(!into.set(name, value))
+            g_logger.errorFormatted("Oversized ZRML variable: {}", name);
+    });
 }
 
 } // namespace

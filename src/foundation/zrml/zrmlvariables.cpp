@@ -76,7 +76,12 @@ void ZRMLVariableResolver::resolveNode(ZRMLNode& node, const Scope& inherited, b
         }
         if(!own)
             own.emplace(&inherited);
-        if(topLevel && resolved) {
+        const bool global = topLevel && resolved;
+        if(!own->fits(name, value) || (global && !m_document.variables().fits(name, value))) {
+            g_logger.errorFormatted("Oversized ZRML variable: {}", name);
+            continue;
+        }
+        if(global) {
             if(m_document.variables().contains(name))
                 g_logger.warningFormatted("Overriding global ZRML variable: {}", name);
             m_document.variables().set(name, value);

@@ -21,6 +21,7 @@ class ZRMLVariableResolver
         Scope& operator=(const Scope&) = delete;
 
         std::optional<std::string_view> find(std::string_view name) const;
+        bool fits(std::string_view name, std::string_view value) const { return m_own.fits(name, value); }
         void define(std::string_view name, std::string_view value) { m_own.set(name, value); }
 
     private:

@@ -1,9 +1,9 @@
 #include "foundation/zrml/zrmlvariabletable.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
-#include <limits>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::size_t LengthsSize = 2 * sizeof(uint32_t);
 
+std::atomic<std::size_t> maxTextBytes{ZRMLVariables::MaxTextBytes};
+
 uint32_t lengthAt(const std::string& bytes, std::size_t at)
 {
     uint32_t length;
@@ -21,6 +23,11 @@ uint32_t lengthAt(const std::string& bytes, std::size_t at)
 }
 
 } // namespace
+
+void ZRMLVariables::limitTextBytes(std::size_t bytes)
+{
+    maxTextBytes = std::min(bytes, MaxTextBytes);
+}
 
 // Places come from append alone, so each pair lies whole within the bytes.
 std::string_view ZRMLVariables::Text::nameAt(uint32_t place) const
@@ -39,11 +46,17 @@ std::size_t ZRMLVariables::Text::pairSize(uint32_t place) const
     return LengthsSize + lengthAt(bytes, place) + lengthAt(bytes, place + sizeof(uint32_t));
 }
 
+bool ZRMLVariables::Text::fits(std::string_view name, std::string_view value) const
+{
+    const std::size_t limit = maxTextBytes;
+    return bytes.size() <= limit && name.size() <= limit && value.size() <= limit &&
+           name.size() + value.size() + LengthsSize <= limit - bytes.size();
+}
+
+// The pair fits (checked by the caller, or a pair of a table that held it).
 uint32_t ZRMLVariables::Text::append(std::string_view name, std::string_view value)
 {
     const std::size_t place = bytes.size();
-    if(name.size() + value.size() + LengthsSize > std::numeric_limits<uint32_t>::max() - place)
-        throw std::length_error("ZRML variables take more than 4 GB");
     const auto nameLength = static_cast<uint32_t>(name.size());
     const auto valueLength = static_cast<uint32_t>(value.size());
     // Either may be a view into these bytes, which the growth below moves: such a view is found
@@ -93,7 +106,7 @@ ZRMLVariables& ZRMLVariables::operator=(const ZRMLVariables& other)
         return *this;
     clear();
     m_places.reserve(other.size());
-    other.forEach([this](std::string_view name, std::string_view value) { set(name, value); });
+    other.forEach([this](std::string_view name, std::string_view value) { add(name, value); });
     return *this;
 }
 
@@ -115,7 +128,21 @@ void ZRMLVariables::startEmpty()
     m_places = Places(0, PlaceHash{m_text.get()}, PlaceEq{m_text.get()});
 }
 
-void ZRMLVariables::set(std::string_view name, std::string_view value)
+bool ZRMLVariables::fits(std::string_view name, std::string_view value) const
+{
+    const auto found = m_places.find(name);
+    return (found != m_places.end() && m_text->valueAt(*found) == value) || m_text->fits(name, value);
+}
+
+bool ZRMLVariables::set(std::string_view name, std::string_view value)
+{
+    if(!fits(name, value))
+        return false;
+    add(name, value);
+    return true;
+}
+
+void ZRMLVariables::add(std::string_view name, std::string_view value)
 {
     const auto found = m_places.find(name);
     if(found == m_places.end()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,8 +23,17 @@ public:
     ZRMLVariables& operator=(ZRMLVariables&& other);
     ~ZRMLVariables();
 
-    // Defines the name, or gives it a new value.
-    void set(std::string_view name, std::string_view value);
+    // The most bytes the names and values of a table take: their places are 32-bit offsets.
+    static constexpr std::size_t MaxTextBytes = std::numeric_limits<uint32_t>::max();
+    // Lowers the most bytes of every table (MaxTextBytes again restores it), so that a test can
+    // fill a table without allocating gigabytes.
+    static void limitTextBytes(std::size_t bytes);
+
+    // Whether set(name, value) would fit within the table's bytes.
+    bool fits(std::string_view name, std::string_view value) const;
+    // Defines the name, or gives it a new value; false, and the table unchanged, when the pair
+    // does not fit.
+    bool set(std::string_view name, std::string_view value);
     // The value of the name, valid until the next change of the table.
     std::optional<std::string_view> find(std::string_view name) const;
     bool contains(std::string_view name) const { return find(name).has_value(); }
@@ -49,6 +59,7 @@ private:
         std::string_view nameAt(uint32_t place) const;
         std::string_view valueAt(uint32_t place) const;
         std::size_t pairSize(uint32_t place) const;
+        bool fits(std::string_view name, std::string_view value) const;
         uint32_t append(std::string_view name, std::string_view value);
     };
     struct PlaceHash
@@ -68,6 +79,8 @@ private:
     };
     using Places = absl::flat_hash_set<uint32_t, PlaceHash, PlaceEq>;
 
+    // set() of a pair known to fit.
+    void add(std::string_view name, std::string_view value);
     // A table of its own, empty: what a moved-from table is left with.
     void startEmpty();
     // Writes the pairs in use anew once most of the text is pairs replaced since.

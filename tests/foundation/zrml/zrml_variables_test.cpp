@@ -76,6 +76,50 @@ TEST(ZRMLVariablesTest, ProblemsAreLoggedAndValuesStayAsWritten)
     }
 }
 
+// Tables whose text may not pass a few bytes, so that a definition too long for a table is cheap.
+class ZRMLVariablesLimitTest : public testing::Test
+{
+protected:
+    static constexpr std::size_t Limit = 64;
+    void SetUp() override { ZRMLVariables::limitTextBytes(Limit); }
+    void TearDown() override { ZRMLVariables::limitTextBytes(ZRMLVariables::MaxTextBytes); }
+};
+
+TEST_F(ZRMLVariablesLimitTest, ADefinitionThatDoesNotFitIsLoggedAndLeftAsWritten)
+{
+    const std::string big(Limit, 'b');
+    const std::string half(Limit / 2, 'h');
+    struct Case
+    {
+        std::string text;
+        const char* path; // "p/x" looks up x under p
+        std::string value;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"&big: " + big + "\nx: $big\n", "x", "$big",
+         {"Oversized ZRML variable: big", "Undefined ZRML variable: big"}},
+        {"p:\n  &big: " + big + "\n  x: $big\n", "p/x", "$big",
+         {"Oversized ZRML variable: big", "Undefined ZRML variable: big"}},
+        {"&a: 1\n&big: " + big + "\nx: $a\n", "x", "1", {"Oversized ZRML variable: big"}},
+        {"&a: 1\n& a: " + big + "\nx: $a\n", "x", "1", {"Oversized ZRML variable: a"}},
+        // Each fits alone; the second, as long as the first once its reference is resolved, not.
+        {"&long: " + half + "\n&copy: $long\nx: $copy\n", "x", "$copy",
+         {"Oversized ZRML variable: copy", "Undefined ZRML variable: copy"}},
+        {"&long: " + half + "\n&copy: $long\nx: $long\n", "x", half, {"Oversized ZRML variable: copy"}},
+    };
+    for(const Case& c : cases) {
+        ZRMLDocumentPtr document;
+        const auto logged = loggedDuring([&] { document = parse(c.text); });
+        ASSERT_TRUE(document) << c.text;
+        ZRMLNodePtr node = document;
+        for(const std::string& step : stdext::split(c.path, "/"))
+            node = node->at(step);
+        EXPECT_EQ(node->rawValue(), c.value) << c.text;
+        EXPECT_EQ(logged, c.logged) << c.text;
+    }
+}
+
 TEST(ZRMLVariablesTest, TopLevelDefinitionsAreKeptAndInheritedOnesUsed)
 {
     const auto first = parse("&color: red\n&later: $undefined\np:\n  &inner: 1\n");

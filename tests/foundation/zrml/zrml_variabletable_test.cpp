@@ -64,6 +64,36 @@ TEST(ZRMLVariableTableTest, ValuesSetAgainAndAgainStayFoundAsTheTextIsWrittenAne
     EXPECT_EQ(contentsOf(copy), contentsOf(variables));
 }
 
+TEST(ZRMLVariableTableTest, APairThatDoesNotFitLeavesTheTableAsItWas)
+{
+    constexpr std::size_t Limit = 64;
+    ZRMLVariables::limitTextBytes(Limit);
+    ZRMLVariables variables;
+    EXPECT_TRUE(variables.set("a", "1"));
+    const std::string big(Limit, 'b');
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"a new name with a long value", "big", big},
+        {"a long new name", big, "1"},
+        {"a known name with a long value", "a", big},
+    };
+    for(const Case& c : cases) {
+        EXPECT_FALSE(variables.fits(c.name, c.value)) << c.what;
+        EXPECT_FALSE(variables.set(c.name, c.value)) << c.what;
+        EXPECT_EQ(contentsOf(variables), (std::map<std::string, std::string>{{"a", "1"}})) << c.what;
+    }
+    EXPECT_TRUE(variables.fits("a", "1")); // the value it holds already
+    EXPECT_TRUE(variables.set("b", "2"));
+    ZRMLVariables::limitTextBytes(ZRMLVariables::MaxTextBytes);
+    EXPECT_TRUE(variables.set("big", big));
+    EXPECT_EQ(variables.find("big"), big);
+}
+
 TEST(ZRMLVariableTableTest, CopiesAndMovesAreTablesOfTheirOwn)
 {
     ZRMLVariables original;

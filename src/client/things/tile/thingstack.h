@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -42,7 +41,7 @@ public:
             m_room->used = true;
             return reinterpret_cast<T*>(m_room->bytes);
         }
-        return static_cast<T*>(::operator new(n * sizeof(T)));
+        return std::allocator<T>().allocate(n);
     }
     void deallocate(T* p, std::size_t n) noexcept
     {
@@ -50,7 +49,7 @@ public:
             m_room->used = false;
             return;
         }
-        ::operator delete(p, n * sizeof(T));
+        std::allocator<T>().deallocate(p, n);
     }
     ThingStackAllocator select_on_container_copy_construction() const noexcept { return ThingStackAllocator(nullptr); }
 
