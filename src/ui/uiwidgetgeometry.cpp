@@ -59,6 +59,9 @@ bool UIWidget::setRect(const Rect& requested)
         return false;
     const Rect oldRect = m_rect;
     m_rect = rect;
+    // the interface is recorded again only when asked: a widget moved or resized without any
+    // other change would stay at its old place
+    repaint();
     updateLayout();
 
     // Any number of changes within one poll make one notice, against the rectangle before the first.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/dispatch/clock.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/image/image.h"
 #include "lua/bindings/uiwidgetbindings.h"
@@ -119,5 +120,67 @@ TEST_F(WidgetPictureTest, AWidgetTreeDrawsAsThePictureShows)
         EXPECT_EQ(pixel(196, 58), (Rgba{20, 20, 40, 255})) << "the text is cut at its parent's edge";
         EXPECT_EQ(pixel(194, 58), (Rgba{255, 255, 255, 255}));
         EXPECT_EQ(pixel(136, 58), (Rgba{255, 128, 128, 255})) << "the coloured run";
+    }
+}
+
+namespace {
+
+// Time held still, so that the interface's own refresh never comes due within a test.
+struct HeldClock
+{
+    HeldClock() { g_clock.setCachedMicros(50'000'000); }
+    ~HeldClock() { g_clock.update(); }
+};
+
+// One pass as the frame loop makes it: the interface is recorded only when its pool may repaint.
+void interfacePass(const UIWidgetPtr& root)
+{
+    if(g_drawPool.get(DrawPoolType::FOREGROUND)->canRepaint())
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { root->draw(root->getRect(), DrawPoolType::FOREGROUND); });
+    g_drawPool.draw();
+}
+
+} // namespace
+
+// A widget placed anew, with nothing else about it changed, shows at its new place at the next pass.
+TEST_F(WidgetPictureTest, AWidgetPlacedAnewShowsThereAtTheNextPass)
+{
+    const Rect first(10, 10, 40, 30);
+    const struct
+    {
+        const char* name;
+        Rect placed;
+        std::function<void(UIWidget&, const Rect&)> place;
+    } cases[] = {
+        {"set", Rect(120, 50, 40, 30), [](UIWidget& w, const Rect& r) { w.setRect(r); }},
+        {"moved", Rect(120, 50, 40, 30),
+         [](UIWidget& w, const Rect& r) {
+             w.move(r.left(), r.top());
+             g_dispatcher.poll();
+         }},
+        {"resized", Rect(10, 10, 150, 80), [](UIWidget& w, const Rect& r) { w.resize(r.width(), r.height()); }},
+    };
+    const Rgba rootColour{20, 20, 40, 255}, widgetColour{255, 0, 0, 255};
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HeldClock held;
+        m_root = std::make_shared<UIWidget>();
+        m_root->setRect(Rect(0, 0, Width, Height));
+        m_root->setBackgroundColor(Color(20, 20, 40));
+        const UIWidgetPtr widget = add(m_root, first, Color::red);
+        g_dispatcher.poll(); // the new widgets' own notices and updates
+        show();
+        ASSERT_EQ(pixel(first.center().x, first.center().y), widgetColour);
+
+        c.place(*widget, c.placed);
+        ASSERT_EQ(widget->getRect(), c.placed);
+        interfacePass(m_root);
+        EXPECT_EQ(pixel(c.placed.center().x, c.placed.center().y), widgetColour) << "shown at its new place";
+        EXPECT_EQ(pixel(c.placed.right() - 1, c.placed.bottom() - 1), widgetColour);
+        if(!c.placed.contains(first.center())) {
+            EXPECT_EQ(pixel(first.center().x, first.center().y), rootColour) << "nothing left at the old place";
+        }
+        m_root->destroy();
+        m_root.reset();
     }
 }

@@ -37,8 +37,13 @@ void MapView::updateRect(const Rect& rect)
     if(rect == m_posInfo.rect && !m_rectCacheDirty)
         return;
     m_rectCacheDirty = false;
+    const Rect srcRect = calcFramebufferSource(rect.size());
+    // Where the frame buffer lands reaches the screen only with a published frame: an unchanged
+    // map would keep showing at its old place and size.
+    if(m_mapPool && (rect != m_posInfo.rect || srcRect != m_posInfo.srcRect))
+        m_mapPool->repaint();
     m_posInfo.rect = rect;
-    m_posInfo.srcRect = calcFramebufferSource(rect.size());
+    m_posInfo.srcRect = srcRect;
     m_posInfo.drawOffset = m_posInfo.srcRect.topLeft();
     m_posInfo.horizontalStretchFactor = float(rect.width()) / float(m_posInfo.srcRect.width());
     m_posInfo.verticalStretchFactor = float(rect.height()) / float(m_posInfo.srcRect.height());

@@ -47,6 +47,44 @@ protected:
         g_dispatcher.poll();
     }
 
+    // One pass of the frame loop: the map recorded on a thread of its own, as the processing
+    // thread does, and every pool replayed onto a cleared screen. True when the map published
+    // a new frame.
+    bool pass()
+    {
+        g_graphicsDispatcher.poll(); // the frame buffer's size
+        std::thread([&] {
+            map->updateMapView();
+            map->draw(DrawPoolType::MAP);
+        }).join();
+        const bool published = g_drawPool.get(DrawPoolType::MAP)->hasFrame();
+        g_painter->clear(Color(background.r, background.g, background.b));
+        g_drawPool.draw();
+        return published;
+    }
+    // Passes until the unchanged map publishes nothing: its first frames draw the textures
+    // themselves, the next ones from their places in the atlas.
+    void settle()
+    {
+        for(int i = 0; i < 4; ++i)
+            if(!pass())
+                return;
+        FAIL() << "the unchanged map kept publishing frames";
+    }
+    static bool sameColour(const gltest::Rgba& a, const gltest::Rgba& b)
+    {
+        return a.r == b.r && a.g == b.g && a.b == b.b;
+    }
+    // The first column of the row, from the left of the area, that shows the colour; -1 when none.
+    static int firstColumnOf(const gltest::Rgba& colour, const Rect& area, int row)
+    {
+        for(int x = area.left(); x <= area.right(); ++x)
+            if(sameColour(pixel(x, row), colour))
+                return x;
+        return -1;
+    }
+
+    const gltest::Rgba background{0, 0, 64, 255};
     std::shared_ptr<UIMap> map;
 };
 
@@ -171,6 +209,94 @@ TEST_F(UIMapTest, OfflineTheClientDrawsOnlyTheInterface)
         EXPECT_FALSE(g_client.canDraw(type)) << int(type);
     g_client.draw(DrawPoolType::MAP);
     EXPECT_FALSE(g_client.getMapWidget()) << "no map widget is looked up offline";
+}
+
+} // namespace
+
+namespace {
+
+// The map's place on the screen changes with its widget alone, with no step and nothing new on
+// the map: the next pass shows the map at its new place and size and nothing where it was.
+TEST_F(UIMapTest, AMapWidgetPlacedAnewShowsTheMapThereAtTheNextPass)
+{
+    groundAround(6, 4);
+    g_map.setLight(Light{255, 215});
+    g_map.getTile(Center)->getGround()->getThingType()->getTexture(0);
+    map->setVisibleDimension(Size(5, 3));
+    map->getMapView()->setDrawLights(false);
+
+    const struct
+    {
+        const char* name;
+        Rect before, after;
+    } cases[] = {
+        {"maximised", Rect(50, 20, 100, 60), Rect(0, 0, Width, Height)},
+        {"restored", Rect(0, 0, Width, Height), Rect(50, 20, 100, 60)},
+        {"moved", Rect(0, 10, 90, 60), Rect(105, 30, 90, 60)},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        place(c.before);
+        const Rect before = map->getMapViewRect();
+        settle();
+        const gltest::Rgba ground = pixel(before.center().x, before.center().y);
+        ASSERT_FALSE(sameColour(ground, background)) << "the map is drawn where its widget first was";
+
+        place(c.after);
+        const Rect after = map->getMapViewRect();
+        ASSERT_NE(after, before);
+        pass();
+
+        // the centre tile's ground at the middle of the new area, the map up to its corners
+        const gltest::Rgba middle = pixel(after.center().x, after.center().y);
+        EXPECT_TRUE(sameColour(middle, ground)) << middle << " for the ground's " << ground;
+        const int inset = 2;
+        const Point corners[] = {{after.left() + inset, after.top() + inset},
+                                 {after.right() - inset, after.top() + inset},
+                                 {after.left() + inset, after.bottom() - inset},
+                                 {after.right() - inset, after.bottom() - inset}};
+        for(const Point& p : corners)
+            EXPECT_FALSE(sameColour(pixel(p.x, p.y), background)) << "map missing at " << p.x << "," << p.y;
+        // the old area, where the new one does not reach, is left to the cleared screen
+        const Point old[] = {before.center(), {before.left() + inset, before.top() + inset},
+                             {before.right() - inset, before.bottom() - inset}};
+        for(const Point& p : old)
+            if(!after.contains(p)) {
+                EXPECT_TRUE(sameColour(pixel(p.x, p.y), background)) << "stale map at " << p.x << "," << p.y;
+            }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Moving the camera by a few pixels only moves the part of the frame buffer that is shown: the
+// next pass shows the map moved by as much, with no step and nothing new on the map.
+TEST_F(UIMapTest, AMapMovedByPixelsShowsMovedAtTheNextPass)
+{
+    groundAround(6, 4);
+    put(Center, {item(Common)}); // a mark smaller than its tile, on the ground
+    g_map.setLight(Light{255, 215});
+    for(const TilePtr& tile : g_map.getTiles())
+        for(const ThingPtr& thing : tile->getThings())
+            thing->getThingType()->getTexture(0);
+    map->setVisibleDimension(Size(5, 3));
+    map->getMapView()->setDrawLights(false);
+    place(Rect(20, 2, 162, 98));
+    settle();
+    const Rect area = map->getMapViewRect();
+    const int row = area.center().y;
+    const gltest::Rgba mark = pixel(area.center().x, row);
+    const int before = firstColumnOf(mark, area, row);
+    ASSERT_GT(before, area.left()) << "the mark is drawn inside the map area";
+
+    const int moved = 8;
+    map->getMapView()->movePixels(moved, 0);
+    pass();
+    const float stretch = map->getMapView()->getPosInfo().horizontalStretchFactor;
+    const int after = firstColumnOf(mark, area, row);
+    EXPECT_NEAR(before - after, moved * stretch, 1.0) << "the mark is shown " << moved << " pixels further left";
 }
 
 } // namespace
