@@ -43,6 +43,10 @@ TEST_F(WidgetSettersTest, AnIdTakesOnlyAFreeFieldOrOneHoldingAWidget)
         {"host = UIWidget.create() host.config = {answer = 42} "
          "loaded = g_ui.loadUIFromString('UIWidget\\n  id: config\\n', host, true)",
          "type(host.config) == 'table' and host.config.answer == 42 and host:getChildById('config') == loaded and loaded:getId() == 'config'"},
+        {"make(1) c1:setId('a') p.a = {answer = 42} p:removeChild(c1)",
+         "type(p.a) == 'table' and p.a.answer == 42 and c1:getParent() == nil"},
+        {"make(1) c1:setId('a') p.a = {answer = 42} p:destroyChildren()", "type(p.a) == 'table' and p.a.answer == 42"},
+        {"make(1) c1:setId('a') p:removeChild(c1)", "p.a == nil"},
         {"host = UIWidget.create() host.config = UIWidget.create() "
          "loaded = g_ui.loadUIFromString('UIWidget\\n  id: config\\n', host, true)",
          "host.config == loaded and host:getChildById('config') == loaded"},
