@@ -258,8 +258,12 @@ void UIWidget::setId(std::string_view id)
     setFlag(FlagCustomId, true);
     if(m_parent) {
         const UIWidgetPtr self = this->self();
-        m_parent->clearField(m_id);
-        if(m_parent->mayNameChildField(id)) {
+        // The parent's fields are the scripts' own too: only a widget gives way to a child's
+        // name, and the old name is cleared only while it still names this child.
+        if(m_parent->fieldWidget(m_id).widget == this)
+            m_parent->clearField(m_id);
+        const FieldWidget held = m_parent->fieldWidget(id);
+        if((!held.present || held.widget) && m_parent->mayNameChildField(id)) {
             g_lua.pushObject(self);
             m_parent->storeField(id);
         }
@@ -269,6 +273,19 @@ void UIWidget::setId(std::string_view id)
     }
     m_id = id;
     callLuaField("onIdChange", m_id);
+}
+
+UIWidget::FieldWidget UIWidget::fieldWidget(std::string_view key)
+{
+    if(!pushFieldsTable()) {
+        g_lua.pop();
+        return {};
+    }
+    g_lua.getFieldGuarded(key);
+    const LuaObjectPtr* object = g_lua.objectAt(-1);
+    const FieldWidget found{!g_lua.isNil(), object ? dynamic_cast<const UIWidget*>(object->get()) : nullptr};
+    g_lua.pop(2);
+    return found;
 }
 
 bool UIWidget::mayNameChildField(std::string_view id)

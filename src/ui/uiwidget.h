@@ -754,6 +754,15 @@ private:
     std::string extractTextEvents(std::string_view piece, std::size_t base);
     // Whether a child's id may name it in this widget's script fields: not over a method.
     bool mayNameChildField(std::string_view id);
+    // What this widget's script field of that name holds: whether anything, and which widget.
+    // A child's id names it there only over nothing or another widget, and is cleared only
+    // while it still names that child: the other fields are the scripts' own.
+    struct FieldWidget
+    {
+        bool present{false};
+        const UIWidget* widget{nullptr};
+    };
+    FieldWidget fieldWidget(std::string_view key);
     void clearTextMarkup();
     void resizeToTextSize(const Size& textSize, bool onlyAutoSides);
 

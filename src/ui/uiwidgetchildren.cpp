@@ -171,7 +171,7 @@ void UIWidget::removeChild(const UIWidgetPtr& child)
         getHtmlNode()->removeChild(removed->getHtmlNode());
         updateAutoSizeAncestors(true);
     }
-    if(removed->hasFlag(FlagCustomId) && hasField(removed->getId()))
+    if(removed->hasFlag(FlagCustomId) && fieldWidget(removed->getId()).widget == removed.get())
         clearField(removed->getId());
     if(!removed->isDestroyed())
         removed->updateStates();
@@ -234,7 +234,7 @@ void UIWidget::destroyChildren()
             layout->removeWidget(child);
         child->destroy();
         child->m_childIndex = -1;
-        if(child->hasFlag(FlagCustomId) && hasField(child->getId()))
+        if(child->hasFlag(FlagCustomId) && fieldWidget(child->getId()).widget == child.get())
             clearField(child->getId());
     }
     if(layout)

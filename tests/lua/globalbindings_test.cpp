@@ -145,4 +145,38 @@ TEST_F(GlobalBindingsTest, RegexOnLongTextStaysWithinLimits)
     }
 }
 
+// However many searches one call makes, they share one budget: a pattern that backtracks
+// through every segment of the text ends early with the entries found so far and a warning.
+TEST_F(GlobalBindingsTest, RegexSearchesOfOneCallShareOneBudget)
+{
+    struct Case
+    {
+        const char* text;
+        const char* pattern;
+        int entries; // all of them; when the budget runs out, more than were found
+        bool gaveUp;
+    };
+    const Case cases[] = {
+        {"string.rep(string.rep('a', 20) .. 'b', 100)", "(a|a)*c|b", 100, true},
+        {"string.rep(string.rep('a', 20) .. 'b', 100)", "(a*)c|b", 100, false},
+        {"string.rep('ab', 10000)", "(a|a)*b", 10000, false},
+    };
+    LogSince log;
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        log.mark();
+        run(std::string("found = regexMatch(") + c.text + ", '" + c.pattern + "')");
+        const int found = eval<int>("return #found");
+        // Every entry is a whole match and its one group, none of them cut short.
+        EXPECT_EQ(eval<int>("local bad = 0 for _, e in ipairs(found) do if #e ~= 2 or e[1]:sub(-1) ~= 'b' then "
+                            "bad = bad + 1 end end return bad"),
+                  0);
+        EXPECT_EQ(log.count("the searches took more than"), c.gaveUp ? 1 : 0);
+        if(c.gaveUp)
+            EXPECT_LT(found, c.entries);
+        else
+            EXPECT_EQ(found, c.entries);
+    }
+}
+
 } // namespace

@@ -28,6 +28,35 @@ TEST_F(WidgetSettersTest, RenamingAChildRenamesItsParentField)
     EXPECT_TRUE(eval<bool>("return c1:getId() == 'c' and p.c == c1 and p.b == nil"));
 }
 
+// A child's id names it among its parent's script fields only where no script value lives:
+// a free field or one holding a widget takes the child, anything else stays as the script left it.
+TEST_F(WidgetSettersTest, AnIdTakesOnlyAFreeFieldOrOneHoldingAWidget)
+{
+    const std::vector<ScriptCase> cases{
+        {"make(1) c1:setId('x')", "p.x == c1 and p:getChildById('x') == c1"},
+        {"make(1) other = UIWidget.create() p.x = other c1:setId('x')", "p.x == c1 and p:getChildById('x') == c1"},
+        {"make(1) p.x = {answer = 42} c1:setId('x')", "type(p.x) == 'table' and p.x.answer == 42 and p:getChildById('x') == c1"},
+        {"make(1) p.x = 'text' c1:setId('x')", "p.x == 'text' and p:getChildById('x') == c1"},
+        {"make(1) c1:setId('a') c1:setId('b')", "p.a == nil and p.b == c1"},
+        {"make(1) c1:setId('a') p.a = {answer = 42} c1:setId('b')", "type(p.a) == 'table' and p.a.answer == 42 and p.b == c1"},
+        {"make(2) c1:setId('a') p.a = c2 c1:setId('b')", "p.a == c2 and p.b == c1"},
+        {"host = UIWidget.create() host.config = {answer = 42} "
+         "loaded = g_ui.loadUIFromString('UIWidget\\n  id: config\\n', host, true)",
+         "type(host.config) == 'table' and host.config.answer == 42 and host:getChildById('config') == loaded and loaded:getId() == 'config'"},
+        {"make(1) c1:setId('a') p.a = {answer = 42} p:removeChild(c1)",
+         "type(p.a) == 'table' and p.a.answer == 42 and c1:getParent() == nil"},
+        {"make(1) c1:setId('a') p.a = {answer = 42} p:destroyChildren()", "type(p.a) == 'table' and p.a.answer == 42"},
+        {"make(1) c1:setId('a') p:removeChild(c1)", "p.a == nil"},
+        {"host = UIWidget.create() host.config = UIWidget.create() "
+         "loaded = g_ui.loadUIFromString('UIWidget\\n  id: config\\n', host, true)",
+         "host.config == loaded and host:getChildById('config') == loaded"},
+    };
+    for(const ScriptCase& c : cases) {
+        run(c.script);
+        EXPECT_TRUE(eval<bool>(std::string("return ") + c.expected)) << c.script;
+    }
+}
+
 TEST_F(WidgetSettersTest, IdsBeginningWithOnAreRefused)
 {
     run(R"(

@@ -44,9 +44,15 @@ void Game::processVipAdd(uint32_t id, const std::string& name, uint32_t status, 
 
 void Game::processVipStateChange(uint32_t id, uint32_t status)
 {
-    Vip& vip = m_vips[id];
-    vip.status = status;
-    callGameEvent("onVipStateChange", id, status, vip.groups);
+    // A server may name any number of players never added: their states are passed on to the
+    // scripts but kept nowhere.
+    const auto vip = m_vips.find(id);
+    if(vip == m_vips.end()) {
+        callGameEvent("onVipStateChange", id, status, std::vector<uint8_t>());
+        return;
+    }
+    vip->second.status = status;
+    callGameEvent("onVipStateChange", id, status, vip->second.groups);
 }
 
 void Game::processVipGroupChange(const std::vector<std::tuple<uint8_t, std::string, bool>>& groups, uint8_t groupsLeft)

@@ -5,6 +5,7 @@
 #include "client/game/game.h"
 #include "client/game/missile.h"
 #include "client/map/map.h"
+#include "client/protocol/mapstep.h"
 #include "client/protocol/protocolgame.h"
 #include "client/sound/gamesounds.h"
 #include "client/things/thingtypemanager.h"
@@ -62,12 +63,6 @@ void addMissile(uint16_t id, uint8_t sourceKind, const Position& from, const Pos
     g_map.addThing(missile, mapPos, -1);
 }
 
-// The signed tile offset of a missile's other end.
-Position offsetBy(const Position& pos, int8_t dx, int8_t dy)
-{
-    return {uint16_t(pos.x + dx), uint16_t(pos.y + dy), pos.z};
-}
-
 } // namespace
 
 void ProtocolGame::parseMagicEffect(const InputMessagePtr& msg)
@@ -98,7 +93,8 @@ void ProtocolGame::parseMagicEffect(const InputMessagePtr& msg)
                 const auto dx = int8_t(msg->getU8());
                 const auto dy = int8_t(msg->getU8());
                 const uint8_t sourceKind = readSourceKind();
-                const Position other = offsetBy(pos, dx, dy);
+                // The signed tile offset of the missile's other end.
+                const Position other = stepWithinMap(pos, dx, dy, "ProtocolGame::parseMagicEffect");
                 // An unknown missile is skipped like an unknown effect: its fields are read
                 // whatever the id, so the rest of the list and the messages behind it stay aligned.
                 if(entry == MissileFromHere)

@@ -8,6 +8,7 @@
 #include "client/lua/gameevents.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/map/map.h"
+#include "client/protocol/mapstep.h"
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirefeatures.h"
 #include "client/things/positionformat.h"
@@ -85,6 +86,8 @@ void ProtocolGame::parseFloorChangeUp(const InputMessagePtr& msg)
     if(oldZ == 0)
         throw stdext::exception("ProtocolGame::parseFloorChangeUp: no floor above {}", pos);
     pos.z = uint8_t(oldZ - 1);
+    // The floor above is seen one tile up and left: its centre lies one down and right.
+    const Position center = stepWithinMap(pos, 1, 1, "ProtocolGame::parseFloorChangeUp");
     const AwareRange& range = g_map.getStoredAwareRange();
     const int x = pos.x - range.left, y = pos.y - range.top;
     const int seaFloor = g_gameConfig.getMapSeaFloor();
@@ -97,7 +100,6 @@ void ProtocolGame::parseFloorChangeUp(const InputMessagePtr& msg)
         const int z = pos.z - floors;
         setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), oldZ - z, 0);
     }
-    const Position center(uint16_t(pos.x + 1), uint16_t(pos.y + 1), pos.z);
     g_map.setCentralPosition(center);
     callGameEvent("onTeleport", m_localPlayer, center, pos);
 }
@@ -109,6 +111,7 @@ void ProtocolGame::parseFloorChangeDown(const InputMessagePtr& msg)
     if(oldZ >= g_gameConfig.getMapMaxZ())
         throw stdext::exception("ProtocolGame::parseFloorChangeDown: no floor below {}", pos);
     pos.z = uint8_t(oldZ + 1);
+    const Position center = stepWithinMap(pos, -1, -1, "ProtocolGame::parseFloorChangeDown");
     const AwareRange& range = g_map.getStoredAwareRange();
     const int x = pos.x - range.left, y = pos.y - range.top;
     const int maxZ = g_gameConfig.getMapMaxZ();
@@ -121,7 +124,6 @@ void ProtocolGame::parseFloorChangeDown(const InputMessagePtr& msg)
         const int z = pos.z + floors;
         setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), oldZ - z, 0);
     }
-    const Position center(uint16_t(pos.x - 1), uint16_t(pos.y - 1), pos.z);
     g_map.setCentralPosition(center);
     callGameEvent("onTeleport", m_localPlayer, center, pos);
 }
@@ -139,7 +141,7 @@ void ProtocolGame::parseChangeMapAwareRange(const InputMessagePtr& msg)
 void ProtocolGame::parseMapMove(const InputMessagePtr& msg, int dx, int dy)
 {
     const Position old = g_game.getFeature(wire::MapMovePosition) ? getPosition(msg) : g_map.getCentralPosition();
-    const Position pos(uint16_t(old.x + dx), uint16_t(old.y + dy), old.z);
+    const Position pos = stepWithinMap(old, dx, dy, "ProtocolGame::parseMapMove");
     const AwareRange& range = g_map.getStoredAwareRange();
     const int x = dx > 0 ? pos.x + range.right : pos.x - range.left;
     const int y = dy > 0 ? pos.y + range.bottom : pos.y - range.top;

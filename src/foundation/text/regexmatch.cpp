@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -17,10 +18,14 @@ namespace {
 constexpr uint32_t MatchLimit = 10'000'000;
 constexpr uint32_t DepthLimit = 100'000;
 constexpr uint32_t HeapLimitKib = 64 * 1024;
+// The steps (pattern items tried) of all the searches of one call together: up to 10,000
+// searches each within the limits above could still take minutes.
+constexpr uint64_t CallStepBudget = 20'000'000;
 
 // The grammar of scripts' patterns: bytes, "." stopping at line ends, "$" only at the very end,
 // \u and \x escapes and back references to unset groups as the scripts' grammar reads them.
-constexpr uint32_t CompileOptions = PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY;
+// The automatic callouts before each item count the steps.
+constexpr uint32_t CompileOptions = PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY | PCRE2_AUTO_CALLOUT;
 
 struct CodeDeleter {
     void operator()(pcre2_code* code) const { pcre2_code_free(code); }
@@ -47,24 +52,42 @@ std::unique_ptr<pcre2_code, CodeDeleter> compile(std::string_view pattern)
                                                                   CompileOptions, &error, &errorOffset, context.get()));
 }
 
-std::unique_ptr<pcre2_match_context, MatchContextDeleter> limitedContext()
+int countStep(pcre2_callout_block*, void* stepsLeft)
+{
+    uint64_t& left = *static_cast<uint64_t*>(stepsLeft);
+    if(left == 0)
+        return PCRE2_ERROR_CALLOUT;
+    --left;
+    return 0;
+}
+
+// The limits of each search, and the step budget shared by all of them.
+std::unique_ptr<pcre2_match_context, MatchContextDeleter> limitedContext(uint64_t& stepsLeft)
 {
     std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
     if(context) {
         pcre2_set_match_limit(context.get(), MatchLimit);
         pcre2_set_depth_limit(context.get(), DepthLimit);
         pcre2_set_heap_limit(context.get(), HeapLimitKib);
+        pcre2_set_callout(context.get(), countStep, &stepsLeft);
     }
     return context;
 }
 
-void logGaveUp(int error, std::size_t matches, std::size_t textSize)
+std::string failureText(int error)
 {
+    if(error == PCRE2_ERROR_CALLOUT)
+        return fmt::format("the searches took more than {} steps", CallStepBudget);
     PCRE2_UCHAR message[256];
     if(pcre2_get_error_message(error, message, sizeof(message)) < 0)
-        message[0] = 0;
+        return {};
+    return reinterpret_cast<const char*>(message);
+}
+
+void logGaveUp(int error, std::size_t matches, std::size_t textSize)
+{
     g_logger.warningFormatted("regexMatch gave up after {} matches on a text of {} bytes: {}", matches, textSize,
-                              reinterpret_cast<const char*>(message));
+                              failureText(error));
 }
 
 } // namespace
@@ -76,7 +99,8 @@ std::vector<std::vector<std::string>> regexMatch(std::string_view text, std::str
         return matches;
 
     const auto code = compile(pattern);
-    const auto context = limitedContext();
+    uint64_t stepsLeft = CallStepBudget;
+    const auto context = limitedContext(stepsLeft);
     if(!code || !context)
         return matches;
     const std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create_from_pattern(code.get(), nullptr));

@@ -161,7 +161,7 @@ TEST_F(ServerEventsTest, GameMasterActionsMakeAGameMasterUntilTheSessionEnds)
     EXPECT_FALSE(g_game.isGM());
 }
 
-TEST_F(ServerEventsTest, VipsAreKeptByIdAndAStateChangeOfAnUnknownIdMakesAnEmptyOne)
+TEST_F(ServerEventsTest, VipsAreKeptByIdAndAStateChangeOfAnUnknownIdKeepsNothing)
 {
     g_game.processVipAdd(10, "Anna", 1, "friend", 3, true, {1, 2});
     EXPECT_EQ(events(), "onAddVip 10 Anna 1 friend 3 true {1, 2}");
@@ -175,9 +175,8 @@ TEST_F(ServerEventsTest, VipsAreKeptByIdAndAStateChangeOfAnUnknownIdMakesAnEmpty
 
     g_game.processVipStateChange(99, 1);
     EXPECT_EQ(events(), "onVipStateChange 99 1 {}");
-    ASSERT_TRUE(g_game.getVips().contains(99));
-    EXPECT_EQ(g_game.getVips().at(99).name, "");
-    EXPECT_EQ(g_game.getVips().at(99).status, 1u);
+    EXPECT_FALSE(g_game.getVips().contains(99));
+    EXPECT_EQ(g_game.getVips().size(), 1u);
 
     startGame();
     g_game.processDisconnect();

@@ -218,6 +218,31 @@ TEST_F(EffectMessagesTest, UnknownIdsAreLoggedAndTheListGoesOn)
     EXPECT_EQ(effectsAt({100, 100, 7}).size(), 1u);
 }
 
+// The other end of a missile lies within the map: an offset past its edge ends the message
+// instead of wrapping to the far side.
+TEST_F(EffectMessagesTest, AMissileOffTheMapsEdgeEndsItsMessage)
+{
+    struct Case
+    {
+        const char* name;
+        Position pos;
+        int8_t dx, dy;
+        const char* logged;
+    };
+    const std::vector<Case> cases{
+        {"west of x 0", {0, 100, 7}, -1, 0, "a step of -1,0 from 0,100,7 leaves the map"},
+        {"north of y 0", {100, 0, 7}, 0, -1, "a step of 0,-1 from 100,0,7 leaves the map"},
+        {"east of x 65535", {65535, 100, 7}, 1, 0, "a step of 1,0 from 65535,100,7 leaves the map"},
+        {"south of y 65535", {100, 65535, 7}, 0, 1, "a step of 0,1 from 100,65535,7 leaves the map"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.send(messages::effectList(c.pos.x, c.pos.y, c.pos.z, missile(4, 1, c.dx, c.dy)));
+        EXPECT_TRUE(pumpUntil([&] { return log.count(c.logged) == 1; }));
+        EXPECT_TRUE(missiles().empty());
+    }
+}
+
 TEST_F(EffectMessagesTest, TheMissileMessageFliesBetweenItsTwoPositions)
 {
     const auto distance = [](uint16_t id, bool wide) {

@@ -243,6 +243,42 @@ TEST_F(MapMessagesTest, AStepReadsTheRowOrColumnThatComesIntoView)
     }
 }
 
+// The centre never wraps to the far side of the map: a step or floor change past its edge is a
+// malformed message, which ends there and leaves the centre where it was.
+TEST_F(MapMessagesTest, AStepOffTheMapsEdgeEndsItsMessageAndKeepsTheCentre)
+{
+    struct Case
+    {
+        const char* name;
+        std::string message;
+        Position center;
+        const char* logged;
+    };
+    // Whole steps, with the empty row or column of each of the eight floors that come into view.
+    const auto row = [](uint8_t opcode) { return Writer{}.u8(opcode).bytes + Area(8 * 18).bytes(); };
+    const auto column = [](uint8_t opcode) { return Writer{}.u8(opcode).bytes + Area(8 * 14).bytes(); };
+    const std::vector<Case> cases{
+        {"west at x 0", column(0x68), {0, 100, 7}, "a step of -1,0 from 0,100,7 leaves the map"},
+        {"north at y 0", row(0x65), {100, 0, 7}, "a step of 0,-1 from 100,0,7 leaves the map"},
+        {"east at x 65535", column(0x66), {65535, 100, 7}, "a step of 1,0 from 65535,100,7 leaves the map"},
+        {"south at y 65535", row(0x67), {100, 65535, 7}, "a step of 0,1 from 100,65535,7 leaves the map"},
+        {"a floor up at the far corner", messages::floorChange(true, ""), {65535, 65535, 7},
+         "a step of 1,1 from 65535,65535,6 leaves the map"},
+        {"a floor down at the near corner", messages::floorChange(false, ""), {0, 0, 13},
+         "a step of -1,-1 from 0,0,14 leaves the map"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_map.setCentralPosition(c.center);
+        log.mark();
+        EXPECT_EQ(deliver(c.message + messages::tileAddThing(c.center.x, c.center.y, c.center.z, ground())), "");
+        EXPECT_EQ(log.count(c.logged), 1);
+        EXPECT_EQ(g_map.getCentralPosition(), c.center);
+        EXPECT_EQ(things(c.center), "-");
+        g_map.clean();
+    }
+}
+
 TEST_F(MapMessagesTest, TheAwareRangeKeepsTheOddTileRightAndBelow)
 {
     EXPECT_EQ(deliver(Writer{}.u8(0x33).u8(18).u8(14).bytes), "onMapChangeAwareRange 18 14");

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "client/game/game.h"
+#include "support/heapinuse.h"
 #include "support/testworld/playersessiontest.h"
 
 using namespace testworld;
@@ -39,9 +43,9 @@ TEST_F(VipMessagesTest, StatesReachTheEntryOfTheirPlayer)
     startSession(1100, {VipGroups});
     EXPECT_EQ(send(Writer{}.u8(0xD2).u32(7).str("Bob").u8(0).u8(1).u8(3).bytes), "onAddVip 7 Bob 0  0 false {3}");
     EXPECT_EQ(send(Writer{}.u8(0xD3).u32(7).bytes), "onVipStateChange 7 1 {3}");
-    // A player never added gets an empty entry of its own.
+    // A player never added is announced without groups, and kept nowhere.
     EXPECT_EQ(send(Writer{}.u8(0xD3).u32(8).bytes), "onVipStateChange 8 1 {}");
-    EXPECT_EQ(g_game.getVips().at(8).name, "");
+    EXPECT_FALSE(g_game.getVips().contains(8));
     EXPECT_EQ(g_game.getVips().at(7).status, 1u);
     expectAll({
         {"a state byte", 1100, {VipStates}, Writer{}.u8(0xD3).u32(7).u8(2).bytes, "onVipStateChange 7 2 {}"},
@@ -57,4 +61,38 @@ TEST_F(VipMessagesTest, GroupsArriveAsIdNameAndEditableWithTheGroupsLeft)
          "onVipGroupChange {{1, Friends, false}, {2, Guild, true}} 3"},
         {"none", 1100, {VipGroups}, Writer{}.u8(0xD4).u8(0).u8(5).bytes, "onVipGroupChange {} 5"},
     });
+}
+
+// A server may name players the client never added, as many as it likes: their states reach the
+// scripts, and the client keeps nothing of them.
+TEST_F(VipMessagesTest, StatesOfMillionsOfPlayersNeverAddedLeaveNothingAllocated)
+{
+    constexpr uint32_t Players = 7'800'000, PlayersPerPacket = 12'000;
+    constexpr std::ptrdiff_t HeapBound = 64 << 20;
+    startSession(1100, {});
+    ASSERT_EQ(runLua(R"(
+        vipStates, withoutGroups = 0, 0
+        function g_game.onVipStateChange(id, status, groups)
+            vipStates = vipStates + 1
+            if status == 1 and #groups == 0 then withoutGroups = withoutGroups + 1 end
+        end
+    )"),
+              "");
+    const std::size_t heapBefore = heapBytesInUse();
+    for(uint32_t first = 1; first <= Players; first += PlayersPerPacket) {
+        Writer packet;
+        for(uint32_t id = first; id < std::min(first + PlayersPerPacket, Players + 1); ++id)
+            packet.u8(0xD3).u32(id);
+        // The ping's answer shows the packet was read, and keeps the socket's buffers small.
+        world.send(packet.bytes + messages::opcodeOnly(0x1E));
+        ASSERT_EQ(world.receive(), messages::opcodeOnly(0x1E));
+    }
+    const auto heapGrowth = static_cast<std::ptrdiff_t>(heapBytesInUse()) - static_cast<std::ptrdiff_t>(heapBefore);
+    EXPECT_LT(heapGrowth, HeapBound);
+    EXPECT_TRUE(g_game.getVips().empty());
+    g_lua.getGlobal("vipStates");
+    EXPECT_EQ(g_lua.popInteger(), long(Players));
+    g_lua.getGlobal("withoutGroups");
+    EXPECT_EQ(g_lua.popInteger(), long(Players));
+    EXPECT_EQ(log.count("parse message exception"), 0);
 }
