@@ -2,6 +2,7 @@
 // it, and the operations that place the widget.
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -81,25 +82,28 @@ struct UIWidget::GeometryNotices
     List notices;
     std::size_t next{0};
 
-    // The batch whose event is still the last deferred event queued, while the dispatcher's
-    // deferred mark stays openMark; the event owns the batch.
-    static GeometryNotices* open;
-    static uint64_t openMark;
-    // The room of the last batch run, for the next one.
-    static List spare;
+    // Per thread, as the dispatcher's deferred mark is: the batch whose event is still the last
+    // deferred event this thread queued, while the mark this thread reads stays openMark. The event
+    // owns the batch; one run or dropped unrun (a dispatcher shut down) is never appended to.
+    static thread_local std::weak_ptr<GeometryNotices> open;
+    static thread_local uint64_t openMark;
+    // The room of the last batch this thread ran, for its next one.
+    static thread_local List spare;
 };
 
-UIWidget::GeometryNotices* UIWidget::GeometryNotices::open = nullptr;
-uint64_t UIWidget::GeometryNotices::openMark = 0;
-UIWidget::GeometryNotices::List UIWidget::GeometryNotices::spare;
+thread_local std::weak_ptr<UIWidget::GeometryNotices> UIWidget::GeometryNotices::open;
+thread_local uint64_t UIWidget::GeometryNotices::openMark = 0;
+thread_local UIWidget::GeometryNotices::List UIWidget::GeometryNotices::spare;
 
 void UIWidget::queueGeometryNotice(const Rect& oldRect)
 {
     // A notice asked for right after another one joins its batch; after any other deferred work
     // it starts a batch of its own, so that every notice runs where its own event would have.
-    if(GeometryNotices::open && g_dispatcher.deferredMark() == GeometryNotices::openMark) {
-        GeometryNotices::open->notices.emplace_back(self(), oldRect);
-        return;
+    if(g_dispatcher.deferredMark() == GeometryNotices::openMark) {
+        if(const auto batch = GeometryNotices::open.lock()) {
+            batch->notices.emplace_back(self(), oldRect);
+            return;
+        }
     }
     auto batch = std::make_shared<GeometryNotices>();
     batch->notices.swap(GeometryNotices::spare);
@@ -108,13 +112,17 @@ void UIWidget::queueGeometryNotice(const Rect& oldRect)
     g_dispatcher.deferEvent([batch] { runGeometryNotices(batch); });
     GeometryNotices::openMark = g_dispatcher.deferredMark();
     // A dispatcher that refused the event leaves no batch open.
-    GeometryNotices::open = GeometryNotices::openMark != before ? batch.get() : nullptr;
+    GeometryNotices::open.reset();
+    if(GeometryNotices::openMark != before)
+        GeometryNotices::open = batch;
 }
 
 void UIWidget::runGeometryNotices(const std::shared_ptr<GeometryNotices>& batch)
 {
     // Taken to run, the batch takes no more notices. A notice that throws leaves the ones after it
     // to run later, as the events after a throwing one are.
+    if(GeometryNotices::open.lock() == batch)
+        GeometryNotices::open.reset();
     try {
         while(batch->next < batch->notices.size()) {
             auto& [widget, oldRect] = batch->notices[batch->next++];

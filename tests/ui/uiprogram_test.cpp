@@ -33,3 +33,28 @@ g_app.onRun = function() g_app.exit() end
     EXPECT_NE(result.out.find("tree root 1 1 true"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("destroyed panel"), std::string::npos) << result.out;
 }
+
+// A widget resized by a cycle event from init.lua on: the first passes run on the main thread,
+// the rest on the processing thread, each with its own count of deferred events. Whether the
+// counts ever meet depends on the run, so the program runs several times.
+TEST(UIProgramTest, AWidgetResizedFromBothLoopThreadsEndsCleanly)
+{
+    TempDir dir;
+    fs::create_directories(dir / "bin");
+    const fs::path program = dir / "bin" / "korvo";
+    fs::copy_file(KORVO_PROGRAM, program);
+    dir.write("run/init.lua", R"(
+g_stats.resume()
+local w = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
+local step, ev = 0
+ev = g_dispatcher.cycleEvent(function() step = step + 1 w:setWidth(10 + step)
+  if step > 50 then ev:cancel() g_logger.info('resized ' .. w:getWidth()) g_app.exit() end end, 5)
+)");
+    ProcessOptions options;
+    options.workingDirectory = dir / "run";
+    for(int run = 0; run < 4; ++run) {
+        const ProcessResult result = runProcess(program.string(), {}, options);
+        ASSERT_EQ(result.exitCode, 0) << "run " << run << " signal " << result.signal << "\n" << result.out << result.err;
+        EXPECT_NE(result.out.find("resized 61"), std::string::npos) << result.out;
+    }
+}

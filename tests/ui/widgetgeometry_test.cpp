@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include "foundation/dispatch/eventdispatcher.h"
+#include "ui/uiwidget.h"
 
 #include "ui/support/layouttest.h"
 
@@ -82,6 +88,37 @@ TEST_F(WidgetGeometryTest, NoticesKeepTheirPlaceAmongTheDeferredWork)
         poll();
         EXPECT_EQ(text("take()"), c.expected) << c.script;
     }
+}
+
+// init.lua resizes on the main thread, later events on the processing thread: each thread counts its
+// own deferred events, so a batch the main thread opened (and that has run since) must not take a
+// notice from a thread whose own count happens to reach the mark it was opened at.
+TEST_F(WidgetGeometryTest, ABatchOpenedOnOneThreadTakesNoNoticeFromAnother)
+{
+    run("a = UIWidget.create() a:setRect(box(0, 0, 10, 10)) b = UIWidget.create() b:setRect(box(0, 0, 10, 10))");
+    poll();
+    run("a.onWidthChange = function(self, w) record('a', w) end b.onWidthChange = function(self, w) record('b', w) end");
+    const UIWidgetPtr b = widget("b");
+    bool reached = false;
+    // A thread that shares the main thread's count cannot reach the old mark: another one is tried.
+    for(int attempt = 0; attempt < 8 && !reached; ++attempt) {
+        const std::string width = std::to_string(20 + attempt);
+        run("a:resize(" + width + ", 10)");
+        const uint64_t openMark = g_dispatcher.deferredMark();
+        poll();
+        EXPECT_EQ(text("take()"), "a " + width);
+        std::thread([&] {
+            while(g_dispatcher.deferredMark() < openMark)
+                g_dispatcher.deferEvent([] {});
+            if(g_dispatcher.deferredMark() != openMark)
+                return;
+            reached = true;
+            b->resize(30, 10);
+        }).join();
+    }
+    ASSERT_TRUE(reached);
+    poll();
+    EXPECT_EQ(text("take()"), "b 30");
 }
 
 TEST_F(WidgetGeometryTest, SizeLimitsBoundTheRequestedSize)
