@@ -6,6 +6,30 @@
 #include "lua/luainterface.h"
 #include "lua/luascripterror.h"
 
+namespace {
+
+// Each engine call into a script that calls the engine again takes a few frames of the C stack;
+// a handler that fires its own event through an engine call would nest until the stack runs
+// out. Like Lua's own limit on nested C calls, the call past this depth is refused. The count is
+// per thread, as the stack it guards is.
+constexpr int MaxNestedScriptCalls = 200;
+thread_local int t_nestedScriptCalls = 0;
+
+// Raises the count for the length of one call, whichever way the call ends.
+class NestedScriptCall
+{
+public:
+    NestedScriptCall() : m_saved(t_nestedScriptCalls) { t_nestedScriptCalls = m_saved + 1; }
+    ~NestedScriptCall() { t_nestedScriptCalls = m_saved; }
+    NestedScriptCall(const NestedScriptCall&) = delete;
+    NestedScriptCall& operator=(const NestedScriptCall&) = delete;
+
+private:
+    int m_saved;
+};
+
+} // namespace
+
 int LuaInterface::protectedCall(int numArgs, int numRets)
 {
     return protectedCallAt(stackSize() - numArgs, numArgs, numRets);
@@ -26,7 +50,20 @@ void LuaInterface::removeSlots(int first, int count)
 
 int LuaInterface::protectedCallAboveHandler(int handler, int function, int numArgs, int numRets)
 {
-    const int status = lua_pcall(luaState, numArgs, LUA_MULTRET, handler);
+    if(t_nestedScriptCalls >= MaxNestedScriptCalls) {
+        lua_settop(luaState, handler - 1);
+        // Lua's own traceback: a script's debug.traceback could call the engine and come back here.
+        const std::string reason = fmt::format("C stack overflow: more than {} nested calls into scripts", MaxNestedScriptCalls);
+        luaL_traceback(luaState, luaState, reason.c_str(), 0);
+        const std::string message = popString();
+        g_logger.error(fmt::format("Lua exception: {}", message));
+        throw LuaScriptError(message);
+    }
+    int status;
+    {
+        const NestedScriptCall nested;
+        status = lua_pcall(luaState, numArgs, LUA_MULTRET, handler);
+    }
     // The slots from the handler up to the function go: below the results or the error, or on
     // top when there are none.
     const int top = stackSize();

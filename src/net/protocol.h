@@ -75,6 +75,8 @@ private:
 
     // Read on the relay's thread as well, where it only spares a post.
     std::atomic<bool> m_disconnected{false};
+    // Counts the calls of connect, so that an event handler that connects again is noticed.
+    uint32_t m_connectCount{0};
     uint32_t m_proxySessionId{0};
     PlaybackSourcePtr m_player;
     SessionRecorderPtr m_recorder;

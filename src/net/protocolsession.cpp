@@ -38,6 +38,7 @@ void postGuarded(const char* where, F&& work)
 
 void Protocol::connect(const std::string& host, uint16_t port)
 {
+    ++m_connectCount;
     if(isRelayedHost(host, sessionRelay()))
         connectProxied(port);
     else
@@ -46,6 +47,8 @@ void Protocol::connect(const std::string& host, uint16_t port)
 
 void Protocol::connectDirect(const std::string& host, uint16_t port)
 {
+    // A protocol connected again after a disconnect hears onConnect for the new connection too.
+    m_disconnected = false;
     // An earlier connection would otherwise keep its pending read and feed this protocol.
     if(m_connection)
         m_connection->close();
@@ -205,7 +208,10 @@ void Protocol::onRecv(const InputMessagePtr& message)
 
 void Protocol::onError(const std::error_code& error)
 {
+    const uint32_t connectsBefore = m_connectCount;
     if(scriptsRunning())
         callLuaField("onError", error.message(), error.value());
-    disconnect();
+    // A handler that connected again keeps its new session.
+    if(m_connectCount == connectsBefore)
+        disconnect();
 }

@@ -61,6 +61,9 @@ uint32_t UIProgressRect::getTimeElapsed() const
 
 void UIProgressRect::update()
 {
+    // A destroyed widget stops at its next step and lets the step's reference go.
+    if(isDestroyed())
+        stop();
     if(!m_running)
         return;
     m_elapsed = elapsedNow();
@@ -69,6 +72,12 @@ void UIProgressRect::update()
     const uint32_t remaining = m_duration - m_elapsed;
     showRemaining();
     callLuaField("onProgressUpdate", m_percent, remaining, m_elapsed);
+    // The handler may have destroyed or stopped the timer, or started it again with a step of
+    // its own.
+    if(isDestroyed())
+        stop();
+    if(!m_running || !m_updateEvent.expired())
+        return;
     if(m_elapsed < m_duration) {
         const auto widget = std::static_pointer_cast<UIProgressRect>(self());
         m_updateEvent = g_dispatcher.scheduleEvent(

@@ -4,6 +4,7 @@
 #include "foundation/dispatch/clock.h"
 #include "foundation/zrml/zrmldocument.h"
 #include "support/goldenimage.h"
+#include "support/heldwidgets.h"
 #include "support/widgettest.h"
 
 using namespace widgettest;
@@ -92,6 +93,51 @@ TEST_F(UIProgressRectTest, ATimerThatScriptsLetGoRunsToItsEnd)
         g_dispatcher.poll();
     }
     EXPECT_EQ(events(), "f");
+}
+
+// A running timer destroyed (by its own handler or later) makes no further step: no update
+// reaches the destroyed widget and nothing holds it once its pending step has passed.
+TEST_F(UIProgressRectTest, ADestroyedTimerStopsAndLetsItsWidgetGo)
+{
+    const char* const destroys[] = {"", "if e >= 200 then self:destroy() end"};
+    for(const char* inHandler : destroys) {
+        SCOPED_TRACE(inHandler);
+        setMillis(10000);
+        evalLua<std::string>(std::string("events = '' progress = UIProgressRect.create() progress:setId('progress')"
+                                         " function progress:onProgressUpdate(p, r, e) events = events .. e .. ' ' ") +
+                             inHandler + " end progress:setDuration(1000) progress:start() return ''");
+        setMillis(10100);
+        g_dispatcher.poll();
+        setMillis(10200);
+        g_dispatcher.poll();
+        evalLua<std::string>("if not progress:isDestroyed() then progress:destroy() end progress = nil return ''");
+        setMillis(10300);
+        g_dispatcher.poll();
+        EXPECT_EQ(destroyedWidgetsStillHeld(), std::vector<std::string>());
+        for(int64_t now = 10400; now <= 12000; now += 100) {
+            setMillis(now);
+            g_dispatcher.poll();
+        }
+        EXPECT_EQ(events(), "0 100 200 ");
+    }
+}
+
+// start() from its own update handler restarts the one timer: a single chain of steps runs on
+// from the restart, and the interrupted step schedules nothing of its own.
+TEST_F(UIProgressRectTest, AStartFromTheUpdateHandlerLeavesOneChainOfSteps)
+{
+    setMillis(20000);
+    const auto rect = timer();
+    lua(rect, "restarted = false local update = w.onProgressUpdate "
+              "function w:onProgressUpdate(p, r, e) update(self, p, r, e) "
+              "if e == 300 and not restarted then restarted = true self:start() end end "
+              "w:setDuration(500) w:start()");
+    for(int64_t now = 20100; now <= 21500; now += 100) {
+        setMillis(now);
+        g_dispatcher.poll();
+    }
+    EXPECT_EQ(events(), "u0,500,0 u20,400,100 u40,300,200 u60,200,300 u0,500,0 u20,400,100 u40,300,200 "
+                        "u60,200,300 u80,100,400 u100,0,500 f");
 }
 
 TEST_F(UIProgressRectTest, StopKeepsTheElapsedTime)
