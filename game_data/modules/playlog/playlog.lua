@@ -41,12 +41,24 @@ local function later(delay, action)
   pending[#pending + 1] = { at = g_clock.millis() + delay, action = action }
 end
 
--- The screenshot is read at the next frame after it is asked for; the line follows it.
+-- The screenshot is read at the next frame after it is asked for and written by a worker
+-- thread; the line follows once the file is there, so that a reader of the line finds its
+-- picture however busy the machine is (after ten seconds it is told without it).
 local function report(what, line)
   later(Settle, function()
     shot = shot + 1
-    g_app.doScreenshot(string.format("/playlog-%d-%s.png", shot, what))
-    later(200, function() tell(line) end)
+    local file = string.format("/playlog-%d-%s.png", shot, what)
+    g_app.doScreenshot(file)
+    local waited = 0
+    local function tellOnceWritten()
+      if g_resources.fileExists(file) or waited >= 10000 then
+        tell(line)
+        return
+      end
+      waited = waited + 50
+      later(50, tellOnceWritten)
+    end
+    later(50, tellOnceWritten)
   end)
 end
 
