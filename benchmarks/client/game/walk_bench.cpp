@@ -127,8 +127,10 @@ void BM_WalkUpdates(benchmark::State& state)
             ++steps;
         }
     }
+    // the floor steps at the pace the ground gives the path's walkers
+    const bool paced = creatures.back()->getStepDuration() == StepMillis;
     // a short run may end before the first update, or the first change of phase
-    const bool walked = steps >= Walkers && (mostPixels > 0 || state.iterations() < 3) &&
+    const bool walked = paced && steps >= Walkers && (mostPixels > 0 || state.iterations() < 3) &&
                         (mostPhase > 0 || state.iterations() * PollMillis <= PhaseMillis + 2 * PollMillis);
     for(const CreaturePtr& creature : creatures)
         creature->stopWalk();
@@ -136,7 +138,7 @@ void BM_WalkUpdates(benchmark::State& state)
     g_clock.setCachedMicros((now + 100000) * 1000);
     g_dispatcher.poll();
     if(!walked)
-        state.SkipWithError("the creatures did not walk");
+        state.SkipWithError("the creatures did not walk, or not at the floor's pace");
     state.SetItemsProcessed(state.iterations() * Walkers);
 }
 BENCHMARK(BM_WalkUpdates)->Unit(benchmark::kMicrosecond);
