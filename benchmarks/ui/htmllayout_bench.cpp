@@ -95,23 +95,35 @@ void tableColumnsFloor(benchmark::State& state)
 }
 BENCHMARK(tableColumnsFloor)->Unit(benchmark::kMicrosecond);
 
-// A wrapping row of N growing items.
+// The row given a new width, laid out again.
+void layoutRowAt(const UIWidgetPtr& box, int width)
+{
+    box->setRect(Rect(0, 0, width, 10));
+    box->getHtmlBox().width = {SizeUnit::Px, width};
+    box->layoutFlex();
+}
+
+// A wrapping row of N growing items whose width changes on every pass, between 500 and 460
+// pixels, so that its lines wrap again and its items move, as a resized window's row does.
 void flexWrapRow(benchmark::State& state)
 {
     ensureLua();
     const auto count = int(state.range(0));
     const UIWidgetPtr box = htmlWidget(DisplayFlex, nullptr);
-    box->setRect(Rect(0, 0, 500, 10));
-    box->getHtmlBox().width = {SizeUnit::Px, 500};
     box->getHtmlBox().flex.wrap = FlexWrap::Wrap;
     for(int i = 0; i < count; ++i)
         htmlWidget(DisplayBlock, box, 40 + i % 30, 16)->getHtmlBox().flexItem.grow = 1;
-    for(auto _ : state)
-        box->layoutFlex();
+    int width = 500;
+    for(auto _ : state) {
+        width = width == 500 ? 460 : 500;
+        layoutRowAt(box, width);
+    }
     const UIWidgetPtr last = box->getLastChild();
+    const Rect before = last->getRect();
+    layoutRowAt(box, width == 500 ? 460 : 500);
     // each rectangle is rounded on its own: the end may miss by a pixel
-    if(std::abs(last->getRect().right() - box->getRect().right()) > 1)
-        state.SkipWithError("the last line does not fill the row");
+    if(std::abs(last->getRect().right() - box->getRect().right()) > 1 || last->getRect() == before)
+        state.SkipWithError("the last line does not fill the row, or the items did not move");
     box->destroy();
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }

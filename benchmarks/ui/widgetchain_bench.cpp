@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/memory/recycledblocks.h"
@@ -65,12 +64,10 @@ void BM_PlainChainBuildAndDisable(benchmark::State& state)
             state.SkipWithError("the bottom of the chain is not disabled");
             break;
         }
-        // taken apart from the bottom, as a recursive release would overflow the stack
-        std::vector<std::shared_ptr<PlainNode>> nodes;
-        for(auto node = top; node; node = node->child)
-            nodes.push_back(node);
-        for(auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-            (*it)->child.reset();
+        // unlinked from the top, each node's child moved out before the node goes, as a
+        // recursive release would overflow the stack
+        for(auto node = std::move(top); node;)
+            node = std::move(node->child);
     }
     state.SetItemsProcessed(state.iterations() * depth);
 }

@@ -174,9 +174,37 @@ bool stateKeyHolds(std::string_view key, uint32_t states)
     return true;
 }
 
-// The floor: the same 1,001 widgets of the same style walked by hand. Each merges its style's
-// state entries that hold for the new states over the style's own values of the keys the last
-// merge changed, then gives every merged key's value, read by the ZRML cast, to its setter.
+// The merge of a style's state entries that hold for some states: each key a state entry sets,
+// with the holding entries' value over the style's own (a key the style lacks is left out when no
+// holding entry sets it).
+using MergedKeys = std::vector<std::pair<std::string_view, const ZRMLNode*>>;
+
+MergedKeys mergeStateEntries(const ZRMLNode& style, uint32_t states)
+{
+    MergedKeys keys;
+    const auto set = [&](std::string_view key, const ZRMLNode* value) {
+        const auto same = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == key; });
+        if(same == keys.end())
+            keys.emplace_back(key, value);
+        else if(value)
+            same->second = value;
+    };
+    for(const ZRMLNodePtr& entry : style.allChildren())
+        if(entry->tag().starts_with('$'))
+            for(const ZRMLNodePtr& child : entry->allChildren())
+                set(child->tag(), style.get(child->tag()).get());
+    for(const ZRMLNodePtr& entry : style.allChildren())
+        if(entry->tag().starts_with('$') && stateKeyHolds(entry->tag(), states))
+            for(const ZRMLNodePtr& child : entry->allChildren())
+                set(child->tag(), child.get());
+    std::erase_if(keys, [](const auto& key) { return key.second == nullptr; });
+    return keys;
+}
+
+// The floor: the same 1,001 widgets of the same style walked by hand. Each keeps the merge of its
+// style's state entries for each states it has had, made on first use, as the widget keeps its
+// state styles; a toggle takes the kept merge of the new states and gives every merged key's
+// value, read by the ZRML cast, to its setter.
 void toggleDisabledFloor(benchmark::State& state)
 {
     ensureLua();
@@ -189,29 +217,19 @@ void toggleDisabledFloor(benchmark::State& state)
         for(int i = 0; i < 99; ++i)
             widgets.push_back(g_ui.createWidget("Item", line));
     }
-    std::vector<std::vector<std::pair<std::string_view, const ZRMLNode*>>> merged(widgets.size());
+    std::vector<std::vector<std::pair<uint32_t, MergedKeys>>> kept(widgets.size());
     bool enabled = true;
     for(auto _ : state) {
         enabled = !enabled;
         const uint32_t states = enabled ? 0 : uint32_t(Fw::DisabledState);
         for(std::size_t i = 0; i < widgets.size(); ++i) {
-            const ZRMLNode& style = *widgets[i]->getStyle();
-            auto& keys = merged[i];
-            for(auto& [key, value] : keys)
-                value = style.get(key).get();
-            std::erase_if(keys, [](const auto& key) { return key.second == nullptr; });
-            for(const ZRMLNodePtr& entry : style.allChildren()) {
-                if(!entry->tag().starts_with('$') || !stateKeyHolds(entry->tag(), states))
-                    continue;
-                for(const ZRMLNodePtr& child : entry->allChildren()) {
-                    const auto same = std::find_if(keys.begin(), keys.end(), [&](const auto& key) { return key.first == child->tag(); });
-                    if(same == keys.end())
-                        keys.emplace_back(child->tag(), child.get());
-                    else
-                        same->second = child.get();
-                }
+            auto& merges = kept[i];
+            auto merge = std::find_if(merges.begin(), merges.end(), [&](const auto& m) { return m.first == states; });
+            if(merge == merges.end()) {
+                merges.emplace_back(states, mergeStateEntries(*widgets[i]->getStyle(), states));
+                merge = merges.end() - 1;
             }
-            for(const auto& [key, value] : keys) {
+            for(const auto& [key, value] : merge->second) {
                 if(key == "text-offset") {
                     Point offset;
                     zrml::castValue(value->rawValue(), offset);

@@ -1,7 +1,8 @@
-// The walk updates of 400 creatures stepping to and fro on the map, run by the dispatcher at the
-// pace of a 16 ms poll, beside the simplest code doing the same work: the same scheduled events
-// (a shared event per update and per step's end, in a queue ordered by due time) keeping the
-// walked pixels, the offset and the tile a walker is drawn over in plain arrays.
+// The walk updates of 400 creatures in an outfit with a walk animation stepping to and fro over
+// ground on the map, run by the dispatcher at the pace of a 16 ms poll, beside the simplest code
+// doing the same work: the same scheduled events (a shared event per update and per step's end,
+// in a queue ordered by due time) keeping the walked pixels, the offset, the animation phase and
+// the tile a walker is drawn over in plain arrays.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "../../../tests/client/things/support/datwriter.h"
+#include "../../../tests/client/things/support/spritewriter.h"
 #include "../things/benchenv.h"
 #include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
@@ -18,6 +21,10 @@
 #include "client/lua/tilebindings.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/things/assetversion.h"
+#include "client/things/spritemanager.h"
+#include "client/things/thingrules.h"
+#include "client/things/thingtypemanager.h"
 #include "client/things/tile/tile.h"
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
@@ -29,15 +36,47 @@ constexpr int Walkers = 400;
 constexpr int PollMillis = 16;
 constexpr uint16_t Speed = 220;
 constexpr int StepMillis = 700; // speed 220 on ground of speed 150, rounded to the 50 ms beat
+// The outfit's walk: three phases, the first the standing one, so the walk steps through two
+// every 205 ms (the step's duration over the two, at most 205).
+constexpr int WalkPhases = 2;
+constexpr int PhaseMillis = 205;
+constexpr uint16_t GroundId = 100;
 
 Position homeOf(int i) { return Position(uint16_t(1000 + 2 * (i % 20)), uint16_t(1000 + i / 20), 7); }
 Position awayOf(int i) { return Position(uint16_t(homeOf(i).x + 1), homeOf(i).y, 7); }
+
+// Ground of speed 150 and a creature look of a frame per direction and three phases.
+void loadAssets()
+{
+    std::array<std::vector<assetgen::DatThing>, 4> types;
+    types[0].resize(1);
+    types[0][0].attr(0, assetgen::u16Data(150));
+    types[0][0].groups[0].sprites = {1};
+    types[1].resize(1);
+    types[1][0].groups[0].patternX = 4;
+    types[1][0].groups[0].phases = WalkPhases + 1;
+    types[1][0].groups[0].sprites.assign(4 * (WalkPhases + 1), 1);
+    types[2].resize(1);
+    const std::vector<assetgen::SpritePixels> sprites{
+        assetgen::makeSprite(32, [](int x, int y) { return std::array<uint8_t, 4>{uint8_t(x * 8), uint8_t(y * 8), 90, 255}; })};
+    BenchRoot::get().write("walk.dat", assetgen::writeDat(1, types, assetgen::DatLayout{1100}));
+    BenchRoot::get().write("walk.spr", assetgen::writeSpr(1, sprites, false, false));
+    AssetVersion version;
+    version.clientVersion = 1100;
+    g_things.init();
+    SpriteManager::Options options;
+    options.version = version;
+    g_sprites.setOptions(options);
+    if(!g_things.loadDat("/walk", version) || !g_sprites.loadSpr("/walk"))
+        std::abort();
+    thingRules().version = version;
+}
 
 void ready()
 {
     static const bool done = [] {
         BenchRoot::get(); // the Lua state the creatures' events are pushed into
-        g_logger.setLevel(Fw::LogFatal); // the creatures have no thing types, which is logged for each
+        loadAssets();
         registerThingsLuaInterface();
         registerTileLuaInterface();
         registerCreatureLuaInterface();
@@ -57,20 +96,27 @@ void BM_WalkUpdates(benchmark::State& state)
     g_clock.setCachedMicros(now * 1000);
     std::vector<CreaturePtr> creatures;
     for(int i = 0; i < Walkers; ++i) {
+        for(const Position& at : {homeOf(i), awayOf(i)})
+            g_map.addThing(Item::create(GroundId), at, -1);
         auto creature = std::make_shared<Creature>();
         creature->setId(uint32_t(i + 1));
+        Outfit outfit;
+        outfit.setCategory(Krv::ThingCategoryCreature);
+        outfit.setId(1);
+        creature->setOutfit(outfit);
         creature->setSpeed(Speed);
         g_map.addCreature(creature);
         g_map.addThing(creature, homeOf(i), -1);
         creatures.push_back(std::move(creature));
     }
     int64_t steps = 0;
-    int mostPixels = 0;
+    int mostPixels = 0, mostPhase = 0;
     for(auto _ : state) {
         now += PollMillis;
         g_clock.setCachedMicros(now * 1000);
         g_dispatcher.poll();
         mostPixels = std::max<int>(mostPixels, creatures.back()->getWalkedPixels());
+        mostPhase = std::max<int>(mostPhase, creatures.back()->getWalkAnimationPhase());
         for(int i = 0; i < Walkers; ++i) {
             Creature& creature = *creatures[std::size_t(i)];
             if(creature.isWalking())
@@ -81,14 +127,18 @@ void BM_WalkUpdates(benchmark::State& state)
             ++steps;
         }
     }
-    const bool walked = steps >= Walkers && (mostPixels > 0 || state.iterations() < 3);
+    // the floor steps at the pace the ground gives the path's walkers
+    const bool paced = creatures.back()->getStepDuration() == StepMillis;
+    // a short run may end before the first update, or the first change of phase
+    const bool walked = paced && steps >= Walkers && (mostPixels > 0 || state.iterations() < 3) &&
+                        (mostPhase > 0 || state.iterations() * PollMillis <= PhaseMillis + 2 * PollMillis);
     for(const CreaturePtr& creature : creatures)
         creature->stopWalk();
     g_map.clean();
     g_clock.setCachedMicros((now + 100000) * 1000);
     g_dispatcher.poll();
     if(!walked)
-        state.SkipWithError("the creatures did not walk");
+        state.SkipWithError("the creatures did not walk, or not at the floor's pace");
     state.SetItemsProcessed(state.iterations() * Walkers);
 }
 BENCHMARK(BM_WalkUpdates)->Unit(benchmark::kMicrosecond);
@@ -162,6 +212,7 @@ void BM_WalkUpdatesFloor(benchmark::State& state)
         int pixels{0};
         int offsetX{0};
         int phase{0};
+        int64_t phaseStart{0};
         bool walking{false};
         bool home{true};
         std::vector<Walker*>* tile{nullptr};
@@ -175,6 +226,10 @@ void BM_WalkUpdatesFloor(benchmark::State& state)
     int64_t steps = 0;
     std::function<void(Walker&)> update = [&](Walker& w) {
         cancel(w.update);
+        if(now - w.phaseStart >= PhaseMillis) {
+            w.phase = w.phase + 1 > WalkPhases ? 1 : w.phase + 1;
+            w.phaseStart = now;
+        }
         w.pixels = std::max(w.pixels, std::min(32, int(float(now - w.start) / (StepMillis / 32.0f))));
         w.offsetX = (w.pixels - 32) * (w.home ? -1 : 1);
         const std::size_t index = std::size_t(&w - walkers.data());

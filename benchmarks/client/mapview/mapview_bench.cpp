@@ -208,31 +208,85 @@ bool showsInformation(const Position& at, const Position& camera)
            int(at.y) >= camera.y - (r.top - 1) && int(at.y) <= camera.y + (r.bottom - 2);
 }
 
-// The floors' drawing by hand: per visible tile of each floor its things' frames (the types have
-// one phase: the frame of the thing's patterns in it) appended to the buffer, the lit ones' lights
-// added after the floor's shading tiles have reset the light of the floors below them, and per
-// creature whose information shows the two rectangles of a health bar.
-void recordByHand(const MapView& view, CoordsBuffer& things, LightView* light, CoordsBuffer* bars)
+// The phase textures a frame by hand draws with, each type's fetched at its first draw and held
+// until the frame ends, as the map frame holds them for the path.
+class HeldTextures
+{
+public:
+    const TextureData* get(ThingType& type)
+    {
+        std::vector<const TextureData*>& slots = m_byId[std::size_t(type.getCategory())];
+        if(type.getId() >= slots.size())
+            slots.resize(std::size_t(type.getId()) + 1);
+        const TextureData*& slot = slots[type.getId()];
+        if(slot)
+            return slot;
+        TextureDataPtr data = type.getTexture(0);
+        if(!data->texture)
+            return data.get(); // asked again at the next draw, until it is built; the type holds it
+        slot = data.get();
+        m_held.emplace_back(&type, std::move(data));
+        return slot;
+    }
+    void endFrame()
+    {
+        for(const auto& [type, data] : m_held)
+            m_byId[std::size_t(type->getCategory())][type->getId()] = nullptr;
+        m_held.clear();
+    }
+
+private:
+    std::array<std::vector<const TextureData*>, Krv::ThingLastCategory> m_byId;
+    std::vector<std::pair<const ThingType*, TextureDataPtr>> m_held;
+};
+
+// Whether the path records the things of a tile: every tile where the view draws its edge (a
+// view wider or higher than the aware range does), else one whose place on the camera's floor
+// lies inside the viewport (its things are one tile wide and high, not displaced nor elevated),
+// or one that holds a creature, as both views here show the creatures' information.
+bool recordsThings(const Tile& tile, const MapView& view)
+{
+    if(view.isDrawingViewportEdge() || tile.hasCreatures())
+        return true;
+    const AwareRange& viewport = view.getViewport();
+    const Position& p = tile.getPosition();
+    const int dz = int(p.z) - Center.z;
+    const int tx = p.x + dz, ty = p.y + dz;
+    return Center.x - tx < viewport.left && Center.y - ty < viewport.top && tx - Center.x < viewport.right &&
+           ty - Center.y < viewport.bottom;
+}
+
+// The floors' drawing by hand: per visible tile of each floor whose things the path records, its
+// things' frames (the types have one phase: the frame of the thing's patterns in it) appended to
+// the buffer; the lit ones' lights, of every visible tile as the light pass takes them, added
+// after the floor's shading tiles have reset the light of the floors below them; and per creature
+// whose information shows the two rectangles of a health bar.
+void recordByHand(const MapView& view, HeldTextures& textures, CoordsBuffer& things, LightView* light,
+                  CoordsBuffer* bars)
 {
     for(int z = 7; z >= 0; --z) {
         if(light)
             for(const TilePtr& tile : view.getFloor(uint8_t(z)).shadeTiles)
                 light->resetShade(view.transformPositionTo2D(tile->getPosition()));
         for(const TilePtr& tile : view.getFloor(uint8_t(z)).visibleTiles) {
+            const bool recorded = recordsThings(*tile, view);
+            if(!recorded && !light)
+                continue;
             const Point dest = view.transformPositionTo2D(tile->getPosition());
             for(const ThingPtr& thing : tile->getThings()) {
-                const ThingTypePtr& type = thing->getThingType();
-                const TextureDataPtr data = type->getTexture(0);
+                ThingType& type = *thing->getThingType();
+                const TextureData* data = textures.get(type);
                 const std::size_t index =
-                    type->getFrameIndex(0, thing->getPatternX(), thing->getPatternY(), thing->getPatternZ());
+                    type.getFrameIndex(0, thing->getPatternX(), thing->getPatternY(), thing->getPatternZ());
                 if(!data->texture || index >= data->frames.size())
                     continue;
                 const TextureData::FrameRect& frame = data->frames[index];
-                const Rect screen(dest + frame.offset - type->getDisplacement(), frame.source.size());
-                things.addRect(screen, frame.source);
-                if(light && type->hasLight())
-                    light->addLightSource(screen.center(), type->getLight());
-                if(bars && thing->isCreature() && showsInformation(tile->getPosition(), Center)) {
+                const Rect screen(dest + frame.offset - type.getDisplacement(), frame.source.size());
+                if(recorded)
+                    things.addRect(screen, frame.source);
+                if(light && type.hasLight())
+                    light->addLightSource(screen.center(), type.getLight());
+                if(recorded && bars && thing->isCreature() && showsInformation(tile->getPosition(), Center)) {
                     const auto& creature = static_cast<const Creature&>(*thing);
                     bars->addRect(Rect(dest + Point(1, -8), Size(30, 4)));
                     bars->addRect(Rect(dest + Point(2, -7), Size(1 + creature.getHealthPercent() * 29 / 100, 2)));
@@ -240,6 +294,21 @@ void recordByHand(const MapView& view, CoordsBuffer& things, LightView* light, C
             }
         }
     }
+    textures.endFrame();
+}
+
+// The quads the path records into the map pool for the view's frame (its lights left in the view's
+// light view), for the floors to check that they recorded the same.
+std::size_t pathQuads(MapView& view)
+{
+    g_drawPool.get(DrawPoolType::MAP)->repaint();
+    view.preDraw();
+    view.recordMap();
+    view.recordLight();
+    recordedObjects(DrawPoolType::MAP);
+    recordedObjects(DrawPoolType::CREATURE_INFORMATION);
+    recordedObjects(DrawPoolType::LIGHT);
+    return recordedVertices(DrawPoolType::MAP) / 6;
 }
 
 void BM_RecordMapViewFrameFloor(benchmark::State& state)
@@ -252,16 +321,19 @@ void BM_RecordMapViewFrameFloor(benchmark::State& state)
     light.setDark(true);
     light.setGlobalLight(Color::black);
     const Rect lightRect(0, 0, Width, Height);
+    const std::size_t expected = pathQuads(*view);
+    HeldTextures textures;
     CoordsBuffer buffer;
     for(auto _ : state) {
         buffer.clear();
         light.clear();
-        recordByHand(*view, buffer, &light, nullptr);
+        recordByHand(*view, textures, buffer, &light, nullptr);
         light.draw(lightRect, lightRect);
         benchmark::DoNotOptimize(buffer.getVertices());
     }
-    if(buffer.getVertexCount() == 0 || light.getSources().empty())
-        state.SkipWithError("no tiles");
+    if(buffer.getVertexCount() == 0 || std::size_t(buffer.getVertexCount() / 6) != expected ||
+       light.getSources().size() != view->getLightView().getSources().size())
+        state.SkipWithError("not the quads and lights the path records");
     state.counters["quads"] = double(buffer.getVertexCount() / 6);
     state.counters["lights"] = double(light.getSources().size());
 }
@@ -319,12 +391,14 @@ void BM_RecordCreatureFrameFloor(benchmark::State& state)
     ready();
     const std::vector<CreaturePtr> creatures = placeCreatures();
     const auto view = makeView(21);
-    view->preDraw();
+    view->setDrawHealthBars(true);
+    const std::size_t expected = pathQuads(*view);
+    HeldTextures textures;
     CoordsBuffer things, bars;
     for(auto _ : state) {
         things.clear();
         bars.clear();
-        recordByHand(*view, things, nullptr, &bars);
+        recordByHand(*view, textures, things, nullptr, &bars);
         benchmark::DoNotOptimize(bars.getVertices());
     }
     const auto shown = std::count_if(creatures.begin(), creatures.end(), [](const CreaturePtr& creature) {
@@ -332,8 +406,8 @@ void BM_RecordCreatureFrameFloor(benchmark::State& state)
     });
     for(const CreaturePtr& creature : creatures)
         g_map.removeThing(creature);
-    if(shown == 0 || bars.getVertexCount() != int(shown) * 12)
-        state.SkipWithError("not every creature was recorded");
+    if(shown == 0 || bars.getVertexCount() != int(shown) * 12 || std::size_t(things.getVertexCount() / 6) != expected)
+        state.SkipWithError("not every creature was recorded, or not the quads the path records");
     state.counters["quads"] = double(things.getVertexCount() / 6);
     state.counters["bars"] = double(bars.getVertexCount() / 6);
 }
@@ -413,8 +487,9 @@ void BM_ReplayMapViewFrame(benchmark::State& state)
 BENCHMARK(BM_ReplayMapViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: as many 32-pixel quads as the view's frame, drawn by the minimal program in one call
-// into a frame buffer of the view's size; that frame buffer drawn over the view on the target, and
-// a light map's texture over it, as the path shows its frame.
+// without blending into a frame buffer of the size of the map pool's (the view's tiles), as the
+// path draws into it; that frame buffer drawn over the view on the target, and a light map's
+// texture over it, as the path shows its frame.
 void BM_ReplayMapViewFrameFloor(benchmark::State& state)
 {
     ready();
@@ -429,9 +504,16 @@ void BM_ReplayMapViewFrameFloor(benchmark::State& state)
     view->recordMap();
     g_drawPool.drawPool(DrawPoolType::MAP);
     const std::size_t quadCount = recordedVertices(DrawPoolType::MAP) / 6;
+    const Size frameSize = g_drawPool.get(DrawPoolType::MAP)->getFrameBuffer()->getSize();
+    if(frameSize.width() <= 32 || frameSize.height() <= 32) {
+        state.SkipWithError("the map pool's frame buffer has no size");
+        return;
+    }
     CoordsBuffer quads;
     for(std::size_t i = 0; i < quadCount; ++i)
-        quads.addRect(Rect(int(i * 37 % 768), int(i * 53 % 568), 32, 32), Rect(0, 0, 32, 32));
+        quads.addRect(Rect(int(i * 37 % std::size_t(frameSize.width() - 32)),
+                           int(i * 53 % std::size_t(frameSize.height() - 32)), 32, 32),
+                      Rect(0, 0, 32, 32));
     CoordsBuffer wholeView; // the minimal program maps texture coordinates 0-32 onto a whole texture
     wholeView.addRect(Rect(0, 0, 800, 600), Rect(0, 0, 32, 32));
     const TexturePtr texture = std::make_shared<Texture>(Size(32, 32));
@@ -442,7 +524,7 @@ void BM_ReplayMapViewFrameFloor(benchmark::State& state)
     GLuint frameTexture = 0;
     glGenTextures(1, &frameTexture);
     glBindTexture(GL_TEXTURE_2D, frameTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 800, 600, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frameSize.width(), frameSize.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     GLuint frameBuffer = 0;
@@ -457,7 +539,7 @@ void BM_ReplayMapViewFrameFloor(benchmark::State& state)
         for(auto _ : state) {
             glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
             glClear(GL_COLOR_BUFFER_BIT);
-            raw.draw(texture->getId(), quads);
+            raw.draw(texture->getId(), quads, frameSize.width(), frameSize.height(), false);
             glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
             raw.draw(frameTexture, wholeView);
             raw.draw(lightMap->getId(), wholeView);

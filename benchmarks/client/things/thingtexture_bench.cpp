@@ -133,9 +133,9 @@ void BM_FillTiles(benchmark::State& state)
 }
 BENCHMARK(BM_FillTiles)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same things put on plain lists in the tiles' order, each at the place of its
-// stacking priority read from its type (grounds, borders, bottom and top items after their equals,
-// a common item before the other common items).
+// The floor: the same things put on plain lists with room for four, as a tile's stack has, in the
+// tiles' order, each at the place of its stacking priority read from its type (grounds, borders,
+// bottom and top items after their equals, a common item before the other common items).
 void BM_FillTilesFloorLists(benchmark::State& state)
 {
     const std::vector<ThingPtr> things = mapThings();
@@ -148,6 +148,7 @@ void BM_FillTilesFloorLists(benchmark::State& state)
         std::vector<std::vector<ThingPtr>> tiles(MapTiles);
         for(int t = 0; t < MapTiles; ++t) {
             std::vector<ThingPtr>& list = tiles[std::size_t(t)];
+            list.reserve(4); // the room a tile's stack has in the tile
             for(int k = 0; k < 3; ++k) {
                 const ThingPtr& thing = things[std::size_t(t * 3 + k)];
                 const int own = priority(*thing);

@@ -23,18 +23,33 @@ constexpr int EventsPerBatch = 100;
 // bounds what piles up; thread 0 runs it all once every thread is through.
 // Thread 0 checks that the poll ran every queued event. The dispatcher lives for the whole
 // program, as the engine's do, and keeps its lists from run to run as the floor keeps its vector.
+// Before the timing, thread 0 queues and runs as many events as the run will queue, as the floor
+// does with its own: whichever runs first does not pay alone for the memory both then reuse.
 std::atomic<int64_t> g_ran{0};
+
+int64_t eventsOfRun(const benchmark::State& state)
+{
+    return int64_t(state.max_iterations) * EventsPerBatch * state.threads();
+}
+
+void countRun()
+{
+    g_ran.fetch_add(1, std::memory_order_relaxed);
+}
 
 void BM_QueueEvents(benchmark::State& state)
 {
     static EventDispatcher dispatcher;
     if(state.thread_index() == 0) {
         dispatcher.init();
+        for(int64_t i = 0; i < eventsOfRun(state); ++i)
+            dispatcher.addEvent(countRun);
+        dispatcher.poll();
         g_ran = 0;
     }
     for(auto _ : state)
         for(int i = 0; i < EventsPerBatch; ++i)
-            dispatcher.addEvent([] { g_ran.fetch_add(1, std::memory_order_relaxed); });
+            dispatcher.addEvent([] { countRun(); });
     state.SetItemsProcessed(state.iterations() * EventsPerBatch);
     if(state.thread_index() == 0) {
         dispatcher.poll();
@@ -59,11 +74,22 @@ void BM_QueueEventsMutexVector(benchmark::State& state)
 {
     static std::mutex mutex;
     static std::vector<std::shared_ptr<PlainEvent>> queue;
+    const auto queueOne = [] {
+        auto event = std::make_shared<PlainEvent>("Event", [] { countRun(); });
+        std::lock_guard lock(mutex);
+        queue.push_back(event);
+        return event;
+    };
+    if(state.thread_index() == 0) {
+        for(int64_t i = 0; i < eventsOfRun(state); ++i)
+            queueOne();
+        for(auto& event : queue)
+            event->callback();
+        queue.clear();
+    }
     for(auto _ : state)
         for(int i = 0; i < EventsPerBatch; ++i) {
-            auto event = std::make_shared<PlainEvent>("Event", [] { g_ran.fetch_add(1, std::memory_order_relaxed); });
-            std::lock_guard lock(mutex);
-            queue.push_back(event);
+            auto event = queueOne();
             benchmark::DoNotOptimize(event); // handed out, as the dispatcher does
         }
     state.SetItemsProcessed(state.iterations() * EventsPerBatch);

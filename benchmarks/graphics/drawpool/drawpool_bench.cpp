@@ -59,6 +59,16 @@ int recordedVertices(DrawPoolType type)
     return vertices;
 }
 
+// The objects of a pool's frame that draw coordinates (a pool with a frame buffer adds its
+// preparation as an action).
+std::size_t drawCalls(DrawPoolType type)
+{
+    std::size_t calls = 0;
+    for(const DrawObject& object : g_drawPool.get(type)->getDrawingObjects())
+        calls += object.coords ? 1 : 0;
+    return calls;
+}
+
 void recordQuads(const TexturePtr& texture, int colours)
 {
     static const Color palette[] = {Color::white, Color::red, Color::green, Color::blue};
@@ -67,7 +77,9 @@ void recordQuads(const TexturePtr& texture, int colours)
         g_drawPool.addTexturedRect(quadAt(i), texture, Rect(0, 0, 32, 32), palette[c]);
 }
 
-// Recording only, no OpenGL: one state (one object) or four alternating colours (10,000 objects).
+// Recording only, no OpenGL: one state (one object) or four alternating colours (10,000 objects),
+// into the interface's pool, which folds each rectangle into the hash of its frame buffer's frame
+// as the map's does.
 void recordTexturedQuads(benchmark::State& state)
 {
     g_drawPool.initPools();
@@ -75,12 +87,13 @@ void recordTexturedQuads(benchmark::State& state)
     const int colours = int(state.range(0));
     std::size_t objects = 0;
     int vertices = 0;
+    DrawPool& pool = *g_drawPool.get(DrawPoolType::FOREGROUND);
     for(auto _ : state) {
-        g_drawPool.preDraw(DrawPoolType::LIGHT, [&] { recordQuads(texture, colours); });
-        DrawPool& pool = *g_drawPool.get(DrawPoolType::LIGHT);
+        pool.repaint();
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { recordQuads(texture, colours); });
         pool.takeFrame();
-        objects = pool.getDrawingObjects().size();
-        vertices = recordedVertices(DrawPoolType::LIGHT);
+        objects = drawCalls(DrawPoolType::FOREGROUND);
+        vertices = recordedVertices(DrawPoolType::FOREGROUND);
     }
     // One state merges into one object; alternating colours give one object per quad.
     if(objects != (colours == 1 ? 1u : std::size_t(Quads)) || vertices != Quads * 6)
@@ -143,14 +156,6 @@ Scene* scene(benchmark::State& state)
         return nullptr;
     }
     return &s;
-}
-
-std::size_t drawCalls(DrawPoolType type)
-{
-    std::size_t calls = 0;
-    for(const DrawObject& object : g_drawPool.get(type)->getDrawingObjects())
-        calls += object.coords ? 1 : 0;
-    return calls;
 }
 
 // A pool without a frame buffer replays its last frame straight onto the screen every pass.
