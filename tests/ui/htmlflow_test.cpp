@@ -90,6 +90,29 @@ TEST_F(HtmlFlowTest, MarksQueueOnceAndAFlushVisitsAtMost2048)
     EXPECT_FALSE(plain->getHtmlBox().displayPassPending);
 }
 
+// A flex row that its own display pass moves below a block asks there for its size pass again:
+// the same flush lays its item out where the row went, and the row can be marked again later.
+TEST_F(HtmlFlowTest, APassAskedForWhileTheWidgetsOwnPassesRunIsRunToo)
+{
+    const UIWidgetPtr parent = onHtml(DisplayBlock);
+    parent->setRect(Rect(0, 0, 200, 100));
+    sizedChild(parent, DisplayBlock, 200, 30);
+    const UIWidgetPtr row = sizedChild(parent, DisplayFlex, 200, 40);
+    row->scheduleHtmlUpdate(HtmlPass::Size);
+    const UIWidgetPtr item = sizedChild(row, DisplayBlock, 50, 20);
+    UIWidget::flushHtmlUpdates();
+    // Its height follows its item's.
+    EXPECT_EQ(rectOf(*row), "0,29 200x20");
+    EXPECT_EQ(rectOf(*item), "0,29 50x20");
+    EXPECT_FALSE(row->getHtmlBox().sizePassPending);
+    EXPECT_FALSE(row->getHtmlBox().displayPassPending);
+
+    item->getHtmlBox().flexItem.grow = 1;
+    row->scheduleHtmlUpdate(HtmlPass::Size);
+    UIWidget::flushHtmlUpdates();
+    EXPECT_EQ(rectOf(*item), "0,29 200x20");
+}
+
 TEST_F(HtmlFlowTest, CssLengthsBecomeSizeRules)
 {
     const struct
