@@ -786,6 +786,8 @@ private:
     void placeAbsolutely(UIWidget& block);
     // The size pass itself, without the notice to a flex container of what it changed.
     void resolveHtmlSize();
+    // Takes the items of a flex container along when it is moved outside its own pass.
+    void moveFlexItems(const Point& delta);
     void placeInHtmlFlow();
     bool failsClipTest(const Point& position) const { return isClipping() && !getPaddingRect().contains(position); }
     void collectChildren(UIWidgetList& out) const;

@@ -60,10 +60,9 @@ bool UIWidget::setRect(const Rect& requested)
     const Rect oldRect = m_rect;
     m_rect = rect;
     updateLayout();
-    // A flex container places its items from its own rectangle: moved or resized from outside
-    // its pass (by the flow, say), it lays them out again there.
-    if(isFlexContainer() && isOnHtml() && !isDestroyed() && !getHtmlBox().flexLayoutRunning)
-        scheduleHtmlUpdate(HtmlPass::Size);
+    if(rect.topLeft() != oldRect.topLeft() && isFlexContainer() && isOnHtml() && !isDestroyed()
+       && !getHtmlBox().flexLayoutRunning)
+        moveFlexItems(rect.topLeft() - oldRect.topLeft());
 
     // Any number of changes within one poll make one notice, against the rectangle before the first.
     if(!hasFlag(FlagRectChangePending)) {

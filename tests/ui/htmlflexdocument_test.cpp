@@ -69,4 +69,35 @@ TEST_F(HtmlFlexDocuments, AColumnPlacesItsItemsFromWhereItStandsAndFollowsTheirS
     }
 }
 
+// Containers inside containers lay each other out again when their sizes change: the passes come
+// to rest after a few polls, whatever the nesting.
+TEST_F(HtmlFlexDocuments, NestedContainersComeToRest)
+{
+    const std::vector<const char*> documents = {
+        "<div class='row'><div class='row grow'><div class='leaf'></div></div><div class='leaf'></div></div>",
+        "<div class='row'><div class='column grow'><div class='leaf'></div><div class='leaf'></div></div></div>",
+        "<div class='column'><div class='row'><div class='leaf grow'></div></div><div class='row wrap'>"
+        "<div class='leaf'></div><div class='leaf'></div></div></div>",
+        "<div class='row'><div class='row'><div class='row'><div class='leaf grow'></div></div></div></div>",
+    };
+    for(const char* body : documents) {
+        const uint32_t document = load(std::string("<style>div { display: block; width: auto; } .row { display: flex; }"
+                                                   ".column { display: flex; flex-direction: column; } .wrap { flex-wrap: wrap; }"
+                                                   ".grow { flex-grow: 1; } .leaf { width: 30px; height: 20px; }</style><html>")
+                                       + body + "</html>");
+        ASSERT_GT(document, 0u) << body;
+        for(int i = 0; i < 8; ++i)
+            poll();
+        const HtmlDocument* built = g_html.findDocument(document);
+        ASSERT_TRUE(built) << body;
+        int pending = 0;
+        for(const HtmlNodePtr& node : css::querySelectorAll(built->root, "div"))
+            if(node->widget)
+                pending += node->widget->getHtmlBox().sizePassPending + node->widget->getHtmlBox().displayPassPending;
+        EXPECT_EQ(pending, 0) << body;
+        g_html.destroy(document);
+        poll();
+    }
+}
+
 } // namespace

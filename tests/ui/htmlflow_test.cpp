@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "lua/luainterface.h"
 #include "ui/html/htmlnode.h"
 #include "ui/support/uitest.h"
 #include "ui/uiwidget.h"
@@ -90,27 +91,33 @@ TEST_F(HtmlFlowTest, MarksQueueOnceAndAFlushVisitsAtMost2048)
     EXPECT_FALSE(plain->getHtmlBox().displayPassPending);
 }
 
-// A flex row that its own display pass moves below a block asks there for its size pass again:
-// the same flush lays its item out where the row went, and the row can be marked again later.
+// A script run by a widget's display pass (its parent's layout handler) asks for the widget's
+// size pass: the same flush runs it, and the widget can be marked again later.
 TEST_F(HtmlFlowTest, APassAskedForWhileTheWidgetsOwnPassesRunIsRunToo)
 {
     const UIWidgetPtr parent = onHtml(DisplayBlock);
     parent->setRect(Rect(0, 0, 200, 100));
-    sizedChild(parent, DisplayBlock, 200, 30);
-    const UIWidgetPtr row = sizedChild(parent, DisplayFlex, 200, 40);
-    row->scheduleHtmlUpdate(HtmlPass::Size);
-    const UIWidgetPtr item = sizedChild(row, DisplayBlock, 50, 20);
+    const UIWidgetPtr child = sizedChild(parent, DisplayBlock, 200, 30);
+    g_lua.pushObject(parent);
+    g_lua.setGlobal("parent");
+    g_lua.pushObject(child);
+    g_lua.setGlobal("child");
+    run(R"(
+        function parent:onLayoutUpdate()
+            if not asked then
+                asked = true
+                child:setHeight('50%')
+            end
+        end
+    )");
     UIWidget::flushHtmlUpdates();
-    // Its height follows its item's.
-    EXPECT_EQ(rectOf(*row), "0,29 200x20");
-    EXPECT_EQ(rectOf(*item), "0,29 50x20");
-    EXPECT_FALSE(row->getHtmlBox().sizePassPending);
-    EXPECT_FALSE(row->getHtmlBox().displayPassPending);
+    EXPECT_EQ(child->getHeight(), 50);
+    EXPECT_FALSE(child->getHtmlBox().sizePassPending);
+    EXPECT_FALSE(child->getHtmlBox().displayPassPending);
 
-    item->getHtmlBox().flexItem.grow = 1;
-    row->scheduleHtmlUpdate(HtmlPass::Size);
+    child->setHeight("20%");
     UIWidget::flushHtmlUpdates();
-    EXPECT_EQ(rectOf(*item), "0,29 200x20");
+    EXPECT_EQ(child->getHeight(), 20);
 }
 
 TEST_F(HtmlFlowTest, CssLengthsBecomeSizeRules)
