@@ -79,6 +79,8 @@ TEST_F(HtmlFlexDocuments, NestedContainersComeToRest)
         "<div class='column'><div class='row'><div class='leaf grow'></div></div><div class='row wrap'>"
         "<div class='leaf'></div><div class='leaf'></div></div></div>",
         "<div class='row'><div class='row'><div class='row'><div class='leaf grow'></div></div></div></div>",
+        "<div class='row wrap'><div class='grow'>a few words of text</div><div class='leaf'></div></div>",
+        "<div class='column'><div>a few words</div><div class='row'><div class='grow'>and more words</div></div></div>",
     };
     for(const char* body : documents) {
         const uint32_t document = load(std::string("<style>div { display: block; width: auto; } .row { display: flex; }"
