@@ -793,6 +793,10 @@ private:
     void mirrorChildNode(const UIWidgetPtr& child, std::size_t position);
     // An absolute widget's size and offsets from its insets in the containing block.
     void placeAbsolutely(UIWidget& block);
+    // The size pass itself, without the notice to a flex container of what it changed.
+    void resolveHtmlSize();
+    // Takes the items of a flex container along when it is moved outside its own pass.
+    void moveFlexItems(const Point& delta);
     void placeInHtmlFlow();
     bool failsClipTest(const Point& position) const { return isClipping() && !getPaddingRect().contains(position); }
     void collectChildren(UIWidgetList& out) const;

@@ -64,6 +64,9 @@ bool UIWidget::setRect(const Rect& requested)
     // other change would stay at its old place
     repaint();
     updateLayout();
+    if(rect.topLeft() != oldRect.topLeft() && isFlexContainer() && isOnHtml() && !isDestroyed()
+       && !getHtmlBox().flexLayoutRunning)
+        moveFlexItems(rect.topLeft() - oldRect.topLeft());
 
     // Any number of changes within one poll make one notice, against the rectangle before the first.
     if(!hasFlag(FlagRectChangePending)) {

@@ -287,6 +287,36 @@ TEST_F(HtmlDocuments, FragmentsGoWhereTheInsertIndexSays)
     EXPECT_FALSE(g_html.createWidgetFromHTML("<b></b>", list, 999999));
 }
 
+// A script that adds rows to the list from the hook of a row being built changes the list while
+// it grows: every row is counted where it ends up.
+TEST_F(HtmlDocuments, RowsAddedFromTheHookOfARowBeingBuiltAreCountedWhereTheyEnd)
+{
+    const uint32_t id = load("<html><ul id='list'><li></li></ul></html>");
+    const UIWidgetPtr list = find(id, "#list");
+    ASSERT_TRUE(list);
+    g_lua.pushObject(list);
+    g_lua.setGlobal("list");
+    run(R"(
+        local depth = 0
+        function UIWidget:onCreateByHTML(tag)
+            if tag ~= 'li' or depth >= 3 then return end
+            depth = depth + 1
+            if depth % 2 == 1 then list:prepend('<li></li>') else list:append('<li></li>') end
+            depth = depth - 1
+        end
+        for i = 1, 6 do
+            list:append('<li></li>')
+            even = #list:querySelectorAll('li:nth-child(2n)')
+        end
+    )");
+    const std::vector<HtmlNodePtr>& rows = list->getHtmlNode()->children;
+    ASSERT_GT(rows.size(), 7u);
+    const css::ComplexSelectorPtr second = css::getCachedSelector(":nth-child(2n)");
+    for(size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(css::matchesComplexSelector(rows[i], *second), i % 2 == 1) << i;
+    EXPECT_EQ(list->querySelectorAll("li:nth-child(2n)").size(), rows.size() / 2);
+}
+
 TEST_F(HtmlDocuments, AFragmentInheritsFromItsParentAndIsStyledAlone)
 {
     const uint32_t id = load("<style>li { color: #0000ff }</style><html><ul id='list' style='font-scale: 2'><li>a</li></ul></html>");

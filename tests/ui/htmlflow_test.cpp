@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "lua/luainterface.h"
 #include "ui/html/htmlnode.h"
 #include "ui/support/uitest.h"
 #include "ui/uiwidget.h"
@@ -88,6 +89,35 @@ TEST_F(HtmlFlowTest, MarksQueueOnceAndAFlushVisitsAtMost2048)
     const auto plain = std::make_shared<UIWidget>();
     plain->scheduleHtmlUpdate(HtmlPass::Display);
     EXPECT_FALSE(plain->getHtmlBox().displayPassPending);
+}
+
+// A script run by a widget's display pass (its parent's layout handler) asks for the widget's
+// size pass: the same flush runs it, and the widget can be marked again later.
+TEST_F(HtmlFlowTest, APassAskedForWhileTheWidgetsOwnPassesRunIsRunToo)
+{
+    const UIWidgetPtr parent = onHtml(DisplayBlock);
+    parent->setRect(Rect(0, 0, 200, 100));
+    const UIWidgetPtr child = sizedChild(parent, DisplayBlock, 200, 30);
+    g_lua.pushObject(parent);
+    g_lua.setGlobal("parent");
+    g_lua.pushObject(child);
+    g_lua.setGlobal("child");
+    run(R"(
+        function parent:onLayoutUpdate()
+            if not asked then
+                asked = true
+                child:setHeight('50%')
+            end
+        end
+    )");
+    UIWidget::flushHtmlUpdates();
+    EXPECT_EQ(child->getHeight(), 50);
+    EXPECT_FALSE(child->getHtmlBox().sizePassPending);
+    EXPECT_FALSE(child->getHtmlBox().displayPassPending);
+
+    child->setHeight("20%");
+    UIWidget::flushHtmlUpdates();
+    EXPECT_EQ(child->getHeight(), 20);
 }
 
 TEST_F(HtmlFlowTest, CssLengthsBecomeSizeRules)

@@ -330,6 +330,42 @@ void appendRows(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations() * rows));
 }
-BENCHMARK(appendRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Five sizes, each twice the last: linear work costs twice as much at each.
+BENCHMARK(appendRows)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// The floor: the same rows as plain shared nodes, each linked to its parent and its previous
+// sibling and listed in a tag index.
+struct PlainRow
+{
+    std::string tag;
+    std::weak_ptr<PlainRow> parent, previous, next;
+    std::vector<std::shared_ptr<PlainRow>> children;
+};
+
+void appendRowsFloor(benchmark::State& state)
+{
+    const auto rows = size_t(state.range(0));
+    for(auto _ : state) {
+        const auto list = std::make_shared<PlainRow>();
+        list->tag = "ul";
+        std::vector<std::weak_ptr<PlainRow>> tagIndex;
+        for(size_t i = 0; i < rows; ++i) {
+            auto row = std::make_shared<PlainRow>();
+            row->tag = "li";
+            row->parent = list;
+            if(!list->children.empty()) {
+                row->previous = list->children.back();
+                list->children.back()->next = row;
+            }
+            tagIndex.push_back(row);
+            list->children.push_back(std::move(row));
+        }
+        if(tagIndex.size() != rows)
+            state.SkipWithError("rows missing from the index");
+        benchmark::DoNotOptimize(list.get());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * rows));
+}
+BENCHMARK(appendRowsFloor)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -224,27 +224,29 @@ void HtmlNode::unregisterFromDocument(const HtmlNodePtr& node)
     });
 }
 
-bool HtmlNode::unlinkChild(const HtmlNodePtr& child)
+std::optional<size_t> HtmlNode::unlinkChild(const HtmlNodePtr& child)
 {
     const auto it = std::find(children.begin(), children.end(), child);
     if(it == children.end())
-        return false;
+        return std::nullopt;
     const HtmlNodePtr previous = child->previousSibling.lock();
     const HtmlNodePtr next = child->nextSibling.lock();
     if(previous)
         previous->nextSibling = next;
     if(next)
         next->previousSibling = previous;
+    const auto index = size_t(it - children.begin());
     children.erase(it);
     clearLinks(*child);
-    return true;
+    return index;
 }
 
-void HtmlNode::resetChildPositions()
+void HtmlNode::resetChildPositions(size_t from)
 {
-    for(const HtmlNodePtr& child : children) {
-        child->elementPosition = -1;
-        child->typePosition = -1;
+    // The siblings before the change count the same elements as before.
+    for(size_t i = from; i < children.size(); ++i) {
+        children[i]->elementPosition = -1;
+        children[i]->typePosition = -1;
     }
 }
 
@@ -256,13 +258,17 @@ bool HtmlNode::insertChildAt(const HtmlNodePtr& node, size_t index)
     // Leaving the old parent first; within the same parent the index is lowered to what is left.
     if(index > children.size())
         return false;
+    size_t firstMoved = index;
     if(const HtmlNodePtr oldParent = node->getParent()) {
         oldParent->unregisterFromDocument(node);
-        oldParent->unlinkChild(node);
+        const size_t oldIndex = oldParent->unlinkChild(node).value_or(0);
         if(oldParent.get() != this)
-            oldParent->resetChildPositions();
+            oldParent->resetChildPositions(oldIndex);
+        else
+            firstMoved = std::min(firstMoved, oldIndex);
     }
     index = std::min(index, children.size());
+    firstMoved = std::min(firstMoved, index);
 
     if(!children.empty()) {
         if(index > 0) {
@@ -277,7 +283,7 @@ bool HtmlNode::insertChildAt(const HtmlNodePtr& node, size_t index)
     node->parent = weak_from_this();
     children.insert(children.begin() + std::ptrdiff_t(index), node);
     registerInDocument(node);
-    resetChildPositions();
+    resetChildPositions(firstMoved);
     // The widget of this node takes a fresh HTML id, and with it rechecks its document id.
     if(widget)
         widget->ensureUniqueHtmlId();
@@ -294,8 +300,7 @@ void HtmlNode::removeChild(const HtmlNodePtr& node)
     if(!node || std::find(children.begin(), children.end(), node) == children.end())
         return;
     unregisterFromDocument(node);
-    unlinkChild(node);
-    resetChildPositions();
+    resetChildPositions(unlinkChild(node).value_or(0));
     node->elementPosition = node->typePosition = -1;
 }
 
@@ -307,7 +312,7 @@ void HtmlNode::removeChildren()
         unregisterFromDocument(child);
         clearLinks(*child);
     }
-    resetChildPositions();
+    resetChildPositions(0);
     children.clear();
 }
 

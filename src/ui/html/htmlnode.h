@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -120,9 +121,11 @@ private:
         std::unordered_map<std::string, std::vector<IndexEntry>> byTag;
     };
 
-    // Takes the child out of this node's list and relinks its neighbours; false when it is not a child.
-    bool unlinkChild(const HtmlNodePtr& child);
-    void resetChildPositions();
+    // Takes the child out of this node's list and relinks its neighbours; gives the index it had,
+    // nothing when it is not a child.
+    std::optional<size_t> unlinkChild(const HtmlNodePtr& child);
+    // Forgets the cached positions of the children from the index on.
+    void resetChildPositions(size_t from);
 
     Attributes m_attributes;
     // Only a topmost node has them (made at its first registration): nodes stay small.

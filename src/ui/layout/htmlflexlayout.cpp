@@ -579,6 +579,21 @@ void UIWidget::layoutFlex()
     flushSizeResets();
 }
 
+void UIWidget::moveFlexItems(const Point& delta)
+{
+    // The pass would place them at the same offsets from the container's new origin (the flow
+    // moves a container after its size pass laid it out). A script run by a move may change the
+    // children: what is no longer an item here stays where it is.
+    const ChildrenSnapshot items = childrenSnapshot();
+    for(const UIWidgetPtr& item : items) {
+        if(item->m_parent.get() != this || item->m_display == DisplayNone || item->getHtmlBox().position == PositionType::Absolute)
+            continue;
+        Rect moved = item->m_rect;
+        moved.translate(delta.x, delta.y);
+        item->setRect(moved);
+    }
+}
+
 void UIWidget::queueSizeReset(const UIWidgetPtr& widget)
 {
     SizeResetLevel& level = currentSizeResets();

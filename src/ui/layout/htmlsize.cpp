@@ -69,6 +69,16 @@ void UIWidget::updateHtmlSize()
 {
     if(!getHtmlBox().inFlow || !m_parent)
         return;
+    const Size before = getSize();
+    resolveHtmlSize();
+    // An item that measured itself anew outside its container's pass is flexed again with its
+    // siblings: the pass that ran before it placed it at its old size.
+    if(!isDestroyed() && m_parent && getSize() != before && !m_parent->getHtmlBox().flexLayoutRunning)
+        scheduleParentHtmlUpdate();
+}
+
+void UIWidget::resolveHtmlSize()
+{
     HtmlBox& box = getHtmlBox();
     SizeRule& width = box.width;
     SizeRule& height = box.height;

@@ -77,15 +77,16 @@ void UIWidget::flushHtmlUpdates()
             const UIWidgetPtr& widget = taken[i];
             if(!widget || widget->isDestroyed())
                 continue;
+            // The marks go before the passes run: a pass asked for while they run (the display
+            // pass moving a flex container asks for its size pass) queues the widget again.
             HtmlBox& box = widget->getHtmlBox();
-            if(box.sizePassPending) {
+            const bool size = std::exchange(box.sizePassPending, false);
+            const bool display = std::exchange(box.displayPassPending, false);
+            if(size)
                 widget->updateHtmlSize();
-                box.sizePassPending = false;
-            }
-            if(box.displayPassPending) {
+            // Asked for again by the size pass, the display pass runs once, after it, in the next round.
+            if(display && !box.displayPassPending && !widget->isDestroyed())
                 widget->applyHtmlFlow();
-                box.displayPassPending = false;
-            }
         }
     }
     html::advanceUpdateGeneration();
@@ -163,5 +164,7 @@ void UIWidget::setDimension(bool isWidth, SizeUnit unit, int value)
         return;
     if(pending || isFlexContainer())
         scheduleHtmlUpdate(HtmlPass::Size);
+    // The item's new size is flexed again with its siblings.
+    scheduleParentHtmlUpdate();
     updateAutoSizeAncestors(false);
 }

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "ui/html/cssmatch.h"
 #include "ui/html/htmlparser.h"
 
@@ -167,6 +173,99 @@ TEST(CssCommas, SplitOnlyAtTheTopLevel)
     EXPECT_EQ(splitTopLevelCommas(":is(a,b),[t='x,y']"), (std::vector<std::string>{":is(a,b)", "[t='x,y']"}));
     EXPECT_TRUE(splitTopLevelCommas("").empty());
     EXPECT_TRUE(querySelectorAll(parseHtml("<p>"), " , ").empty());
+}
+
+HtmlNodePtr newItem()
+{
+    HtmlNodePtr node = HtmlNode::create();
+    node->tag = "li";
+    node->setAttr("id", "n");
+    return node;
+}
+
+// The ids of the nodes a query finds, sorted: the order of a query's results is not in question here.
+std::string sortedIds(const HtmlNodePtr& doc, const std::string& selector)
+{
+    std::vector<std::string> ids;
+    for(const HtmlNodePtr& node : querySelectorAll(doc, selector))
+        ids.push_back(node->getAttr("id"));
+    std::sort(ids.begin(), ids.end());
+    std::string out;
+    for(const std::string& id : ids)
+        out += (out.empty() ? "" : " ") + id;
+    return out;
+}
+
+HtmlNodePtr childById(const HtmlNodePtr& parent, const std::string& id)
+{
+    for(const HtmlNodePtr& node : parent->children)
+        if(node->getAttr("id") == id)
+            return node;
+    return nullptr;
+}
+
+// Positions are cached by the queries and forgotten by the tree operations, from the first
+// sibling whose position changed on: each query after an operation counts the tree as it is then.
+TEST_F(CssMatchTest, PositionsFollowInsertionsMovesAndRemovals)
+{
+    using Change = std::function<void(const HtmlNodePtr& list, const HtmlNodePtr& other)>;
+    struct Case
+    {
+        const char* name;
+        Change change;
+        const char* third; // ":nth-child(3)"
+        const char* secondItem; // "li:nth-of-type(2)"
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](const HtmlNodePtr&, const HtmlNodePtr&) {}, "p", "b y"},
+        {"appended", [](const HtmlNodePtr& list, const HtmlNodePtr&) { list->appendChild(newItem()); }, "p", "b y"},
+        {"put first", [](const HtmlNodePtr& list, const HtmlNodePtr&) { list->prependChild(newItem()); }, "b", "a y"},
+        {"moved to the front", [](const HtmlNodePtr& list, const HtmlNodePtr&) { list->prependChild(childById(list, "c")); },
+         "b", "a y"},
+        {"moved back", [](const HtmlNodePtr& list, const HtmlNodePtr&) { list->insertChildAt(childById(list, "a"), 2); }, "a",
+         "a y"},
+        {"moved to another list",
+         [](const HtmlNodePtr& list, const HtmlNodePtr& other) { other->prependChild(childById(list, "a")); }, "c y", "c x"},
+        {"removed", [](const HtmlNodePtr& list, const HtmlNodePtr&) { list->removeChild(childById(list, "b")); }, "c", "c y"},
+    };
+    for(const Case& c : cases) {
+        const HtmlNodePtr doc = parseHtml("<ul id=u><li id=a></li><li id=b></li><p id=p></p><li id=c></li></ul>"
+                                          "<ol id=o><li id=x></li><li id=y></li></ol>");
+        // Every position cached before the change.
+        ASSERT_EQ(names(querySelectorAll(doc, ":nth-child(3)")), "p");
+        ASSERT_EQ(names(querySelectorAll(doc, "li:nth-of-type(2)")), "b y");
+        c.change(doc->findById("u"), doc->findById("o"));
+        EXPECT_EQ(sortedIds(doc, ":nth-child(3)"), c.third) << c.name;
+        EXPECT_EQ(sortedIds(doc, "li:nth-of-type(2)"), c.secondItem) << c.name;
+    }
+}
+
+// Each tree keeps its own position caches: two threads changing and matching trees of their own
+// at once count only their own siblings.
+TEST_F(CssMatchTest, TreesOfTwoThreadsKeepTheirOwnPositions)
+{
+    const ComplexSelectorPtr third = getCachedSelector(":nth-child(3)");
+    const auto work = [&third](int seed, int& wrong) {
+        const HtmlNodePtr list = HtmlNode::create();
+        list->tag = "ul";
+        for(int round = 0; round < 200; ++round) {
+            HtmlNodePtr item = HtmlNode::create();
+            item->tag = "li";
+            if((round + seed) % 3 == 0)
+                list->prependChild(item);
+            else
+                list->appendChild(item);
+            for(size_t i = 0; i < list->children.size(); ++i)
+                wrong += matchesComplexSelector(list->children[i], *third) != (i == 2);
+        }
+    };
+    int wrongFirst = 0, wrongSecond = 0;
+    std::thread first(work, 0, std::ref(wrongFirst));
+    std::thread second(work, 1, std::ref(wrongSecond));
+    first.join();
+    second.join();
+    EXPECT_EQ(wrongFirst, 0);
+    EXPECT_EQ(wrongSecond, 0);
 }
 
 } // namespace

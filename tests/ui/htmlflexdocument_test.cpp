@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/support/htmldocumenttest.h"
+
+namespace {
+
+using HtmlFlexDocuments = HtmlDocumentTest;
+
+std::string rectOf(const UIWidgetPtr& widget)
+{
+    if(!widget)
+        return "missing";
+    const Rect& r = widget->getRect();
+    return fmt::format("{},{} {}x{}", r.x1, r.y1, r.width(), r.height());
+}
+
+// A column 300 high of two 50 high items, the first growing into the free space, laid out by a
+// document's own passes: the items sit in the column wherever the flow put it, and a change of an
+// item's size rule lays the column out again.
+TEST_F(HtmlFlexDocuments, AColumnPlacesItsItemsFromWhereItStandsAndFollowsTheirSizes)
+{
+    struct Case
+    {
+        const char* name;
+        const char* before; // what comes before the column in the document
+        const char* columnStyle;
+        const char* change; // a script run on the laid-out document, `b` being the second item
+        std::string first, second;
+    };
+    const std::vector<Case> cases = {
+        {"at the top", "", "", "", "0,0 300x250", "0,250 300x50"},
+        {"below a block", "<div style='height: 40px'></div>", "", "", "0,39 300x250", "0,289 300x50"},
+        // The column's rectangle is 310 wide and 300 high: 290 inside it are shared.
+        {"below a block, with padding", "<div style='height: 40px'></div>", "padding: 5px;", "",
+         "5,44 300x240", "5,284 300x50"},
+        {"the second item taller", "<div style='height: 40px'></div>", "", "b:setHeight('60px')", "0,39 300x240",
+         "0,279 300x60"},
+        {"the second item a tenth of the column", "<div style='height: 40px'></div>", "", "b:setHeight('10%')",
+         "0,39 300x270", "0,309 300x30"},
+    };
+    for(const Case& c : cases) {
+        const std::string html = fmt::format(
+            "<style>div {{ display: block; width: auto; }}</style>"
+            "<html><div id='top' style='width: 300px'>{}"
+            "<div id='column' style='display: flex; {}flex-direction: column; width: 300px; height: 300px'>"
+            "<div id='a' style='height: 50px; flex-grow: 1'></div><div id='b' style='height: 50px'></div>"
+            "</div></div></html>",
+            c.before, c.columnStyle);
+        const uint32_t document = load(html);
+        ASSERT_GT(document, 0u) << c.name;
+        for(int i = 0; i < 4; ++i)
+            poll();
+        if(*c.change) {
+            g_lua.pushObject(find(document, "#b"));
+            g_lua.setGlobal("b");
+            run(c.change);
+            for(int i = 0; i < 4; ++i)
+                poll();
+        }
+        EXPECT_EQ(rectOf(find(document, "#a")), c.first) << c.name;
+        EXPECT_EQ(rectOf(find(document, "#b")), c.second) << c.name;
+        g_html.destroy(document);
+        poll();
+    }
+}
+
+// Containers inside containers lay each other out again when their sizes change: the passes come
+// to rest after a few polls, whatever the nesting.
+TEST_F(HtmlFlexDocuments, NestedContainersComeToRest)
+{
+    const std::vector<const char*> documents = {
+        "<div class='row'><div class='row grow'><div class='leaf'></div></div><div class='leaf'></div></div>",
+        "<div class='row'><div class='column grow'><div class='leaf'></div><div class='leaf'></div></div></div>",
+        "<div class='column'><div class='row'><div class='leaf grow'></div></div><div class='row wrap'>"
+        "<div class='leaf'></div><div class='leaf'></div></div></div>",
+        "<div class='row'><div class='row'><div class='row'><div class='leaf grow'></div></div></div></div>",
+        "<div class='row wrap'><div class='grow'>a few words of text</div><div class='leaf'></div></div>",
+        "<div class='column'><div>a few words</div><div class='row'><div class='grow'>and more words</div></div></div>",
+    };
+    for(const char* body : documents) {
+        const uint32_t document = load(std::string("<style>div { display: block; width: auto; } .row { display: flex; }"
+                                                   ".column { display: flex; flex-direction: column; } .wrap { flex-wrap: wrap; }"
+                                                   ".grow { flex-grow: 1; } .leaf { width: 30px; height: 20px; }</style><html>")
+                                       + body + "</html>");
+        ASSERT_GT(document, 0u) << body;
+        for(int i = 0; i < 8; ++i)
+            poll();
+        const HtmlDocument* built = g_html.findDocument(document);
+        ASSERT_TRUE(built) << body;
+        int pending = 0;
+        for(const HtmlNodePtr& node : css::querySelectorAll(built->root, "div"))
+            if(node->widget)
+                pending += node->widget->getHtmlBox().sizePassPending + node->widget->getHtmlBox().displayPassPending;
+        EXPECT_EQ(pending, 0) << body;
+        g_html.destroy(document);
+        poll();
+    }
+}
+
+} // namespace
