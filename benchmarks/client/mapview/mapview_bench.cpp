@@ -486,10 +486,10 @@ void BM_ReplayMapViewFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ReplayMapViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor: as many 32-pixel quads as the view's frame, drawn by the minimal program in one call
-// without blending into a frame buffer of the size of the map pool's (the view's tiles), as the
-// path draws into it; that frame buffer drawn over the view on the target, and a light map's
-// texture over it, as the path shows its frame.
+// The floor: as many 32-pixel quads as the view's frame, drawn blended by the minimal program in
+// one call into a frame buffer of the size of the map pool's (the view's tiles), as the path draws
+// its things into it; that frame buffer drawn over the view on the target without blending, as the
+// map pool shows it, and a light map's texture blended over it, as the path shows its frame.
 void BM_ReplayMapViewFrameFloor(benchmark::State& state)
 {
     ready();
@@ -539,9 +539,9 @@ void BM_ReplayMapViewFrameFloor(benchmark::State& state)
         for(auto _ : state) {
             glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
             glClear(GL_COLOR_BUFFER_BIT);
-            raw.draw(texture->getId(), quads, frameSize.width(), frameSize.height(), false);
+            raw.draw(texture->getId(), quads, frameSize.width(), frameSize.height(), true);
             glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
-            raw.draw(frameTexture, wholeView);
+            raw.draw(frameTexture, wholeView, Width, Height, false);
             raw.draw(lightMap->getId(), wholeView);
             glFinish();
         }
