@@ -39,6 +39,7 @@
 #include "client/things/thingtypemanager.h"
 #include "client/things/tile/tile.h"
 #include "foundation/dispatch/threadpool.h"
+#include "graphics/drawpool/drawhash.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "client/things/spritemanager.h"
 #include "foundation/dispatch/eventdispatcher.h"
@@ -258,11 +259,12 @@ bool recordsThings(const Tile& tile, const MapView& view)
 
 // The floors' drawing by hand: per visible tile of each floor whose things the path records, its
 // things' frames (the types have one phase: the frame of the thing's patterns in it) appended to
-// the buffer; the lit ones' lights, of every visible tile as the light pass takes them, added
+// the buffer, their two rectangles folded into the frame's hash, as the map pool folds them to
+// know whether its frame buffer must be drawn again; the lit ones' lights, of every visible tile as the light pass takes them, added
 // after the floor's shading tiles have reset the light of the floors below them; and per creature
 // whose information shows the two rectangles of a health bar.
-void recordByHand(const MapView& view, HeldTextures& textures, CoordsBuffer& things, LightView* light,
-                  CoordsBuffer* bars)
+void recordByHand(const MapView& view, HeldTextures& textures, CoordsBuffer& things, uint64_t& frameHash,
+                  LightView* light, CoordsBuffer* bars)
 {
     for(int z = 7; z >= 0; --z) {
         if(light)
@@ -282,8 +284,11 @@ void recordByHand(const MapView& view, HeldTextures& textures, CoordsBuffer& thi
                     continue;
                 const TextureData::FrameRect& frame = data->frames[index];
                 const Rect screen(dest + frame.offset - type.getDisplacement(), frame.source.size());
-                if(recorded)
+                if(recorded) {
+                    DrawHash::foldRect(frameHash, screen);
+                    DrawHash::foldRect(frameHash, frame.source);
                     things.addRect(screen, frame.source);
+                }
                 if(light && type.hasLight())
                     light->addLightSource(screen.center(), type.getLight());
                 if(recorded && bars && thing->isCreature() && showsInformation(tile->getPosition(), Center)) {
@@ -324,14 +329,17 @@ void BM_RecordMapViewFrameFloor(benchmark::State& state)
     const std::size_t expected = pathQuads(*view);
     HeldTextures textures;
     CoordsBuffer buffer;
+    uint64_t frameHash = 0;
     for(auto _ : state) {
         buffer.clear();
         light.clear();
-        recordByHand(*view, textures, buffer, &light, nullptr);
+        frameHash = 0;
+        recordByHand(*view, textures, buffer, frameHash, &light, nullptr);
         light.draw(lightRect, lightRect);
         benchmark::DoNotOptimize(buffer.getVertices());
+        benchmark::DoNotOptimize(frameHash);
     }
-    if(buffer.getVertexCount() == 0 || std::size_t(buffer.getVertexCount() / 6) != expected ||
+    if(buffer.getVertexCount() == 0 || frameHash == 0 || std::size_t(buffer.getVertexCount() / 6) != expected ||
        light.getSources().size() != view->getLightView().getSources().size())
         state.SkipWithError("not the quads and lights the path records");
     state.counters["quads"] = double(buffer.getVertexCount() / 6);
@@ -395,18 +403,21 @@ void BM_RecordCreatureFrameFloor(benchmark::State& state)
     const std::size_t expected = pathQuads(*view);
     HeldTextures textures;
     CoordsBuffer things, bars;
+    uint64_t frameHash = 0;
     for(auto _ : state) {
         things.clear();
         bars.clear();
-        recordByHand(*view, textures, things, nullptr, &bars);
+        frameHash = 0;
+        recordByHand(*view, textures, things, frameHash, nullptr, &bars);
         benchmark::DoNotOptimize(bars.getVertices());
+        benchmark::DoNotOptimize(frameHash);
     }
     const auto shown = std::count_if(creatures.begin(), creatures.end(), [](const CreaturePtr& creature) {
         return showsInformation(creature->getPosition(), Center);
     });
     for(const CreaturePtr& creature : creatures)
         g_map.removeThing(creature);
-    if(shown == 0 || bars.getVertexCount() != int(shown) * 12 || std::size_t(things.getVertexCount() / 6) != expected)
+    if(shown == 0 || frameHash == 0 || bars.getVertexCount() != int(shown) * 12 || std::size_t(things.getVertexCount() / 6) != expected)
         state.SkipWithError("not every creature was recorded, or not the quads the path records");
     state.counters["quads"] = double(things.getVertexCount() / 6);
     state.counters["bars"] = double(bars.getVertexCount() / 6);
