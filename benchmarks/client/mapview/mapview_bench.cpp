@@ -259,13 +259,23 @@ bool recordsThings(const Tile& tile, const MapView& view)
 
 // The floors' drawing by hand: per visible tile of each floor whose things the path records, its
 // things' frames (the types have one phase: the frame of the thing's patterns in it) appended to
-// the buffer, their two rectangles folded into the frame's hash, as the map pool folds them to
-// know whether its frame buffer must be drawn again; the lit ones' lights, of every visible tile as the light pass takes them, added
-// after the floor's shading tiles have reset the light of the floors below them; and per creature
-// whose information shows the two rectangles of a health bar.
-void recordByHand(const MapView& view, HeldTextures& textures, CoordsBuffer& things, uint64_t& frameHash,
+// the buffer in the draw orders of the floor, as the map pool orders them: the grounds straight
+// into the buffer, the items and the creatures, drawn over every ground of the floor, kept aside
+// until the floor ends. Their two rectangles are folded into the frame's hash, as the map pool
+// folds them to know whether its frame buffer must be drawn again; the lit ones' lights, of
+// every visible tile as the light pass takes them, added after the floor's shading tiles have
+// reset the light of the floors below them; and per creature whose information shows the two
+// rectangles of a health bar.
+struct HandFrame
+{
+    HeldTextures textures;
+    std::array<CoordsBuffer, 2> overGrounds; // the items', then the creatures' frames of a floor
+};
+
+void recordByHand(const MapView& view, HandFrame& frame, CoordsBuffer& things, uint64_t& frameHash,
                   LightView* light, CoordsBuffer* bars)
 {
+    HeldTextures& textures = frame.textures;
     for(int z = 7; z >= 0; --z) {
         if(light)
             for(const TilePtr& tile : view.getFloor(uint8_t(z)).shadeTiles)
@@ -282,12 +292,13 @@ void recordByHand(const MapView& view, HeldTextures& textures, CoordsBuffer& thi
                     type.getFrameIndex(0, thing->getPatternX(), thing->getPatternY(), thing->getPatternZ());
                 if(!data->texture || index >= data->frames.size())
                     continue;
-                const TextureData::FrameRect& frame = data->frames[index];
-                const Rect screen(dest + frame.offset - type.getDisplacement(), frame.source.size());
+                const TextureData::FrameRect& phase = data->frames[index];
+                const Rect screen(dest + phase.offset - type.getDisplacement(), phase.source.size());
                 if(recorded) {
                     DrawHash::foldRect(frameHash, screen);
-                    DrawHash::foldRect(frameHash, frame.source);
-                    things.addRect(screen, frame.source);
+                    DrawHash::foldRect(frameHash, phase.source);
+                    CoordsBuffer& into = type.isGround() ? things : frame.overGrounds[thing->isCreature() ? 1 : 0];
+                    into.addRect(screen, phase.source);
                 }
                 if(light && type.hasLight())
                     light->addLightSource(screen.center(), type.getLight());
@@ -297,6 +308,10 @@ void recordByHand(const MapView& view, HeldTextures& textures, CoordsBuffer& thi
                     bars->addRect(Rect(dest + Point(2, -7), Size(1 + creature.getHealthPercent() * 29 / 100, 2)));
                 }
             }
+        }
+        for(CoordsBuffer& later : frame.overGrounds) {
+            things.append(later);
+            later.clear();
         }
     }
     textures.endFrame();
@@ -327,14 +342,14 @@ void BM_RecordMapViewFrameFloor(benchmark::State& state)
     light.setGlobalLight(Color::black);
     const Rect lightRect(0, 0, Width, Height);
     const std::size_t expected = pathQuads(*view);
-    HeldTextures textures;
+    HandFrame hand;
     CoordsBuffer buffer;
     uint64_t frameHash = 0;
     for(auto _ : state) {
         buffer.clear();
         light.clear();
         frameHash = 0;
-        recordByHand(*view, textures, buffer, frameHash, &light, nullptr);
+        recordByHand(*view, hand, buffer, frameHash, &light, nullptr);
         light.draw(lightRect, lightRect);
         benchmark::DoNotOptimize(buffer.getVertices());
         benchmark::DoNotOptimize(frameHash);
@@ -401,14 +416,14 @@ void BM_RecordCreatureFrameFloor(benchmark::State& state)
     const auto view = makeView(21);
     view->setDrawHealthBars(true);
     const std::size_t expected = pathQuads(*view);
-    HeldTextures textures;
+    HandFrame hand;
     CoordsBuffer things, bars;
     uint64_t frameHash = 0;
     for(auto _ : state) {
         things.clear();
         bars.clear();
         frameHash = 0;
-        recordByHand(*view, textures, things, frameHash, nullptr, &bars);
+        recordByHand(*view, hand, things, frameHash, nullptr, &bars);
         benchmark::DoNotOptimize(bars.getVertices());
         benchmark::DoNotOptimize(frameHash);
     }
