@@ -432,7 +432,8 @@ void BM_RecordCreatureFrameFloor(benchmark::State& state)
     });
     for(const CreaturePtr& creature : creatures)
         g_map.removeThing(creature);
-    if(shown == 0 || frameHash == 0 || bars.getVertexCount() != int(shown) * 12 || std::size_t(things.getVertexCount() / 6) != expected)
+    if(shown == 0 || frameHash == 0 || bars.getVertexCount() != int(shown) * 12 ||
+       std::size_t(things.getVertexCount() / 6) != expected)
         state.SkipWithError("not every creature was recorded, or not the quads the path records");
     state.counters["quads"] = double(things.getVertexCount() / 6);
     state.counters["bars"] = double(bars.getVertexCount() / 6);
