@@ -39,6 +39,7 @@
 #include "client/things/thingtypemanager.h"
 #include "client/things/tile/tile.h"
 #include "foundation/dispatch/threadpool.h"
+#include "graphics/drawpool/drawhash.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "client/things/spritemanager.h"
 #include "foundation/dispatch/eventdispatcher.h"
@@ -258,12 +259,23 @@ bool recordsThings(const Tile& tile, const MapView& view)
 
 // The floors' drawing by hand: per visible tile of each floor whose things the path records, its
 // things' frames (the types have one phase: the frame of the thing's patterns in it) appended to
-// the buffer; the lit ones' lights, of every visible tile as the light pass takes them, added
-// after the floor's shading tiles have reset the light of the floors below them; and per creature
-// whose information shows the two rectangles of a health bar.
-void recordByHand(const MapView& view, HeldTextures& textures, CoordsBuffer& things, LightView* light,
-                  CoordsBuffer* bars)
+// the buffer in the draw orders of the floor, as the map pool orders them: the grounds straight
+// into the buffer, the items and the creatures, drawn over every ground of the floor, kept aside
+// until the floor ends. Their two rectangles are folded into the frame's hash, as the map pool
+// folds them to know whether its frame buffer must be drawn again; the lit ones' lights, of
+// every visible tile as the light pass takes them, added after the floor's shading tiles have
+// reset the light of the floors below them; and per creature whose information shows the two
+// rectangles of a health bar.
+struct HandFrame
 {
+    HeldTextures textures;
+    std::array<CoordsBuffer, 2> overGrounds; // the items', then the creatures' frames of a floor
+};
+
+void recordByHand(const MapView& view, HandFrame& frame, CoordsBuffer& things, uint64_t& frameHash,
+                  LightView* light, CoordsBuffer* bars)
+{
+    HeldTextures& textures = frame.textures;
     for(int z = 7; z >= 0; --z) {
         if(light)
             for(const TilePtr& tile : view.getFloor(uint8_t(z)).shadeTiles)
@@ -280,10 +292,14 @@ void recordByHand(const MapView& view, HeldTextures& textures, CoordsBuffer& thi
                     type.getFrameIndex(0, thing->getPatternX(), thing->getPatternY(), thing->getPatternZ());
                 if(!data->texture || index >= data->frames.size())
                     continue;
-                const TextureData::FrameRect& frame = data->frames[index];
-                const Rect screen(dest + frame.offset - type.getDisplacement(), frame.source.size());
-                if(recorded)
-                    things.addRect(screen, frame.source);
+                const TextureData::FrameRect& phase = data->frames[index];
+                const Rect screen(dest + phase.offset - type.getDisplacement(), phase.source.size());
+                if(recorded) {
+                    DrawHash::foldRect(frameHash, screen);
+                    DrawHash::foldRect(frameHash, phase.source);
+                    CoordsBuffer& into = type.isGround() ? things : frame.overGrounds[thing->isCreature() ? 1 : 0];
+                    into.addRect(screen, phase.source);
+                }
                 if(light && type.hasLight())
                     light->addLightSource(screen.center(), type.getLight());
                 if(recorded && bars && thing->isCreature() && showsInformation(tile->getPosition(), Center)) {
@@ -292,6 +308,10 @@ void recordByHand(const MapView& view, HeldTextures& textures, CoordsBuffer& thi
                     bars->addRect(Rect(dest + Point(2, -7), Size(1 + creature.getHealthPercent() * 29 / 100, 2)));
                 }
             }
+        }
+        for(CoordsBuffer& later : frame.overGrounds) {
+            things.append(later);
+            later.clear();
         }
     }
     textures.endFrame();
@@ -322,16 +342,19 @@ void BM_RecordMapViewFrameFloor(benchmark::State& state)
     light.setGlobalLight(Color::black);
     const Rect lightRect(0, 0, Width, Height);
     const std::size_t expected = pathQuads(*view);
-    HeldTextures textures;
+    HandFrame hand;
     CoordsBuffer buffer;
+    uint64_t frameHash = 0;
     for(auto _ : state) {
         buffer.clear();
         light.clear();
-        recordByHand(*view, textures, buffer, &light, nullptr);
+        frameHash = 0;
+        recordByHand(*view, hand, buffer, frameHash, &light, nullptr);
         light.draw(lightRect, lightRect);
         benchmark::DoNotOptimize(buffer.getVertices());
+        benchmark::DoNotOptimize(frameHash);
     }
-    if(buffer.getVertexCount() == 0 || std::size_t(buffer.getVertexCount() / 6) != expected ||
+    if(buffer.getVertexCount() == 0 || frameHash == 0 || std::size_t(buffer.getVertexCount() / 6) != expected ||
        light.getSources().size() != view->getLightView().getSources().size())
         state.SkipWithError("not the quads and lights the path records");
     state.counters["quads"] = double(buffer.getVertexCount() / 6);
@@ -393,20 +416,24 @@ void BM_RecordCreatureFrameFloor(benchmark::State& state)
     const auto view = makeView(21);
     view->setDrawHealthBars(true);
     const std::size_t expected = pathQuads(*view);
-    HeldTextures textures;
+    HandFrame hand;
     CoordsBuffer things, bars;
+    uint64_t frameHash = 0;
     for(auto _ : state) {
         things.clear();
         bars.clear();
-        recordByHand(*view, textures, things, nullptr, &bars);
+        frameHash = 0;
+        recordByHand(*view, hand, things, frameHash, nullptr, &bars);
         benchmark::DoNotOptimize(bars.getVertices());
+        benchmark::DoNotOptimize(frameHash);
     }
     const auto shown = std::count_if(creatures.begin(), creatures.end(), [](const CreaturePtr& creature) {
         return showsInformation(creature->getPosition(), Center);
     });
     for(const CreaturePtr& creature : creatures)
         g_map.removeThing(creature);
-    if(shown == 0 || bars.getVertexCount() != int(shown) * 12 || std::size_t(things.getVertexCount() / 6) != expected)
+    if(shown == 0 || frameHash == 0 || bars.getVertexCount() != int(shown) * 12 ||
+       std::size_t(things.getVertexCount() / 6) != expected)
         state.SkipWithError("not every creature was recorded, or not the quads the path records");
     state.counters["quads"] = double(things.getVertexCount() / 6);
     state.counters["bars"] = double(bars.getVertexCount() / 6);
@@ -486,10 +513,10 @@ void BM_ReplayMapViewFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ReplayMapViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor: as many 32-pixel quads as the view's frame, drawn by the minimal program in one call
-// without blending into a frame buffer of the size of the map pool's (the view's tiles), as the
-// path draws into it; that frame buffer drawn over the view on the target, and a light map's
-// texture over it, as the path shows its frame.
+// The floor: as many 32-pixel quads as the view's frame, drawn blended by the minimal program in
+// one call into a frame buffer of the size of the map pool's (the view's tiles), as the path draws
+// its things into it; that frame buffer drawn over the view on the target without blending, as the
+// map pool shows it, and a light map's texture blended over it, as the path shows its frame.
 void BM_ReplayMapViewFrameFloor(benchmark::State& state)
 {
     ready();
@@ -539,9 +566,9 @@ void BM_ReplayMapViewFrameFloor(benchmark::State& state)
         for(auto _ : state) {
             glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
             glClear(GL_COLOR_BUFFER_BIT);
-            raw.draw(texture->getId(), quads, frameSize.width(), frameSize.height(), false);
+            raw.draw(texture->getId(), quads, frameSize.width(), frameSize.height(), true);
             glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
-            raw.draw(frameTexture, wholeView);
+            raw.draw(frameTexture, wholeView, Width, Height, false);
             raw.draw(lightMap->getId(), wholeView);
             glFinish();
         }

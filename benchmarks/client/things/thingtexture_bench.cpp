@@ -135,7 +135,10 @@ BENCHMARK(BM_FillTiles)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same things put on plain lists with room for four, as a tile's stack has, in the
 // tiles' order, each at the place of its stacking priority read from its type (grounds, borders,
-// bottom and top items after their equals, a common item before the other common items).
+// bottom and top items after their equals, a common item before the other common items). After
+// each add, as a tile does: the list's things numbered by their place, the new thing given the
+// tile's position, its kind added to the tile's flags (lit, common, larger than a tile), and the
+// thing a look at the tile selects (its first common item) chosen again.
 void BM_FillTilesFloorLists(benchmark::State& state)
 {
     const std::vector<ThingPtr> things = mapThings();
@@ -143,11 +146,21 @@ void BM_FillTilesFloorLists(benchmark::State& state)
         const ThingType& type = *thing.getThingType();
         return type.isGround() ? 0 : type.isGroundBorder() ? 1 : type.isOnBottom() ? 2 : type.isOnTop() ? 3 : 5;
     };
+    struct FloorTile
+    {
+        Position position;
+        uint32_t flags{0};
+        int selected{-1};
+        std::vector<ThingPtr> things;
+    };
     std::size_t held = 0;
+    bool placed = true;
     for(auto _ : state) {
-        std::vector<std::vector<ThingPtr>> tiles(MapTiles);
+        std::vector<FloorTile> tiles(MapTiles);
         for(int t = 0; t < MapTiles; ++t) {
-            std::vector<ThingPtr>& list = tiles[std::size_t(t)];
+            FloorTile& tile = tiles[std::size_t(t)];
+            tile.position = Position(uint16_t(t % 18), uint16_t(t / 18 % 14), uint8_t(t / 252));
+            std::vector<ThingPtr>& list = tile.things;
             list.reserve(4); // the room a tile's stack has in the tile
             for(int k = 0; k < 3; ++k) {
                 const ThingPtr& thing = things[std::size_t(t * 3 + k)];
@@ -156,14 +169,27 @@ void BM_FillTilesFloorLists(benchmark::State& state)
                     const int theirs = priority(*other);
                     return own == 5 ? theirs >= own : theirs > own;
                 });
-                list.insert(at, thing);
+                const auto index = std::size_t(list.insert(at, thing) - list.begin());
+                for(std::size_t i = 0; i < list.size(); ++i)
+                    list[i]->setStackPos(int8_t(i));
+                thing->setPosition(tile.position, uint8_t(index));
+                const ThingType& type = *thing->getThingType();
+                tile.flags |= (thing->hasLight() ? 1u : 0u) | (own == 5 ? 2u : 0u) |
+                              (type.getWidth() > 1 || type.getHeight() > 1 ? 4u : 0u);
+                tile.selected = -1;
+                for(std::size_t i = 0; i < list.size() && tile.selected < 0; ++i)
+                    if(priority(*list[i]) == 5)
+                        tile.selected = int(i);
             }
         }
-        held += tiles.back().size();
+        const FloorTile& last = tiles.back();
+        held += last.things.size();
+        placed = placed && last.selected >= 0 && last.things.back()->getStackPos() == 2 &&
+                 last.things.back()->getPosition() == last.position;
         benchmark::DoNotOptimize(tiles.data());
     }
-    if(held != 3 * std::size_t(state.iterations()))
-        state.SkipWithError("the lists lost things");
+    if(held != 3 * std::size_t(state.iterations()) || !placed)
+        state.SkipWithError("the lists lost things, or their places");
 }
 BENCHMARK(BM_FillTilesFloorLists)->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,7 @@
 #include <GL/glx.h>
 
 #include "foundation/zrml/configmanager.h"
+#include "graphics/drawpool/drawhash.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/painter/graphics.h"
 #include "graphics/painter/painter.h"
@@ -104,17 +105,27 @@ void recordTexturedQuads(benchmark::State& state)
 }
 BENCHMARK(recordTexturedQuads)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
-// The floor of recording: the same quads appended to one coordinate buffer by hand.
+// The floor of recording: the same quads appended to one coordinate buffer by hand, each quad's
+// two rectangles folded into a hash of the frame, as a pool with a frame buffer needs to know
+// whether its frame changed.
 void recordQuadsIntoOneBuffer(benchmark::State& state)
 {
     CoordsBuffer buffer;
+    const Rect source(0, 0, 32, 32);
+    uint64_t frameHash = 0;
     for(auto _ : state) {
         buffer.clear();
-        for(int i = 0; i < Quads; ++i)
-            buffer.addRect(quadAt(i), Rect(0, 0, 32, 32));
+        frameHash = 0;
+        for(int i = 0; i < Quads; ++i) {
+            const Rect dest = quadAt(i);
+            DrawHash::foldRect(frameHash, dest);
+            DrawHash::foldRect(frameHash, source);
+            buffer.addRect(dest, source);
+        }
         benchmark::DoNotOptimize(buffer.getVertices());
+        benchmark::DoNotOptimize(frameHash);
     }
-    if(buffer.getVertexCount() != Quads * 6)
+    if(buffer.getVertexCount() != Quads * 6 || frameHash == 0)
         state.SkipWithError("the buffer did not take every quad");
     state.counters["quads_per_s"] = benchmark::Counter(double(state.iterations()) * Quads, benchmark::Counter::kIsRate);
 }

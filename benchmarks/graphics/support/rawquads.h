@@ -2,8 +2,8 @@
 
 // The floor of the drawing benchmarks: textured quads of one coordinate buffer drawn by a minimal
 // OpenGL program in one call, with alpha blending, on an 800 x 600 target (the limit of the
-// machine's GL), or on a target of another size, blended or not. All the state the draw needs is set on each draw, so that a run is the same
-// alone or after other benchmarks.
+// machine's GL), or on a target of another size, blended or not. All the state the draw needs is
+// set on each draw, so that a run is the same alone or after other benchmarks.
 
 #include "graphics/painter/coordsbuffer.h"
 #include "graphics/painter/glheaders.h"
