@@ -91,7 +91,9 @@ end
 function Autoplay.init()
   if not os.getenv("KORVO_AUTOPLAY") then return end
   local server = os.getenv("KORVO_SERVER") or ""
-  step("start", function() return true end, function()
+  -- The first screenshot waits for a second of frames drawn: on a busy machine the first frames
+  -- may not have reached the screen within the settling time.
+  step("start", function() return g_app.getGraphicsFps() > 0 end, function()
     EnterGame.setCredentials(server, "test", "test")
     EnterGame.doLogin()
   end)
