@@ -88,44 +88,61 @@ struct UIWidget::GeometryNotices
     // Per thread, as the dispatcher's deferred mark is: the batch whose event is still the last
     // deferred event this thread queued, while the mark this thread reads stays openMark. The event
     // owns the batch; one run or dropped unrun (a dispatcher shut down) is never appended to.
-    static thread_local std::weak_ptr<GeometryNotices> open;
-    static thread_local uint64_t openMark;
-    // The room of the last batch this thread ran, for its next one.
-    static thread_local List spare;
+    struct ThreadState
+    {
+        std::weak_ptr<GeometryNotices> open;
+        uint64_t openMark{0};
+        // The room of the last batch this thread ran, for its next one.
+        List spare;
+
+        ~ThreadState() { ended = true; }
+    };
+
+    // This thread's state, or none once the thread has destroyed it: at the program's end the
+    // static objects go after it, and their destructors may still move widgets.
+    static ThreadState* thisThread() { return ended ? nullptr : &state; }
+
+private:
+    static thread_local ThreadState state;
+    static thread_local bool ended;
 };
 
-thread_local std::weak_ptr<UIWidget::GeometryNotices> UIWidget::GeometryNotices::open;
-thread_local uint64_t UIWidget::GeometryNotices::openMark = 0;
-thread_local UIWidget::GeometryNotices::List UIWidget::GeometryNotices::spare;
+thread_local UIWidget::GeometryNotices::ThreadState UIWidget::GeometryNotices::state;
+thread_local bool UIWidget::GeometryNotices::ended = false;
 
 void UIWidget::queueGeometryNotice(const Rect& oldRect)
 {
     // A notice asked for right after another one joins its batch; after any other deferred work
     // it starts a batch of its own, so that every notice runs where its own event would have.
-    if(g_dispatcher.deferredMark() == GeometryNotices::openMark) {
-        if(const auto batch = GeometryNotices::open.lock()) {
+    GeometryNotices::ThreadState* const thread = GeometryNotices::thisThread();
+    if(thread && g_dispatcher.deferredMark() == thread->openMark) {
+        if(const auto batch = thread->open.lock()) {
             batch->notices.emplace_back(self(), oldRect);
             return;
         }
     }
     auto batch = std::make_shared<GeometryNotices>();
-    batch->notices.swap(GeometryNotices::spare);
+    if(thread)
+        batch->notices.swap(thread->spare);
     batch->notices.emplace_back(self(), oldRect);
     const uint64_t before = g_dispatcher.deferredMark();
     g_dispatcher.deferEvent([batch] { runGeometryNotices(batch); });
-    GeometryNotices::openMark = g_dispatcher.deferredMark();
+    if(!thread)
+        return;
+    thread->openMark = g_dispatcher.deferredMark();
     // A dispatcher that refused the event leaves no batch open.
-    GeometryNotices::open.reset();
-    if(GeometryNotices::openMark != before)
-        GeometryNotices::open = batch;
+    thread->open.reset();
+    if(thread->openMark != before)
+        thread->open = batch;
 }
 
 void UIWidget::runGeometryNotices(const std::shared_ptr<GeometryNotices>& batch)
 {
     // Taken to run, the batch takes no more notices. A notice that throws leaves the ones after it
     // to run later, as the events after a throwing one are.
-    if(GeometryNotices::open.lock() == batch)
-        GeometryNotices::open.reset();
+    GeometryNotices::ThreadState* const thread = GeometryNotices::thisThread();
+    if(thread && thread->open.lock() == batch)
+        thread->open.reset();
     try {
         while(batch->next < batch->notices.size()) {
             auto& [widget, oldRect] = batch->notices[batch->next++];
@@ -137,8 +154,8 @@ void UIWidget::runGeometryNotices(const std::shared_ptr<GeometryNotices>& batch)
         throw;
     }
     batch->notices.clear();
-    if(batch->notices.capacity() > GeometryNotices::spare.capacity())
-        GeometryNotices::spare.swap(batch->notices);
+    if(thread && batch->notices.capacity() > thread->spare.capacity())
+        thread->spare.swap(batch->notices);
 }
 
 void UIWidget::notifyGeometry(const Rect& oldRect)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +120,39 @@ TEST_F(WidgetGeometryTest, ABatchOpenedOnOneThreadTakesNoNoticeFromAnother)
     ASSERT_TRUE(reached);
     poll();
     EXPECT_EQ(text("take()"), "b 30");
+}
+
+// A static object's destructor may still move widgets while the program ends, after the thread's
+// own batch state is gone: the batch already open and a new notice both still run, unbatched.
+TEST_F(WidgetGeometryTest, WidgetsMovedWhileTheProgramEndsAreStillNotified)
+{
+    run("a = UIWidget.create() a:setRect(box(0, 0, 10, 10)) b = UIWidget.create() b:setRect(box(0, 0, 10, 10))");
+    poll();
+    run(R"(
+        a.onWidthChange = function(self, w) io.stderr:write('a ', w, '\n') end
+        b.onWidthChange = function(self, w) io.stderr:write('b ', w, '\n') end
+    )");
+    const UIWidgetPtr a = widget("a");
+    const UIWidgetPtr b = widget("b");
+    // Leaves this thread's batch open when the program ends.
+    a->resize(20, 10);
+    // The program ends as itself, with its threads, not as a forked copy without them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            struct MovedAtExit
+            {
+                UIWidgetPtr moved;
+                ~MovedAtExit()
+                {
+                    moved->resize(30, 10);
+                    g_dispatcher.poll();
+                }
+            };
+            static MovedAtExit atExit{b};
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "a 20\nb 30\n");
 }
 
 TEST_F(WidgetGeometryTest, SizeLimitsBoundTheRequestedSize)
