@@ -96,6 +96,15 @@ struct DueLater
     }
 };
 
+// Drops the work of events that will never run.
+template<typename Events>
+void cancelAll(const Events& events)
+{
+    for(const auto& event : events)
+        if(event)
+            event->cancel();
+}
+
 } // namespace
 
 EventDispatcher::EventDispatcher(MainThreadAdd mainThreadAdd, int pollStatsType)
@@ -279,6 +288,10 @@ void EventDispatcher::shutdown()
     // Published before anything is dropped; queueing threads read it under their context's lock,
     // and the context objects themselves stay, so a late caller never touches freed memory.
     m_shutdown.store(true, std::memory_order_release);
+    // Work that will never run gives its captures back now: an object that holds its own pending
+    // event (a text waiting to expire) would otherwise keep itself alive through it. The lists
+    // hold the events while their captures go, which may drop the last other reference.
+    cancelAll(m_timerSlots);
     m_scheduled.clear();
     m_timerSlots.clear();
     m_freeTimerSlots.clear();
@@ -294,6 +307,8 @@ void EventDispatcher::shutdown()
             context->deferredMark.fetch_add(1, std::memory_order_relaxed);
             scheduledEvents.swap(context->scheduledEvents);
         }
-        // Destroyed here, outside the lock: a callback's captures may queue work on destruction.
+        // Dropped here, outside the lock: a callback's captures may queue work on destruction.
+        cancelAll(events);
+        cancelAll(scheduledEvents);
     }
 }

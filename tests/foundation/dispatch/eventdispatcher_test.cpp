@@ -329,6 +329,34 @@ TEST(EventDispatcher, TheDeferredMarkMovesWhenDeferredWorkIsQueuedOrTaken)
     EXPECT_NE(dispatcher.deferredMark(), pending) << "dropped at shutdown";
 }
 
+// An object that holds its own pending event, whose work holds the object, is let go at shutdown:
+// the timers that will never run give their captures back, whether merged or still queued.
+TEST(EventDispatcher, ShutdownLetsGoOfWhatPendingWorkHolds)
+{
+    struct HoldsItsEvent
+    {
+        EventPtr pending;
+    };
+    EventDispatcher dispatcher;
+    dispatcher.init();
+    std::weak_ptr<HoldsItsEvent> merged, queued;
+    {
+        auto a = std::make_shared<HoldsItsEvent>();
+        a->pending = dispatcher.scheduleEvent([a] {}, 60000);
+        merged = a;
+    }
+    dispatcher.poll();
+    {
+        auto b = std::make_shared<HoldsItsEvent>();
+        b->pending = dispatcher.scheduleEvent([b] {}, 60000);
+        queued = b;
+    }
+    ASSERT_FALSE(merged.expired() || queued.expired());
+    dispatcher.shutdown();
+    EXPECT_TRUE(merged.expired());
+    EXPECT_TRUE(queued.expired());
+}
+
 TEST(EventDispatcher, WorkQueuedBeforeInitIsRefused)
 {
     EventDispatcher dispatcher;
