@@ -8,9 +8,10 @@
 // The process's peak resident size, restartable, for tests that bound what a flood may grow.
 namespace residentmemory {
 
-// Under the address sanitizer freed blocks wait in a quarantine (256 MB by default) before reuse:
-// the resident size there follows what passed through the heap, not what is held.
-#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer freed blocks wait in a quarantine (256 MB by default) before reuse,
+// and under the thread sanitizer every byte touched has shadow memory beside it: the resident
+// size there follows what passed through the heap, not what is held.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool ShowsHeldMemory = false;
 #else
 constexpr bool ShowsHeldMemory = true;
