@@ -10,6 +10,7 @@
 #include "../../../tests/client/things/support/datwriter.h"
 #include "../../../tests/client/things/support/spritewriter.h"
 #include "../things/benchenv.h"
+#include "../things/benchthings.h"
 #include "client/lua/thingsbindings.h"
 #include "client/lua/tilebindings.h"
 #include "client/things/assetversion.h"
@@ -36,14 +37,7 @@ inline void loadAssets()
         BenchRoot::get().write("effects.spr", writeSprWith(1, 4, [](uint32_t i) {
             return makeSprite(32, [i](int x, int y) { return std::array<uint8_t, 4>{uint8_t(x + i), uint8_t(y), 9, 255}; });
         }, false, false));
-        g_things.init();
-        AssetVersion version;
-        version.clientVersion = 1100;
-        SpriteManager::Options options;
-        options.version = version;
-        g_sprites.setOptions(options);
-        if(!g_things.loadDat("/effects", version) || !g_sprites.loadSpr("/effects"))
-            std::abort();
+        loadBenchAssets("effects", "effects");
         g_drawPool.initPools();
         g_dispatcher.init();
         registerThingsLuaInterface();

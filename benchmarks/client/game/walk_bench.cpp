@@ -13,6 +13,7 @@
 #include "../../../tests/client/things/support/datwriter.h"
 #include "../../../tests/client/things/support/spritewriter.h"
 #include "../things/benchenv.h"
+#include "../things/benchthings.h"
 #include "client/game/creature/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/game/item.h"
@@ -61,15 +62,7 @@ void loadAssets()
         assetgen::makeSprite(32, [](int x, int y) { return std::array<uint8_t, 4>{uint8_t(x * 8), uint8_t(y * 8), 90, 255}; })};
     BenchRoot::get().write("walk.dat", assetgen::writeDat(1, types, assetgen::DatLayout{1100}));
     BenchRoot::get().write("walk.spr", assetgen::writeSpr(1, sprites, false, false));
-    AssetVersion version;
-    version.clientVersion = 1100;
-    g_things.init();
-    SpriteManager::Options options;
-    options.version = version;
-    g_sprites.setOptions(options);
-    if(!g_things.loadDat("/walk", version) || !g_sprites.loadSpr("/walk"))
-        std::abort();
-    thingRules().version = version;
+    thingRules().version = loadBenchAssets("walk", "walk");
 }
 
 void ready()

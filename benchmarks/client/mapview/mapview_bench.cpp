@@ -23,6 +23,7 @@
 #include "../../../tests/client/things/support/datwriter.h"
 #include "../../../tests/client/things/support/spritewriter.h"
 #include "../things/benchenv.h"
+#include "../things/benchthings.h"
 #include "client/game/animatedtext.h"
 #include "client/game/creature/creature.h"
 #include "client/game/effect.h"
@@ -85,15 +86,7 @@ void ready()
         types[0][3].attr(22, assetgen::u16Data(3, 215));
         BenchRoot::get().write("things.dat", assetgen::writeDat(1, types, assetgen::DatLayout{1100}));
         BenchRoot::get().write("sprites.spr", assetgen::writeSpr(1, sprites, false, false));
-        AssetVersion version;
-        version.clientVersion = 1100;
-        g_things.init();
-        SpriteManager::Options options;
-        options.version = version;
-        g_sprites.setOptions(options);
-        if(!g_things.loadDat("/things", version) || !g_sprites.loadSpr("/sprites"))
-            std::abort();
-        thingRules().version = version;
+        thingRules().version = loadBenchAssets("things", "sprites");
         g_gameConfig.reset();
         // a context of its own for the replay benchmarks, when there is a display
         if(std::getenv("DISPLAY")) {

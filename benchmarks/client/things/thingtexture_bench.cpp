@@ -11,6 +11,7 @@
 #include "../../../tests/client/things/support/datwriter.h"
 #include "../../../tests/client/things/support/spritewriter.h"
 #include "benchenv.h"
+#include "benchthings.h"
 #include "client/game/item.h"
 #include "client/things/spritemanager.h"
 #include "client/things/texture/thingtexturecomposer.h"
@@ -47,14 +48,7 @@ void loadAssets()
     BenchRoot::get().write("bench.spr", writeSprWith(1, Sprites, [](uint32_t i) {
         return makeSprite(32, [i](int x, int y) { return std::array<uint8_t, 4>{uint8_t(x + i), uint8_t(y), 50, 255}; });
     }, false, false));
-    g_things.init();
-    AssetVersion version;
-    version.clientVersion = 1100;
-    SpriteManager::Options options;
-    options.version = version;
-    g_sprites.setOptions(options);
-    if(!g_things.loadDat("/bench", version) || !g_sprites.loadSpr("/bench"))
-        std::abort();
+    loadBenchAssets("bench", "bench");
     loaded = true;
 }
 

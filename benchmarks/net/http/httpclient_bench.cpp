@@ -15,9 +15,9 @@
 #include <httplib.h>
 
 #include "foundation/dispatch/eventdispatcher.h"
-#include "lua/bindings/httpbindings.h"
 #include "lua/luainterface.h"
 #include "net/http/http.h"
+#include "scripthttp.h"
 
 namespace {
 
@@ -60,16 +60,7 @@ BodyServer& server()
 
 void ScriptGet(benchmark::State& state)
 {
-    static const bool ready = [] {
-        g_dispatcher.init();
-        return true;
-    }();
-    (void)ready;
-    g_lua.init();
-    registerHttpLuaFunctions();
-    g_http.init();
-    g_lua.loadBuffer("received = -1 g_http.onGet = function(id, url, err, body) received = err == '' and #body or -2 end", "=bench");
-    g_lua.protectedCall(0, 0);
+    startScriptHttp("received = -1 g_http.onGet = function(id, url, err, body) received = err == '' and #body or -2 end");
     const std::string url = fmt::format("http://127.0.0.1:{}/{}", server().port(), state.range(0));
     const std::string call = fmt::format("received = -1 return g_http.get('{}', 5)", url);
     for(auto _ : state) {
@@ -85,8 +76,7 @@ void ScriptGet(benchmark::State& state)
             state.SkipWithError("the body did not arrive whole");
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
-    g_http.terminate();
-    g_lua.terminate();
+    endScriptHttp();
 }
 BENCHMARK(ScriptGet)->Arg(1024)->Arg(1 << 20)->UseRealTime();
 

@@ -14,9 +14,9 @@
 #include <fmt/format.h>
 
 #include "foundation/dispatch/eventdispatcher.h"
-#include "lua/bindings/httpbindings.h"
 #include "lua/luainterface.h"
 #include "net/http/http.h"
+#include "scripthttp.h"
 
 namespace {
 
@@ -96,18 +96,8 @@ long luaNumber(const char* name)
 
 void ScriptWebSocketFlood(benchmark::State& state)
 {
-    static const bool ready = [] {
-        g_dispatcher.init();
-        return true;
-    }();
-    (void)ready;
-    g_lua.init();
-    registerHttpLuaFunctions();
-    g_http.init();
-    g_lua.loadBuffer("g_http.onWsMessage = function(id, text) taken = taken + 1 takenBytes = takenBytes + #text end "
-                     "g_http.onWsClose = function() closed = closed + 1 end g_http.onWsError = g_http.onWsClose",
-                     "=bench");
-    g_lua.protectedCall(0, 0);
+    startScriptHttp("g_http.onWsMessage = function(id, text) taken = taken + 1 takenBytes = takenBytes + #text end "
+                     "g_http.onWsClose = function() closed = closed + 1 end g_http.onWsError = g_http.onWsClose");
     const std::string open = fmt::format("taken, takenBytes, closed = 0, 0, 0 return g_http.ws('ws://127.0.0.1:{}/{}', 5)", peer().port(),
                                          state.range(0));
     for(auto _ : state) {
@@ -123,8 +113,7 @@ void ScriptWebSocketFlood(benchmark::State& state)
             g_dispatcher.poll();
     }
     state.SetBytesProcessed(state.iterations() * FloodMessages * state.range(0));
-    g_http.terminate();
-    g_lua.terminate();
+    endScriptHttp();
 }
 BENCHMARK(ScriptWebSocketFlood)->Arg(1024)->Arg(1 << 20)->UseRealTime();
 

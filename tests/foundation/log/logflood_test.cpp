@@ -11,17 +11,10 @@
 #include "foundation/log/boundedfilesink.h"
 #include "foundation/log/logger.h"
 #include "support/residentmemory.h"
+#include "support/readtext.h"
 #include "support/tempdir.h"
 
 namespace {
-
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The standard output goes to a file while this lives.
 class StandardOutputToFile

@@ -11,17 +11,10 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
 #include "foundation/dispatch/threadnumber.h"
+#include "support/readtext.h"
 #include "support/tempdir.h"
 
 namespace {
-
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string lastKept()
 {
