@@ -8,15 +8,26 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A copy of the program in dir/bin, to run with dir/run (holding `initLua`) as its work directory.
+fs::path programWith(const TempDir& dir, const std::string& initLua)
+{
+    fs::create_directories(dir / "bin");
+    const fs::path program = dir / "bin" / "korvo";
+    fs::copy_file(KORVO_PROGRAM, program);
+    dir.write("run/init.lua", initLua);
+    return program;
+}
+
+} // namespace
+
 // The program's own start-up gives scripts the widget classes and a root widget, and its shutdown
 // tears the tree down while scripts still run.
 TEST(UIProgramTest, ScriptsBuildUnderTheRootAndTheTreeIsDestroyedAtExit)
 {
     TempDir dir;
-    fs::create_directories(dir / "bin");
-    const fs::path program = dir / "bin" / "korvo";
-    fs::copy_file(KORVO_PROGRAM, program);
-    dir.write("run/init.lua", R"(
+    const fs::path program = programWith(dir, R"(
 local root = g_ui.getRootWidget()
 local panel = UIWidget.create()
 panel:setId('panel')
@@ -40,10 +51,7 @@ g_app.onRun = function() g_app.exit() end
 TEST(UIProgramTest, AWidgetResizedFromBothLoopThreadsEndsCleanly)
 {
     TempDir dir;
-    fs::create_directories(dir / "bin");
-    const fs::path program = dir / "bin" / "korvo";
-    fs::copy_file(KORVO_PROGRAM, program);
-    dir.write("run/init.lua", R"(
+    const fs::path program = programWith(dir, R"(
 g_stats.resume()
 local w = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
 local step, ev = 0
