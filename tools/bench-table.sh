@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs every command of the README's benchmark table once, one after another, and prints each
+# benchmark's median, so that the whole table comes from one run. Run it on a quiet machine after
+# building (tools/build.sh); it starts its own Xvfb for the drawing benchmarks.
+#   KORVO_BENCH_REPETITIONS  repetitions of each benchmark, interleaved (default 5)
+#   KORVO_BENCH_OUT          folder for each row's CSV (default build/bench-table)
+#   KORVO_BENCH_ROWS         only the rows whose command contains this text
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KORVO_BUILD_DIR:-$root/build}
+out=${KORVO_BENCH_OUT:-$build/bench-table}
+repetitions=${KORVO_BENCH_REPETITIONS:-5}
+mkdir -p "$out"
+
+display=":$((100 + RANDOM % 800))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+export DISPLAY=$display ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
+
+# The table's last column holds the command in backticks; a row without one (a header) is skipped.
+commands=$(awk '/^## Benchmarks/{on=1; next} /^## /{on=0} on && /^\| /' "$root/README.md" |
+  sed -n 's/.*| `\(\.\/[^`]*\)` |$/\1/p')
+
+echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+row=0
+while IFS= read -r command; do
+  row=$((row + 1))
+  case $command in *"${KORVO_BENCH_ROWS:-}"*) ;; *) continue ;; esac
+  csv=$out/row$row.csv
+  # The command's own output file and redirection (the logger's benchmark writes its lines to
+  # standard output) give way to this run's CSV.
+  command=$(sed -e 's/--benchmark_out=[^ ]*//' -e 's/>[ ]*\/dev\/null//' <<<"$command")
+  (cd "$build/benchmarks" && eval "$command" --benchmark_enable_random_interleaving=true \
+    --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null 2>"$out/row$row.err") ||
+    { echo "row $row failed: $command (see $out/row$row.err)"; continue; }
+  echo "row $row: $command"
+  # name,iterations,real_time,cpu_time,time_unit,...; the names are quoted.
+  awk -F, '$1 ~ /_median"$/ { gsub(/"/, "", $1); sub(/_median$/, "", $1);
+    printf "  %-70s %12.1f %12.1f %s\n", $1, $3, $4, $5 }' "$csv"
+done <<<"$commands"
+echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
