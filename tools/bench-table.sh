@@ -27,17 +27,24 @@ row=0
 while IFS= read -r command; do
   row=$((row + 1))
   case $command in *"${KORVO_BENCH_ROWS:-}"*) ;; *) continue ;; esac
-  csv=$out/row$row.csv
-  # The command's own output file and redirection (the logger's benchmark writes its lines to
-  # standard output) give way to this run's CSV.
-  command=$(sed -e 's/--benchmark_out=[^ ]*//' -e 's/>[ ]*\/dev\/null//' <<<"$command")
-  (cd "$build/benchmarks" && eval "$command" --benchmark_enable_random_interleaving=true \
-    --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-    --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null 2>"$out/row$row.err") ||
-    { echo "row $row failed: $command (see $out/row$row.err)"; continue; }
+  # A cell may hold several commands, one program each ("; " between them), so that each starts
+  # from a fresh heap. Their own output files and redirections (the logger's benchmark writes its
+  # lines to standard output) give way to this run's CSV.
   echo "row $row: $command"
-  # name,iterations,real_time,cpu_time,time_unit,...; the names are quoted.
-  awk -F, '$1 ~ /_median"$/ { gsub(/"/, "", $1); sub(/_median$/, "", $1);
-    printf "  %-70s %12.1f %12.1f %s\n", $1, $3, $4, $5 }' "$csv"
+  part=0
+  while IFS= read -r program; do
+    part=$((part + 1))
+    csv=$out/row$row.$part.csv
+    program=$(sed -e 's/--benchmark_out=[^ ]*//' -e 's/>[ ]*\/dev\/null//' <<<"$program")
+    (cd "$build/benchmarks" && eval "$program" --benchmark_enable_random_interleaving=true \
+      --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+      --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null 2>"${csv%.csv}.err") ||
+      { echo "  failed: $program (see ${csv%.csv}.err)"; continue; }
+    # name,iterations,real_time,cpu_time,time_unit,...; the names are quoted. A single repetition
+    # has no aggregates: its one line stands for the median.
+    awk -F, -v only="$([ "$repetitions" -gt 1 ] && echo '_median\"$' || echo '^\"')" \
+      '$1 ~ only { gsub(/"/, "", $1); sub(/_median$/, "", $1);
+      printf "  %-70s %12.4g %12.4g %s\n", $1, $3, $4, $5 }' "$csv" | sort
+  done < <(sed 's/; /\n/g' <<<"$command")
 done <<<"$commands"
 echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
