@@ -19,8 +19,9 @@ trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 export DISPLAY=$display ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
 
 # The table's last column holds the command in backticks; a row without one (a header) is skipped.
+# A bar inside a cell is written "\|" for the table's sake.
 commands=$(awk '/^## Benchmarks/{on=1; next} /^## /{on=0} on && /^\| /' "$root/README.md" |
-  sed -n 's/.*| `\(\.\/[^`]*\)` |$/\1/p')
+  sed -n 's/.*| `\(\.\/[^`]*\)` |$/\1/p' | sed 's/\\|/|/g')
 
 echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
 row=0
