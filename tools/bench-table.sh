@@ -3,7 +3,7 @@
 # benchmark's median, so that the whole table comes from one run. Run it on a quiet machine after
 # building (tools/build.sh); it starts its own Xvfb for the drawing benchmarks.
 #   KORVO_BENCH_REPETITIONS  repetitions of each benchmark, interleaved (default 5)
-#   KORVO_BENCH_OUT          folder for each row's CSV (default build/bench-table)
+#   KORVO_BENCH_OUT          folder for each row's results (default build/bench-table)
 #   KORVO_BENCH_ROWS         only the rows whose command contains this text
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,22 +30,22 @@ while IFS= read -r command; do
   case $command in *"${KORVO_BENCH_ROWS:-}"*) ;; *) continue ;; esac
   # A cell may hold several commands, one program each ("; " between them), so that each starts
   # from a fresh heap. Their own output files and redirections (the logger's benchmark writes its
-  # lines to standard output) give way to this run's CSV.
+  # lines to standard output) give way to this run's file.
   echo "row $row: $command"
   part=0
   while IFS= read -r program; do
     part=$((part + 1))
-    csv=$out/row$row.$part.csv
+    result=$out/row$row.$part.txt
     program=$(sed -e 's/--benchmark_out=[^ ]*//' -e 's/>[ ]*\/dev\/null//' <<<"$program")
     (cd "$build/benchmarks" && eval "$program" --benchmark_enable_random_interleaving=true \
       --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-      --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null 2>"${csv%.csv}.err") ||
-      { echo "  failed: $program (see ${csv%.csv}.err)"; continue; }
-    # name,iterations,real_time,cpu_time,time_unit,...; the names are quoted. A single repetition
-    # has no aggregates: its one line stands for the median.
-    awk -F, -v only="$([ "$repetitions" -gt 1 ] && echo '_median\"$' || echo '^\"')" \
-      '$1 ~ only { gsub(/"/, "", $1); sub(/_median$/, "", $1);
-      printf "  %-70s %12.4g %12.4g %s\n", $1, $3, $4, $5 }' "$csv" | sort
+      --benchmark_out="$result" --benchmark_out_format=console >/dev/null 2>"${result%.txt}.err") ||
+      { echo "  failed: $program (see ${result%.txt}.err)"; continue; }
+    # Lines of name, real time, unit, CPU time, unit, iterations. A single repetition has no
+    # aggregates: its one line stands for the median.
+    awk -v only="$([ "$repetitions" -gt 1 ] && echo '_median$' || echo '^BM|^[a-z]')" \
+      '$1 ~ only && $3 ~ /s$/ { sub(/_median$/, "", $1);
+      printf "  %-70s %12.4g %12.4g %s\n", $1, $2, $4, $3 }' "$result" | sort
   done < <(sed 's/; /\n/g' <<<"$command")
 done <<<"$commands"
 echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
