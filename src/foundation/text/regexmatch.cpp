@@ -58,6 +58,13 @@ std::unique_ptr<pcre2_code, CodeDeleter> compile(std::string_view pattern)
                                                                   CompileOptions, &error, &errorOffset, context.get()));
 }
 
+// Whether the pattern reads the text as UTF-8, as a leading (*UTF) asks.
+bool isUtf(const pcre2_code* code)
+{
+    uint32_t options = 0;
+    return pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &options) != 0 || (options & PCRE2_UTF) != 0;
+}
+
 int countStep(pcre2_callout_block*, void* stepsLeft)
 {
     uint64_t& left = *static_cast<uint64_t*>(stepsLeft);
@@ -114,15 +121,21 @@ std::vector<std::vector<std::string>> regexMatch(std::string_view text, std::str
         return matches;
 
     bool jit = text.size() >= JitMinTextBytes && pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE) == 0;
+    // The compiled matcher's direct entry skips pcre2_match's checks of its arguments, of which a
+    // UTF pattern needs one: that the text is valid UTF-8.
+    const bool direct = jit && !isUtf(code.get());
     std::string_view rest = text;
-    const auto search = [&](uint32_t options) {
-        return pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(rest.data()), rest.size(), 0, options, data.get(), context.get());
+    const auto search = [&] {
+        const auto subject = reinterpret_cast<PCRE2_SPTR>(rest.data());
+        if(jit && direct)
+            return pcre2_jit_match(code.get(), subject, rest.size(), 0, 0, data.get(), context.get());
+        return pcre2_match(code.get(), subject, rest.size(), 0, jit ? 0 : PCRE2_NO_JIT, data.get(), context.get());
     };
     while(matches.size() < static_cast<std::size_t>(RegexMaxMatches)) {
-        int found = search(jit ? 0 : PCRE2_NO_JIT);
+        int found = search();
         if(jit && (found == PCRE2_ERROR_JIT_STACKLIMIT || found == PCRE2_ERROR_MATCHLIMIT)) {
             jit = false;
-            found = search(PCRE2_NO_JIT);
+            found = search();
         }
         if(found == PCRE2_ERROR_NOMATCH)
             break;

@@ -84,6 +84,18 @@ TEST(RegexMatch, LongTextsGiveWhatShortOnesGive)
     }
 }
 
+// A pattern that reads the text as UTF-8 gives up on bytes that are not, however long the text.
+TEST(RegexMatch, AUtfPatternGivesUpOnTextThatIsNotUtf8)
+{
+    for(const std::size_t bytes : {std::size_t{6}, LongTextBytes}) {
+        SCOPED_TRACE(std::to_string(bytes) + " bytes");
+        LogSince log;
+        log.mark();
+        EXPECT_EQ(stdext::regexMatch(repeatedTo("a\xff", bytes), "(*UTF)a").size(), 0u);
+        EXPECT_EQ(log.count("regexMatch gave up after 0 matches"), 1);
+    }
+}
+
 // However long the text, its searches share the call's step budget: a pattern that backtracks
 // through every segment ends early, with whole entries and a warning.
 TEST(RegexMatch, ALongTextsSearchesShareOneBudget)
