@@ -39,6 +39,8 @@ const std::vector<RepeatCase>& repeatCases()
         {"\\u0041(\\d)", "xA7", {"A7", "7"}},
         // A long run of a repeated group: deeper than the compiled matcher's own stack.
         {"(a|b)*c", repeatedTo("ab", 1500) + "c", {repeatedTo("ab", 1500) + "c", "b"}},
+        // A condition that is an assertion, which the compiled matcher cannot take with callouts.
+        {"(?(?=a)ab|c)", "ab", {"ab"}},
         // An empty match makes no progress: the same entry until the cap.
         {"y*", "x", {""}},
     };
