@@ -44,14 +44,15 @@ static void BM_RegexMatchMegabyte(benchmark::State& state)
 }
 BENCHMARK(BM_RegexMatchMegabyte);
 
-// The floor: the same search written by hand, a substring search and a digit run per match.
+// The floor: the same search written by hand, a substring search and a digit run per match,
+// into a new list each time as the path returns one.
 static void BM_RegexMatchHandWrittenFloor(benchmark::State& state)
 {
     std::vector<std::vector<std::string>> matches;
     for(auto _ : state) {
-        matches.clear();
+        std::vector<std::vector<std::string>> found;
         std::string_view rest = megabyteText();
-        while(matches.size() < 10000) {
+        while(found.size() < 10000) {
             const std::size_t at = rest.find("needle");
             if(at == std::string_view::npos)
                 break;
@@ -62,9 +63,10 @@ static void BM_RegexMatchHandWrittenFloor(benchmark::State& state)
                 rest.remove_prefix(end);
                 continue;
             }
-            matches.push_back({std::string(rest.substr(at, end - at)), std::string(rest.substr(at + 6, end - at - 6))});
+            found.push_back({std::string(rest.substr(at, end - at)), std::string(rest.substr(at + 6, end - at - 6))});
             rest.remove_prefix(end);
         }
+        matches = std::move(found);
         benchmark::DoNotOptimize(matches.data());
     }
     checkResult(state, matches);

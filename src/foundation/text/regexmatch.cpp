@@ -22,6 +22,12 @@ constexpr uint32_t HeapLimitKib = 64 * 1024;
 // searches each within the limits above could still take minutes.
 constexpr uint64_t CallStepBudget = 20'000'000;
 
+// Long texts are searched by the compiled (JIT) matcher, whose compile time pays back only over
+// many bytes. It has its own small stack and counts its match limit its own way: when a search
+// reaches either, it and the rest of the call go to the interpreter, so that what a call finds
+// and where it gives up stay the interpreter's. The step budget counts both alike.
+constexpr std::size_t JitMinTextBytes = 64 * 1024;
+
 // The grammar of scripts' patterns: bytes, "." stopping at line ends, "$" only at the very end,
 // \u and \x escapes and back references to unset groups as the scripts' grammar reads them.
 // The automatic callouts before each item count the steps.
@@ -50,6 +56,13 @@ std::unique_ptr<pcre2_code, CodeDeleter> compile(std::string_view pattern)
     PCRE2_SIZE errorOffset = 0;
     return std::unique_ptr<pcre2_code, CodeDeleter>(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                                                   CompileOptions, &error, &errorOffset, context.get()));
+}
+
+// Whether the pattern reads the text as UTF-8, as a leading (*UTF) asks.
+bool isUtf(const pcre2_code* code)
+{
+    uint32_t options = 0;
+    return pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &options) != 0 || (options & PCRE2_UTF) != 0;
 }
 
 int countStep(pcre2_callout_block*, void* stepsLeft)
@@ -107,9 +120,23 @@ std::vector<std::vector<std::string>> regexMatch(std::string_view text, std::str
     if(!data)
         return matches;
 
+    bool jit = text.size() >= JitMinTextBytes && pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE) == 0;
+    // The compiled matcher's direct entry skips pcre2_match's checks of its arguments, of which a
+    // UTF pattern needs one: that the text is valid UTF-8.
+    const bool direct = jit && !isUtf(code.get());
     std::string_view rest = text;
+    const auto search = [&] {
+        const auto subject = reinterpret_cast<PCRE2_SPTR>(rest.data());
+        if(jit && direct)
+            return pcre2_jit_match(code.get(), subject, rest.size(), 0, 0, data.get(), context.get());
+        return pcre2_match(code.get(), subject, rest.size(), 0, jit ? 0 : PCRE2_NO_JIT, data.get(), context.get());
+    };
     while(matches.size() < static_cast<std::size_t>(RegexMaxMatches)) {
-        const int found = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(rest.data()), rest.size(), 0, 0, data.get(), context.get());
+        int found = search();
+        if(jit && (found == PCRE2_ERROR_JIT_STACKLIMIT || found == PCRE2_ERROR_MATCHLIMIT)) {
+            jit = false;
+            found = search();
+        }
         if(found == PCRE2_ERROR_NOMATCH)
             break;
         if(found <= 0) {

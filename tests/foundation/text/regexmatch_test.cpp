@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/text/regexmatch.h"
+#include "support/logsince.h"
+
+namespace {
+
+using Entries = std::vector<std::vector<std::string>>;
+
+// Long texts go to another matcher than short ones; texts this long are past that bound.
+constexpr std::size_t LongTextBytes = 80 * 1024;
+
+std::string repeatedTo(std::string_view unit, std::size_t bytes)
+{
+    std::string text;
+    while(text.size() < bytes)
+        text += unit;
+    return text;
+}
+
+struct RepeatCase
+{
+    const char* pattern;
+    std::string unit;
+    std::vector<std::string> entry; // what each unit of the text gives, once
+};
+
+const std::vector<RepeatCase>& repeatCases()
+{
+    static const std::vector<RepeatCase> cases = {
+        {"(\\w+)=(\\w+);", "key=value; ", {"key=value;", "key", "value"}},
+        // A back reference to a group that took no part matches the empty text.
+        {"(a)?\\1b", "zb", {"b", ""}},
+        {"\\u0041(\\d)", "xA7", {"A7", "7"}},
+        // A long run of a repeated group: deeper than the compiled matcher's own stack.
+        {"(a|b)*c", repeatedTo("ab", 1500) + "c", {repeatedTo("ab", 1500) + "c", "b"}},
+        // A condition that is an assertion, which the compiled matcher cannot take with callouts.
+        {"(?(?=a)ab|c)", "ab", {"ab"}},
+        // An empty match makes no progress: the same entry until the cap.
+        {"y*", "x", {""}},
+    };
+    return cases;
+}
+
+// A text of whole units, short or long, and what it must give: one entry a unit, up to the cap.
+struct Repeated
+{
+    std::string text;
+    Entries expected;
+};
+
+Repeated repeated(const RepeatCase& c, std::size_t bytes)
+{
+    Repeated out{repeatedTo(c.unit, bytes), {}};
+    const std::size_t units = c.entry.front().empty() ? stdext::RegexMaxMatches : out.text.size() / c.unit.size();
+    out.expected.assign(std::min<std::size_t>(units, stdext::RegexMaxMatches), c.entry);
+    return out;
+}
+
+// Entry by entry, so that a failure names the first that differs rather than printing them all.
+void expectEntries(const Entries& found, const Entries& expected)
+{
+    EXPECT_EQ(found.size(), expected.size());
+    const auto differ = std::mismatch(found.begin(), found.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(differ.first == found.end() || differ.second == expected.end())
+        << "entry " << differ.first - found.begin() << " differs";
+}
+
+TEST(RegexMatch, LongTextsGiveWhatShortOnesGive)
+{
+    for(const RepeatCase& c : repeatCases()) {
+        SCOPED_TRACE(c.pattern);
+        for(const std::size_t bytes : {c.unit.size() * 3, LongTextBytes}) {
+            const Repeated text = repeated(c, bytes);
+            LogSince log;
+            log.mark();
+            SCOPED_TRACE(std::to_string(bytes) + " bytes");
+            expectEntries(stdext::regexMatch(text.text, c.pattern), text.expected);
+            EXPECT_EQ(log.count("regexMatch gave up"), 0);
+        }
+    }
+}
+
+// A pattern that reads the text as UTF-8 gives up on bytes that are not, however long the text.
+TEST(RegexMatch, AUtfPatternGivesUpOnTextThatIsNotUtf8)
+{
+    for(const std::size_t bytes : {std::size_t{6}, LongTextBytes}) {
+        SCOPED_TRACE(std::to_string(bytes) + " bytes");
+        LogSince log;
+        log.mark();
+        EXPECT_EQ(stdext::regexMatch(repeatedTo("a\xff", bytes), "(*UTF)a").size(), 0u);
+        EXPECT_EQ(log.count("regexMatch gave up after 0 matches"), 1);
+    }
+}
+
+// However long the text, its searches share the call's step budget: a pattern that backtracks
+// through every segment ends early, with whole entries and a warning.
+TEST(RegexMatch, ALongTextsSearchesShareOneBudget)
+{
+    const std::string text = repeatedTo(std::string(20, 'a') + "b", LongTextBytes);
+    LogSince log;
+    log.mark();
+    const Entries found = stdext::regexMatch(text, "(a|a)*c|b");
+    EXPECT_EQ(log.count("the searches took more than"), 1);
+    EXPECT_LT(found.size(), text.size() / 21);
+    for(const auto& entry : found)
+        EXPECT_EQ(entry, (std::vector<std::string>{"b", ""}));
+}
+
+// Scripts' searches and the engine's may run on two threads at once, each with its own matcher.
+TEST(RegexMatch, TwoThreadsSearchLongTextsAtOnce)
+{
+    std::vector<Repeated> texts;
+    for(const RepeatCase& c : repeatCases())
+        texts.push_back(repeated(c, LongTextBytes));
+    std::vector<std::vector<Entries>> found(2, std::vector<Entries>(texts.size()));
+    const auto searchAll = [&](std::vector<Entries>& into) {
+        for(std::size_t i = 0; i < texts.size(); ++i)
+            into[i] = stdext::regexMatch(texts[i].text, repeatCases()[i].pattern);
+    };
+    std::thread other(searchAll, std::ref(found[1]));
+    searchAll(found[0]);
+    other.join();
+    for(std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(repeatCases()[i].pattern);
+        expectEntries(found[0][i], texts[i].expected);
+        expectEntries(found[1][i], texts[i].expected);
+    }
+}
+
+} // namespace
