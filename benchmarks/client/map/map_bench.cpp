@@ -81,7 +81,7 @@ void BM_FillVisibleAreaFloor(benchmark::State& state)
         forVisibleArea([&](const Position& pos) {
             TilePtr& tile = tiles[uint64_t(pos.z) << 32 | uint64_t(pos.y) << 16 | pos.x];
             if(!tile)
-                tile = std::make_shared<Tile>(pos);
+                tile = Tile::create(pos);
             for(const uint16_t id : {100, 101, 102})
                 tile->addThing(Item::create(id), -1);
         });

@@ -114,7 +114,7 @@ void BM_FillTiles(benchmark::State& state)
         std::vector<TilePtr> tiles;
         tiles.reserve(MapTiles);
         for(int t = 0; t < MapTiles; ++t) {
-            auto tile = std::make_shared<Tile>(Position(uint16_t(t % 18), uint16_t(t / 18 % 14), uint8_t(t / 252)));
+            auto tile = Tile::create(Position(uint16_t(t % 18), uint16_t(t / 18 % 14), uint8_t(t / 252)));
             for(int k = 0; k < 3; ++k)
                 tile->addThing(things[std::size_t(t * 3 + k)], -1);
             tiles.push_back(std::move(tile));
@@ -214,7 +214,7 @@ const View& fullView()
         View v;
         for(int t = 0; t < ViewTiles; ++t) {
             const int x = t % ViewWidth, y = t / ViewWidth % ViewHeight, z = t / (ViewWidth * ViewHeight);
-            auto tile = std::make_shared<Tile>(Position(uint16_t(100 + x), uint16_t(100 + y), uint8_t(z)));
+            auto tile = Tile::create(Position(uint16_t(100 + x), uint16_t(100 + y), uint8_t(z)));
             for(int k = 0; k < 3; ++k) {
                 auto item = std::make_shared<DrawnItem>();
                 item->setId(uint16_t(100 + (t * 3 + k) % Types));

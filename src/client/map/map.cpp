@@ -79,7 +79,7 @@ TilePtr Map::createTile(const Position& pos)
     if(!isMapPosition(pos) || pos.z >= m_floors.size())
         return nullptr;
     TilePtr& slot = m_floors[pos.z].tileBlocks[blockKey(pos)].at(pos);
-    slot = std::make_shared<Tile>(pos);
+    slot = Tile::create(pos);
     return slot;
 }
 
@@ -89,7 +89,7 @@ const TilePtr& Map::getOrCreateTile(const Position& pos)
         return NoTile;
     TilePtr& slot = m_floors[pos.z].tileBlocks[blockKey(pos)].at(pos);
     if(!slot)
-        slot = std::make_shared<Tile>(pos);
+        slot = Tile::create(pos);
     return slot;
 }
 

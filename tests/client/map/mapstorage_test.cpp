@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "client/game/item.h"
 #include "mapfixture.h"
 #include "support/luaeval.h"
@@ -195,4 +197,63 @@ TEST_F(MapStorageTest, ScriptsAskTheMapAboutSightItemsAndColours)
         return true)"));
     const auto ground = std::static_pointer_cast<Item>(g_map.getTile(Position(100, 100, 7))->getGround());
     EXPECT_EQ(ground->getColor().rgba(), 0u);
+}
+
+// A handler that drops the tile being changed and fills others gives its block back only once the
+// change is over: the tiles it makes (from the blocks of tiles dropped before) keep their things.
+TEST_F(MapStorageTest, TilesMadeByAHandlerWhileATileIsDroppedKeepTheirThings)
+{
+    const Position pos(100, 100, 7);
+    constexpr int Refilled = 34;
+    const auto refilled = [](int n) { return Position(uint16_t(92 + n % 17), uint16_t(96 + n / 17 * 8), 7); };
+    g_lua.bindGlobalFunction("refill", [&] {
+        for(int n = 0; n < Refilled; ++n)
+            g_map.addThing(assetgen::makeItem(Ground), refilled(n), -1);
+    });
+    const CreaturePtr creature = assetgen::makeCreature(0x10000001, 1);
+    const std::string dropAndRefill = "() fired = true g_map.cleanTile({x = 100, y = 100, z = 7}) refill() end";
+    const struct
+    {
+        const char* name;
+        bool onCreature; // else on the tile
+        const char* event;
+        std::function<void()> change;
+    } cases[] = {
+        {"after an add", false, "onAddThing", [&] { g_map.addThing(assetgen::makeItem(Plain), pos, -1); }},
+        {"after a removal", false, "onRemoveThing", [&] { g_map.removeThingByPos(pos, 0); }},
+        {"in the middle of an add", true, "onPositionChange", [&] { g_map.addThing(creature, pos, -1); }},
+    };
+    thingRules().tileThingLuaCallback = true;
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for(int n = 0; n < Refilled; ++n)
+            groundTile(refilled(n));
+        for(int n = 0; n < Refilled; ++n)
+            g_map.cleanTile(refilled(n));
+        {
+            const TilePtr tile = groundTile(pos);
+            g_lua.pushObject(c.onCreature ? LuaObjectPtr(creature) : LuaObjectPtr(tile));
+        }
+        g_lua.setGlobal("watched");
+        evalLua<bool>("function watched." + std::string(c.event) + dropAndRefill + " fired = false return true");
+        // Only the map holds the tile now.
+        evalLua<bool>("watched = nil collectgarbage() return true");
+        c.change();
+        EXPECT_TRUE(evalLua<bool>("return fired"));
+        EXPECT_EQ(g_map.getTile(pos), nullptr);
+        for(int n = 0; n < Refilled; ++n) {
+            SCOPED_TRACE(testing::Message() << "refilled tile " << n);
+            const TilePtr& tile = g_map.getTile(refilled(n));
+            ASSERT_NE(tile, nullptr);
+            EXPECT_EQ(tile->getPosition(), refilled(n));
+            ASSERT_EQ(tile->getThingCount(), 1);
+            EXPECT_EQ(tile->getThing(0)->getId(), uint32_t(Ground));
+            EXPECT_EQ(tile->getThing(0)->getPosition(), refilled(n));
+            EXPECT_EQ(tile->getThing(0)->getStackPos(), 0);
+        }
+        if(c.onCreature)
+            creature->clearField(c.event);
+        g_map.clean();
+    }
+    thingRules().tileThingLuaCallback = false;
 }

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <map>
+#include <set>
+#include <thread>
 
 #include "client/lua/creaturebindings.h"
 #include "client/lua/tilebindings.h"
@@ -380,6 +382,64 @@ TEST_F(TileTest, EffectsStayBesideTheStack)
     refused->setId(1);
     tile->addThing(refused, -1);
     EXPECT_EQ(tile->getEffects().size(), 3u);
+}
+
+// Tiles made on one thread (the main thread runs init.lua) and dropped on another (the processing
+// thread cleans the map) leave their blocks to the thread that dropped them; it makes its own tiles
+// from them while the first thread goes on making and dropping tiles, both at once.
+TEST_F(TileTest, TilesDroppedOnAnotherThreadAreMadeAgainThere)
+{
+    constexpr int Tiles = 200, Rounds = 4;
+    const auto fill = [](uint16_t firstX) {
+        std::vector<TilePtr> tiles;
+        for(int t = 0; t < Tiles; ++t) {
+            TilePtr made = Tile::create(Position(uint16_t(firstX + t), 200, 7));
+            made->addThing(makeItem(CommonA), -1);
+            made->addThing(makeItem(Ground), -1);
+            tiles.push_back(std::move(made));
+        }
+        return tiles;
+    };
+    // How many tiles hold their ground and item at their own position.
+    const auto intact = [](const std::vector<TilePtr>& tiles, uint16_t firstX) {
+        int count = 0;
+        for(int t = 0; t < Tiles; ++t) {
+            const Tile& made = *tiles[std::size_t(t)];
+            const Position at(uint16_t(firstX + t), 200, 7);
+            const ThingStack& things = made.getThings();
+            count += made.getPosition() == at && things.size() == 2 && things[0]->getId() == Ground &&
+                     things[1]->getId() == CommonA && things[0]->getPosition() == at && things[1]->getStackPos() == 1 &&
+                     made.hasFlag(TileFlagHasCommonItem);
+        }
+        return count;
+    };
+
+    std::vector<TilePtr> handed = fill(1000);
+    std::set<const void*> handedBlocks;
+    for(const TilePtr& made : handed)
+        handedBlocks.insert(made.get());
+    int intactThere = 0;
+    std::size_t reusedThere = 0;
+    std::thread processing([&, tiles = std::move(handed)]() mutable {
+        tiles.clear();
+        for(int round = 0; round < Rounds; ++round) {
+            const std::vector<TilePtr> own = fill(3000);
+            intactThere += intact(own, 3000);
+            if(round == 0)
+                for(const TilePtr& made : own)
+                    reusedThere += handedBlocks.count(made.get());
+        }
+    });
+    int intactHere = 0;
+    for(int round = 0; round < Rounds; ++round)
+        intactHere += intact(fill(2000), 2000);
+    processing.join();
+
+    EXPECT_EQ(intactHere, Rounds * Tiles);
+    EXPECT_EQ(intactThere, Rounds * Tiles);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(reusedThere, std::size_t(Tiles)) << "the dropping thread takes the blocks it was given back";
+#endif
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "client/things/thingrules.h"
 #include "client/things/tile/tileworld.h"
 #include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/memory/recycledblocks.h"
 #include "graphics/app/graphicalapplication.h"
 
 namespace {
@@ -15,6 +16,11 @@ namespace {
 constexpr uint16_t CreaturesOnTopVersion = 854;
 
 } // namespace
+
+std::shared_ptr<Tile> Tile::create(const Position& position)
+{
+    return makeRecycled<Tile>(position);
+}
 
 void Tile::addThing(const ThingPtr& thing, int stackPos)
 {

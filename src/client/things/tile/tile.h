@@ -48,6 +48,10 @@ public:
     };
 
     explicit Tile(const Position& position) : m_position(position) {}
+    // The map's way to make a tile: tiles come and go by the thousand as the view moves, so each
+    // takes a block its thread gave back before (a tile dropped on another thread than the one
+    // that made it leaves its block to the thread that dropped it).
+    static std::shared_ptr<Tile> create(const Position& position);
 
     std::shared_ptr<LuaObject> asLuaObject() override { return shared_from_this(); }
     bool isTile() const override { return true; }
