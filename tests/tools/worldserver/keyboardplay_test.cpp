@@ -61,6 +61,30 @@ public:
         return false;
     }
 
+    // Waits for each of the lines given after the current place, in whatever order they come
+    // (handlers of one event may log in either order), then passes the last of them.
+    bool waitForEach(const std::vector<std::string>& wanted)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while(std::chrono::steady_clock::now() < deadline) {
+            read();
+            std::size_t last = m_next;
+            bool all = true;
+            for(const std::string& line : wanted) {
+                const auto found = std::find(m_lines.begin() + static_cast<std::ptrdiff_t>(m_next), m_lines.end(), line);
+                all = all && found != m_lines.end();
+                if(found != m_lines.end())
+                    last = std::max(last, static_cast<std::size_t>(found - m_lines.begin()) + 1);
+            }
+            if(all) {
+                m_next = last;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     const std::vector<std::string>& lines()
     {
         read();
@@ -339,8 +363,7 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     const pid_t world = worldOf(program.pid());
     ASSERT_GT(world, 0) << "no local world beside the program";
     ASSERT_EQ(::kill(world, SIGTERM), 0);
-    ASSERT_TRUE(log.waitFor("screen start")) << output();
-    ASSERT_TRUE(log.waitFor("status The connection to the game world was lost.")) << output();
+    ASSERT_TRUE(log.waitForEach({"screen start", "status The connection to the game world was lost."})) << output();
     const ImagePtr lost = screenshot(user.path(), "status");
     xdotool({"key", "Return"});
     ASSERT_TRUE(log.waitFor("status Failed to connect to server (HTTP). Check the address and port.")) << output();
