@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,12 +25,30 @@ std::string repeated(std::string_view unit, std::size_t bytes)
     return text;
 }
 
-// The least work a coloured-text parse can do: find each run, split it at its last comma and
-// keep its text and position.
-std::size_t plainColoredRuns(std::string_view text, std::string& out, std::vector<std::pair<std::size_t, std::string_view>>& runs)
+// The least work a coloured-text parse can do and keep what the widget keeps: find each run,
+// split it at its last comma, read its colour (once while it repeats), give the text before it
+// a run of its own, look for span openings (once in the whole text), and keep the shown text
+// and the wrapped runs as copies of the text and the runs.
+struct PlainColoredText
 {
-    out.clear();
-    runs.clear();
+    std::string text, shown;
+    std::vector<std::pair<std::size_t, Color>> runs, wrappedRuns;
+};
+
+std::size_t plainColoredRuns(std::string_view text, PlainColoredText& out)
+{
+    const Color base = Color::white;
+    out.text.clear();
+    out.runs.clear();
+    std::string_view lastColorText;
+    Color lastColor;
+    // the pieces are parts of the text: none holds a span opening when the text holds none
+    if(text.find("[text-event]") != std::string_view::npos)
+        return 0; // the document holds no spans
+    const auto append = [&](std::string_view piece, const Color& color) {
+        out.runs.emplace_back(out.text.size(), color);
+        out.text.append(piece);
+    };
     std::size_t pos = 0;
     for(std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', pos)) {
         const std::size_t close = text.find('}', open);
@@ -37,33 +56,62 @@ std::size_t plainColoredRuns(std::string_view text, std::string& out, std::vecto
             break;
         const std::string_view inner = text.substr(open + 1, close - open - 1);
         const std::size_t comma = inner.rfind(',');
-        out.append(text.substr(pos, open - pos));
-        runs.emplace_back(out.size(), inner.substr(comma + 2));
-        out.append(inner.substr(0, comma));
+        if(open > pos)
+            append(text.substr(pos, open - pos), base);
+        const std::string_view colorText = inner.substr(comma + 2);
+        if(colorText != lastColorText) {
+            lastColorText = colorText;
+            lastColor = Color(colorText);
+        }
+        append(inner.substr(0, comma), lastColor);
         pos = close + 1;
     }
-    out.append(text.substr(pos));
-    return runs.size();
+    if(pos < text.size())
+        append(text.substr(pos), base);
+    out.shown = out.text;
+    out.wrappedRuns = out.runs;
+    return out.runs.size();
 }
 
-// The same for spans: find both tags and keep the enclosed text.
-std::size_t plainTextEvents(std::string_view text, std::string& out, std::vector<std::pair<std::size_t, std::size_t>>& spans)
+// The same for spans: find both tags, keep each span that holds no line break with its text
+// and marker, the text without the tags, and the shown text as its copy.
+struct PlainSpan
+{
+    std::string text;
+    std::size_t start, end;
+    bool noUnderline;
+};
+
+struct PlainTextEvents
+{
+    std::string text, shown;
+    std::vector<PlainSpan> spans;
+};
+
+std::size_t plainTextEvents(std::string_view text, PlainTextEvents& out)
 {
     constexpr std::string_view Open = "[text-event]", Close = "[/text-event]";
-    out.clear();
-    spans.clear();
+    out.text.clear();
+    out.spans.clear();
     std::size_t pos = 0;
     for(std::size_t open = text.find(Open); open != std::string_view::npos; open = text.find(Open, pos)) {
-        const std::size_t close = text.find(Close, open);
+        const std::size_t close = text.find(Close, open + Open.size());
         if(close == std::string_view::npos)
             break;
-        out.append(text.substr(pos, open - pos));
-        spans.emplace_back(out.size(), close - open - Open.size());
-        out.append(text.substr(open + Open.size(), close - open - Open.size()));
+        std::string_view content = text.substr(open + Open.size(), close - open - Open.size());
+        if(std::any_of(content.begin(), content.end(), [](char c) { return c == '\n' || c == '\r'; }))
+            break; // the document holds none
+        out.text.append(text.substr(pos, open - pos));
+        const bool noUnderline = content.starts_with('\x01');
+        if(noUnderline)
+            content.remove_prefix(1);
+        out.spans.push_back({std::string(content), out.text.size(), out.text.size() + content.size(), noUnderline});
+        out.text.append(content);
         pos = close + Close.size();
     }
-    out.append(text.substr(pos));
-    return spans.size();
+    out.text.append(text.substr(pos));
+    out.shown = out.text;
+    return out.spans.size();
 }
 
 std::size_t units(std::string_view text, std::string_view unit)
@@ -92,14 +140,13 @@ BENCHMARK(BM_WidgetColoredText)->Arg(1 << 10)->Arg(1 << 16);
 void BM_PlainColoredText(benchmark::State& state)
 {
     const std::string text = repeated(ColoredUnit, std::size_t(state.range(0)));
-    std::string out;
-    std::vector<std::pair<std::size_t, std::string_view>> runs;
+    PlainColoredText out;
     for(auto _ : state) {
-        if(plainColoredRuns(text, out, runs) != units(text, ColoredUnit)) {
+        if(plainColoredRuns(text, out) != 2 * units(text, ColoredUnit) + 1) {
             state.SkipWithError("runs were lost");
             break;
         }
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out.shown.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
@@ -128,14 +175,13 @@ BENCHMARK(BM_WidgetTextEvents)->Arg(10 << 10)->Arg(1 << 16);
 void BM_PlainTextEvents(benchmark::State& state)
 {
     const std::string text = repeated(EventUnit, std::size_t(state.range(0)));
-    std::string out;
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    PlainTextEvents out;
     for(auto _ : state) {
-        if(plainTextEvents(text, out, spans) != units(text, EventUnit)) {
+        if(plainTextEvents(text, out) != units(text, EventUnit)) {
             state.SkipWithError("spans were lost");
             break;
         }
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out.shown.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }

@@ -27,24 +27,22 @@ std::optional<Match> findColoredRun(std::string_view text, std::size_t from)
 
 std::optional<Match> findTextEvent(std::string_view text, std::size_t from)
 {
-    // The first closing tag after an opening one is the only one its span can end at, and every
-    // later opening before it ends there too: it is searched for once, not once per opening.
-    std::size_t close = 0;
-    bool closeFound = false;
+    // One walk forward: from an opening to the first line break or closing tag after it. A
+    // line break first means no opening before it can close, so the search goes on after it;
+    // reaching the end means no later opening can close either.
     for(std::size_t open = text.find(EventOpen, from); open != std::string_view::npos;) {
         const std::size_t contentStart = open + EventOpen.size();
-        if(!closeFound || close < contentStart) {
-            close = text.find(EventClose, contentStart);
-            if(close == std::string_view::npos)
-                return std::nullopt;
-            closeFound = true;
+        std::size_t at = contentStart;
+        for(; at < text.size(); ++at) {
+            const char c = text[at];
+            if(c == '\n' || c == '\r')
+                break;
+            if(c == '[' && text.substr(at).starts_with(EventClose))
+                return Match{open, at + EventClose.size(), text.substr(contentStart, at - contentStart), {}};
         }
-        const std::string_view content = text.substr(contentStart, close - contentStart);
-        const std::size_t lineBreak = content.find_first_of("\r\n");
-        if(lineBreak == std::string_view::npos)
-            return Match{open, close + EventClose.size(), content, {}};
-        // Every opening before the line break meets it before the same closing tag.
-        open = text.find(EventOpen, contentStart + lineBreak);
+        if(at == text.size())
+            return std::nullopt;
+        open = text.find(EventOpen, at);
     }
     return std::nullopt;
 }

@@ -750,8 +750,9 @@ private:
     void updateTextEventGlyphs();
     void updateTextEventBoxes(const std::vector<Rect>& glyphRects);
     void parseTextEvents();
-    // The piece without event markup; its spans are recorded from the base index on.
-    std::string extractTextEvents(std::string_view piece, std::size_t base);
+    // Appends the piece without its event markup to out; its spans are recorded where they
+    // land in out.
+    void appendWithoutTextEvents(std::string_view piece, std::string& out);
     // Whether a child's id may name it in this widget's script fields: not over a method.
     bool mayNameChildField(std::string_view id);
     // What this widget's script field of that name holds: whether anything, and which widget.

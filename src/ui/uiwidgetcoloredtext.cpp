@@ -61,21 +61,32 @@ void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall
     part.textColorRuns.reserve(coloredText.size() / 20 + 5);
     part.textSegmentColor = m_color;
 
+    // Every piece is a part of the input: one without span openings spares each piece the search.
+    const bool mayHoldSpans = coloredText.find(textmarkup::EventOpen) != std::string_view::npos;
     const auto append = [&](std::string_view piece, const Color& color) {
-        const std::string plain = extractTextEvents(piece, text.size());
         part.textColorRuns.emplace_back(int(text.size()), color);
-        text += plain;
+        if(mayHoldSpans)
+            appendWithoutTextEvents(piece, text);
+        else
+            text.append(piece);
     };
-    // Long server texts repeat a few colours, and reading one from text is slow.
+    // Long server texts repeat a few colours, mostly the same one run after run, and reading
+    // one from text is slow.
     absl::flat_hash_map<std::string_view, Color> colors;
+    std::string_view lastColorText;
+    Color lastColor;
     std::size_t rest = 0;
     while(const auto run = textmarkup::findColoredRun(coloredText, rest)) {
         if(run->begin > rest)
             append(coloredText.substr(rest, run->begin - rest), part.textSegmentColor);
-        auto known = colors.find(run->color);
-        if(known == colors.end())
-            known = colors.emplace(run->color, Color(run->color)).first;
-        append(run->text, known->second);
+        if(run->color != lastColorText) { // a colour has a character at least
+            auto known = colors.find(run->color);
+            if(known == colors.end())
+                known = colors.emplace(run->color, Color(run->color)).first;
+            lastColorText = run->color;
+            lastColor = known->second;
+        }
+        append(run->text, lastColor);
         rest = run->end;
     }
     if(rest < coloredText.size())
@@ -89,13 +100,13 @@ void UIWidget::setColoredText(std::string_view coloredText, bool dontFireLuaCall
         onTextChange(part.text, oldText);
 }
 
-std::string UIWidget::extractTextEvents(std::string_view piece, std::size_t base)
+void UIWidget::appendWithoutTextEvents(std::string_view piece, std::string& out)
 {
     using namespace textmarkup;
-    if(piece.size() < EventOpen.size() || piece.find(EventOpen) == std::string_view::npos)
-        return std::string(piece);
-    std::string out;
-    out.reserve(piece.size());
+    if(piece.size() < EventOpen.size() || piece.find(EventOpen) == std::string_view::npos) {
+        out.append(piece);
+        return;
+    }
     std::size_t pos = 0;
     for(std::size_t open = piece.find(EventOpen); open != std::string_view::npos; open = piece.find(EventOpen, pos)) {
         const std::size_t close = piece.find(EventClose, open + EventOpen.size());
@@ -108,12 +119,11 @@ std::string UIWidget::extractTextEvents(std::string_view piece, std::size_t base
             content.remove_prefix(1);
         // A span over a line break loses its tags but is no span.
         if(content.find_first_of("\r\n") == std::string_view::npos)
-            textPart().textEvents.push_back({std::string(content), base + out.size(), base + out.size() + content.size(), noUnderline});
+            textPart().textEvents.push_back({std::string(content), out.size(), out.size() + content.size(), noUnderline});
         out.append(content);
         pos = close + EventClose.size();
     }
     out.append(piece.substr(pos));
-    return out;
 }
 
 void UIWidget::parseTextEvents()

@@ -65,6 +65,11 @@ TEST(TextMarkupTest, TextEventsAreTheShortestSpansWithoutLineBreaks)
         {"[text-event]a\n[text-event]b\n[text-event]c[/text-event]", "28-54 [c]"},
         {"[text-event]open", "none"},
         {"[/text-event]", "none"},
+        {"[text-event]a[/text-even", "none"},
+        {"[text-event]a[[/text-event]", "0-27 [a[]"},
+        {"x[text-event]a\r\n[text-event]b[/text-event]", "16-42 [b]"},
+        {"[text-event]\n[text-event][/text-event]", "13-38 []"},
+        {"[text-event]a\n[/text-event]", "none"},
     };
     for(const auto& c : cases)
         EXPECT_EQ(describeEvent(c.text), c.found) << c.text;

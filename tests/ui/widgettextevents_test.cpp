@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "graphics/painter/coordsbuffer.h"
 #include "graphics/support/poolrecorder.h"
@@ -176,6 +178,7 @@ TEST_F(WidgetTextEventsTest, ColouredRunsCarryTheirSpans)
         {"x {[text-event]a[/text-event] and [text-event]b[/text-event], red}!", "x a and b!", "a:2-3 b:8-9"},
         {"[text-event]go[/text-event] {to, red}[text-event]\x01" "it[/text-event]", "go toit", "go:0-2 it:5-7!"},
         {"{a\n[text-event]b\n[/text-event], red}", "a\nb\n", ""}, // tags over a line break go, no span
+        {"[text-event]a{b, red}c[/text-event]", "[text-event]abc[/text-event]", ""}, // split by a run
         {"", "", ""},
     };
     for(const auto& c : cases) {
@@ -205,6 +208,91 @@ TEST_F(WidgetTextEventsTest, ColouredRunsStartWhereTheirTextDoes)
     EXPECT_EQ(w->getTextColorRuns()[0].second, Color::white) << "an unknown colour gives white";
     w->setColoredText("");
     EXPECT_TRUE(w->getTextColorRuns().empty());
+}
+
+TEST_F(WidgetTextEventsTest, EachRunKeepsItsOwnColourWhereColoursRepeatOrAlternate)
+{
+    const auto w = make(Rect(0, 0, 200, 20), EVENT_NONE);
+    w->setColor(Color::green);
+    const struct
+    {
+        const char* input;
+        std::vector<Color> colors;
+    } cases[] = {
+        {"{a, red}{b, red}{c,red}", {Color::red, Color::red, Color::red}},
+        {"{a, red}{b, blue}{c, red}x{d, blue}", {Color::red, Color::blue, Color::red, Color::green, Color::blue}},
+        {"{a, #ff0000}{b, #ff0000ff}{c, #0000ff}{d, #ff0000}", {Color::red, Color::red, Color::blue, Color::red}},
+        {"{a, red}{b, nocolour}{c, red}", {Color::red, Color::white, Color::red}},
+    };
+    for(const auto& c : cases) {
+        w->setColoredText(c.input);
+        std::vector<Color> colors;
+        for(const auto& run : w->getTextColorRuns())
+            colors.push_back(run.second);
+        EXPECT_EQ(colors, c.colors) << c.input;
+    }
+}
+
+// A change handler that sets the text again, on the same widget and then on others, or destroys
+// it: each call ends with its own text, runs and spans, none left over from the call around it.
+TEST_F(WidgetTextEventsTest, TextSetAgainFromItsChangeHandlerIsTheOneKept)
+{
+    run(R"(
+        w = UIWidget.create() w:setRect({x = 0, y = 0, width = 400, height = 20}) w:setEventListener(1)
+        other = UIWidget.create() other:setRect({x = 0, y = 0, width = 400, height = 20}) other:setEventListener(1)
+        depth = 0
+        w.onTextChange = function(self, text)
+            depth = depth + 1
+            if depth == 1 then
+                self:setColoredText('{inner, blue} [text-event]b[/text-event]{x, blue}')
+            elseif depth == 2 then
+                other:setColoredText('{o, red}[text-event]c[/text-event]')
+                self:setText('last [text-event]d[/text-event] [text-event]e[/text-event]')
+            end
+        end
+        w:setColoredText('{outer, red} [text-event]a[/text-event]{y, red}{z, green}')
+    )");
+    EXPECT_EQ(text("depth"), "3");
+    const UIWidgetPtr w = widget("w");
+    EXPECT_EQ(w->getText(), "last d e");
+    EXPECT_EQ(events(w), "d:5-6 e:7-8");
+    EXPECT_TRUE(w->getTextColorRuns().empty());
+    EXPECT_EQ(events(widget("other")), "c:1-2");
+    EXPECT_EQ(widget("other")->getTextColorRuns().size(), 2u);
+
+    run(R"(
+        w.onTextChange = function(self) self:destroy() end
+        w:setColoredText('{gone, red} [text-event]f[/text-event]')
+    )");
+    EXPECT_TRUE(w->isDestroyed());
+    EXPECT_EQ(w->getText(), "gone f");
+    EXPECT_EQ(events(w), "f:5-6");
+}
+
+// Widgets of their own marked up on two threads at once, as the main and the processing thread
+// may: no scan state is shared between them. Silent, since scripts run on one thread at a time.
+TEST_F(WidgetTextEventsTest, TwoThreadsMarkUpTheirOwnWidgetsAtOnce)
+{
+    const auto a = make(Rect(0, 0, 400, 20), EVENT_TEXT_CLICK);
+    const auto b = make(Rect(0, 0, 400, 20), EVENT_TEXT_CLICK);
+    const auto markUp = [](const UIWidgetPtr& w, int seed, int& wrong) {
+        const std::string colours[] = {"red", "blue", "#00ff00"};
+        for(int i = 0; i < 300; ++i) {
+            const std::string& colour = colours[std::size_t(i + seed) % 3];
+            w->setColoredText("{x, " + colour + "}{y, " + colour + "}[text-event]s" + std::to_string(i) + "[/text-event]", true);
+            wrong += w->getTextColorRuns().size() != 3 || w->getTextColorRuns()[1].second != Color(colour)
+                     || w->getTextEvents().size() != 1 || w->getTextEvents()[0].start != 2;
+            w->setText("go [text-event]a\n[text-event]n" + std::to_string(i) + "[/text-event]", true);
+            wrong += w->getTextEvents().size() != 1 || w->getTextEvents()[0].text != "n" + std::to_string(i)
+                     || w->getText() != "go [text-event]a\nn" + std::to_string(i);
+        }
+    };
+    int wrongA = 0, wrongB = 0;
+    std::thread other([&] { markUp(b, 1, wrongB); });
+    markUp(a, 0, wrongA);
+    other.join();
+    EXPECT_EQ(wrongA, 0);
+    EXPECT_EQ(wrongB, 0);
 }
 
 TEST_F(WidgetTextEventsTest, AWrappedSpanGetsOneBoxPerLine)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -96,8 +97,8 @@ void parseModuleDocument(benchmark::State& state)
 BENCHMARK(parseModuleDocument)->Unit(benchmark::kMillisecond);
 
 // The floor of a parse: the same element and text nodes, with the same attributes, classes and
-// decoded text, built by plain code from the same document (no sibling links, parents or
-// document indexes, no implied closings: the document needs none).
+// decoded text, parent and sibling links, and the document's indexes by tag, id and class,
+// built by plain code from the same document (no implied closings: the document needs none).
 struct PlainNode
 {
     bool element = true;
@@ -106,6 +107,16 @@ struct PlainNode
     std::vector<std::string> classes;
     std::string text;
     std::vector<std::unique_ptr<PlainNode>> children;
+    PlainNode* parent = nullptr;
+    PlainNode* previous = nullptr;
+    PlainNode* next = nullptr;
+};
+
+struct PlainDocument
+{
+    std::unique_ptr<PlainNode> root;
+    std::unordered_map<std::string, std::vector<PlainNode*>> byTag, byClass;
+    std::unordered_map<std::string, PlainNode*> byId;
 };
 
 bool isPlainBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
@@ -118,10 +129,21 @@ std::string plainLowered(std::string_view text)
     return out;
 }
 
-std::unique_ptr<PlainNode> parsePlainTree(std::string_view html)
+PlainDocument parsePlainTree(std::string_view html)
 {
-    auto root = std::make_unique<PlainNode>();
-    std::vector<PlainNode*> open{root.get()};
+    PlainDocument document;
+    document.root = std::make_unique<PlainNode>();
+    std::vector<PlainNode*> open{document.root.get()};
+    const auto adopt = [&](std::unique_ptr<PlainNode> node) {
+        PlainNode& parent = *open.back();
+        node->parent = &parent;
+        if(!parent.children.empty()) {
+            node->previous = parent.children.back().get();
+            parent.children.back()->next = node.get();
+        }
+        parent.children.push_back(std::move(node));
+        return parent.children.back().get();
+    };
     size_t pos = 0;
     const auto nameEnd = [&](size_t from) {
         while(from < html.size() && !isPlainBlank(html[from]) && html[from] != '>' && html[from] != '/' && html[from] != '=')
@@ -138,7 +160,7 @@ std::unique_ptr<PlainNode> parsePlainTree(std::string_view html)
             auto text = std::make_unique<PlainNode>();
             text->element = false;
             text->text = decodeHtmlEntities(raw);
-            open.back()->children.push_back(std::move(text));
+            adopt(std::move(text));
             continue;
         }
         if(html[pos + 1] == '/') {
@@ -187,12 +209,17 @@ std::unique_ptr<PlainNode> parsePlainTree(std::string_view html)
             element->attributes.emplace_back(std::move(name), std::move(decoded));
         }
         ++pos;
-        PlainNode* added = element.get();
-        open.back()->children.push_back(std::move(element));
+        PlainNode* added = adopt(std::move(element));
+        document.byTag[added->tag].push_back(added);
+        for(const auto& [name, value] : added->attributes)
+            if(name == "id" && !value.empty())
+                document.byId[value] = added;
+        for(const std::string& className : added->classes)
+            document.byClass[className].push_back(added);
         if(!isVoidElement(added->tag))
             open.push_back(added);
     }
-    return root;
+    return document;
 }
 
 bool isElementNode(const PlainNode& node) { return node.element; }
@@ -224,18 +251,24 @@ void buildPlainTreeFloor(benchmark::State& state)
     const std::string& html = moduleDocument();
     size_t children = 0;
     for(auto _ : state) {
-        const std::unique_ptr<PlainNode> root = parsePlainTree(html);
-        benchmark::DoNotOptimize(children = root->children.size());
+        const PlainDocument document = parsePlainTree(html);
+        benchmark::DoNotOptimize(children = document.root->children.size());
     }
-    // The same tree as the engine's: every element, attribute, class and text alike.
+    // The same tree as the engine's: every element, attribute, class and text alike, and the
+    // same index entries.
     TreeDigest plain, engine;
-    const std::unique_ptr<PlainNode> plainRoot = parsePlainTree(html);
-    for(const auto& child : plainRoot->children)
+    const PlainDocument plainDocument = parsePlainTree(html);
+    for(const auto& child : plainDocument.root->children)
         digestTree(*child, plain);
     const HtmlNodePtr engineRoot = parseHtml(html);
     for(const HtmlNodePtr& child : engineRoot->children)
         digestTree(*child, engine);
-    if(!(plain == engine) || engine.elements < 10'000 || children == 0)
+    const auto* divs = engineRoot->tagIndex("div");
+    const auto* rows = engineRoot->classIndex("row");
+    const bool sameIndexes = divs && rows && divs->size() == plainDocument.byTag.at("div").size()
+                             && rows->size() == plainDocument.byClass.at("row").size()
+                             && engineRoot->findById("r7").get() != nullptr && plainDocument.byId.contains("r7");
+    if(!(plain == engine) || !sameIndexes || engine.elements < 10'000 || children == 0)
         state.SkipWithError("the plain tree differs from the engine's");
     state.SetBytesProcessed(int64_t(state.iterations() * html.size()));
 }
