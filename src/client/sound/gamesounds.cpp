@@ -77,11 +77,20 @@ bool GameSounds::loadSoundsFile(const std::string& directory, const std::string&
     return true;
 }
 
+namespace {
+
+// Whether audio is on and the user's settings let the effect be heard; inlined where every
+// server sound effect asks it.
+inline bool isHeard(const SoundCatalogue& catalogue, const ProtocolSoundSettings& settings, uint8_t source, uint16_t effectId)
+{
+    return g_sounds.isAudioEnabled() && settings.isAudible(source, catalogue.getSoundEffectType(effectId));
+}
+
+} // namespace
+
 bool GameSounds::isSoundEffectAllowed(uint8_t source, uint16_t effectId) const
 {
-    if(!g_sounds.isAudioEnabled())
-        return false;
-    return m_settings.isAudible(source, m_catalogue.getSoundEffectType(effectId));
+    return isHeard(m_catalogue, m_settings, source, effectId);
 }
 
 bool GameSounds::wasPlayedRecently(uint16_t effectId)
@@ -144,7 +153,7 @@ bool GameSounds::playPositionalEffect(uint16_t effectId, uint32_t audioFileId, c
 
 void GameSounds::playProtocolEffect(uint8_t source, uint16_t effectId, const Position& pos, bool secondary)
 {
-    if(isSoundEffectAllowed(source, effectId) && !wasPlayedRecently(effectId))
+    if(isHeard(m_catalogue, m_settings, source, effectId) && !wasPlayedRecently(effectId))
         startProtocolEffect(source, effectId, pos, secondary);
 }
 
