@@ -1,17 +1,19 @@
 // The game's sound hot paths beside the simplest code doing the same work: the server's sound
-// effects through the filter and the throttle (a map lookup and a hash lookup by hand), and the
-// ambient item sounds' full refresh at hearing radius 8 and 16 (the same square of tiles walked
-// and its counting items counted by hand) and one step of the player.
+// effects through the filter and the throttle (the audio switch, a map lookup, a settings table
+// and a hash lookup by hand), and the ambient item sounds' full refresh at hearing radius 8 and 16
+// (the same circle of tiles walked, its counting tiles kept with their counts, the total and the
+// nearest tile by hand) and one step of the player.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <vector>
 
 #include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
 
 #include "../../../tests/client/things/support/datwriter.h"
 #include "client/game/gameconfig.h"
@@ -158,29 +160,49 @@ void BM_AmbientFullRefresh(benchmark::State& state)
 }
 BENCHMARK(BM_AmbientFullRefresh)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same square walked, each tile's things looked up in a set of counting ids.
+// The floor: the same circle walked in the same order, each tile's items looked up in a hash map
+// from counting appearance to its streams, the tiles that count kept with their count in a hash map
+// by position, and the stream's total and nearest tile.
 void BM_AmbientSquareByHand(benchmark::State& state)
 {
     world();
     const int r = int(state.range(0));
-    absl::flat_hash_set<uint32_t> counting;
+    absl::flat_hash_map<uint32_t, std::vector<uint32_t>> streams;
     for(uint16_t id = FirstCounted; id < FirstCounted + Counted; ++id)
-        counting.insert(id);
-    int count = 0;
+        streams[id] = {1};
+    absl::flat_hash_map<Position, int, SoundPositionHash> counted;
+    int total = 0;
     for(auto _ : state) {
-        count = 0;
-        for(int y = -r; y <= r; ++y)
-            for(int x = -r; x <= r; ++x) {
-                if(x * x + y * y > r * r)
+        counted.clear();
+        total = 0;
+        int nearest = std::numeric_limits<int>::max();
+        Position nearestPosition;
+        for(int x = -r; x <= r; ++x)
+            for(int y = -r; y <= r; ++y) {
+                const int distance = x * x + y * y;
+                if(distance > r * r)
                     continue;
-                if(const TilePtr& tile = g_map.getTile(World::at(x, y)))
-                    for(const ThingPtr& thing : tile->getThings())
-                        count += thing->isItem() && counting.contains(thing->getId());
+                const Position pos = World::at(x, y);
+                const TilePtr& tile = g_map.getTile(pos);
+                if(!tile)
+                    continue;
+                int count = 0;
+                for(const ThingPtr& thing : tile->getThings())
+                    count += thing->isItem() && streams.contains(thing->getId());
+                if(count == 0)
+                    continue;
+                counted[pos] = count;
+                total += count;
+                if(distance < nearest) {
+                    nearest = distance;
+                    nearestPosition = pos;
+                }
             }
-        benchmark::DoNotOptimize(count);
+        benchmark::DoNotOptimize(nearestPosition);
     }
-    if(count == 0)
+    if(total == 0)
         state.SkipWithError("no item was counted");
+    state.counters["items"] = total;
 }
 BENCHMARK(BM_AmbientSquareByHand)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
 
@@ -217,21 +239,36 @@ void BM_ProtocolSoundThrottled(benchmark::State& state)
 }
 BENCHMARK(BM_ProtocolSoundThrottled);
 
-// The floor: the effect's type from an ordered map, a settings check and a throttle hash lookup.
+// The floor: whether audio is on, the effect's type from an ordered map, its volume and switch
+// from a table by type, the clock, the purge's due time and a throttle hash lookup.
 void BM_ProtocolSoundByHand(benchmark::State& state)
 {
+    world();
+    g_clock.setCachedMicros(1'000'000'000);
     std::map<uint32_t, uint8_t> types{{Effect, 5}};
-    std::array<bool, 26> switches{};
-    switches.fill(true);
-    absl::flat_hash_map<uint16_t, int64_t> throttle{{Effect, 0}};
-    int64_t now = 1000;
+    std::array<std::pair<int, bool>, 20> settings;
+    settings.fill({100, true});
+    absl::flat_hash_map<uint16_t, int64_t> throttle{{Effect, g_clock.millis()}};
+    int64_t lastPurge = g_clock.millis();
+    bool played = false;
     for(auto _ : state) {
-        const auto type = types.find(Effect);
-        const bool allowed = type != types.end() && switches[type->second];
+        bool allowed = g_sounds.isAudioEnabled();
+        if(allowed) {
+            const auto type = types.find(Effect);
+            const auto& [volume, on] = settings[type == types.end() ? 0 : type->second];
+            allowed = volume > 1 && on;
+        }
+        const int64_t now = g_clock.millis();
+        if(now - lastPurge > 10000) {
+            absl::erase_if(throttle, [now](const auto& entry) { return now - entry.second > 10000; });
+            lastPurge = now;
+        }
         const auto last = throttle.find(Effect);
-        benchmark::DoNotOptimize(allowed && (last == throttle.end() || now - last->second >= 1000));
-        benchmark::DoNotOptimize(now);
+        played = allowed && (last == throttle.end() || now - last->second >= 1000);
+        benchmark::DoNotOptimize(played);
     }
+    if(played)
+        state.SkipWithError("the effect was not held back");
 }
 BENCHMARK(BM_ProtocolSoundByHand);
 

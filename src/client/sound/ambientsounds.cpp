@@ -29,25 +29,35 @@ bool AmbientSounds::isInHearingRange(const Position& a, const Position& b) const
 
 template<typename Visit> void AmbientSounds::forEachAudible(const Position& center, Visit visit) const
 {
+    // The square is clipped to the map's x and y and lies on the centre's floor, so a position in
+    // it is in hearing range exactly when the centre is a map position and the circle holds it.
+    if(!Map::isMapPosition(center))
+        return;
     const int r = hearingRadius();
     for(int x = std::max(0, center.x - r); x <= std::min(Position::InvalidXY - 1, center.x + r); ++x) {
         for(int y = std::max(0, center.y - r); y <= std::min(Position::InvalidXY - 1, center.y + r); ++y) {
-            const Position pos(uint16_t(x), uint16_t(y), center.z);
-            if(isInHearingRange(pos, center))
-                visit(pos);
+            const int dx = x - center.x, dy = y - center.y;
+            if(dx * dx + dy * dy <= r * r)
+                visit(Position(uint16_t(x), uint16_t(y), center.z));
         }
     }
 }
 
 AmbientSounds::PositionRecord AmbientSounds::computePositionSounds(const Position& pos) const
 {
-    PositionRecord record;
     if(!m_listenerKnown || !isInHearingRange(pos, m_listenerPosition))
-        return record;
+        return {};
+    return countAudibleItems(pos);
+}
+
+AmbientSounds::PositionRecord AmbientSounds::countAudibleItems(const Position& pos) const
+{
+    PositionRecord record;
     const TilePtr& tile = g_map.getTile(pos);
     if(!tile)
         return record;
-    const double distance = soundDistance(pos, m_listenerPosition);
+    // Measured at the first counting item: most tiles hold none.
+    double distance = -1.0;
     for(const ThingPtr& thing : tile->getThings()) {
         if(!thing->isItem())
             continue;
@@ -55,6 +65,8 @@ AmbientSounds::PositionRecord AmbientSounds::computePositionSounds(const Positio
         if(!streams)
             continue;
         record.hasAmbientItems = true;
+        if(distance < 0.0)
+            distance = soundDistance(pos, m_listenerPosition);
         for(const uint32_t streamId : *streams) {
             const SoundCatalogue::AmbienceObjectStream* stream = m_catalogue.findObjectStream(streamId);
             if(!stream)
@@ -68,7 +80,7 @@ AmbientSounds::PositionRecord AmbientSounds::computePositionSounds(const Positio
     return record;
 }
 
-void AmbientSounds::applyPositionSounds(const Position& pos, const PositionRecord& record)
+void AmbientSounds::applyPositionSounds(const Position& pos, PositionRecord record)
 {
     const auto count = [](const PositionRecord& of, uint32_t streamId) {
         const auto it = of.counts.find(streamId);
@@ -85,7 +97,7 @@ void AmbientSounds::applyPositionSounds(const Position& pos, const PositionRecor
             updateStreamCount(streamId, pos, 0, newCount);
     }
     if(record.hasAmbientItems)
-        m_positionSounds[pos] = record;
+        m_positionSounds[pos] = std::move(record);
     else if(oldRecord)
         m_positionSounds.erase(old);
 }
@@ -167,15 +179,22 @@ void AmbientSounds::clearPositionMaps()
 
 void AmbientSounds::refreshAllPositions()
 {
-    clearPositionMaps();
+    // Asked before the tables are emptied: nothing from here to the end of the walk calls out.
     const Position listener = m_listener ? m_listener() : Position();
+    clearPositionMaps();
     if(!g_sounds.isAudioEnabled() || !m_catalogue.hasAmbientItems() || !Map::isMapPosition(listener)) {
         stopAmbientSources();
         return;
     }
     m_listenerPosition = listener;
     m_listenerKnown = true;
-    forEachAudible(listener, [this](const Position& pos) { applyPositionSounds(pos, computePositionSounds(pos)); });
+    // The tables start empty and the walk visits each tile once, in hearing range of the listener:
+    // only the tiles that hold counting items have anything to apply.
+    forEachAudible(listener, [this](const Position& pos) {
+        PositionRecord record = countAudibleItems(pos);
+        if(record.hasAmbientItems)
+            applyPositionSounds(pos, std::move(record));
+    });
     updateAmbientSources();
 }
 

@@ -68,7 +68,9 @@ private:
     void refreshAllPositions();
     void refreshPosition(const Position& pos);
     PositionRecord computePositionSounds(const Position& pos) const;
-    void applyPositionSounds(const Position& pos, const PositionRecord& record);
+    // The record of a tile known to be in hearing range of the listener.
+    PositionRecord countAudibleItems(const Position& pos) const;
+    void applyPositionSounds(const Position& pos, PositionRecord record);
     void updateStreamCount(uint32_t streamId, const Position& pos, int oldCount, int newCount);
     void recomputeNearest(uint32_t streamId);
     void recomputeAllNearest();

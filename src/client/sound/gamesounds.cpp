@@ -77,24 +77,36 @@ bool GameSounds::loadSoundsFile(const std::string& directory, const std::string&
     return true;
 }
 
+namespace {
+
+// Whether audio is on and the user's settings let the effect be heard; inlined where every
+// server sound effect asks it.
+inline bool isHeard(const SoundCatalogue& catalogue, const ProtocolSoundSettings& settings, uint8_t source, uint16_t effectId)
+{
+    return g_sounds.isAudioEnabled() && settings.isAudible(source, catalogue.getSoundEffectType(effectId));
+}
+
+} // namespace
+
 bool GameSounds::isSoundEffectAllowed(uint8_t source, uint16_t effectId) const
 {
-    if(!g_sounds.isAudioEnabled())
-        return false;
-    const ClientSoundType type = m_catalogue.getSoundEffectType(effectId);
-    // 0 % and 1 % both mute.
-    return m_settings.getSoundVolumePercent(source, type) > 1 && m_settings.allows(source, type);
+    return isHeard(m_catalogue, m_settings, source, effectId);
 }
 
 bool GameSounds::wasPlayedRecently(uint16_t effectId)
 {
     const int64_t now = g_clock.millis();
-    if(now - m_lastThrottlePurge > ThrottlePurgeMillis) {
-        absl::erase_if(m_effectThrottle, [now](const auto& entry) { return now - entry.second > ThrottlePurgeMillis; });
-        m_lastThrottlePurge = now;
-    }
+    if(now - m_lastThrottlePurge > ThrottlePurgeMillis)
+        purgeThrottle(now);
     const auto it = m_effectThrottle.find(effectId);
     return it != m_effectThrottle.end() && now - it->second < ThrottleMillis;
+}
+
+// Out of line: the lookup above runs for every effect and need not save registers for this.
+[[gnu::noinline]] void GameSounds::purgeThrottle(int64_t now)
+{
+    absl::erase_if(m_effectThrottle, [now](const auto& entry) { return now - entry.second > ThrottlePurgeMillis; });
+    m_lastThrottlePurge = now;
 }
 
 namespace {
@@ -139,20 +151,16 @@ bool GameSounds::playPositionalEffect(uint16_t effectId, uint32_t audioFileId, c
     return true;
 }
 
-void GameSounds::playProtocolSound(uint8_t source, uint16_t effectId, const Position& pos)
-{
-    playProtocolEffect(source, effectId, pos, false);
-}
-
-void GameSounds::playProtocolSecondarySound(uint8_t /*unused*/, uint8_t source, uint16_t effectId, const Position& pos)
-{
-    playProtocolEffect(source, effectId, pos, true);
-}
-
 void GameSounds::playProtocolEffect(uint8_t source, uint16_t effectId, const Position& pos, bool secondary)
 {
-    if(!isSoundEffectAllowed(source, effectId) || wasPlayedRecently(effectId))
-        return;
+    if(isHeard(m_catalogue, m_settings, source, effectId) && !wasPlayedRecently(effectId))
+        startProtocolEffect(source, effectId, pos, secondary);
+}
+
+// Out of line: most effects end at the filter or the throttle, which then need not pay for the
+// registers and stack of the rest.
+[[gnu::noinline]] void GameSounds::startProtocolEffect(uint8_t source, uint16_t effectId, const Position& pos, bool secondary)
+{
     const std::optional<uint32_t> soundId = m_catalogue.pickRandomSoundId(effectId, m_random);
     if(!soundId)
         return;

@@ -46,8 +46,14 @@ public:
     bool isSoundEffectAllowed(uint8_t source, uint16_t effectId) const;
     bool wasPlayedRecently(uint16_t effectId);
 
-    void playProtocolSound(uint8_t source, uint16_t effectId, const Position& pos);
-    void playProtocolSecondarySound(uint8_t unused, uint8_t source, uint16_t effectId, const Position& pos);
+    void playProtocolSound(uint8_t source, uint16_t effectId, const Position& pos)
+    {
+        playProtocolEffect(source, effectId, pos, false);
+    }
+    void playProtocolSecondarySound(uint8_t /*unused*/, uint8_t source, uint16_t effectId, const Position& pos)
+    {
+        playProtocolEffect(source, effectId, pos, true);
+    }
     bool playPositionalEffect(uint16_t effectId, uint32_t audioFileId, const Position& pos, int channel, float volumeFactor);
     // A widget's sound: a sound id, or else an effect id; no filter, setting or throttle applies.
     void playEffectById(int id);
@@ -71,6 +77,8 @@ public:
 
 private:
     void playProtocolEffect(uint8_t source, uint16_t effectId, const Position& pos, bool secondary);
+    void startProtocolEffect(uint8_t source, uint16_t effectId, const Position& pos, bool secondary);
+    void purgeThrottle(int64_t now);
     void printDebugPlayback(uint8_t source, uint16_t effectId, uint32_t audioFileId, const Position& pos, int channel,
                             float gain) const;
     std::vector<SoundDebugSnapshot::Item> ambientItems() const;

@@ -75,6 +75,8 @@ bool readBoolSetting(const std::string& key, bool defaultValue)
     return defaultValue;
 }
 
+static_assert(ProtocolSoundSettings::LastType == SoundTypeSpellGeneric + 1);
+
 void ProtocolSoundSettings::refresh()
 {
     for(std::size_t i = 0; i < VolumeKeys.size(); ++i)
@@ -83,6 +85,14 @@ void ProtocolSoundSettings::refresh()
         const bool fallback = i == ConsoleMessages ? readBoolSetting("soundNotificationUIInteractions", true) : true;
         m_switches[i] = readBoolSetting(SwitchKeys[i], fallback);
     }
+    fillAudible();
+}
+
+void ProtocolSoundSettings::fillAudible()
+{
+    for(uint8_t source = 0; source <= LastSource; ++source)
+        for(uint8_t type = 0; type <= LastType; ++type)
+            m_audible[source][type] = getSoundVolumePercent(source, type) > 1 && allows(source, type);
 }
 
 int ProtocolSoundSettings::getSoundVolumePercent(uint8_t source, uint8_t type) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,8 @@ public:
         SwitchCount
     };
 
+    ProtocolSoundSettings() { fillAudible(); }
+
     void refresh();
 
     int getVolume(Volume volume) const { return m_volumePercents[volume]; }
@@ -33,14 +36,27 @@ public:
     int getSoundVolumePercent(uint8_t source, uint8_t type) const;
     // Whether the switches let a sound of this source and type play.
     bool allows(uint8_t source, uint8_t type) const;
+    // Whether a sound of this source and type is heard at all: its volume is above 1 % (0 % and 1 %
+    // both mute) and its switches let it play. A table that each refresh fills from the two rules
+    // above answers, as every server sound effect asks.
+    bool isAudible(uint8_t source, uint8_t type) const
+    {
+        return m_audible[std::min(source, LastSource)][std::min(type, LastType)];
+    }
+
+    // The rules treat every source above this one, and every type above this one, alike.
+    static constexpr uint8_t LastSource = 4, LastType = 20;
 
 private:
+    void fillAudible();
+
     std::array<int, VolumeCount> m_volumePercents{100, 100, 100, 100, 100, 100, 100};
     std::array<bool, SwitchCount> m_switches = [] {
         std::array<bool, SwitchCount> on{};
         on.fill(true);
         return on;
     }();
+    std::array<std::array<bool, LastType + 1>, LastSource + 1> m_audible{};
 };
 
 // The settings file's value of the key read leniently: an integer with an optional sign and

@@ -91,12 +91,6 @@ std::string SoundCatalogue::getAudioFileNameById(int soundId) const
     return it == m_soundFiles.end() ? std::string() : it->second;
 }
 
-const SoundCatalogue::NumericSoundEffect* SoundCatalogue::findEffect(uint32_t effectId) const
-{
-    const auto it = m_numericSoundEffects.find(effectId);
-    return it == m_numericSoundEffects.end() ? nullptr : &it->second;
-}
-
 std::vector<uint32_t> SoundCatalogue::getRandomSoundIds(uint32_t effectId) const
 {
     const NumericSoundEffect* effect = findEffect(effectId);
@@ -107,12 +101,6 @@ std::vector<uint32_t> SoundCatalogue::getRandomSoundIds(uint32_t effectId) const
     if(effect->simpleSoundId != 0)
         return {effect->simpleSoundId};
     return {};
-}
-
-ClientSoundType SoundCatalogue::getSoundEffectType(uint32_t effectId) const
-{
-    const NumericSoundEffect* effect = findEffect(effectId);
-    return effect ? effect->type : SoundTypeUnknown;
 }
 
 std::optional<uint32_t> SoundCatalogue::pickRandomSoundId(uint16_t effectId, std::mt19937& random) const

@@ -87,8 +87,16 @@ public:
 
     std::string getAudioFileNameById(int soundId) const;
     std::vector<uint32_t> getRandomSoundIds(uint32_t effectId) const;
-    ClientSoundType getSoundEffectType(uint32_t effectId) const;
-    const NumericSoundEffect* findEffect(uint32_t effectId) const;
+    ClientSoundType getSoundEffectType(uint32_t effectId) const
+    {
+        const NumericSoundEffect* effect = findEffect(effectId);
+        return effect ? effect->type : SoundTypeUnknown;
+    }
+    const NumericSoundEffect* findEffect(uint32_t effectId) const
+    {
+        const auto it = m_numericSoundEffects.find(effectId);
+        return it == m_numericSoundEffects.end() ? nullptr : &it->second;
+    }
     std::optional<uint32_t> pickRandomSoundId(uint16_t effectId, std::mt19937& random) const;
 
     const AmbienceObjectStream* findObjectStream(uint32_t streamId) const;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+#include <utility>
+
 #include "client/game/creature/localplayer.h"
 #include "client/lua/gamebindings.h"
 #include "client/lua/thingsbindings.h"
@@ -235,6 +239,92 @@ TEST_F(AmbientSoundsTest, TheMapsCentreRequestsARefreshWhenItJumps)
         g_map.setCentralPosition(c.to);
         EXPECT_EQ(g_gameSounds.ambient().isRefreshPending(), c.refresh);
     }
+}
+
+TEST_F(AmbientSoundsTest, WhatTheListenerDoesWhileAskedDuringARefreshIsCounted)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> action;
+        int count;
+    };
+    const std::vector<Case> cases{
+        {"takes the item under the player away", [] { g_map.removeThing(g_map.getThing(Position(100, 100, 7), 0)); }, 0},
+        {"puts another item beside the player", [this] { place(Plain, 1, 0); }, 2},
+        {"cleans the map", [] { g_map.clean(); }, 0},
+        {"refreshes the ambient sounds itself", [] {
+             g_gameSounds.requestAmbientRefresh();
+             g_gameSounds.onPoll();
+         }, 1},
+        {"refreshes the ambient sounds itself, then takes the item away", [] {
+             g_gameSounds.requestAmbientRefresh();
+             g_gameSounds.onPoll();
+             g_map.removeThing(g_map.getThing(Position(100, 100, 7), 0));
+         }, 0}};
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_map.clean();
+        place(Plain, 0, 0);
+        g_gameSounds.requestAmbientRefresh();
+        poll();
+        ASSERT_EQ(countOf(Fire), 1);
+
+        bool pending = true;
+        g_gameSounds.setListener([&] {
+            if(std::exchange(pending, false))
+                c.action();
+            return listener;
+        });
+        g_gameSounds.requestAmbientRefresh();
+        poll();
+        g_gameSounds.setListener([this] { return listener; });
+        EXPECT_FALSE(pending);
+        EXPECT_EQ(countOf(Fire), c.count);
+        EXPECT_EQ(g_gameSounds.ambient().tileCount(), std::size_t(c.count)); // one item a tile
+        EXPECT_EQ(soundOf(Fire), c.count == 0 ? 0u : Crackle);
+    }
+}
+
+// Two listeners' ambient sounds refreshed on two threads at once over the same map: each keeps
+// its own tables, and nothing it walks is shared but the map it only reads.
+TEST_F(AmbientSoundsTest, TwoRefreshesOnTwoThreadsCountTheirOwnItems)
+{
+    proto::Sounds silent; // streams without audio files, so that nothing starts playing
+    addStream(silent, Fire, Plain, 3, {{1, Crackle}});
+    write("silent.dat", silent.SerializeAsString());
+    for(const auto& [dx, dy] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {-3, 0}, {5, 0}, {6, 1}, {9, 9}})
+        place(Plain, dx, dy);
+
+    struct Side
+    {
+        Position at;
+        int expected;
+        SoundCatalogue catalogue;
+        SoundListener listener;
+        int wrong{0};
+    };
+    Side sides[2]{{at(0, 0), 3, {}, {}}, {at(5, 0), 2, {}, {}}};
+    std::vector<std::thread> threads;
+    for(Side& side : sides) {
+        ASSERT_TRUE(side.catalogue.loadSoundsFile("/", "silent.dat"));
+        side.listener = [&side] { return side.at; };
+    }
+    for(Side& side : sides)
+        threads.emplace_back([&side] {
+            AmbientSounds ambient(side.catalogue, side.listener);
+            for(int i = 0; i < 200; ++i) {
+                ambient.requestRefresh();
+                ambient.poll();
+                const auto& aggregates = ambient.getStreamAggregates();
+                const auto it = aggregates.find(Fire);
+                side.wrong += it == aggregates.end() || it->second.total != side.expected;
+            }
+        });
+    for(std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(sides[0].wrong, 0);
+    EXPECT_EQ(sides[1].wrong, 0);
 }
 
 } // namespace

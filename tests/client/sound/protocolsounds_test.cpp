@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "client/lua/gamesoundbindings.h"
 #include "client/sound/support/gamesoundsfixture.h"
+#include "lua/bindings/configbindings.h"
+#include "lua/bindings/soundbindings.h"
 #include "sound/soundchannel.h"
+#include "support/luaeval.h"
 #include "ui/uiwidget.h"
 
 using namespace soundtest;
@@ -104,6 +110,46 @@ TEST_F(ProtocolSoundsTest, SettingsFilterAndWeighTheSounds)
     ASSERT_EQ(secondary.size(), 2u);
     EXPECT_EQ(secondary[1]->getChannel(), GameSounds::SecondaryChannel);
     EXPECT_FLOAT_EQ(secondary[1]->getGain(), 0.5f);
+}
+
+// A script that the listener runs while a creature's noise starts changes the settings: the
+// noise under way plays, the next one follows the new settings.
+TEST_F(ProtocolSoundsTest, SettingsAScriptChangesWhileAnEffectStartsRuleTheNextOne)
+{
+    registerConfigManagerLuaFunctions();
+    registerConfigLuaFunctions();
+    registerSoundLuaFunctions();
+    registerGameSoundLuaInterface();
+    struct Case
+    {
+        const char* key;
+        const char* value;
+        std::size_t heard;
+    };
+    for(const Case& c : std::vector<Case>{{"battleSoundCreatureSubChannelsNoises", "false", 1},
+                                          {"battleSoundCreature", "1", 1},
+                                          {"battleSoundCreature", "2", 2},
+                                          {"battleSoundOwnBattleSoundSubChannelsHealing", "false", 2}}) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        g_sounds.stopAll();
+        g_configs.getSettings()->setValue(c.key, "");
+        g_gameSounds.refreshProtocolSoundSettings();
+        bool pending = true;
+        g_gameSounds.setListener([&] {
+            if(std::exchange(pending, false))
+                evalLua<bool>(std::string("g_configs.getSettings():setValue('") + c.key + "', '" + c.value +
+                              "') g_sounds.refreshProtocolSoundSettings() return true");
+            return listener;
+        });
+        g_gameSounds.playProtocolSound(3, Creature, east(1));
+        g_gameSounds.setListener([this] { return listener; });
+        EXPECT_FALSE(pending);
+        EXPECT_EQ(sourcesOf(path("growl.ogg")).size(), 1u);
+        setClock(clock() + GameSounds::ThrottleMillis);
+        g_gameSounds.playProtocolSound(3, Creature, east(1));
+        EXPECT_EQ(sourcesOf(path("growl.ogg")).size(), c.heard);
+        g_configs.getSettings()->setValue(c.key, "");
+    }
 }
 
 TEST_F(ProtocolSoundsTest, NothingPlaysWithoutAListenerAudioOrAKnownEffect)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "client/sound/protocolsoundsettings.h"
 #include "client/sound/support/gamesoundsfixture.h"
 
@@ -111,6 +113,59 @@ TEST_F(SettingsTest, TheConsoleSwitchDefaultsToTheInteractionsSetting)
     setSetting("soundNotificationConsoleMessages", "1");
     g_gameSounds.refreshProtocolSoundSettings();
     EXPECT_TRUE(g_gameSounds.settings().isOn(ProtocolSoundSettings::ConsoleMessages));
+}
+
+// Mismatches of the answer every effect asks for with the two rules it stands for, over every
+// source and type a server can send.
+int audibleMismatches(const ProtocolSoundSettings& settings)
+{
+    int wrong = 0;
+    for(int source = 0; source <= 255; ++source)
+        for(int type = 0; type <= 255; ++type)
+            wrong += settings.isAudible(uint8_t(source), uint8_t(type)) !=
+                     (settings.getSoundVolumePercent(uint8_t(source), uint8_t(type)) > 1 &&
+                      settings.allows(uint8_t(source), uint8_t(type)));
+    return wrong;
+}
+
+TEST_F(SettingsTest, WhetherASoundIsHeardFollowsItsVolumeAndSwitches)
+{
+    EXPECT_EQ(audibleMismatches(ProtocolSoundSettings()), 0) << "the defaults";
+    const std::vector<std::pair<const char*, const char*>> changes{
+        {"battleSoundCreature", "1"}, {"battleSoundOwnBattle", "2"}, {"battleSoundOtherPlayers", "0"}, {"soundUI", "-4"},
+        {"soundAmbience", "1"}, {"battleSoundCreatureSubChannelsNoises", "false"}, {"soundNotificationConsoleMessages", "false"},
+        {"soundMoveItem", "false"}, {"battleSoundOtherPlayersSubChannelsWeapons", "false"},
+        {"battleSoundOwnBattleSubChannelsAttack", "false"}};
+    const ProtocolSoundSettings& settings = g_gameSounds.settings();
+    for(const auto& [key, value] : changes) {
+        SCOPED_TRACE(key);
+        setSetting(key, value);
+        g_gameSounds.refreshProtocolSoundSettings();
+        EXPECT_EQ(audibleMismatches(settings), 0);
+        setSetting(key, "");
+    }
+    // Back to the defaults, everything is heard again.
+    g_gameSounds.refreshProtocolSoundSettings();
+    EXPECT_TRUE(settings.isAudible(3, SoundTypeCreatureNoise));
+    EXPECT_TRUE(settings.isAudible(0, SoundTypeUI));
+}
+
+// init.lua reads the settings on the main thread; the server's effects ask them on the
+// processing thread.
+TEST_F(SettingsTest, SettingsReadOnOneThreadAnswerOnAnother)
+{
+    setSetting("battleSoundCreatureSubChannelsNoises", "false");
+    setSetting("soundUI", "1");
+    std::thread([] { g_gameSounds.refreshProtocolSoundSettings(); }).join();
+    std::thread([] {
+        const ProtocolSoundSettings& settings = g_gameSounds.settings();
+        EXPECT_FALSE(settings.isAudible(3, SoundTypeCreatureNoise));
+        EXPECT_FALSE(settings.isAudible(2, SoundTypeCreatureNoise));
+        EXPECT_TRUE(settings.isAudible(1, SoundTypeCreatureNoise));
+        EXPECT_FALSE(settings.isAudible(0, SoundTypeUI));
+        EXPECT_TRUE(settings.isAudible(0, SoundTypeEvent));
+        EXPECT_EQ(audibleMismatches(settings), 0);
+    }).join();
 }
 
 } // namespace
