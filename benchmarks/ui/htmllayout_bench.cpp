@@ -69,17 +69,19 @@ void tableLayout(benchmark::State& state)
 }
 BENCHMARK(tableLayout)->Unit(benchmark::kMicrosecond);
 
-// A size given by hand as the table gives it: the rectangle's, and the one its rule records.
+// A size set by hand, recorded in the widget's rule as the table records it.
 void recordSize(SizeRule& rule, int size)
 {
     rule.computed = size;
+    rule.generation = html::updateGeneration();
     rule.dirty = false;
 }
 
 // The floor: the same widgets walked by hand with no spans, needs or free width. Each column is as
-// wide as its widest cell (margins and padding included); each cell takes its column's width and
-// its row's height (its content's, with its padding), each row the table's width and its height,
-// and the table the sum, each size recorded in the widget's rule as the table records it.
+// wide as its widest cell (margins and padding included). As the table sets them, one after the
+// other: the table's width, each row's width and its cells' widths (their column's), then the
+// cells' heights (their row's, from their content and padding), the rows' heights and the table's,
+// each size recorded in the widget's rule.
 void tableColumnsFloor(benchmark::State& state)
 {
     ensureLua();
@@ -87,6 +89,15 @@ void tableColumnsFloor(benchmark::State& state)
     const auto horizontalEdges = [](const UIWidget& w) {
         return w.getMarginLeft() + w.getMarginRight() + w.getPaddingLeft() + w.getPaddingRight();
     };
+    const auto setWidth = [](UIWidget& w, int width) {
+        w.resizeWidth(width);
+        recordSize(w.getHtmlBox().width, width);
+    };
+    const auto setHeight = [](UIWidget& w, int height) {
+        w.resizeHeight(height);
+        recordSize(w.getHtmlBox().height, height);
+    };
+    std::vector<int> rowHeights(table->getChildren().size());
     for(auto _ : state) {
         std::vector<int> columns(10, 0);
         for(const UIWidgetPtr& row : table->getChildren())
@@ -97,27 +108,27 @@ void tableColumnsFloor(benchmark::State& state)
         int total = 0;
         for(const int width : columns)
             total += width;
-        int height = 0;
-        for(const UIWidgetPtr& row : table->getChildren()) {
-            int rowHeight = 0;
-            for(const UIWidgetPtr& cell : row->getChildren())
-                rowHeight = std::max(rowHeight, cell->getHeight() + cell->getPaddingTop() + cell->getPaddingBottom());
-            for(size_t c = 0; c < row->getChildren().size(); ++c) {
-                UIWidget& cell = *row->getChildren()[c];
-                const int width = columns[c] - horizontalEdges(cell);
-                const int cellHeight = rowHeight - cell.getPaddingTop() - cell.getPaddingBottom();
-                cell.resize(width, cellHeight);
-                recordSize(cell.getHtmlBox().width, width);
-                recordSize(cell.getHtmlBox().height, cellHeight);
+        setWidth(*table, total);
+        for(size_t r = 0; r < table->getChildren().size(); ++r) {
+            UIWidget& row = *table->getChildren()[r];
+            setWidth(row, total);
+            rowHeights[r] = 0;
+            for(size_t c = 0; c < row.getChildren().size(); ++c) {
+                UIWidget& cell = *row.getChildren()[c];
+                setWidth(cell, columns[c] - horizontalEdges(cell));
+                rowHeights[r] = std::max(rowHeights[r], cell.getHeight() + cell.getPaddingTop() + cell.getPaddingBottom());
             }
-            row->resize(total, rowHeight);
-            recordSize(row->getHtmlBox().width, total);
-            recordSize(row->getHtmlBox().height, rowHeight);
-            height += rowHeight + row->getMarginTop() + row->getMarginBottom() + row->getPaddingTop() + row->getPaddingBottom();
         }
-        table->resize(total, height);
-        recordSize(table->getHtmlBox().width, total);
-        recordSize(table->getHtmlBox().height, height);
+        for(size_t r = 0; r < table->getChildren().size(); ++r)
+            for(const UIWidgetPtr& cell : table->getChildren()[r]->getChildren())
+                setHeight(*cell, rowHeights[r] - cell->getPaddingTop() - cell->getPaddingBottom());
+        int height = 0;
+        for(size_t r = 0; r < table->getChildren().size(); ++r) {
+            UIWidget& row = *table->getChildren()[r];
+            setHeight(row, rowHeights[r]);
+            height += rowHeights[r] + row.getMarginTop() + row.getMarginBottom() + row.getPaddingTop() + row.getPaddingBottom();
+        }
+        setHeight(*table, height);
     }
     if(table->getWidth() != expectedTableWidth() || table->getHeight() != 1200)
         state.SkipWithError("the table has the wrong size");
