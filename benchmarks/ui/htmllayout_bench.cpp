@@ -33,18 +33,20 @@ int cellWidth(int row, int column)
     return 10 + (row * 7 + column * 13) % 40;
 }
 
-// A 100-row table of 10 cells of varied widths.
-void tableLayout(benchmark::State& state)
+// A 100-row table of 10 cells of varied widths, every part sized "auto".
+UIWidgetPtr buildTable()
 {
-    ensureLua();
     const UIWidgetPtr table = autoSized(htmlWidget(DisplayTable, nullptr));
     for(int r = 0; r < 100; ++r) {
         const UIWidgetPtr row = autoSized(htmlWidget(DisplayTableRow, table));
         for(int c = 0; c < 10; ++c)
             autoSized(htmlWidget(DisplayTableCell, row, cellWidth(r, c), 12));
     }
-    for(auto _ : state)
-        table->updateTableLayout();
+    return table;
+}
+
+int expectedTableWidth()
+{
     int expected = 0;
     for(int c = 0; c < 10; ++c) {
         int widest = 0;
@@ -52,44 +54,83 @@ void tableLayout(benchmark::State& state)
             widest = std::max(widest, cellWidth(r, c));
         expected += widest;
     }
-    if(table->getWidth() != expected || table->getHeight() != 1200)
+    return expected;
+}
+
+void tableLayout(benchmark::State& state)
+{
+    ensureLua();
+    const UIWidgetPtr table = buildTable();
+    for(auto _ : state)
+        table->updateTableLayout();
+    if(table->getWidth() != expectedTableWidth() || table->getHeight() != 1200)
         state.SkipWithError("the table has the wrong size");
     table->destroy();
 }
 BENCHMARK(tableLayout)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same widgets walked by hand, each column as wide as its widest cell and each
-// cell, row and the table given those sizes, with no spans, needs or free width.
+// A size set by hand, recorded in the widget's rule as the table records it.
+void recordSize(SizeRule& rule, int size)
+{
+    rule.computed = size;
+    rule.generation = html::updateGeneration();
+    rule.dirty = false;
+}
+
+// The floor: the same widgets walked by hand with no spans, needs or free width. Each column is as
+// wide as its widest cell (margins and padding included). As the table sets them, one after the
+// other: the table's width, each row's width and its cells' widths (their column's), then the
+// cells' heights (their row's, from their content and padding), the rows' heights and the table's,
+// each size recorded in the widget's rule.
 void tableColumnsFloor(benchmark::State& state)
 {
     ensureLua();
-    const UIWidgetPtr table = htmlWidget(DisplayTable, nullptr);
-    for(int r = 0; r < 100; ++r) {
-        const UIWidgetPtr row = htmlWidget(DisplayTableRow, table);
-        for(int c = 0; c < 10; ++c)
-            htmlWidget(DisplayTableCell, row, cellWidth(r, c), 12);
-    }
+    const UIWidgetPtr table = buildTable();
+    const auto horizontalEdges = [](const UIWidget& w) {
+        return w.getMarginLeft() + w.getMarginRight() + w.getPaddingLeft() + w.getPaddingRight();
+    };
+    const auto setWidth = [](UIWidget& w, int width) {
+        w.resizeWidth(width);
+        recordSize(w.getHtmlBox().width, width);
+    };
+    const auto setHeight = [](UIWidget& w, int height) {
+        w.resizeHeight(height);
+        recordSize(w.getHtmlBox().height, height);
+    };
+    std::vector<int> rowHeights(table->getChildren().size());
     for(auto _ : state) {
         std::vector<int> columns(10, 0);
         for(const UIWidgetPtr& row : table->getChildren())
-            for(size_t c = 0; c < row->getChildren().size(); ++c)
-                columns[c] = std::max(columns[c], row->getChildren()[c]->getWidth());
+            for(size_t c = 0; c < row->getChildren().size(); ++c) {
+                const UIWidget& cell = *row->getChildren()[c];
+                columns[c] = std::max(columns[c], cell.getWidth() + horizontalEdges(cell));
+            }
         int total = 0;
         for(const int width : columns)
             total += width;
-        int height = 0;
-        for(const UIWidgetPtr& row : table->getChildren()) {
-            int rowHeight = 0;
-            for(size_t c = 0; c < row->getChildren().size(); ++c) {
-                row->getChildren()[c]->resizeWidth(columns[c]);
-                rowHeight = std::max(rowHeight, row->getChildren()[c]->getHeight());
+        setWidth(*table, total);
+        for(size_t r = 0; r < table->getChildren().size(); ++r) {
+            UIWidget& row = *table->getChildren()[r];
+            setWidth(row, total);
+            rowHeights[r] = 0;
+            for(size_t c = 0; c < row.getChildren().size(); ++c) {
+                UIWidget& cell = *row.getChildren()[c];
+                setWidth(cell, columns[c] - horizontalEdges(cell));
+                rowHeights[r] = std::max(rowHeights[r], cell.getHeight() + cell.getPaddingTop() + cell.getPaddingBottom());
             }
-            row->resize(total, rowHeight);
-            height += rowHeight;
         }
-        table->resize(total, height);
+        for(size_t r = 0; r < table->getChildren().size(); ++r)
+            for(const UIWidgetPtr& cell : table->getChildren()[r]->getChildren())
+                setHeight(*cell, rowHeights[r] - cell->getPaddingTop() - cell->getPaddingBottom());
+        int height = 0;
+        for(size_t r = 0; r < table->getChildren().size(); ++r) {
+            UIWidget& row = *table->getChildren()[r];
+            setHeight(row, rowHeights[r]);
+            height += rowHeights[r] + row.getMarginTop() + row.getMarginBottom() + row.getPaddingTop() + row.getPaddingBottom();
+        }
+        setHeight(*table, height);
     }
-    if(table->getHeight() != 1200)
+    if(table->getWidth() != expectedTableWidth() || table->getHeight() != 1200)
         state.SkipWithError("the table has the wrong size");
     table->destroy();
 }

@@ -90,12 +90,21 @@ std::size_t countPlain(const PlainNode& node)
     return count;
 }
 
+// The widgets of a tree counted as the plain nodes are, without a list of them all.
+std::size_t countWidgets(const UIWidget& widget)
+{
+    std::size_t count = 1;
+    for(const UIWidgetPtr& child : widget.getChildren())
+        count += countWidgets(*child);
+    return count;
+}
+
 void BM_WidgetTreeCreateDestroy(benchmark::State& state)
 {
     ensureLua();
     for(auto _ : state) {
         const UIWidgetPtr top = buildWidgetTree();
-        if(top->recursiveGetChildren().size() + 1 != 10000) {
+        if(countWidgets(*top) != 10000) {
             state.SkipWithError("the tree was not built");
             break;
         }

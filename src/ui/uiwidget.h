@@ -284,6 +284,9 @@ public:
     // Geometry. Every change of the rectangle goes through setRect, which applies the size
     // limits, updates the layouts and notifies once per poll.
     bool setRect(const Rect& rect);
+    // Whether setRect would change the rectangle; when it would not, it runs nothing else (no
+    // layout, no notice, no script).
+    bool rectWouldChange(const Rect& rect) const { return limitedRect(rect) != m_rect; }
     void move(int x, int y);
     void resize(int width, int height) { setRect(Rect(m_rect.topLeft(), Size(width, height))); }
     void setSize(const Size& size) { resize(size.width(), size.height()); }
@@ -825,8 +828,12 @@ private:
     // Applies the minimum and maximum sizes to a requested rectangle, keeping its top-left corner.
     Rect limitedRect(const Rect& rect) const
     {
+        if(!m_rarePart.exists())
+            return rect;
         return rarePart().minSize == Size(-1, -1) && rarePart().maxSize == Size(-1, -1) ? rect : applySizeLimits(rect);
     }
+    // What setRect does once the rectangle changes.
+    void changeRect(const Rect& rect);
     Rect applySizeLimits(const Rect& rect) const;
     // Keeps the children that no anchor places inside this widget.
     void bindChildrenToSelf();

@@ -58,6 +58,13 @@ bool UIWidget::setRect(const Rect& requested)
     const Rect rect = limitedRect(requested);
     if(rect == m_rect)
         return false;
+    changeRect(rect);
+    return true;
+}
+
+// Kept apart from setRect, so that a rectangle set where it already is costs a few instructions.
+void UIWidget::changeRect(const Rect& rect)
+{
     const Rect oldRect = m_rect;
     m_rect = rect;
     // the interface is recorded again only when asked: a widget moved or resized without any
@@ -73,7 +80,6 @@ bool UIWidget::setRect(const Rect& requested)
         setFlag(FlagRectChangePending, true);
         queueGeometryNotice(oldRect);
     }
-    return true;
 }
 
 // The notices of one batch, each holding its widget as its own deferred event would, in the order

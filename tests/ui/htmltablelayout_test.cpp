@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "lua/luainterface.h"
 #include "ui/html/htmlnode.h"
 #include "ui/support/htmlwidget.h"
 #include "ui/support/uitest.h"
@@ -170,6 +173,81 @@ TEST_F(HtmlTableTest, RowGroupsSumTheirRowsAndTheTableSumsItsParts)
     EXPECT_EQ(body->getWidth(), 60);
     EXPECT_EQ(caption->getWidth(), 60);
     EXPECT_EQ(t->getHeight(), 27 + 8 + 15);
+}
+
+// The first row's layout runs its handler while the pass widens the row, before the pass reaches
+// the second row. Whatever the handler takes out of the tree, the pass goes on with the parts it
+// found, the first row's cell still takes its column's width, and every part is freed once it is
+// destroyed: the pass keeps none.
+TEST_F(HtmlTableTest, AHandlerRunByTheResizeOfAPartMayTakeAnyPartOutOfTheTable)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"destroys the next row", "self:getParent():getChildByIndex(2):destroy()"},
+        {"destroys the next row's cell", "self:getParent():getChildByIndex(2):getChildByIndex(1):destroy()"},
+        {"destroys the whole table", "self:getParent():destroy()"},
+        {"takes the next row out", "local t = self:getParent() t:removeChild(t:getChildByIndex(2))"},
+    };
+    for(const auto& [name, hostile] : cases) {
+        const UIWidgetPtr host = makeHtmlWidget(DisplayBlock);
+        std::vector<std::weak_ptr<UIWidget>> parts;
+        UIWidget* tableInHost = nullptr;
+        UIWidgetPtr firstCell;
+        {
+            const UIWidgetPtr t = table();
+            host->addChild(t);
+            tableInHost = t.get();
+            const UIWidgetPtr first = row(t);
+            firstCell = cell(first, 50);
+            const UIWidgetPtr second = row(t);
+            parts = {t, first, second, cell(first, 8), cell(second, 70), cell(second, 5)};
+            g_lua.pushObject(first);
+            g_lua.setGlobal("first");
+        }
+        run(std::string("fired = false function first:onLayoutUpdate() if not fired then fired = true local function hostile() ")
+            + hostile + " end hostile() collectgarbage() end end first = nil");
+        // Held by its host alone: only the pass itself keeps the table while the handler runs.
+        tableInHost->updateTableLayout();
+        EXPECT_TRUE(eval<bool>("return fired")) << name;
+        EXPECT_EQ(firstCell->getWidth(), 70) << name;
+        poll();
+        host->destroy();
+        // a row taken out keeps its cells, and they it, until it is destroyed
+        for(const std::weak_ptr<UIWidget>& part : parts)
+            if(const UIWidgetPtr left = part.lock(); left && !left->isDestroyed() && !left->getParent())
+                left->destroy();
+        firstCell.reset();
+        poll();
+        run("collectgarbage() collectgarbage()");
+        for(size_t i = 0; i < parts.size(); ++i)
+            EXPECT_TRUE(parts[i].expired()) << name << ": part " << i;
+    }
+}
+
+// The pass of a table on another thread, beside the pass of another table on this one: each sizes
+// its own parts alone.
+TEST_F(HtmlTableTest, TablesAreLaidOutOnTwoThreadsAtOnce)
+{
+    const auto build = [this](int widest) {
+        const UIWidgetPtr t = table();
+        for(int r = 0; r < 20; ++r) {
+            const UIWidgetPtr each = row(t);
+            cell(each, r == 7 ? widest : 10);
+            cell(each, 30);
+        }
+        return t;
+    };
+    const UIWidgetPtr here = build(60), there = build(90);
+    std::thread other([&] {
+        for(int pass = 0; pass < 50; ++pass)
+            there->updateTableLayout();
+    });
+    for(int pass = 0; pass < 50; ++pass)
+        here->updateTableLayout();
+    other.join();
+    EXPECT_EQ(here->getSize(), Size(90, 200));
+    EXPECT_EQ(there->getSize(), Size(120, 200));
+    EXPECT_EQ(here->getChildByIndex(3)->getChildByIndex(1)->getWidth(), 60);
+    EXPECT_EQ(there->getChildByIndex(3)->getChildByIndex(1)->getWidth(), 90);
 }
 
 } // namespace

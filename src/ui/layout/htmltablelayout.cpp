@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -63,35 +63,22 @@ void recordSize(SizeRule& rule, int size)
     rule.dirty = false;
 }
 
-void setTableWidth(UIWidget& widget, int64_t width)
+size_t spanAttribute(const HtmlNode& node, const char* name, const char* fallbackName)
 {
-    widget.resizeWidth(clampToInt(width));
-    recordSize(widget.getHtmlBox().width, clampToInt(width));
-}
-
-void setTableHeight(UIWidget& widget, int64_t height)
-{
-    widget.resizeHeight(clampToInt(height));
-    recordSize(widget.getHtmlBox().height, clampToInt(height));
-}
-
-size_t spanAttribute(const UIWidget& cell, const char* name, const char* fallbackName)
-{
-    const auto& node = cell.getHtmlBox().node;
-    if(!node)
-        return 1;
-    std::string text = node->getAttr(name);
+    std::string text = node.getAttr(name);
     if(text.empty() && fallbackName)
-        text = node->getAttr(fallbackName);
+        text = node.getAttr(fallbackName);
     const int64_t value = stdext::string_to_rounded_int(text);
     return value > 0 ? size_t(std::min(value, MaxSpan)) : 1;
 }
+
+constexpr size_t NoGroup = SIZE_MAX;
 
 struct TableParts
 {
     std::vector<UIWidget*> groups;
     std::vector<UIWidget*> rows;
-    std::unordered_map<UIWidget*, UIWidget*> groupOfRow;
+    std::vector<size_t> groupOfRow; // beside the rows: the index of the row's group, or NoGroup
     std::vector<UIWidget*> captions;
 };
 
@@ -99,19 +86,18 @@ struct TableParts
 TableParts collectParts(UIWidget& table)
 {
     TableParts parts;
-    std::vector<std::pair<UIWidget*, UIWidget*>> stack{{&table, nullptr}};
+    std::vector<std::pair<UIWidget*, size_t>> stack{{&table, NoGroup}};
     while(!stack.empty()) {
         const auto [visited, group] = stack.back();
         stack.pop_back();
         for(const UIWidgetPtr& child : visited->getChildren()) {
             const DisplayType display = child->getDisplay();
             if(isRowGroup(display)) {
+                stack.emplace_back(child.get(), parts.groups.size());
                 parts.groups.push_back(child.get());
-                stack.emplace_back(child.get(), child.get());
             } else if(display == DisplayTableRow) {
                 parts.rows.push_back(child.get());
-                if(group)
-                    parts.groupOfRow[child.get()] = group;
+                parts.groupOfRow.push_back(group);
             } else if(display == DisplayTableCaption && visited == &table) {
                 parts.captions.push_back(child.get());
             }
@@ -123,13 +109,26 @@ TableParts collectParts(UIWidget& table)
 class TableGrid
 {
 public:
-    TableGrid(const std::vector<UIWidget*>& rows, int64_t availableWidth) : m_cells(rows.size())
+    TableGrid(const std::vector<UIWidget*>& rows, int64_t availableWidth)
     {
-        for(size_t r = 0; r < rows.size(); ++r)
-            placeRow(r, *rows[r], rows.size() - r, availableWidth);
+        size_t children = 0;
+        for(const UIWidget* row : rows)
+            children += row->getChildren().size();
+        m_cells.reserve(children);
+        m_rowStarts.reserve(rows.size() + 1);
+        for(size_t r = 0; r < rows.size(); ++r) {
+            m_rowStarts.push_back(m_cells.size());
+            placeRow(*rows[r], rows.size() - r, availableWidth);
+        }
+        m_rowStarts.push_back(m_cells.size());
     }
 
-    const std::vector<std::vector<CellEntry>>& cells() const { return m_cells; }
+    // The cells that start in a row, in their order.
+    std::span<const CellEntry> cells(size_t row) const
+    {
+        return {m_cells.data() + m_rowStarts[row], m_rowStarts[row + 1] - m_rowStarts[row]};
+    }
+    const std::vector<CellEntry>& allCells() const { return m_cells; }
     size_t columnCount() const { return m_columnCount; }
 
 private:
@@ -140,7 +139,7 @@ private:
         return from;
     }
 
-    void placeRow(size_t r, const UIWidget& row, size_t rowsLeft, int64_t availableWidth)
+    void placeRow(const UIWidget& row, size_t rowsLeft, int64_t availableWidth)
     {
         size_t cursor = 0;
         for(const UIWidgetPtr& child : row.getChildren()) {
@@ -148,8 +147,9 @@ private:
                 continue;
             const UIWidget& cell = *child;
             cursor = firstFree(cursor);
-            const size_t columnSpan = spanAttribute(cell, "colspan", nullptr);
-            const size_t rowSpan = std::max<size_t>(1, std::min(spanAttribute(cell, "rowspan", "colrows"), rowsLeft));
+            const HtmlNode* const node = cell.getHtmlBox().node.get();
+            const size_t columnSpan = node ? spanAttribute(*node, "colspan", nullptr) : 1;
+            const size_t rowSpan = node ? std::max<size_t>(1, std::min(spanAttribute(*node, "rowspan", "colrows"), rowsLeft)) : 1;
             while(true) {
                 if(m_occupancy.size() < cursor + columnSpan)
                     m_occupancy.resize(cursor + columnSpan, 0);
@@ -160,7 +160,7 @@ private:
                 cursor = firstFree(size_t(occupied - m_occupancy.begin()) + 1);
             }
             m_columnCount = std::max(m_columnCount, cursor + columnSpan);
-            m_cells[r].push_back(measure(cell, cursor, columnSpan, rowSpan, availableWidth));
+            m_cells.push_back(measure(cell, cursor, columnSpan, rowSpan, availableWidth));
             for(size_t c = cursor; c < cursor + columnSpan; ++c)
                 m_occupancy[c] = std::max<uint64_t>(m_occupancy[c], rowSpan);
             cursor += columnSpan;
@@ -186,7 +186,8 @@ private:
                 width.unit == SizeUnit::Px || percentOfAvailable, heightNeed};
     }
 
-    std::vector<std::vector<CellEntry>> m_cells;
+    std::vector<CellEntry> m_cells;
+    std::vector<size_t> m_rowStarts; // where each row's cells begin in m_cells, and their end
     std::vector<uint64_t> m_occupancy;
     size_t m_columnCount{0};
 };
@@ -215,14 +216,12 @@ struct Columns
 Columns columnWidths(const TableGrid& grid)
 {
     Columns columns{std::vector<int64_t>(grid.columnCount(), 0), std::vector<bool>(grid.columnCount(), false)};
-    for(const auto& row : grid.cells()) {
-        for(const CellEntry& entry : row) {
-            const size_t spanned = std::min(entry.columnSpan, grid.columnCount() - entry.column);
-            const int64_t share = spanned == 1 ? entry.widthNeed : (entry.widthNeed + int64_t(spanned) - 1) / int64_t(spanned);
-            for(size_t c = entry.column; c < entry.column + spanned; ++c) {
-                columns.widths[c] = std::max(columns.widths[c], share);
-                columns.fixed[c] = columns.fixed[c] || entry.fixed;
-            }
+    for(const CellEntry& entry : grid.allCells()) {
+        const size_t spanned = std::min(entry.columnSpan, grid.columnCount() - entry.column);
+        const int64_t share = spanned == 1 ? entry.widthNeed : (entry.widthNeed + int64_t(spanned) - 1) / int64_t(spanned);
+        for(size_t c = entry.column; c < entry.column + spanned; ++c) {
+            columns.widths[c] = std::max(columns.widths[c], share);
+            columns.fixed[c] = columns.fixed[c] || entry.fixed;
         }
     }
     return columns;
@@ -245,6 +244,54 @@ void distributeFreeWidth(Columns& columns, int64_t availableWidth)
         columns.widths[targets[i]] += free / count + (int64_t(i) < free % count ? 1 : 0);
 }
 
+// Sets the sizes of the table and its parts. They are read in place until a size is about to
+// change a rectangle: that runs the widget's layout, whose script handlers may take any part of
+// the table, or the table itself, out of the tree; from then on the pass holds them all.
+class TableSizer
+{
+public:
+    TableSizer(UIWidget& table, const TableParts& parts, const TableGrid& grid) : m_table(table), m_parts(parts), m_grid(grid) {}
+
+    void setWidth(UIWidget& widget, int64_t width)
+    {
+        const Rect& rect = widget.getRect();
+        place(widget, Rect(rect.topLeft(), Point(Rect::lastOf(rect.x1, clampToInt(width)), rect.y2)));
+        recordSize(widget.getHtmlBox().width, clampToInt(width));
+    }
+    void setHeight(UIWidget& widget, int64_t height)
+    {
+        const Rect& rect = widget.getRect();
+        place(widget, Rect(rect.topLeft(), Point(rect.x2, Rect::lastOf(rect.y1, clampToInt(height)))));
+        recordSize(widget.getHtmlBox().height, clampToInt(height));
+    }
+
+private:
+    void place(UIWidget& widget, const Rect& rect)
+    {
+        if(!m_holding && widget.rectWouldChange(rect))
+            holdParts();
+        widget.setRect(rect);
+    }
+    void holdParts()
+    {
+        m_holding = true;
+        const auto hold = [this](UIWidget* part) { m_held.push_back(std::static_pointer_cast<UIWidget>(part->shared_from_this())); };
+        m_held.reserve(1 + m_parts.rows.size() + m_parts.groups.size() + m_parts.captions.size() + m_grid.allCells().size());
+        hold(&m_table);
+        std::for_each(m_parts.rows.begin(), m_parts.rows.end(), hold);
+        std::for_each(m_parts.groups.begin(), m_parts.groups.end(), hold);
+        std::for_each(m_parts.captions.begin(), m_parts.captions.end(), hold);
+        for(const CellEntry& entry : m_grid.allCells())
+            hold(entry.cell);
+    }
+
+    UIWidget& m_table;
+    const TableParts& m_parts;
+    const TableGrid& m_grid;
+    bool m_holding{false};
+    std::vector<UIWidgetPtr> m_held;
+};
+
 int64_t verticalEdges(const UIWidget& widget)
 {
     return int64_t(widget.getMarginTop()) + widget.getMarginBottom() + widget.getPaddingTop() + widget.getPaddingBottom();
@@ -262,23 +309,24 @@ void UIWidget::updateTableLayout()
 
     const int64_t availableWidth = getWidth() < 0 ? 0 : std::max(0, getWidth() - m_padding.left - m_padding.right);
     const TableGrid grid(parts.rows, availableWidth);
+    TableSizer sizer(*this, parts, grid);
     Columns columns = columnWidths(grid);
     distributeFreeWidth(columns, availableWidth);
     const int64_t total = columns.total();
     if(getHtmlBox().width.isAutoLike() && total + m_padding.left + m_padding.right > 0)
-        setTableWidth(*this, total + m_padding.left + m_padding.right);
+        sizer.setWidth(*this, total + m_padding.left + m_padding.right);
 
     std::vector<int64_t> rowHeights(parts.rows.size(), 0);
     for(size_t r = 0; r < parts.rows.size(); ++r) {
         UIWidget& row = *parts.rows[r];
         if(row.getHtmlBox().width.followsTable() && total > 0)
-            setTableWidth(row, total);
-        for(const CellEntry& entry : grid.cells()[r]) {
+            sizer.setWidth(row, total);
+        for(const CellEntry& entry : grid.cells(r)) {
             UIWidget& cell = *entry.cell;
             const int64_t spanned = columns.spanned(entry);
             if(cell.getHtmlBox().width.followsTable() && spanned > 0) {
                 const int64_t outer = std::max<int64_t>(0, spanned - cell.m_margin.left - cell.m_margin.right);
-                setTableWidth(cell, std::max<int64_t>(0, outer - cell.m_padding.left - cell.m_padding.right));
+                sizer.setWidth(cell, std::max<int64_t>(0, outer - cell.m_padding.left - cell.m_padding.right));
             }
             const int64_t span = int64_t(entry.rowSpan);
             const int64_t perRow = span > 1 ? (entry.heightNeed + span - 1) / span : entry.heightNeed;
@@ -291,40 +339,41 @@ void UIWidget::updateTableLayout()
     for(size_t r = 0; r < parts.rows.size(); ++r) {
         if(rowHeights[r] <= 0)
             continue;
-        for(const CellEntry& entry : grid.cells()[r]) {
+        for(const CellEntry& entry : grid.cells(r)) {
             UIWidget& cell = *entry.cell;
             if(cell.getHtmlBox().height.isAutoLike())
-                setTableHeight(cell, std::max<int64_t>(0, rowHeights[r] - cell.m_padding.top - cell.m_padding.bottom));
+                sizer.setHeight(cell, std::max<int64_t>(0, rowHeights[r] - cell.m_padding.top - cell.m_padding.bottom));
         }
     }
 
-    std::unordered_map<UIWidget*, int64_t> groupHeights;
+    std::vector<int64_t> groupHeights(parts.groups.size(), 0);
     for(size_t r = 0; r < parts.rows.size(); ++r) {
         UIWidget& row = *parts.rows[r];
         int64_t contributed = rowHeights[r];
         if(rowHeights[r] <= 0)
             contributed = currentHeight(row);
         else if(row.getHtmlBox().height.isAutoLike())
-            setTableHeight(row, rowHeights[r]);
-        if(const auto group = parts.groupOfRow.find(&row); group != parts.groupOfRow.end())
-            groupHeights[group->second] += contributed + verticalEdges(row);
+            sizer.setHeight(row, rowHeights[r]);
+        if(parts.groupOfRow[r] != NoGroup)
+            groupHeights[parts.groupOfRow[r]] += contributed + verticalEdges(row);
     }
 
-    for(UIWidget* group : parts.groups) {
+    for(size_t g = 0; g < parts.groups.size(); ++g) {
+        UIWidget* const group = parts.groups[g];
         if(total > 0 && group->getHtmlBox().width.followsTable())
-            setTableWidth(*group, total);
-        const int64_t height = groupHeights[group];
+            sizer.setWidth(*group, total);
+        const int64_t height = groupHeights[g];
         if(group->getHtmlBox().height.isAutoLike() && height > 0)
-            setTableHeight(*group, height);
+            sizer.setHeight(*group, height);
     }
     for(UIWidget* caption : parts.captions)
         if(total > 0 && caption->getHtmlBox().width.followsTable())
-            setTableWidth(*caption, total);
+            sizer.setWidth(*caption, total);
 
     int64_t height = 0;
     for(const UIWidgetPtr& child : m_children)
         if(isTablePart(child->m_display))
             height += currentHeight(*child) + verticalEdges(*child);
     if(getHtmlBox().height.isAutoLike() && height > 0)
-        setTableHeight(*this, height);
+        sizer.setHeight(*this, height);
 }
