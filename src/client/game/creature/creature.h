@@ -245,8 +245,11 @@ private:
     };
 
     const StepTiming& stepTiming(Krv::Direction direction);
+    // getStepDuration from the timing the last stepTiming left, without looking the ground up again.
+    uint16_t timedStepDuration(bool ignoreDiagonal) const;
     uint16_t lastStepKindDuration() const;
     void updateWalkAnimation();
+    void updateWalkAnimation(uint16_t stepDuration);
     void updateWalkOffset();
     void updateWalkingTile();
     void updateShield();
@@ -314,6 +317,7 @@ private:
     EventPtr m_disappearEvent;
     uint16_t m_staticWalkDuration{0};
     uint8_t m_walkAnimationBlockers{0};
+    AbsentMethodMemo m_positionChangeMemo; // the scripts' onPositionChange, asked on every step
 
     // Marks, squares, jump and bounce.
     TexturePtr m_skullTexture, m_shieldTexture, m_emblemTexture, m_typeTexture, m_iconTexture, m_typingIconTexture;

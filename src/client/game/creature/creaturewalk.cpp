@@ -85,7 +85,15 @@ uint16_t Creature::getStepDuration(bool ignoreDiagonal, Krv::Direction direction
 {
     if(m_speed < 1)
         return 0;
-    const StepTiming& timing = stepTiming(direction);
+    stepTiming(direction);
+    return timedStepDuration(ignoreDiagonal);
+}
+
+uint16_t Creature::timedStepDuration(bool ignoreDiagonal) const
+{
+    if(m_speed < 1)
+        return 0;
+    const StepTiming& timing = m_stepCache.timing;
     const uint16_t duration = !ignoreDiagonal && isDiagonal(m_lastStepDirection) ? timing.diagonalDuration : timing.duration;
     if(!m_cameraFollowing || !isLocalPlayer())
         return duration;
@@ -144,7 +152,8 @@ void Creature::updateWalk(bool scheduleNext)
         const float covered = std::min(float(size), float(m_walkTimer.ticksElapsed()) / msPerPixel);
         m_walkedPixels = uint8_t(std::max<int>(m_walkedPixels, int(covered)));
     }
-    updateWalkAnimation();
+    // Both durations come from the one ground lookup above: nothing between them changes the map.
+    updateWalkAnimation(timedStepDuration(false));
     const Point lastOffset = m_walkOffset;
     updateWalkOffset();
     updateWalkingTile();
@@ -168,7 +177,9 @@ void Creature::updateWalk(bool scheduleNext)
         m_walkUpdateEvent = g_dispatcher.scheduleEvent(std::move(next), m_stepCache.timing.updateInterval);
 }
 
-void Creature::updateWalkAnimation()
+void Creature::updateWalkAnimation() { updateWalkAnimation(getStepDuration()); }
+
+void Creature::updateWalkAnimation(uint16_t stepDuration)
 {
     if(m_outfit.getCategory() != Krv::ThingCategoryCreature)
         return;
@@ -181,7 +192,7 @@ void Creature::updateWalkAnimation()
         --phases;
     if(phases <= 0)
         return;
-    if(m_walkTimer.ticksElapsed() < getStepDuration() && m_walkedPixels == spriteSize()) {
+    if(m_walkTimer.ticksElapsed() < stepDuration && m_walkedPixels == spriteSize()) {
         m_walkAnimationPhase = 0;
         return;
     }
@@ -375,7 +386,8 @@ void Creature::onDisappear()
     });
 }
 
-// Looked up on every move, never skipped: modules may give the class its handler at any time.
+// Told on every move: modules may give the class its handler at any time, which the memo sees
+// (a class table change or a field of the creature's own), so only a known absence is skipped.
 void Creature::onPositionChange(const Position& newPos, const Position& oldPos)
 {
     // The sounds are heard from where the player is shown, its predicted steps included.
@@ -383,7 +395,7 @@ void Creature::onPositionChange(const Position& newPos, const Position& oldPos)
         g_gameSounds.updatePosition(newPos, oldPos);
     if(!g_lua.getLuaState())
         return;
-    const int results = luaCallLuaField("onPositionChange", newPos, oldPos);
+    const int results = luaCallLuaField(m_positionChangeMemo, "onPositionChange", newPos, oldPos);
     if(results > 0)
         g_lua.pop(results);
 }
