@@ -313,3 +313,32 @@ TEST_F(CreatureWalkTest, AStepStartedOnOneThreadIsPacedAlikeWhenUpdatedOnAnother
     std::thread([&] { advance(350); }).join();
     EXPECT_FALSE(c->isWalking());
 }
+
+TEST_F(CreatureWalkTest, AHandlerThatReplacesTheTileSteppedToLeavesTheWalkerOverTheMapsNewTile)
+{
+    auto c = creature(7);
+    c->setSpeed(220);
+    place(c, Position(100, 100, 7));
+    g_lua.pushObject(c);
+    g_lua.setGlobal("subject");
+    // The tile and its ground go; the creature comes back on a new tile of its own.
+    runLua("subject.onWalk = function(self, old, new) g_map.cleanTile(new) g_map.addThing(self, new, -1) end");
+    g_map.addThing(assetgen::makeItem(Ground), Position(101, 100, 7), -1);
+    const TilePtr first = g_map.getTile(Position(101, 100, 7));
+    c->allowAppearWalk();
+    g_map.removeThing(c);
+    place(c, Position(101, 100, 7));
+    ASSERT_TRUE(c->isWalking());
+    EXPECT_NE(g_map.getTile(Position(101, 100, 7)), first);
+    advance(350);
+    const TilePtr& drawnOver = g_map.getTile(Position(101, 100, 7));
+    ASSERT_TRUE(drawnOver);
+    EXPECT_NE(drawnOver, first);
+    EXPECT_EQ(c->getWalkingTile(), drawnOver);
+    EXPECT_EQ(drawnOver->getWalkingCreatures().size(), 1u);
+    EXPECT_EQ(c->getStepDuration(), 500) << "no ground: the pace of speed 100";
+    EXPECT_EQ(c->getWalkOffset(), Point(-10, 0));
+    advance(350);
+    EXPECT_FALSE(c->isWalking());
+    EXPECT_TRUE(drawnOver->getWalkingCreatures().empty());
+}

@@ -64,12 +64,16 @@ Position translatedToDirection(const Position& pos, Krv::Direction direction)
     return Position(uint16_t(pos.x + dx[direction]), uint16_t(pos.y + dy[direction]), pos.z);
 }
 
-const StepTiming& Creature::stepTiming(Krv::Direction direction)
+Position Creature::stepTarget(Krv::Direction direction) const
 {
-    Position target = direction == Krv::InvalidDirection ? m_lastStepToPosition : translatedToDirection(getPosition(), direction);
-    if(!target.isValid())
-        target = m_position;
-    const TilePtr& tile = g_map.getTile(target);
+    const Position target = direction == Krv::InvalidDirection ? m_lastStepToPosition : translatedToDirection(getPosition(), direction);
+    return target.isValid() ? target : m_position;
+}
+
+const StepTiming& Creature::stepTiming(Krv::Direction direction) { return stepTimingOn(g_map.getTile(stepTarget(direction))); }
+
+const StepTiming& Creature::stepTimingOn(const TilePtr& tile)
+{
     const int tileSpeed = tile ? tile->getGroundSpeed() : 0;
     const auto groundSpeed = uint16_t(tileSpeed > 0 ? std::min(tileSpeed, 0xFFFF) : DefaultGroundSpeed);
     const uint16_t speed = usesSpeedLaw() ? m_calculatedStepSpeed : m_speed;
@@ -143,7 +147,15 @@ void Creature::updateWalk(bool scheduleNext)
     if(scheduleNext)
         cancel(m_walkUpdateEvent);
     const int size = spriteSize();
-    const uint16_t duration = getStepDuration(true);
+    // The step's target is looked up once, for the pace and for the walking tile when the body is
+    // drawn over it: nothing in between changes the map.
+    const Position target = stepTarget(Krv::InvalidDirection);
+    const TilePtr& targetTile = g_map.getTile(target);
+    uint16_t duration = 0;
+    if(m_speed >= 1) {
+        stepTimingOn(targetTile);
+        duration = timedStepDuration(true);
+    }
     if(duration == 0) {
         // Without a speed the step cannot advance: it ends at once instead of never.
         m_walkedPixels = uint8_t(size);
@@ -152,11 +164,10 @@ void Creature::updateWalk(bool scheduleNext)
         const float covered = std::min(float(size), float(m_walkTimer.ticksElapsed()) / msPerPixel);
         m_walkedPixels = uint8_t(std::max<int>(m_walkedPixels, int(covered)));
     }
-    // Both durations come from the one ground lookup above: nothing between them changes the map.
     updateWalkAnimation(timedStepDuration(false));
     const Point lastOffset = m_walkOffset;
     updateWalkOffset();
-    updateWalkingTile();
+    updateWalkingTile(target, targetTile);
     // The view's source rectangle carries the followed creature's walk offset.
     if(m_cameraFollowing && m_walkOffset != lastOffset)
         g_map.notifyCameraMove();
@@ -231,7 +242,7 @@ void Creature::updateWalkOffset()
     }
 }
 
-void Creature::updateWalkingTile()
+void Creature::updateWalkingTile(const Position& target, const TilePtr& targetTile)
 {
     const bool ignoreDisplacement = g_game.getFeature(Krv::GameSignedDisplacement);
     const int dx = ignoreDisplacement ? 0 : getDisplacementX();
@@ -247,7 +258,8 @@ void Creature::updateWalkingTile()
     TilePtr current;
     if(px >= 0 && py >= 0 && px < 3 * size && py < 3 * size) {
         const int column = px / size, row = py / size;
-        found = &g_map.getOrCreateTile(Position(uint16_t(pos.x + column - 1), uint16_t(pos.y + row - 1), pos.z));
+        const Position at(uint16_t(pos.x + column - 1), uint16_t(pos.y + row - 1), pos.z);
+        found = at == target && targetTile ? &targetTile : &g_map.getOrCreateTile(at);
     }
     if(m_walkedPixels < size / 2) {
         if(m_direction == Krv::NorthWest) {
