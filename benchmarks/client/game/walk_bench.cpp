@@ -1,13 +1,15 @@
 // The walk updates of 400 creatures in an outfit with a walk animation stepping to and fro over
 // ground on the map, run by the dispatcher at the pace of a 16 ms poll, beside the simplest code
 // doing the same work: the same scheduled events (a shared event per update and per step's end,
-// in a queue ordered by due time) keeping the walked pixels, the offset, the animation phase and
-// the tile a walker is drawn over in plain arrays.
+// in a queue ordered by due time) keeping the walked pixels, the offset and the animation phase in
+// plain arrays, and finding the ground stepped to and the tile a walker is drawn over by position
+// in a hash map of tiles.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "../../../tests/client/things/support/datwriter.h"
@@ -193,7 +195,8 @@ void cancel(FloorScheduler::EventPtr& event)
 }
 
 // The same work by the simplest code: each walker's update is a scheduled event every 16 ms that
-// moves its pixels, offset and the tile it is drawn over, and schedules the next; a finished step
+// reads the pace from the ground stepped to and moves its pixels, offset and the tile it is drawn
+// over (both tiles found by position in a hash map), and schedules the next; a finished step
 // schedules the end of its animation one server beat later, which the next step cancels.
 void BM_WalkUpdatesFloor(benchmark::State& state)
 {
@@ -212,8 +215,18 @@ void BM_WalkUpdatesFloor(benchmark::State& state)
         FloorScheduler::EventPtr update;
         FloorScheduler::EventPtr finish;
     };
+    struct Tile
+    {
+        int groundSpeed{0};
+        std::vector<Walker*> walkers;
+    };
     std::vector<Walker> walkers(Walkers);
-    std::vector<std::vector<Walker*>> tiles(std::size_t(Walkers) * 3);
+    // The world's tiles are sparse and replaced at any time: found by position, as the map does.
+    std::unordered_map<uint64_t, Tile> tiles;
+    const auto keyOf = [](int x, int y) { return uint64_t(uint32_t(x)) << 32 | uint32_t(y); };
+    for(int i = 0; i < Walkers; ++i)
+        for(const Position& at : {homeOf(i), awayOf(i)})
+            tiles[keyOf(at.x, at.y)].groundSpeed = 150;
     FloorScheduler scheduler;
     int64_t now = 0;
     int64_t steps = 0;
@@ -223,10 +236,15 @@ void BM_WalkUpdatesFloor(benchmark::State& state)
             w.phase = w.phase + 1 > WalkPhases ? 1 : w.phase + 1;
             w.phaseStart = now;
         }
-        w.pixels = std::max(w.pixels, std::min(32, int(float(now - w.start) / (StepMillis / 32.0f))));
+        // The pace follows the ground stepped to, which may change during the step.
+        const int index = int(&w - walkers.data());
+        const Position to = w.home ? homeOf(index) : awayOf(index);
+        const auto ground = tiles.find(keyOf(to.x, to.y));
+        const int groundSpeed = ground != tiles.end() && ground->second.groundSpeed ? ground->second.groundSpeed : 150;
+        const int duration = (groundSpeed * 1000 / Speed + ServerBeat - 1) / ServerBeat * ServerBeat;
+        w.pixels = std::max(w.pixels, std::min(32, int(float(now - w.start) / (float(duration) / 32.0f))));
         w.offsetX = (w.pixels - 32) * (w.home ? -1 : 1);
-        const std::size_t index = std::size_t(&w - walkers.data());
-        std::vector<Walker*>* tile = &tiles[3 * index + 1 + (w.offsetX < -16 ? -1 : w.offsetX > 16 ? 1 : 0)];
+        std::vector<Walker*>* tile = &tiles[keyOf(to.x + (w.offsetX < -16 ? -1 : w.offsetX > 16 ? 1 : 0), to.y)].walkers;
         if(tile != w.tile) {
             if(w.tile)
                 w.tile->erase(std::find(w.tile->begin(), w.tile->end(), &w));

@@ -1,3 +1,6 @@
+#include <string_view>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "client/game/creature/stepduration.h"
@@ -217,4 +220,125 @@ TEST_F(CreatureWalkTest, AShortStaticWalkRepeatsAtMostEveryMillisecond)
     advance(100);
     EXPECT_NE(c->getWalkAnimationPhase(), 0);
     c->setStaticWalking(0);
+}
+
+TEST_F(CreatureWalkTest, AHandlerThatTakesTheStepsGroundAwayMidStepPacesTheRestOfTheStep)
+{
+    auto c = creature(7);
+    c->setSpeed(220);
+    place(c, Position(100, 100, 7));
+    g_lua.pushObject(c);
+    g_lua.setGlobal("subject");
+    // Without its ground the tile counts as speed 100: the step takes 500 ms instead of 700.
+    runLua("subject.onWalk = function(self, old, new) g_map.removeThingByPos(new, 0) end");
+    c->allowAppearWalk();
+    g_map.removeThing(c);
+    place(c, Position(101, 100, 7));
+    ASSERT_TRUE(c->isWalking());
+    EXPECT_FALSE(g_map.getTile(Position(101, 100, 7))->getGround());
+    advance(250);
+    EXPECT_EQ(c->getStepDuration(), 500);
+    EXPECT_EQ(c->getWalkOffset(), Point(-16, 0));
+    advance(250);
+    EXPECT_FALSE(c->isWalking());
+}
+
+TEST_F(CreatureWalkTest, AMoveWithoutHandlerDoesNotHideOneGivenLater)
+{
+    const struct
+    {
+        const char* route;
+        const char* give;
+        const char* take;
+    } cases[]{
+        {"the class", "function Creature:onPositionChange(new) moved = new.x end", "Creature.onPositionChange = nil"},
+        {"a base class", "function Thing:onPositionChange(new) moved = new.x end", "Thing.onPositionChange = nil"},
+        {"the creature's own field", "subject.onPositionChange = function(self, new) moved = new.x end",
+         "subject.onPositionChange = nil"},
+        // given by the handler of the move before, which then takes itself away
+        {"its own handler", "function Creature:onPositionChange(new) Creature.onPositionChange = nil "
+                            "subject.onPositionChange = function(self, new) moved = new.x end end",
+         "subject.onPositionChange = nil"},
+    };
+    for(const auto& c : cases) {
+        auto walker = creature(7);
+        place(walker, Position(100, 100, 7));
+        g_lua.pushObject(walker);
+        g_lua.setGlobal("subject");
+        runLua("moved = nil");
+        walker->setPosition(Position(101, 100, 7));
+        walker->setPosition(Position(102, 100, 7));
+        runLua(c.give);
+        walker->setPosition(Position(103, 100, 7));
+        if(std::string_view(c.route) == "its own handler")
+            walker->setPosition(Position(104, 100, 7));
+        EXPECT_EQ(evalLua<int>("return moved or 0"), walker->getPosition().x) << c.route;
+        runLua(c.take);
+        runLua("moved = nil");
+        walker->setPosition(Position(105, 100, 7));
+        EXPECT_TRUE(evalLua<bool>("return moved == nil")) << c.route;
+        walker->setPosition(Position(100, 100, 7));
+        g_map.removeThing(walker);
+        g_map.removeCreatureById(7);
+        runLua("subject = nil");
+        advance(0);
+    }
+}
+
+TEST_F(CreatureWalkTest, AMoveWithoutHandlerOnOneThreadDoesNotHideOneGivenBeforeAMoveOnAnother)
+{
+    auto walker = creature(7);
+    place(walker, Position(100, 100, 7));
+    walker->setPosition(Position(101, 100, 7));
+    runLua("function Creature:onPositionChange(new) moved = new.x end");
+    // Before the processing loop takes Lua over, events run on the thread that fires them.
+    std::thread([&] { walker->setPosition(Position(102, 100, 7)); }).join();
+    EXPECT_EQ(evalLua<int>("return moved"), 102);
+    runLua("Creature.onPositionChange = nil");
+    std::thread([&] { walker->setPosition(Position(103, 100, 7)); }).join();
+    runLua("function Creature:onPositionChange(new) moved = new.x end");
+    walker->setPosition(Position(104, 100, 7));
+    EXPECT_EQ(evalLua<int>("return moved"), 104);
+    runLua("Creature.onPositionChange = nil");
+}
+
+TEST_F(CreatureWalkTest, AStepStartedOnOneThreadIsPacedAlikeWhenUpdatedOnAnother)
+{
+    auto c = walker(220, AnimatedLook);
+    c->walk(Position(100, 100, 7), Position(101, 100, 7));
+    // the processing thread polls what the main thread started; the step's timing was cached here
+    std::thread([&] { advance(350); }).join();
+    EXPECT_EQ(c->getWalkOffset(), Point(-16, 0));
+    EXPECT_NE(c->getWalkAnimationPhase(), 0);
+    std::thread([&] { advance(350); }).join();
+    EXPECT_FALSE(c->isWalking());
+}
+
+TEST_F(CreatureWalkTest, AHandlerThatReplacesTheTileSteppedToLeavesTheWalkerOverTheMapsNewTile)
+{
+    auto c = creature(7);
+    c->setSpeed(220);
+    place(c, Position(100, 100, 7));
+    g_lua.pushObject(c);
+    g_lua.setGlobal("subject");
+    // The tile and its ground go; the creature comes back on a new tile of its own.
+    runLua("subject.onWalk = function(self, old, new) g_map.cleanTile(new) g_map.addThing(self, new, -1) end");
+    g_map.addThing(assetgen::makeItem(Ground), Position(101, 100, 7), -1);
+    const TilePtr first = g_map.getTile(Position(101, 100, 7));
+    c->allowAppearWalk();
+    g_map.removeThing(c);
+    place(c, Position(101, 100, 7));
+    ASSERT_TRUE(c->isWalking());
+    EXPECT_NE(g_map.getTile(Position(101, 100, 7)), first);
+    advance(350);
+    const TilePtr& drawnOver = g_map.getTile(Position(101, 100, 7));
+    ASSERT_TRUE(drawnOver);
+    EXPECT_NE(drawnOver, first);
+    EXPECT_EQ(c->getWalkingTile(), drawnOver);
+    EXPECT_EQ(drawnOver->getWalkingCreatures().size(), 1u);
+    EXPECT_EQ(c->getStepDuration(), 500) << "no ground: the pace of speed 100";
+    EXPECT_EQ(c->getWalkOffset(), Point(-10, 0));
+    advance(350);
+    EXPECT_FALSE(c->isWalking());
+    EXPECT_TRUE(drawnOver->getWalkingCreatures().empty());
 }

@@ -244,11 +244,18 @@ private:
         CachedText countText;
     };
 
+    // Where a step in the direction (the last step's for none) goes, and its timing on that tile.
+    Position stepTarget(Krv::Direction direction) const;
     const StepTiming& stepTiming(Krv::Direction direction);
+    const StepTiming& stepTimingOn(const TilePtr& tile);
+    // getStepDuration from the timing the last stepTiming left, without looking the ground up again.
+    uint16_t timedStepDuration(bool ignoreDiagonal) const;
     uint16_t lastStepKindDuration() const;
     void updateWalkAnimation();
+    void updateWalkAnimation(uint16_t stepDuration);
     void updateWalkOffset();
-    void updateWalkingTile();
+    // The step's target and the map's tile there (or null), found by the update that calls it.
+    void updateWalkingTile(const Position& target, const TilePtr& targetTile);
     void updateShield();
     void updateJump();
     IconList& iconList();
@@ -314,6 +321,7 @@ private:
     EventPtr m_disappearEvent;
     uint16_t m_staticWalkDuration{0};
     uint8_t m_walkAnimationBlockers{0};
+    AbsentMethodMemo m_positionChangeMemo; // the scripts' onPositionChange, asked on every step
 
     // Marks, squares, jump and bounce.
     TexturePtr m_skullTexture, m_shieldTexture, m_emblemTexture, m_typeTexture, m_iconTexture, m_typingIconTexture;

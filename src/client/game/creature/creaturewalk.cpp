@@ -64,12 +64,16 @@ Position translatedToDirection(const Position& pos, Krv::Direction direction)
     return Position(uint16_t(pos.x + dx[direction]), uint16_t(pos.y + dy[direction]), pos.z);
 }
 
-const StepTiming& Creature::stepTiming(Krv::Direction direction)
+Position Creature::stepTarget(Krv::Direction direction) const
 {
-    Position target = direction == Krv::InvalidDirection ? m_lastStepToPosition : translatedToDirection(getPosition(), direction);
-    if(!target.isValid())
-        target = m_position;
-    const TilePtr& tile = g_map.getTile(target);
+    const Position target = direction == Krv::InvalidDirection ? m_lastStepToPosition : translatedToDirection(getPosition(), direction);
+    return target.isValid() ? target : m_position;
+}
+
+const StepTiming& Creature::stepTiming(Krv::Direction direction) { return stepTimingOn(g_map.getTile(stepTarget(direction))); }
+
+const StepTiming& Creature::stepTimingOn(const TilePtr& tile)
+{
     const int tileSpeed = tile ? tile->getGroundSpeed() : 0;
     const auto groundSpeed = uint16_t(tileSpeed > 0 ? std::min(tileSpeed, 0xFFFF) : DefaultGroundSpeed);
     const uint16_t speed = usesSpeedLaw() ? m_calculatedStepSpeed : m_speed;
@@ -85,7 +89,15 @@ uint16_t Creature::getStepDuration(bool ignoreDiagonal, Krv::Direction direction
 {
     if(m_speed < 1)
         return 0;
-    const StepTiming& timing = stepTiming(direction);
+    stepTiming(direction);
+    return timedStepDuration(ignoreDiagonal);
+}
+
+uint16_t Creature::timedStepDuration(bool ignoreDiagonal) const
+{
+    if(m_speed < 1)
+        return 0;
+    const StepTiming& timing = m_stepCache.timing;
     const uint16_t duration = !ignoreDiagonal && isDiagonal(m_lastStepDirection) ? timing.diagonalDuration : timing.duration;
     if(!m_cameraFollowing || !isLocalPlayer())
         return duration;
@@ -135,7 +147,15 @@ void Creature::updateWalk(bool scheduleNext)
     if(scheduleNext)
         cancel(m_walkUpdateEvent);
     const int size = spriteSize();
-    const uint16_t duration = getStepDuration(true);
+    // The step's target is looked up once, for the pace and for the walking tile when the body is
+    // drawn over it: nothing in between changes the map.
+    const Position target = stepTarget(Krv::InvalidDirection);
+    const TilePtr& targetTile = g_map.getTile(target);
+    uint16_t duration = 0;
+    if(m_speed >= 1) {
+        stepTimingOn(targetTile);
+        duration = timedStepDuration(true);
+    }
     if(duration == 0) {
         // Without a speed the step cannot advance: it ends at once instead of never.
         m_walkedPixels = uint8_t(size);
@@ -144,10 +164,10 @@ void Creature::updateWalk(bool scheduleNext)
         const float covered = std::min(float(size), float(m_walkTimer.ticksElapsed()) / msPerPixel);
         m_walkedPixels = uint8_t(std::max<int>(m_walkedPixels, int(covered)));
     }
-    updateWalkAnimation();
+    updateWalkAnimation(timedStepDuration(false));
     const Point lastOffset = m_walkOffset;
     updateWalkOffset();
-    updateWalkingTile();
+    updateWalkingTile(target, targetTile);
     // The view's source rectangle carries the followed creature's walk offset.
     if(m_cameraFollowing && m_walkOffset != lastOffset)
         g_map.notifyCameraMove();
@@ -168,7 +188,9 @@ void Creature::updateWalk(bool scheduleNext)
         m_walkUpdateEvent = g_dispatcher.scheduleEvent(std::move(next), m_stepCache.timing.updateInterval);
 }
 
-void Creature::updateWalkAnimation()
+void Creature::updateWalkAnimation() { updateWalkAnimation(getStepDuration()); }
+
+void Creature::updateWalkAnimation(uint16_t stepDuration)
 {
     if(m_outfit.getCategory() != Krv::ThingCategoryCreature)
         return;
@@ -181,7 +203,7 @@ void Creature::updateWalkAnimation()
         --phases;
     if(phases <= 0)
         return;
-    if(m_walkTimer.ticksElapsed() < getStepDuration() && m_walkedPixels == spriteSize()) {
+    if(m_walkTimer.ticksElapsed() < stepDuration && m_walkedPixels == spriteSize()) {
         m_walkAnimationPhase = 0;
         return;
     }
@@ -220,7 +242,7 @@ void Creature::updateWalkOffset()
     }
 }
 
-void Creature::updateWalkingTile()
+void Creature::updateWalkingTile(const Position& target, const TilePtr& targetTile)
 {
     const bool ignoreDisplacement = g_game.getFeature(Krv::GameSignedDisplacement);
     const int dx = ignoreDisplacement ? 0 : getDisplacementX();
@@ -236,7 +258,8 @@ void Creature::updateWalkingTile()
     TilePtr current;
     if(px >= 0 && py >= 0 && px < 3 * size && py < 3 * size) {
         const int column = px / size, row = py / size;
-        found = &g_map.getOrCreateTile(Position(uint16_t(pos.x + column - 1), uint16_t(pos.y + row - 1), pos.z));
+        const Position at(uint16_t(pos.x + column - 1), uint16_t(pos.y + row - 1), pos.z);
+        found = at == target && targetTile ? &targetTile : &g_map.getOrCreateTile(at);
     }
     if(m_walkedPixels < size / 2) {
         if(m_direction == Krv::NorthWest) {
@@ -375,7 +398,8 @@ void Creature::onDisappear()
     });
 }
 
-// Looked up on every move, never skipped: modules may give the class its handler at any time.
+// Told on every move: modules may give the class its handler at any time, which the memo sees
+// (a class table change or a field of the creature's own), so only a known absence is skipped.
 void Creature::onPositionChange(const Position& newPos, const Position& oldPos)
 {
     // The sounds are heard from where the player is shown, its predicted steps included.
@@ -383,7 +407,7 @@ void Creature::onPositionChange(const Position& newPos, const Position& oldPos)
         g_gameSounds.updatePosition(newPos, oldPos);
     if(!g_lua.getLuaState())
         return;
-    const int results = luaCallLuaField("onPositionChange", newPos, oldPos);
+    const int results = luaCallLuaField(m_positionChangeMemo, "onPositionChange", newPos, oldPos);
     if(results > 0)
         g_lua.pop(results);
 }
