@@ -1,6 +1,7 @@
 #include "ui/html/cssmatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -26,6 +27,13 @@ public:
 private:
     const HtmlNode* m_previous;
 };
+
+// A number no other query, on any thread, has used: marks it leaves on nodes stand for no later query.
+uint64_t nextQueryNumber()
+{
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool inScope(const HtmlNodePtr& node)
 {
@@ -56,6 +64,29 @@ void forEachTopLevelPiece(std::string_view text, Take&& take)
 bool isAnyTag(const std::string& tag)
 {
     return tag.empty() || (tag.size() == 1 && tag[0] == '*');
+}
+
+// The tests of a compound that read only an element's tag and classes.
+bool matchesTagAndClasses(const HtmlNode& element, const Selector& compound)
+{
+    if(!isAnyTag(compound.tag) && compound.tag != element.tag)
+        return false;
+    for(const std::string& className : compound.classes) {
+        bool found = false;
+        for(const std::string& own : element.classes)
+            if(own == className) {
+                found = true;
+                break;
+            }
+        if(!found)
+            return false;
+    }
+    return true;
+}
+
+bool asksOnlyTagAndClasses(const Selector& compound)
+{
+    return compound.id.empty() && compound.attributes.empty() && compound.pseudoClasses.empty();
 }
 
 bool isTrueFlag(const std::string& value)
@@ -253,7 +284,12 @@ public:
         });
     }
 
-    explicit SubtreeMatcher(const ComplexSelector& selector) : m_selector(selector), m_mark(++s_lastMark) {}
+    explicit SubtreeMatcher(const ComplexSelector& selector) : m_selector(selector), m_mark(nextQueryNumber())
+    {
+        for(size_t i = 0; i < selector.size(); ++i)
+            if(asksOnlyTagAndClasses(selector[i]))
+                m_tagAndClassesOnly |= uint64_t(1) << i;
+    }
 
     bool run(const HtmlNodePtr& root, size_t budget)
     {
@@ -268,27 +304,38 @@ public:
             parent = matchesOf(*it, above, parent);
         }
 
-        struct Pending
+        // One frame per level below the root, its children taken from the last: the order of
+        // walkReverse, with a stack as deep as the tree instead of as wide.
+        struct Frame
         {
-            const HtmlNodePtr* node;
-            uint64_t above;
-            uint64_t parent;
+            const HtmlNode* node;
+            uint64_t above; // what matched above its children
+            uint64_t matches; // what it matched
+            size_t next; // its children still to visit: those before this index
         };
-        std::vector<Pending> stack{{&root, above | parent, parent}};
+        std::vector<Frame> frames;
         size_t visited = 0;
-        while(!stack.empty()) {
-            if(++visited > budget)
-                return false;
-            const Pending pending = stack.back();
-            stack.pop_back();
-            const HtmlNodePtr& node = *pending.node;
-            const uint64_t matches = matchesOf(node, pending.above, pending.parent);
+        const auto visit = [&](const HtmlNodePtr& node, uint64_t above, uint64_t parent) {
+            const uint64_t matches = matchesOf(node, above, parent);
             if(matches & 1) {
                 node->queryMark = m_mark;
-                m_inWalkOrder.push_back(pending.node);
+                m_inWalkOrder.push_back(&node);
             }
-            for(const HtmlNodePtr& child : node->children)
-                stack.push_back({&child, pending.above | matches, matches});
+            if(!node->children.empty())
+                frames.push_back({node.get(), above | matches, matches, node->children.size()});
+            return ++visited <= budget;
+        };
+        if(!visit(root, above | parent, parent))
+            return false;
+        while(!frames.empty()) {
+            Frame& frame = frames.back();
+            if(frame.next == 0) {
+                frames.pop_back();
+                continue;
+            }
+            const HtmlNodePtr& child = frame.node->children[--frame.next];
+            if(!visit(child, frame.above, frame.matches))
+                return false;
         }
         return true;
     }
@@ -308,18 +355,25 @@ private:
             const bool last = i + 1 == m_selector.size();
             const uint64_t next = last ? 0 : uint64_t(1) << (i + 1);
             const bool linked = last || ((compound.combinator == Combinator::Descendant ? above : parent) & next) != 0;
-            if(linked && matchesCompound(m_selector, node, compound))
+            if(linked && matchesCompoundAt(node, i))
                 matches |= uint64_t(1) << i;
         }
         return matches;
     }
 
-    // Each matcher marks its matches with a number of its own: no set to fill and look up, and
-    // no mark of an earlier query can pass for one of this query.
-    static inline uint64_t s_lastMark = 0;
+    // Compounds of tags and classes alone are tested in place: most of a walk's tests are these.
+    bool matchesCompoundAt(const HtmlNodePtr& node, size_t i) const
+    {
+        if((m_tagAndClassesOnly >> i) & 1)
+            return node->isElement() && matchesTagAndClasses(*node, m_selector[i]);
+        return matchesCompound(m_selector, node, m_selector[i]);
+    }
 
     const ComplexSelector& m_selector;
+    // Each matcher marks its matches with a number of its own: no set to fill and look up, and
+    // no mark of an earlier query can pass for one of this query.
     const uint64_t m_mark;
+    uint64_t m_tagAndClassesOnly{0}; // bit i: compound i asks for nothing but a tag and classes
     std::vector<const HtmlNodePtr*> m_inWalkOrder; // into the children lists, unchanged while the query runs
 };
 
@@ -350,7 +404,7 @@ bool takeMatchedCandidates(const HtmlNodePtr& root, const Selector& subject, con
             any = true;
             if(!anyTag && node->tag != subject.tag)
                 continue;
-            if(!take(node->shared_from_this()))
+            if(!take(entry.weak.lock()))
                 return false;
         }
         return true;
@@ -434,8 +488,8 @@ void runQuery(const HtmlNodePtr& root, std::string_view selectorList, bool wants
 HtmlNodePtr querySelector(const HtmlNodePtr& root, std::string_view selectorList)
 {
     HtmlNodePtr found;
-    runQuery(root, selectorList, false, [&](const HtmlNodePtr& node) {
-        found = node;
+    runQuery(root, selectorList, false, [&](HtmlNodePtr node) {
+        found = std::move(node);
         return false;
     });
     return found;
@@ -444,10 +498,12 @@ HtmlNodePtr querySelector(const HtmlNodePtr& root, std::string_view selectorList
 std::vector<HtmlNodePtr> querySelectorAll(const HtmlNodePtr& root, std::string_view selectorList)
 {
     std::vector<HtmlNodePtr> result;
-    absl::flat_hash_set<const HtmlNode*> taken;
-    runQuery(root, selectorList, true, [&](const HtmlNodePtr& node) {
-        if(taken.insert(node.get()).second)
-            result.push_back(node);
+    const uint64_t query = nextQueryNumber();
+    runQuery(root, selectorList, true, [&](HtmlNodePtr node) {
+        if(node->takenMark != query) {
+            node->takenMark = query;
+            result.push_back(std::move(node));
+        }
         return true;
     });
     return result;
@@ -523,13 +579,10 @@ bool matchesCompound(const ComplexSelector& selector, const HtmlNodePtr& node, c
     if(!node->isElement())
         return false;
 
-    if(!isAnyTag(compound.tag) && compound.tag != node->tag)
+    if(!matchesTagAndClasses(*node, compound))
         return false;
     if(!compound.id.empty() && compound.id != node->getAttr("id"))
         return false;
-    for(const std::string& className : compound.classes)
-        if(std::find(node->classes.begin(), node->classes.end(), className) == node->classes.end())
-            return false;
     for(const AttributeSelector& test : compound.attributes) {
         const bool holds = test.op == AttributeOperator::Exists ? node->hasAttr(test.name)
                                                                 : matchesAttributeValue(node->getAttr(test.name), test);
