@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -66,8 +67,9 @@ bool isAnyTag(const std::string& tag)
     return tag.empty() || (tag.size() == 1 && tag[0] == '*');
 }
 
-// The tests of a compound that read only an element's tag and classes.
-bool matchesTagAndClasses(const HtmlNode& element, const Selector& compound)
+// The tests of a compound that read only an element's tag and classes: inlined into the walk
+// that tries them on every node.
+[[gnu::always_inline]] inline bool matchesTagAndClasses(const HtmlNode& element, const Selector& compound)
 {
     if(!isAnyTag(compound.tag) && compound.tag != element.tag)
         return false;
@@ -286,9 +288,12 @@ public:
 
     explicit SubtreeMatcher(const ComplexSelector& selector) : m_selector(selector), m_mark(nextQueryNumber())
     {
-        for(size_t i = 0; i < selector.size(); ++i)
+        for(size_t i = 0; i < selector.size(); ++i) {
             if(asksOnlyTagAndClasses(selector[i]))
                 m_tagAndClassesOnly |= uint64_t(1) << i;
+            if(i + 1 < selector.size() && selector[i].combinator == Combinator::Child)
+                m_childLinks |= uint64_t(1) << (i + 1);
+        }
     }
 
     bool run(const HtmlNodePtr& root, size_t budget)
@@ -314,30 +319,27 @@ public:
             size_t next; // its children still to visit: those before this index
         };
         std::vector<Frame> frames;
-        size_t visited = 0;
-        const auto visit = [&](const HtmlNodePtr& node, uint64_t above, uint64_t parent) {
-            const uint64_t matches = matchesOf(node, above, parent);
+        const HtmlNodePtr* node = &root;
+        uint64_t nodeAbove = above | parent;
+        uint64_t nodeParent = parent;
+        for(size_t visited = 1; visited <= budget; ++visited) {
+            const uint64_t matches = matchesOf(*node, nodeAbove, nodeParent);
             if(matches & 1) {
-                node->queryMark = m_mark;
-                m_inWalkOrder.push_back(&node);
+                (*node)->queryMark = m_mark;
+                m_inWalkOrder.push_back(node);
             }
-            if(!node->children.empty())
-                frames.push_back({node.get(), above | matches, matches, node->children.size()});
-            return ++visited <= budget;
-        };
-        if(!visit(root, above | parent, parent))
-            return false;
-        while(!frames.empty()) {
-            Frame& frame = frames.back();
-            if(frame.next == 0) {
+            if(const size_t count = (*node)->children.size(); count > 0)
+                frames.push_back({node->get(), nodeAbove | matches, matches, count});
+            while(!frames.empty() && frames.back().next == 0)
                 frames.pop_back();
-                continue;
-            }
-            const HtmlNodePtr& child = frame.node->children[--frame.next];
-            if(!visit(child, frame.above, frame.matches))
-                return false;
+            if(frames.empty())
+                return true;
+            Frame& frame = frames.back();
+            node = &frame.node->children[--frame.next];
+            nodeAbove = frame.above;
+            nodeParent = frame.matches;
         }
-        return true;
+        return false;
     }
 
     bool matched(const HtmlNode& node) const { return node.queryMark == m_mark; }
@@ -349,13 +351,13 @@ private:
     // ancestors (above) and by its parent.
     uint64_t matchesOf(const HtmlNodePtr& node, uint64_t above, uint64_t parent) const
     {
+        // Compound i is worth testing when compound i + 1 matched where its combinator looks; the
+        // last compound always is.
+        const uint64_t linked = (((above & ~m_childLinks) | (parent & m_childLinks)) >> 1) | m_lastCompound;
         uint64_t matches = 0;
-        for(size_t i = 0; i < m_selector.size(); ++i) {
-            const Selector& compound = m_selector[i];
-            const bool last = i + 1 == m_selector.size();
-            const uint64_t next = last ? 0 : uint64_t(1) << (i + 1);
-            const bool linked = last || ((compound.combinator == Combinator::Descendant ? above : parent) & next) != 0;
-            if(linked && matchesCompoundAt(node, i))
+        for(uint64_t rest = linked; rest != 0; rest &= rest - 1) {
+            const auto i = size_t(std::countr_zero(rest));
+            if(matchesCompoundAt(node, i))
                 matches |= uint64_t(1) << i;
         }
         return matches;
@@ -374,6 +376,8 @@ private:
     // no mark of an earlier query can pass for one of this query.
     const uint64_t m_mark;
     uint64_t m_tagAndClassesOnly{0}; // bit i: compound i asks for nothing but a tag and classes
+    uint64_t m_childLinks{0}; // bit i + 1: compound i looks for compound i + 1 on the parent only
+    const uint64_t m_lastCompound{uint64_t(1) << (m_selector.size() - 1)};
     std::vector<const HtmlNodePtr*> m_inWalkOrder; // into the children lists, unchanged while the query runs
 };
 
@@ -399,7 +403,7 @@ bool takeMatchedCandidates(const HtmlNodePtr& root, const Selector& subject, con
             return true;
         for(const HtmlNode::IndexEntry& entry : *entries) {
             HtmlNode* node = entry.live();
-            if(!node || node == root.get() || !node->isElement() || !matcher.matched(*node))
+            if(!node || !matcher.matched(*node) || node == root.get() || !node->isElement())
                 continue;
             any = true;
             if(!anyTag && node->tag != subject.tag)
