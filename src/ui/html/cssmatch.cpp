@@ -309,8 +309,9 @@ public:
             parent = matchesOf(*it, above, parent);
         }
 
-        // One frame per level below the root, its children taken from the last: the order of
-        // walkReverse, with a stack as deep as the tree instead of as wide.
+        // Children are taken from the last, the order of walkReverse; a frame holds a node on the
+        // way down whose earlier children are still to visit, so the stack is no deeper than the
+        // tree instead of as wide.
         struct Frame
         {
             const HtmlNode* node;
@@ -328,8 +329,15 @@ public:
                 (*node)->queryMark = m_mark;
                 m_inWalkOrder.push_back(node);
             }
-            if(const size_t count = (*node)->children.size(); count > 0)
-                frames.push_back({node->get(), nodeAbove | matches, matches, count});
+            // The last child comes next; a frame keeps the others, when there are others.
+            if(const size_t count = (*node)->children.size(); count > 0) {
+                if(count > 1)
+                    frames.push_back({node->get(), nodeAbove | matches, matches, count - 1});
+                node = &(*node)->children[count - 1];
+                nodeAbove |= matches;
+                nodeParent = matches;
+                continue;
+            }
             while(!frames.empty() && frames.back().next == 0)
                 frames.pop_back();
             if(frames.empty())
