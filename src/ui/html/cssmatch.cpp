@@ -73,6 +73,9 @@ bool isAnyTag(const std::string& tag)
 {
     if(!isAnyTag(compound.tag) && compound.tag != element.tag)
         return false;
+    // Most elements have no class at all.
+    if(element.classes.empty())
+        return compound.classes.empty();
     for(const std::string& className : compound.classes) {
         bool found = false;
         for(const std::string& own : element.classes)
