@@ -322,22 +322,25 @@ void querySelectorAllDescendants(benchmark::State& state)
 }
 BENCHMARK(querySelectorAllDescendants)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same question answered by a hand-written walk.
+// The floor: the same question answered by a hand-written walk in document order, which is the
+// order the query gives the nodes of a parsed tree. It looks at every class, as the query must,
+// and references only the nodes it gives.
 void handWrittenDescendantWalk(benchmark::State& state)
 {
     const HtmlNodePtr root = rowTree();
     size_t found = 0;
     for(auto _ : state) {
         std::vector<HtmlNodePtr> result;
-        std::vector<std::pair<HtmlNodePtr, bool>> stack{{root, false}};
+        std::vector<std::pair<const HtmlNodePtr*, bool>> stack{{&root, false}};
         while(!stack.empty()) {
-            auto [node, inside] = std::move(stack.back());
+            const auto [node, inside] = stack.back();
             stack.pop_back();
-            if(inside && node->tag == "div")
-                result.push_back(node);
-            const bool below = inside || (!node->classes.empty() && node->classes.front() == "c");
-            for(const HtmlNodePtr& child : node->children)
-                stack.emplace_back(child, below);
+            const HtmlNode& element = **node;
+            if(inside && element.tag == "div")
+                result.push_back(*node);
+            const bool below = inside || std::find(element.classes.begin(), element.classes.end(), "c") != element.classes.end();
+            for(auto child = element.children.rbegin(); child != element.children.rend(); ++child)
+                stack.emplace_back(&*child, below);
         }
         found = result.size();
     }

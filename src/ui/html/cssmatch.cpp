@@ -1,6 +1,8 @@
 #include "ui/html/cssmatch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -26,6 +28,13 @@ public:
 private:
     const HtmlNode* m_previous;
 };
+
+// A number no other query, on any thread, has used: marks it leaves on nodes stand for no later query.
+uint64_t nextQueryNumber()
+{
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool inScope(const HtmlNodePtr& node)
 {
@@ -56,6 +65,33 @@ void forEachTopLevelPiece(std::string_view text, Take&& take)
 bool isAnyTag(const std::string& tag)
 {
     return tag.empty() || (tag.size() == 1 && tag[0] == '*');
+}
+
+// The tests of a compound that read only an element's tag and classes: inlined into the walk
+// that tries them on every node.
+[[gnu::always_inline]] inline bool matchesTagAndClasses(const HtmlNode& element, const Selector& compound)
+{
+    if(!isAnyTag(compound.tag) && compound.tag != element.tag)
+        return false;
+    // Most elements have no class at all.
+    if(element.classes.empty())
+        return compound.classes.empty();
+    for(const std::string& className : compound.classes) {
+        bool found = false;
+        for(const std::string& own : element.classes)
+            if(own == className) {
+                found = true;
+                break;
+            }
+        if(!found)
+            return false;
+    }
+    return true;
+}
+
+bool asksOnlyTagAndClasses(const Selector& compound)
+{
+    return compound.id.empty() && compound.attributes.empty() && compound.pseudoClasses.empty();
 }
 
 bool isTrueFlag(const std::string& value)
@@ -253,7 +289,15 @@ public:
         });
     }
 
-    explicit SubtreeMatcher(const ComplexSelector& selector) : m_selector(selector), m_mark(++s_lastMark) {}
+    explicit SubtreeMatcher(const ComplexSelector& selector) : m_selector(selector), m_mark(nextQueryNumber())
+    {
+        for(size_t i = 0; i < selector.size(); ++i) {
+            if(asksOnlyTagAndClasses(selector[i]))
+                m_tagAndClassesOnly |= uint64_t(1) << i;
+            if(i + 1 < selector.size() && selector[i].combinator == Combinator::Child)
+                m_childLinks |= uint64_t(1) << (i + 1);
+        }
+    }
 
     bool run(const HtmlNodePtr& root, size_t budget)
     {
@@ -268,29 +312,45 @@ public:
             parent = matchesOf(*it, above, parent);
         }
 
-        struct Pending
+        // Children are taken from the last, the order of walkReverse; a frame holds a node on the
+        // way down whose earlier children are still to visit, so the stack is no deeper than the
+        // tree instead of as wide.
+        struct Frame
         {
-            const HtmlNodePtr* node;
-            uint64_t above;
-            uint64_t parent;
+            const HtmlNode* node;
+            uint64_t above; // what matched above its children
+            uint64_t matches; // what it matched
+            size_t next; // its children still to visit: those before this index
         };
-        std::vector<Pending> stack{{&root, above | parent, parent}};
-        size_t visited = 0;
-        while(!stack.empty()) {
-            if(++visited > budget)
-                return false;
-            const Pending pending = stack.back();
-            stack.pop_back();
-            const HtmlNodePtr& node = *pending.node;
-            const uint64_t matches = matchesOf(node, pending.above, pending.parent);
+        std::vector<Frame> frames;
+        const HtmlNodePtr* node = &root;
+        uint64_t nodeAbove = above | parent;
+        uint64_t nodeParent = parent;
+        for(size_t visited = 1; visited <= budget; ++visited) {
+            const uint64_t matches = matchesOf(*node, nodeAbove, nodeParent);
             if(matches & 1) {
-                node->queryMark = m_mark;
-                m_inWalkOrder.push_back(pending.node);
+                (*node)->queryMark = m_mark;
+                m_inWalkOrder.push_back(node);
             }
-            for(const HtmlNodePtr& child : node->children)
-                stack.push_back({&child, pending.above | matches, matches});
+            // The last child comes next; a frame keeps the others, when there are others.
+            if(const size_t count = (*node)->children.size(); count > 0) {
+                if(count > 1)
+                    frames.push_back({node->get(), nodeAbove | matches, matches, count - 1});
+                node = &(*node)->children[count - 1];
+                nodeAbove |= matches;
+                nodeParent = matches;
+                continue;
+            }
+            while(!frames.empty() && frames.back().next == 0)
+                frames.pop_back();
+            if(frames.empty())
+                return true;
+            Frame& frame = frames.back();
+            node = &frame.node->children[--frame.next];
+            nodeAbove = frame.above;
+            nodeParent = frame.matches;
         }
-        return true;
+        return false;
     }
 
     bool matched(const HtmlNode& node) const { return node.queryMark == m_mark; }
@@ -302,24 +362,33 @@ private:
     // ancestors (above) and by its parent.
     uint64_t matchesOf(const HtmlNodePtr& node, uint64_t above, uint64_t parent) const
     {
+        // Compound i is worth testing when compound i + 1 matched where its combinator looks; the
+        // last compound always is.
+        const uint64_t linked = (((above & ~m_childLinks) | (parent & m_childLinks)) >> 1) | m_lastCompound;
         uint64_t matches = 0;
-        for(size_t i = 0; i < m_selector.size(); ++i) {
-            const Selector& compound = m_selector[i];
-            const bool last = i + 1 == m_selector.size();
-            const uint64_t next = last ? 0 : uint64_t(1) << (i + 1);
-            const bool linked = last || ((compound.combinator == Combinator::Descendant ? above : parent) & next) != 0;
-            if(linked && matchesCompound(m_selector, node, compound))
+        for(uint64_t rest = linked; rest != 0; rest &= rest - 1) {
+            const auto i = size_t(std::countr_zero(rest));
+            if(matchesCompoundAt(node, i))
                 matches |= uint64_t(1) << i;
         }
         return matches;
     }
 
-    // Each matcher marks its matches with a number of its own: no set to fill and look up, and
-    // no mark of an earlier query can pass for one of this query.
-    static inline uint64_t s_lastMark = 0;
+    // Compounds of tags and classes alone are tested in place: most of a walk's tests are these.
+    bool matchesCompoundAt(const HtmlNodePtr& node, size_t i) const
+    {
+        if((m_tagAndClassesOnly >> i) & 1)
+            return node->isElement() && matchesTagAndClasses(*node, m_selector[i]);
+        return matchesCompound(m_selector, node, m_selector[i]);
+    }
 
     const ComplexSelector& m_selector;
+    // Each matcher marks its matches with a number of its own: no set to fill and look up, and
+    // no mark of an earlier query can pass for one of this query.
     const uint64_t m_mark;
+    uint64_t m_tagAndClassesOnly{0}; // bit i: compound i asks for nothing but a tag and classes
+    uint64_t m_childLinks{0}; // bit i + 1: compound i looks for compound i + 1 on the parent only
+    const uint64_t m_lastCompound{uint64_t(1) << (m_selector.size() - 1)};
     std::vector<const HtmlNodePtr*> m_inWalkOrder; // into the children lists, unchanged while the query runs
 };
 
@@ -345,12 +414,12 @@ bool takeMatchedCandidates(const HtmlNodePtr& root, const Selector& subject, con
             return true;
         for(const HtmlNode::IndexEntry& entry : *entries) {
             HtmlNode* node = entry.live();
-            if(!node || node == root.get() || !node->isElement() || !matcher.matched(*node))
+            if(!node || !matcher.matched(*node) || node == root.get() || !node->isElement())
                 continue;
             any = true;
             if(!anyTag && node->tag != subject.tag)
                 continue;
-            if(!take(node->shared_from_this()))
+            if(!take(entry.weak.lock()))
                 return false;
         }
         return true;
@@ -434,8 +503,8 @@ void runQuery(const HtmlNodePtr& root, std::string_view selectorList, bool wants
 HtmlNodePtr querySelector(const HtmlNodePtr& root, std::string_view selectorList)
 {
     HtmlNodePtr found;
-    runQuery(root, selectorList, false, [&](const HtmlNodePtr& node) {
-        found = node;
+    runQuery(root, selectorList, false, [&](HtmlNodePtr node) {
+        found = std::move(node);
         return false;
     });
     return found;
@@ -444,10 +513,12 @@ HtmlNodePtr querySelector(const HtmlNodePtr& root, std::string_view selectorList
 std::vector<HtmlNodePtr> querySelectorAll(const HtmlNodePtr& root, std::string_view selectorList)
 {
     std::vector<HtmlNodePtr> result;
-    absl::flat_hash_set<const HtmlNode*> taken;
-    runQuery(root, selectorList, true, [&](const HtmlNodePtr& node) {
-        if(taken.insert(node.get()).second)
-            result.push_back(node);
+    const uint64_t query = nextQueryNumber();
+    runQuery(root, selectorList, true, [&](HtmlNodePtr node) {
+        if(node->takenMark != query) {
+            node->takenMark = query;
+            result.push_back(std::move(node));
+        }
         return true;
     });
     return result;
@@ -523,13 +594,10 @@ bool matchesCompound(const ComplexSelector& selector, const HtmlNodePtr& node, c
     if(!node->isElement())
         return false;
 
-    if(!isAnyTag(compound.tag) && compound.tag != node->tag)
+    if(!matchesTagAndClasses(*node, compound))
         return false;
     if(!compound.id.empty() && compound.id != node->getAttr("id"))
         return false;
-    for(const std::string& className : compound.classes)
-        if(std::find(node->classes.begin(), node->classes.end(), className) == node->classes.end())
-            return false;
     for(const AttributeSelector& test : compound.attributes) {
         const bool holds = test.op == AttributeOperator::Exists ? node->hasAttr(test.name)
                                                                 : matchesAttributeValue(node->getAttr(test.name), test);

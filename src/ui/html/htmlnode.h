@@ -93,6 +93,9 @@ public:
     int32_t typePosition{-1};
     // Set by a selector query on the nodes it matched, to its own number: read by that query only.
     uint64_t queryMark{0};
+    // Set by a query gathering all matches on the nodes it has put in its result, to its own
+    // number: each node is given once without a set to fill.
+    uint64_t takenMark{0};
 
     bool hovered{false};
     bool focused{false};

@@ -314,6 +314,44 @@ TEST(CssMatchSubtreeTest, TopDownMatchesAgreeWithCandidateByCandidate)
     EXPECT_TRUE(querySelectorAll(section, "section section div").empty());
 }
 
+// A query marks the nodes it matches and takes: a tree queried on one thread and then on another
+// gives the same nodes there, and trees of two threads queried at once keep their own answers.
+TEST(CssMatchSubtreeTest, QueriesOnTwoThreadsGiveWhatOneThreadGives)
+{
+    std::string html = "<main>";
+    for(int i = 0; i < 80; ++i)
+        html += i % 4 == 0 ? "<section class=\"c c\"><div><div></div></div></section>" : "<section><div><p class=t></p></div></section>";
+    html += "</main>";
+    const char* const selectors[] = {".c div", "div", ".t, section > div", "main .c > div"};
+    const auto answers = [&](const HtmlNodePtr& doc) {
+        std::vector<std::string> out;
+        for(const char* selector : selectors)
+            out.push_back(std::to_string(querySelectorAll(doc, selector).size()));
+        return out;
+    };
+    const std::vector<std::string> expected{"40", "100", "140", "20"};
+
+    const HtmlNodePtr shared = parseHtml(html);
+    std::vector<std::string> onFirst, onSecond;
+    std::thread([&] { onFirst = answers(shared); }).join();
+    std::thread([&] { onSecond = answers(shared); }).join();
+    EXPECT_EQ(onFirst, expected);
+    EXPECT_EQ(onSecond, expected);
+
+    const auto work = [&](int& wrong) {
+        const HtmlNodePtr own = parseHtml(html);
+        for(int round = 0; round < 50; ++round)
+            wrong += answers(own) != expected;
+    };
+    int wrongFirst = 0, wrongSecond = 0;
+    std::thread first(work, std::ref(wrongFirst));
+    std::thread second(work, std::ref(wrongSecond));
+    first.join();
+    second.join();
+    EXPECT_EQ(wrongFirst, 0);
+    EXPECT_EQ(wrongSecond, 0);
+}
+
 // Moved nodes stand last in the index lists, not in document order; a detached subtree has no
 // index entries at all, so its queries fall back to the walk.
 TEST(CssMatchSubtreeTest, MovedAndDetachedNodesAgreeWithCandidateByCandidate)

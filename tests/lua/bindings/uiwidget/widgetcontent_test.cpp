@@ -122,6 +122,26 @@ TEST_F(WidgetContentTest, SelectorsOverTheDocument)
               "2 true span");
 }
 
+// Handlers run by a removal query the same document again: each of those queries sees the nodes
+// still there, whatever the queries before it (the removal's own among them) left on them.
+TEST_F(WidgetContentTest, HandlersOfARemovalQueryTheDocumentAgain)
+{
+    if(!ready())
+        return;
+    m_document = parseHtml("<div id='list'><p class='item' id='a'>a</p><p class='item' id='b'>b</p><p class='item' id='c'>c</p><span>d</span></div>");
+    run("doc = UIWidget.create() top:addChild(doc)");
+    const UIWidgetPtr doc = widget("doc");
+    doc->getHtmlBox().node = m_document;
+    buildWidgets(m_document, doc);
+
+    EXPECT_EQ(result("seen = '' "
+                     "for _, item in ipairs(doc:querySelectorAll('.item')) do "
+                     "  item.onDestroy = function() seen = seen .. ids(doc:querySelectorAll('#list .item')) .. '|' end "
+                     "end "
+                     "return doc:remove('#list p') .. ' ' .. seen .. ' ' .. #doc:querySelectorAll('#list *')"),
+              "3 b c|c|| 1");
+}
+
 // The selector reader is forgiving; whatever it makes of a broken selector, the answer is some of
 // the document's two elements or a script error.
 TEST_F(WidgetContentTest, MalformedSelectorsAreHarmless)
