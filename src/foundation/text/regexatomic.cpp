@@ -1,5 +1,6 @@
 #include "foundation/text/regexatomic.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -35,6 +36,20 @@ std::size_t countedRepeatEnd(std::string_view pattern, std::size_t at)
     return digits && i < pattern.size() && pattern[i] == '}' ? i + 1 : at;
 }
 
+// The end of a POSIX name ([:alpha:], [:^digit:]) in a class at `at`, or the next position when
+// there is none: a "[:" with other characters in its name is no name, or an invalid pattern.
+std::size_t posixNameEnd(std::string_view pattern, std::size_t at)
+{
+    if(!startsWith(pattern, at, "[:"))
+        return at + 1;
+    std::size_t i = at + 2;
+    if(i < pattern.size() && pattern[i] == '^')
+        ++i;
+    while(i < pattern.size() && std::isalpha(static_cast<unsigned char>(pattern[i])))
+        ++i;
+    return startsWith(pattern, i, ":]") ? i + 2 : at + 1;
+}
+
 // The end of a character class whose "[" is at `at`: "]" first (after an optional "^") is a
 // member, as are POSIX names ([:alpha:]) and escaped characters.
 std::size_t classEnd(std::string_view pattern, std::size_t at)
@@ -47,10 +62,8 @@ std::size_t classEnd(std::string_view pattern, std::size_t at)
     while(i < pattern.size() && pattern[i] != ']') {
         if(pattern[i] == '\\')
             i += 2;
-        else if(startsWith(pattern, i, "[:") && pattern.find(":]", i + 2) != std::string_view::npos)
-            i = pattern.find(":]", i + 2) + 2;
         else
-            ++i;
+            i = posixNameEnd(pattern, i);
     }
     return i + 1;
 }
@@ -61,9 +74,12 @@ std::size_t classEnd(std::string_view pattern, std::size_t at)
 bool mayBeExtended(std::string_view pattern)
 {
     for(std::size_t at = pattern.find("(?"); at != std::string_view::npos; at = pattern.find("(?", at + 2)) {
-        for(std::size_t i = at + 2; i < pattern.size() && (std::isalpha(static_cast<unsigned char>(pattern[i])) || pattern[i] == '^'); ++i)
+        std::size_t i = at + 2;
+        while(i < pattern.size() && (std::isalpha(static_cast<unsigned char>(pattern[i])) || pattern[i] == '^')) {
             if(pattern[i] == 'x')
                 return true;
+            ++i;
+        }
     }
     return false;
 }
@@ -75,7 +91,7 @@ std::size_t skipLayout(std::string_view pattern, std::size_t at, bool extended)
         if(std::isspace(static_cast<unsigned char>(pattern[at])))
             ++at;
         else if(pattern[at] == '#')
-            at = pattern.find('\n', at) == std::string_view::npos ? pattern.size() : pattern.find('\n', at) + 1;
+            at = std::min(pattern.find('\n', at), pattern.size() - 1) + 1;
         else
             break;
     }

@@ -136,7 +136,8 @@ TEST(RegexMatch, PossessiveRepeatsAndAtomicGroupsAreRefused)
 {
     for(const char* pattern :
         {"x*+z|q", "x++z|q", "x?+z|q", "x{2,}+z|q", "x{2}+z|q", "(?:x)*+z|q", "[x]*+z|q", "(?>x*)z|q",
-         "(*atomic:x*)z|q", "(?x)x* +z|q", "(?x)x* # a comment\n+z|q"}) {
+         "(*atomic:x*)z|q", "(?x)x* +z|q", "(?x)x* # a comment\n+z|q",
+         "[[:a]x*+z:]|q"}) {
         SCOPED_TRACE(pattern);
         LogSince log;
         log.mark();
