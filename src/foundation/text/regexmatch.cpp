@@ -8,6 +8,7 @@
 #include <pcre2.h>
 
 #include "foundation/log/logger.h"
+#include "foundation/text/regexatomic.h"
 
 namespace stdext {
 
@@ -48,6 +49,9 @@ struct CompileContextDeleter {
 
 std::unique_ptr<pcre2_code, CodeDeleter> compile(std::string_view pattern)
 {
+    // Not of the scripts' grammar: refused like any invalid pattern.
+    if(writesAtomicMatching(pattern))
+        return nullptr;
     const std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(pcre2_compile_context_create(nullptr));
     if(!context)
         return nullptr;
@@ -65,24 +69,46 @@ bool isUtf(const pcre2_code* code)
     return pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &options) != 0 || (options & PCRE2_UTF) != 0;
 }
 
-int countStep(pcre2_callout_block*, void* stepsLeft)
+// The steps left to the call, and where the search attempt being counted started and last
+// stood. A step is an item tried plus the characters it took: a repeat that gives nothing back
+// (possessive, or in a lookaround, which is atomic) scans its whole run before the next item's
+// callout, and that run must count as it costs.
+struct StepCount
 {
-    uint64_t& left = *static_cast<uint64_t*>(stepsLeft);
-    if(left == 0)
+    uint64_t left = CallStepBudget;
+    PCRE2_SIZE attemptStart = PCRE2_UNSET;
+    PCRE2_SIZE position = 0;
+
+    // Each search's positions are offsets into its own remainder of the text.
+    void beginSearch() { attemptStart = PCRE2_UNSET; }
+};
+
+int countStep(pcre2_callout_block* block, void* count)
+{
+    StepCount& steps = *static_cast<StepCount*>(count);
+    if(block->start_match != steps.attemptStart) {
+        steps.attemptStart = block->start_match;
+        steps.position = block->start_match;
+    }
+    const uint64_t taken = block->current_position > steps.position ? block->current_position - steps.position : 0;
+    steps.position = block->current_position;
+    if(steps.left <= taken) {
+        steps.left = 0;
         return PCRE2_ERROR_CALLOUT;
-    --left;
+    }
+    steps.left -= taken + 1;
     return 0;
 }
 
-// The limits of each search, and the step budget shared by all of them.
-std::unique_ptr<pcre2_match_context, MatchContextDeleter> limitedContext(uint64_t& stepsLeft)
+// The limits of each search, and the step count shared by all of them.
+std::unique_ptr<pcre2_match_context, MatchContextDeleter> limitedContext(StepCount& steps)
 {
     std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
     if(context) {
         pcre2_set_match_limit(context.get(), MatchLimit);
         pcre2_set_depth_limit(context.get(), DepthLimit);
         pcre2_set_heap_limit(context.get(), HeapLimitKib);
-        pcre2_set_callout(context.get(), countStep, &stepsLeft);
+        pcre2_set_callout(context.get(), countStep, &steps);
     }
     return context;
 }
@@ -112,8 +138,8 @@ std::vector<std::vector<std::string>> regexMatch(std::string_view text, std::str
         return matches;
 
     const auto code = compile(pattern);
-    uint64_t stepsLeft = CallStepBudget;
-    const auto context = limitedContext(stepsLeft);
+    StepCount steps;
+    const auto context = limitedContext(steps);
     if(!code || !context)
         return matches;
     const std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create_from_pattern(code.get(), nullptr));
@@ -127,6 +153,7 @@ std::vector<std::vector<std::string>> regexMatch(std::string_view text, std::str
     std::string_view rest = text;
     const auto search = [&] {
         const auto subject = reinterpret_cast<PCRE2_SPTR>(rest.data());
+        steps.beginSearch();
         if(jit && direct)
             return pcre2_jit_match(code.get(), subject, rest.size(), 0, 0, data.get(), context.get());
         return pcre2_match(code.get(), subject, rest.size(), 0, jit ? 0 : PCRE2_NO_JIT, data.get(), context.get());

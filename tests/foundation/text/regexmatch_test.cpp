@@ -112,6 +112,71 @@ TEST(RegexMatch, ALongTextsSearchesShareOneBudget)
         EXPECT_EQ(entry, (std::vector<std::string>{"b", ""}));
 }
 
+// A repeat that gives nothing back scans its whole run within one item: one the matcher makes
+// possessive on its own (nothing after it can match what it repeats), or one in a lookahead,
+// which is atomic. The characters it scans count, so a run of "x" that each start scans to its
+// end ends the call at its budget rather than after minutes.
+TEST(RegexMatch, CharactersScannedByARepeatThatGivesNothingBackCount)
+{
+    for(const char* pattern : {"x*z|q", "x+z|q", "[x]*z|q", "x{1,}z|q", "(?=(x*))\\1z|q", "(?=x*)[zq]", "(?!x*z)x"}) {
+        for(const std::size_t bytes : {std::size_t{16 * 1024}, LongTextBytes}) {
+            SCOPED_TRACE(std::string(pattern) + ", " + std::to_string(bytes) + " bytes");
+            LogSince log;
+            log.mark();
+            const Entries found = stdext::regexMatch(std::string(bytes, 'x') + "q", pattern);
+            EXPECT_LT(found.size(), bytes / 2);
+            EXPECT_EQ(log.count("the searches took more than"), 1);
+        }
+    }
+}
+
+// Possessive repeats and atomic groups are not of the scripts' grammar: such a pattern gives no
+// entries, as any invalid pattern does, even where its other branch would match.
+TEST(RegexMatch, PossessiveRepeatsAndAtomicGroupsAreRefused)
+{
+    for(const char* pattern :
+        {"x*+z|q", "x++z|q", "x?+z|q", "x{2,}+z|q", "x{2}+z|q", "(?:x)*+z|q", "[x]*+z|q", "(?>x*)z|q",
+         "(*atomic:x*)z|q", "(?x)x* +z|q", "(?x)x* # a comment\n+z|q",
+         "[[:a]x*+z:]|q"}) {
+        SCOPED_TRACE(pattern);
+        LogSince log;
+        log.mark();
+        EXPECT_EQ(stdext::regexMatch("xxxq", pattern).size(), 0u);
+        EXPECT_EQ(log.count("regexMatch gave up"), 0);
+    }
+}
+
+// What only looks like a possessive repeat or an atomic group is searched as before.
+TEST(RegexMatch, LookalikesOfPossessiveRepeatsAreSearched)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* text;
+        std::vector<std::string> first;
+    };
+    const std::vector<Case> cases = {
+        {"\\++", "a++", {"++"}},
+        {"[*+]+", "a*+", {"*+"}},
+        {"[]+]+", "a]+", {"]+"}},
+        {"[[:digit:]+]+", "a1+", {"1+"}},
+        {"a+?", "aa", {"a"}},
+        {"a*?b", "aab", {"aab"}},
+        {"x{a}+", "x{a}}", {"x{a}}"}},
+        {"\\Q*+\\E", "a*+", {"*+"}},
+        {"(?#*+)a", "ba", {"a"}},
+        {"(?=(a+))\\1b", "aab", {"aab", "aa"}},
+        {"(?:a)+", "aa", {"aa"}},
+        {"a* +", "aa  ", {"aa  "}},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const Entries found = stdext::regexMatch(c.text, c.pattern);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found.front(), c.first);
+    }
+}
+
 // Scripts' searches and the engine's may run on two threads at once, each with its own matcher.
 TEST(RegexMatch, TwoThreadsSearchLongTextsAtOnce)
 {
