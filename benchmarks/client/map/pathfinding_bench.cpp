@@ -73,13 +73,24 @@ std::vector<std::pair<Position, Position>> pairs(int length)
 
 // The textbook search: 8 neighbours, straight steps 1 and diagonal 3 (the scripts' costs over
 // ground of speed 100), the straight-line distance as estimate, a closed set, a priority queue.
-std::size_t textbookAStar(const Position& from, const Position& to, int64_t& taken)
+// Its arrays over the whole grid are made once and filled anew for each search: made for each
+// search, they were mapped fresh from the system and faulted in page by page, or not, as the
+// allocator's threshold stood after the benchmarks before (16 us or 400 us a search of 10 tiles).
+struct TextbookGrid
+{
+    std::vector<float> cost = std::vector<float>(std::size_t(Side) * Side);
+    std::vector<int32_t> previous = std::vector<int32_t>(cost.size());
+    std::vector<bool> closed = std::vector<bool>(cost.size());
+};
+
+std::size_t textbookAStar(const Position& from, const Position& to, TextbookGrid& grid, int64_t& taken)
 {
     const auto index = [](int x, int y) { return std::size_t(y) * Side + std::size_t(x); };
     const int sx = from.x - Left, sy = from.y - Top, gx = to.x - Left, gy = to.y - Top;
-    std::vector<float> cost(std::size_t(Side) * Side, 1e30f);
-    std::vector<int32_t> previous(cost.size(), -1);
-    std::vector<bool> closed(cost.size());
+    auto& [cost, previous, closed] = grid;
+    std::fill(cost.begin(), cost.end(), 1e30f);
+    std::fill(previous.begin(), previous.end(), -1);
+    std::fill(closed.begin(), closed.end(), false);
     using Entry = std::pair<float, int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     cost[index(sx, sy)] = 0;
@@ -252,9 +263,10 @@ void BM_TextbookAStar(benchmark::State& state)
     const auto requests = pairs(int(state.range(0)));
     std::size_t i = 0, found = 0, searches = 0;
     int64_t taken = 0;
+    TextbookGrid grid;
     for(auto _ : state) {
         const auto& [from, to] = requests[i++ % requests.size()];
-        found += textbookAStar(from, to, taken) > 0;
+        found += textbookAStar(from, to, grid, taken) > 0;
         ++searches;
     }
     if(found != searches)

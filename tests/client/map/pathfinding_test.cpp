@@ -219,10 +219,10 @@ PathFindResultPtr searchRemembered(const Position& from, const Position& to)
     return Map::makePathFindResult(query);
 }
 
-TEST_F(PathFindingTest, TheAsynchronousSearchRunsWhileTheMinimapIsLoadedAndCleaned)
+TEST_F(PathFindingTest, TheSearchesRunWhileTheMinimapIsLoadedAndCleaned)
 {
-    // The worker reads the remembered tiles while this thread loads them from a file into the
-    // same blocks and cleans them away: each answer is a whole one, either way.
+    // A worker reads the remembered tiles while this thread loads them from a file, searches them
+    // itself as scripts do and cleans them away: each answer is a whole one.
     TempDir dir;
     ASSERT_TRUE(g_resources.setWriteDir(dir.path().string()));
     rememberGround(50, 400, 150, 20);
@@ -239,7 +239,11 @@ TEST_F(PathFindingTest, TheAsynchronousSearchRunsWhileTheMinimapIsLoadedAndClean
     });
     while(!done) {
         EXPECT_TRUE(g_minimap.loadZrmm("/remembered.zrmm"));
+        const auto [path, status] = g_map.findPath(from, to, 100000, 0);
+        EXPECT_EQ(status, Krv::PathFindResultOk);
+        EXPECT_EQ(path, Path(143, East));
         g_minimap.clean();
+        EXPECT_EQ(std::get<1>(g_map.findPath(from, to, 100000, 0)), Krv::PathFindResultNoWay);
     }
     worker.join();
     EXPECT_EQ(answered, 40);
