@@ -1,12 +1,15 @@
 // Path searches over a generated world of 300 x 300 remembered tiles (ground of speed 100, one
 // tile in ten a wall), for straight-line lengths of 10, 50 and 100 tiles: the scripts' search,
-// the auto walk's search, and beside them a textbook A* over the same grid as the floor.
+// the auto walk's search, and beside them as floors a textbook A* over the same grid and the auto
+// walk's own search written plainly. Each search reports the nodes it took from its open list.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <queue>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "client/game/gameconfig.h"
@@ -70,13 +73,24 @@ std::vector<std::pair<Position, Position>> pairs(int length)
 
 // The textbook search: 8 neighbours, straight steps 1 and diagonal 3 (the scripts' costs over
 // ground of speed 100), the straight-line distance as estimate, a closed set, a priority queue.
-std::size_t textbookAStar(const Position& from, const Position& to)
+// Its arrays over the whole grid are made once and filled anew for each search: made for each
+// search, they were mapped fresh from the system and faulted in page by page, or not, as the
+// allocator's threshold stood after the benchmarks before (16 us or 400 us a search of 10 tiles).
+struct TextbookGrid
+{
+    std::vector<float> cost = std::vector<float>(std::size_t(Side) * Side);
+    std::vector<int32_t> previous = std::vector<int32_t>(cost.size());
+    std::vector<bool> closed = std::vector<bool>(cost.size());
+};
+
+std::size_t textbookAStar(const Position& from, const Position& to, TextbookGrid& grid, int64_t& taken)
 {
     const auto index = [](int x, int y) { return std::size_t(y) * Side + std::size_t(x); };
     const int sx = from.x - Left, sy = from.y - Top, gx = to.x - Left, gy = to.y - Top;
-    std::vector<float> cost(std::size_t(Side) * Side, 1e30f);
-    std::vector<int32_t> previous(cost.size(), -1);
-    std::vector<bool> closed(cost.size());
+    auto& [cost, previous, closed] = grid;
+    std::fill(cost.begin(), cost.end(), 1e30f);
+    std::fill(previous.begin(), previous.end(), -1);
+    std::fill(closed.begin(), closed.end(), false);
     using Entry = std::pair<float, int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     cost[index(sx, sy)] = 0;
@@ -84,6 +98,7 @@ std::size_t textbookAStar(const Position& from, const Position& to)
     while(!open.empty()) {
         const int32_t current = open.top().second;
         open.pop();
+        ++taken;
         if(closed[std::size_t(current)])
             continue;
         closed[std::size_t(current)] = true;
@@ -106,6 +121,94 @@ std::size_t textbookAStar(const Position& from, const Position& to)
                     previous[n] = current;
                     const float estimate = float(std::sqrt(double((gx - nx) * (gx - nx) + (gy - ny) * (gy - ny))));
                     open.emplace(next + estimate, int32_t(n));
+                }
+            }
+    }
+    return 0;
+}
+
+// The auto walk's search written plainly, as the floor of its own row: the same scores (the
+// estimate weighed 50-fold, a diagonal step 3-fold, each score adding its predecessor's), the same
+// budget, detour limit and rules for unseen and blocked tiles, each new tile read from the minimap
+// under its lock as a worker must; nodes in a hash map by position, a priority queue of scores.
+// The number of the directions to the goal, 0 when none was found.
+std::size_t plainAutoWalkSearch(const Position& from, const Position& to, int64_t& taken)
+{
+    struct Node
+    {
+        float cost;
+        float total;
+        int32_t steps{0};
+        int32_t unseen{0};
+        uint32_t previous{UINT32_MAX};
+        bool blocked{false};
+    };
+    const auto key = [](int x, int y) { return uint32_t(x) << 16 | uint32_t(y); };
+    const auto distance = [](int x0, int y0, int x1, int y1) {
+        return float(std::sqrt(double(x1 - x0) * double(x1 - x0) + double(y1 - y0) * double(y1 - y0)));
+    };
+    std::unordered_map<uint32_t, Node> nodes;
+    using Entry = std::pair<float, uint32_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    nodes.emplace(key(from.x, from.y), Node{1.0f, 0.0f});
+    open.emplace(0.0f, key(from.x, from.y));
+    const float detourLimit = distance(from.x, from.y, to.x, to.y) + 10000.0f;
+    int32_t counter = 50000;
+    while(--counter > 0 && !open.empty()) {
+        const uint32_t current = open.top().second;
+        open.pop();
+        ++taken;
+        const Node here = nodes.at(current);
+        const int x = int(current >> 16), y = int(current & 0xFFFF);
+        if(x == to.x && y == to.y) {
+            // The direction of each step by its offsets, x then y from -1 to 1.
+            constexpr std::array<Krv::Direction, 9> ByOffset{Krv::NorthWest, Krv::West, Krv::SouthWest, Krv::North,
+                                                             Krv::InvalidDirection, Krv::South, Krv::NorthEast,
+                                                             Krv::East, Krv::SouthEast};
+            std::vector<Krv::Direction> directions;
+            for(uint32_t at = current; nodes.at(at).previous != UINT32_MAX; at = nodes.at(at).previous) {
+                const uint32_t before = nodes.at(at).previous;
+                const int sx = int(at >> 16) - int(before >> 16), sy = int(at & 0xFFFF) - int(before & 0xFFFF);
+                directions.push_back(ByOffset[std::size_t((sx + 1) * 3 + sy + 1)]);
+            }
+            std::reverse(directions.begin(), directions.end());
+            return directions.size();
+        }
+        if(distance(x, y, to.x, to.y) > detourLimit)
+            continue;
+        for(int dx = -1; dx <= 1; ++dx)
+            for(int dy = -1; dy <= 1; ++dy) {
+                if(dx == 0 && dy == 0)
+                    continue;
+                const int nx = x + dx, ny = y + dy;
+                const bool goal = nx == to.x && ny == to.y;
+                auto it = nodes.find(key(nx, ny));
+                if(it == nodes.end()) {
+                    const MinimapTile tile = g_minimap.getTileInfo(Position(uint16_t(nx), uint16_t(ny), from.z)).tile;
+                    if((tile.flags & (2 | 4 | 8)) != 0 && !goal) {
+                        Node blocked{0, 0};
+                        blocked.blocked = true;
+                        nodes.emplace(key(nx, ny), blocked);
+                        continue;
+                    }
+                    const bool seen = (tile.flags & MinimapFlagSeen) != 0;
+                    Node fresh{seen ? float(tile.speed) * 10.0f : 2000.0f, 10000000.0f};
+                    fresh.unseen = seen ? 0 : 1;
+                    it = nodes.emplace(key(nx, ny), fresh).first;
+                } else if(it->second.blocked)
+                    continue;
+                Node& node = it->second;
+                if(node.unseen > 50)
+                    continue;
+                const float factor = dx != 0 && dy != 0 ? 3.0f : 1.0f;
+                const float score = std::max(distance(nx, ny, to.x, to.y), 5.0f) * 50.0f * factor + factor * node.cost + here.total;
+                if(node.total > score + 50.0f) {
+                    node.total = score;
+                    node.previous = current;
+                    if(node.unseen != 0)
+                        node.unseen = here.unseen + 1;
+                    node.steps = here.steps + 1;
+                    open.emplace(score, key(nx, ny));
                 }
             }
     }
@@ -135,6 +238,7 @@ void BM_AutoWalkSearch(benchmark::State& state)
     buildWorld();
     const auto requests = pairs(int(state.range(0)));
     std::size_t i = 0, found = 0, searches = 0;
+    int64_t taken = 0;
     for(auto _ : state) {
         const auto& [from, to] = requests[i++ % requests.size()];
         AsyncPathSearch query;
@@ -143,11 +247,13 @@ void BM_AutoWalkSearch(benchmark::State& state)
         query.goalUsable = true;
         const PathFindResultPtr result = Map::makePathFindResult(query);
         found += result->status == Krv::PathFindResultOk && !result->path.empty();
+        taken += result->complexity;
         ++searches;
     }
     if(found != searches)
         state.SkipWithError("a search found no path");
     state.SetItemsProcessed(int64_t(searches));
+    state.counters["taken"] = benchmark::Counter(double(taken) / double(searches));
 }
 BENCHMARK(BM_AutoWalkSearch)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -156,16 +262,37 @@ void BM_TextbookAStar(benchmark::State& state)
     buildWorld();
     const auto requests = pairs(int(state.range(0)));
     std::size_t i = 0, found = 0, searches = 0;
+    int64_t taken = 0;
+    TextbookGrid grid;
     for(auto _ : state) {
         const auto& [from, to] = requests[i++ % requests.size()];
-        found += textbookAStar(from, to) > 0;
+        found += textbookAStar(from, to, grid, taken) > 0;
         ++searches;
     }
     if(found != searches)
         state.SkipWithError("a search found no path");
     state.SetItemsProcessed(int64_t(searches));
+    state.counters["taken"] = benchmark::Counter(double(taken) / double(searches));
 }
 BENCHMARK(BM_TextbookAStar)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_AutoWalkSearchFloor(benchmark::State& state)
+{
+    buildWorld();
+    const auto requests = pairs(int(state.range(0)));
+    std::size_t i = 0, found = 0, searches = 0;
+    int64_t taken = 0;
+    for(auto _ : state) {
+        const auto& [from, to] = requests[i++ % requests.size()];
+        found += plainAutoWalkSearch(from, to, taken) > 0;
+        ++searches;
+    }
+    if(found != searches)
+        state.SkipWithError("a search found no path");
+    state.SetItemsProcessed(int64_t(searches));
+    state.counters["taken"] = benchmark::Counter(double(taken) / double(searches));
+}
+BENCHMARK(BM_AutoWalkSearchFloor)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The worst cases: a goal walled in, so the scripts' search spends a budget of 10,000 nodes and
 // the auto walk's search its whole 50,000.

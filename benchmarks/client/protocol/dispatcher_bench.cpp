@@ -1,10 +1,12 @@
 // Server messages per second through the dispatcher over a long recorded session, with the
 // per-opcode timing statistics on and off, and with scripts that may hook every game message,
-// beside the floors: the same game messages read by hand, and with the scripts' handler called
-// by hand.
+// beside the floors: the same game messages read by hand (and for the statistics, timed and
+// counted by hand), and with the scripts' handler called by hand.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "client/protocol/protocolgame.h"
 #include "foundation/log/logger.h"
 #include "foundation/stats/stats.h"
+#include "foundation/stats/tickclock.h"
 #include "lua/luainterface.h"
 #include "net/inputmessage.h"
 
@@ -50,8 +53,20 @@ bool parseRecording(benchmark::State& state, ProtocolGame& protocol, const Input
     return true;
 }
 
+// The script state of the benchmarks that run scripts, made when missing: the benchmarks without
+// scripts end it, since with scripts running every timed game message also times the hook's call.
+void readyScripts()
+{
+    if(g_lua.getLuaState())
+        return;
+    g_lua.init();
+    registerSessionLuaClasses();
+}
+
+// Without scripts, statistics off (0) and on (1).
 void BM_Dispatcher(benchmark::State& state)
 {
+    g_lua.terminate();
     g_logger.setLevel(Fw::LogWarning);
     // No implicit game start: the messages stay in the dispatcher.
     g_game.enableFeature(static_cast<Krv::GameFeature>(35));
@@ -73,18 +88,6 @@ void BM_Dispatcher(benchmark::State& state)
 }
 BENCHMARK(BM_Dispatcher)->Arg(0)->Arg(1)->ArgName("statistics");
 
-// One script state for the benchmarks that run scripts, made by the first of them: a second one
-// would leave the first behind.
-void readyScripts()
-{
-    static const bool ready = [] {
-        if(!g_lua.getLuaState())
-            g_lua.init();
-        registerSessionLuaClasses();
-        return true;
-    }();
-    (void)ready;
-}
 
 // Scripts running, without statistics: every game message is offered to the protocol's onOpcode
 // field first, absent (0) or a handler that leaves every message to the engine (1).
@@ -151,6 +154,52 @@ void BM_DispatcherFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * MessageCount);
 }
 BENCHMARK(BM_DispatcherFloor);
+
+// The floor of the dispatcher with statistics and without scripts: each game message read by hand
+// between two reads of the statistics' clock, and its microseconds counted under the opcode as the
+// statistics must count them: under a lock (the reports and other threads' timers take it too),
+// refused while paused, a slow one kept apart.
+void BM_DispatcherTimedFloor(benchmark::State& state)
+{
+    struct Totals
+    {
+        uint32_t calls{0};
+        uint64_t total{0};
+    };
+    std::array<Totals, 256> totals{};
+    std::mutex lock;
+    int64_t slow = 0;
+    g_stats.resume();
+    const auto msg = InputMessage::create();
+    for(auto _ : state) {
+        for(const auto& body : recording()) {
+            msg->setBuffer(body);
+            while(msg->getUnreadSize() > 0) {
+                const uint8_t opcode = msg->getU8();
+                const int64_t start = tickclock::now();
+                if(!readGameMessageByHand(*msg, opcode)) {
+                    state.SkipWithError("an opcode the recording does not hold");
+                    return;
+                }
+                const int64_t micros = tickclock::microsBetween(start, tickclock::now());
+                if(g_stats.isPaused())
+                    continue;
+                const std::lock_guard guard(lock);
+                ++totals[opcode].calls;
+                totals[opcode].total += static_cast<uint64_t>(micros);
+                slow += micros > Stats::SlowThreshold;
+            }
+        }
+    }
+    int64_t counted = 0;
+    for(const Totals& entry : totals)
+        counted += entry.calls;
+    if(counted != state.iterations() * MessageCount * 6)
+        state.SkipWithError("game messages were not all counted");
+    benchmark::DoNotOptimize(slow);
+    state.SetItemsProcessed(state.iterations() * MessageCount);
+}
+BENCHMARK(BM_DispatcherTimedFloor);
 
 // The floor of the hook that leaves every message to the engine: for each game message the handler
 // read from the protocol's field table, the protocol, opcode and message pushed, a raw lua_pcall,

@@ -105,11 +105,18 @@ bool Minimap::hasBlock(const Position& pos) const
     return pos.z < m_floors.size() && m_floors[pos.z].contains(blockIndex(pos.x, pos.y));
 }
 
+// One lookup, without the lock: the block maps change on the processing thread alone, which is
+// where this is read (the workers read through getTileInfo).
 const MinimapTile& Minimap::getTile(const Position& pos)
 {
-    if(!hasBlock(pos))
+    if(pos.z >= m_floors.size())
         return DefaultTile;
-    return getBlock(pos).getTile(pos.x, pos.y);
+    const auto it = m_floors[pos.z].find(blockIndex(pos.x, pos.y));
+    if(it == m_floors[pos.z].end())
+        return DefaultTile;
+    if(!it->second) [[unlikely]]
+        return getBlock(pos).getTile(pos.x, pos.y);
+    return it->second->getTile(pos.x, pos.y);
 }
 
 Minimap::TileInfo Minimap::getTileInfo(const Position& pos)

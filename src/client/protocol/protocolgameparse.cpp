@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -32,6 +33,19 @@ const std::array<std::string, 256>& timerNames()
         return list;
     }();
     return names;
+}
+
+// Each opcode's name held by the statistics, so that a game message is counted without hashing it.
+std::vector<Stats::HeldName>& opcodeTimers()
+{
+    static auto timers = [] {
+        std::vector<Stats::HeldName> list;
+        list.reserve(256);
+        for(const std::string& name : timerNames())
+            list.emplace_back(StatsTypeGameMessages, name);
+        return list;
+    }();
+    return timers;
 }
 
 // An opcode in hex and decimal; the first game message of a message has no previous one.
@@ -108,7 +122,7 @@ inline ProtocolGame::GameMessageEnd ProtocolGame::readGameMessage(uint8_t opcode
 ProtocolGame::GameMessageEnd ProtocolGame::readTimedGameMessage(uint8_t opcode, int prevOpcode, const InputMessagePtr& msg,
                                                                 uint32_t session)
 {
-    const AutoStat timer(StatsTypeGameMessages, timerNames()[opcode]);
+    const HeldNameStat timer(opcodeTimers()[opcode]);
     return readGameMessage(opcode, prevOpcode, msg, session);
 }
 

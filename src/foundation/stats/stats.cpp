@@ -34,7 +34,15 @@ void countOnLuaThread(std::atomic<uint32_t>& counter)
     counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
+// Constant-initialised, so ready before the statistics made at start-up ask for it.
+std::atomic<uint64_t> g_nextGeneration{1};
+
 } // namespace
+
+uint64_t Stats::freshGeneration()
+{
+    return g_nextGeneration.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Stats::addTimer(int type, std::unique_ptr<StatsTimer> timer)
 {
@@ -68,6 +76,20 @@ inline void Stats::countJoinedTime(int type, std::string_view first, std::string
 void Stats::addJoinedTime(int type, std::string_view first, std::string_view second, int64_t micros)
 {
     countJoinedTime(type, first, second, micros);
+}
+
+void Stats::addHeldTime(HeldName& name, int64_t micros)
+{
+    if(!validType(name.m_type) || m_paused)
+        return;
+    std::lock_guard lock(m_mutex);
+    auto& table = m_types[name.m_type];
+    const uint64_t generation = table.generation.load(std::memory_order_relaxed);
+    if(name.m_generation != generation) [[unlikely]] {
+        name.m_entry = &entryOf(table, name.m_name, {});
+        name.m_generation = generation;
+    }
+    count(table, *name.m_entry, {}, micros);
 }
 
 // Out of line, so that the common count above saves and restores no more than it uses.
@@ -212,7 +234,7 @@ void Stats::clear(int type)
     std::lock_guard lock(m_mutex);
     m_types[type].resetInstant = g_clock.realMicros();
     m_types[type].totals.clear();
-    ++m_types[type].generation;
+    m_types[type].generation = freshGeneration();
 }
 
 void Stats::clearSlow(int type)
@@ -229,7 +251,7 @@ void Stats::clearAll()
     for(auto& table : m_types) {
         table.totals.clear();
         table.slow.clear();
-        ++table.generation;
+        table.generation = freshGeneration();
     }
     m_sleepTime = 0;
 }

@@ -31,7 +31,32 @@ class Stats
 {
     friend class JoinedNameStat;
 
+    struct Totals
+    {
+        uint32_t calls{0};
+        uint64_t total{0};
+        std::string description;
+    };
+    // Entries stay in place while the table grows: a joined or held name holds on to its entry.
+    using TotalsMap = absl::node_hash_map<std::string, Totals>;
+
 public:
+    // A name timed again and again under one type, such as each opcode of the game messages: its
+    // entry is found once and then held, until a clear of the type lets it go. Touched only under
+    // the statistics' lock, so any thread may time it. The name must outlive it.
+    class HeldName
+    {
+    public:
+        HeldName(int type, std::string_view name) : m_type(type), m_name(name) {}
+
+    private:
+        friend class Stats;
+        int m_type;
+        std::string_view m_name;
+        uint64_t m_generation{0};
+        TotalsMap::value_type* m_entry{nullptr};
+    };
+
     static constexpr int TypeCount = 7;
     static constexpr int64_t SlowThreshold = 1000;      // microseconds
     static constexpr std::size_t MaxSlowRecords = 10001;
@@ -42,6 +67,8 @@ public:
     // The same for the name first + ":" + second with an empty description; a name timed again
     // is found without joining or hashing it.
     void addJoinedTime(int type, std::string_view first, std::string_view second, int64_t micros);
+    // The same for a held name, with an empty description, found without hashing it.
+    void addHeldTime(HeldName& name, int64_t micros);
 
     std::string get(int type, int limit, bool pretty);
     std::string getSlow(int type, int limit, int minimumMillis, bool pretty);
@@ -73,21 +100,14 @@ public:
     void removeCreature() { ++m_creaturesDestroyed; }
 
 private:
-    struct Totals
-    {
-        uint32_t calls{0};
-        uint64_t total{0};
-        std::string description;
-    };
-    // Entries stay in place while the table grows: a joined name's slot holds on to its entry.
-    using TotalsMap = absl::node_hash_map<std::string, Totals>;
     struct TypeTable
     {
         TotalsMap totals;
         std::deque<std::unique_ptr<StatsTimer>> slow;
         int64_t resetInstant{0};
-        // Changes with each clear, which ends the joined names' hold on the entries.
-        std::atomic<uint64_t> generation{1};
+        // Changes with each clear, which ends the joined and held names' hold on the entries; no
+        // two tables of any statistics share a value, so a held name knows its own.
+        std::atomic<uint64_t> generation{freshGeneration()};
     };
     // A joined name's entry, found again by the addresses of its two texts; the name is compared
     // all the same, so a text at a reused address is looked up anew. On the thread that made the
@@ -109,6 +129,7 @@ private:
     };
 
     static bool validType(int type) { return type >= 0 && type < TypeCount; }
+    static uint64_t freshGeneration();
     // Under the lock: adds one measurement to the entry and keeps a slow one.
     static void count(TypeTable& table, TotalsMap::value_type& entry, std::string_view description, int64_t micros);
     // Under the lock: the entry of the name, made with the description when missing.
@@ -173,6 +194,32 @@ private:
     std::string m_name;
     std::string m_description;
     std::chrono::steady_clock::time_point m_start;
+};
+
+// Times the enclosing scope under a held name, on the clock of the timed Lua calls; while the
+// statistics are paused nothing is done but one flag read.
+class HeldNameStat
+{
+public:
+    explicit HeldNameStat(Stats::HeldName& name) : m_name(name)
+    {
+        if(!g_stats.isPaused()) [[likely]] {
+            m_timing = true;
+            m_start = tickclock::now();
+        }
+    }
+    ~HeldNameStat()
+    {
+        if(m_timing) [[likely]]
+            g_stats.addHeldTime(m_name, tickclock::microsBetween(m_start, tickclock::now()));
+    }
+    HeldNameStat(const HeldNameStat&) = delete;
+    HeldNameStat& operator=(const HeldNameStat&) = delete;
+
+private:
+    Stats::HeldName& m_name;
+    bool m_timing{false};
+    int64_t m_start{0}; // in ticks of tickclock
 };
 
 // Times the enclosing scope under a name of two texts joined by a colon ("g_game:onTick"). The

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -11,6 +13,7 @@
 #include "mapfixture.h"
 #include "support/logsince.h"
 #include "support/luaeval.h"
+#include "support/tempdir.h"
 
 using namespace maptest;
 
@@ -193,6 +196,61 @@ TEST_F(PathFindingTest, TheAsynchronousSearchLeavesTheMapToThisThread)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, Krv::PathFindResultOk);
     EXPECT_EQ(answer->path, Path(40, East));
+}
+
+// Remembered ground alone, far outside the awareness window: a rectangle on floor 7.
+void rememberGround(uint16_t left, uint16_t top, int width, int height)
+{
+    for(int y = 0; y < height; ++y)
+        for(int x = 0; x < width; ++x) {
+            const Position pos(uint16_t(left + x), uint16_t(top + y), 7);
+            MinimapBlock& block = g_minimap.getBlock(pos);
+            block.getTile(pos.x, pos.y) = MinimapTile{MinimapFlagSeen, 30, 10};
+            block.markSeen();
+        }
+}
+
+PathFindResultPtr searchRemembered(const Position& from, const Position& to)
+{
+    AsyncPathSearch query;
+    query.start = from;
+    query.goal = to;
+    query.goalUsable = true;
+    return Map::makePathFindResult(query);
+}
+
+TEST_F(PathFindingTest, TheSearchesRunWhileTheMinimapIsLoadedAndCleaned)
+{
+    // A worker reads the remembered tiles while this thread loads them from a file, searches them
+    // itself as scripts do and cleans them away: each answer is a whole one.
+    TempDir dir;
+    ASSERT_TRUE(g_resources.setWriteDir(dir.path().string()));
+    rememberGround(50, 400, 150, 20);
+    g_minimap.saveZrmm("/remembered.zrmm");
+    const Position from(52, 410, 7), to(195, 410, 7);
+    std::atomic<bool> done{false};
+    int answered = 0;
+    std::thread worker([&] {
+        for(int i = 0; i < 40; ++i) {
+            const PathFindResultPtr result = searchRemembered(from, to);
+            answered += result->status == Krv::PathFindResultOk || result->status == Krv::PathFindResultNoWay;
+        }
+        done = true;
+    });
+    while(!done) {
+        EXPECT_TRUE(g_minimap.loadZrmm("/remembered.zrmm"));
+        const auto [path, status] = g_map.findPath(from, to, 100000, 0);
+        EXPECT_EQ(status, Krv::PathFindResultOk);
+        EXPECT_EQ(path, Path(143, East));
+        g_minimap.clean();
+        EXPECT_EQ(std::get<1>(g_map.findPath(from, to, 100000, 0)), Krv::PathFindResultNoWay);
+    }
+    worker.join();
+    EXPECT_EQ(answered, 40);
+    EXPECT_TRUE(g_minimap.loadZrmm("/remembered.zrmm"));
+    const PathFindResultPtr result = searchRemembered(from, to);
+    EXPECT_EQ(result->status, Krv::PathFindResultOk);
+    EXPECT_EQ(result->path, Path(143, East));
 }
 
 TEST_F(PathFindingTest, TheFloodReportsEveryReachablePosition)

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/game/game.h"
 #include "client/protocol/packetlog.h"
 #include "client/protocol/protocolgame.h"
 #include "foundation/stats/stats.h"
+#include "lua/bindings/corebindings.h"
 #include "net/inputmessage.h"
 #include "support/logsince.h"
 #include "support/testworld/sessiontest.h"
@@ -331,6 +334,48 @@ TEST_F(DispatcherTest, TimedHookCallsAreCountedWithTheHookAbsent)
     g_stats.clearAll();
 }
 
+// A hook that clears or pauses the statistics in the middle of a timed game message: that
+// message's time lands in the table as the hook left it, never in an entry the clear let go.
+TEST_F(DispatcherTest, AHookMayClearTheStatisticsOfTheGameMessageItInterrupts)
+{
+    registerStatsLuaFunctions();
+    g_game.enableFeature(Feature(35)); // no implicit game start in between
+    struct Case
+    {
+        const char* hookAction;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[]{
+        {"g_stats.clear(6)", {"\n168 (0xA8)|1|", "\n154 (0x9A)|1|"}, {}},
+        {"g_stats.clearAll()", {"\n168 (0xA8)|1|", "\n154 (0x9A)|1|"}, {}},
+        {"g_stats.pause()", {"\n154 (0x9A)|3|"}, {"0xA8"}},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.hookAction);
+        g_stats.clearAll();
+        g_stats.resume();
+        // The messages before count a known time, so that the report is never empty.
+        g_stats.addTime(6, "154 (0x9A)", "", 1);
+        ASSERT_EQ(runLua(std::string("protocol.onOpcode = function(self, opcode) if opcode == 0xA8 then ") + c.hookAction +
+                         " end end"),
+                  "");
+        EXPECT_EQ(parse(std::string("\x9A\x9A\xA8\x07\x9A", 5)), 0);
+        // A type's report is empty in the microsecond of its clear.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        g_stats.resume();
+        g_stats.addTime(6, "Known", "", 1);
+        const std::string report = g_stats.get(6, 100, false);
+        for(const std::string& part : c.present)
+            EXPECT_NE(report.find(part), std::string::npos) << part << " in " << report;
+        for(const std::string& part : c.absent)
+            EXPECT_EQ(report.find(part), std::string::npos) << part << " in " << report;
+        ASSERT_EQ(runLua("protocol.onOpcode = nil"), "");
+    }
+    g_stats.pause();
+    g_stats.clearAll();
+}
+
 TEST_F(DispatcherTest, ExtendedOpcodesReachScriptsExceptTheSessionOnes)
 {
     runLua(R"(
@@ -368,4 +413,33 @@ TEST_F(DispatcherTest, ARecordDumpsAtMostItsShareOfTheMessage)
     parse(big);
     EXPECT_NE(packetLog().find("... (5904 more)"), std::string::npos);
     EXPECT_LT(packetLog().size(), 2 * 3 * PacketLog::MaxDumpedBytes);
+}
+
+// Two protocols on two threads time their game messages into the same statistics, without
+// scripts (the hook is looked up on the Lua thread alone).
+TEST(DispatcherThreadTest, GameMessagesAreTimedFromTwoThreadsAtOnce)
+{
+    g_lua.terminate();
+    g_game.enableFeature(Feature(35)); // no implicit game start
+    g_stats.clearAll();
+    g_stats.resume();
+    constexpr int Rounds = 2000;
+    const auto parseRounds = [] {
+        const auto protocol = std::make_shared<ProtocolGame>();
+        const auto msg = InputMessage::create();
+        for(int i = 0; i < Rounds; ++i) {
+            msg->setBuffer(std::string("\x9A\xA8\x07", 3));
+            protocol->parseMessage(msg);
+        }
+    };
+    std::thread other(parseRounds);
+    parseRounds();
+    other.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    g_stats.addTime(6, "Known", "", 1);
+    const std::string report = g_stats.get(6, 100, false);
+    g_stats.pause();
+    g_stats.clearAll();
+    EXPECT_NE(report.find("\n154 (0x9A)|4000|"), std::string::npos) << report;
+    EXPECT_NE(report.find("\n168 (0xA8)|4000|"), std::string::npos) << report;
 }

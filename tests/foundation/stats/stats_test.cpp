@@ -2,9 +2,16 @@
 
 #include "foundation/stats/stats.h"
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "foundation/stats/tickclock.h"
 
@@ -19,6 +26,9 @@ protected:
     {
         stats.addTimer(type, std::make_unique<StatsTimer>(StatsTimer{micros, std::move(name), std::move(description)}));
     }
+
+    // A type's report is empty in the microsecond of its clear.
+    static void afterAClear() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
     static int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
@@ -175,6 +185,120 @@ TEST_F(StatsTest, JoinedNamesCountTheSameFromEveryThread)
     stats.clearAll();
     stats.addJoinedTime(4, "g_game", "onTick", 3);
     EXPECT_NE(stats.get(4, 10, false).find("\ng_game:onTick|1|3\n"), std::string::npos);
+}
+
+TEST_F(StatsTest, HeldNamesCountUnderTheirNameThroughClears)
+{
+    // Held or not, a name counts in one entry; a clear lets the held entry go, and a held name
+    // timed with other statistics (or with new ones in the same place) counts in theirs.
+    Stats::HeldName held(4, "154 (0x9A)");
+    stats.addHeldTime(held, 5);
+    stats.addTime(4, "154 (0x9A)", "", 7);
+    stats.addHeldTime(held, 9);
+    EXPECT_NE(stats.get(4, 10, false).find("\n154 (0x9A)|3|21\n"), std::string::npos) << stats.get(4, 10, false);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(Stats&)> clear;
+    };
+    const Case cases[]{
+        {"clear", [](Stats& s) { s.clear(4); }},
+        {"clearAll", [](Stats& s) { s.clearAll(); }},
+        {"another type cleared", [](Stats& s) { s.clear(5); }},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stats.clearAll();
+        stats.addHeldTime(held, 2);
+        c.clear(stats);
+        stats.addHeldTime(held, 3);
+        afterAClear();
+        const bool kept = std::string_view(c.name) == "another type cleared";
+        EXPECT_NE(stats.get(4, 10, false).find(kept ? "\n154 (0x9A)|2|5\n" : "\n154 (0x9A)|1|3\n"), std::string::npos)
+            << stats.get(4, 10, false);
+    }
+
+    Stats other;
+    other.resume();
+    other.addHeldTime(held, 11);
+    EXPECT_NE(other.get(4, 10, false).find("\n154 (0x9A)|1|11\n"), std::string::npos) << other.get(4, 10, false);
+    std::optional<Stats> inPlace;
+    for(int round = 1; round <= 2; ++round) {
+        inPlace.emplace();
+        inPlace->resume();
+        inPlace->addHeldTime(held, round);
+        EXPECT_NE(inPlace->get(4, 10, false).find(fmt::format("\n154 (0x9A)|1|{}\n", round)), std::string::npos);
+    }
+
+    // A slow one is kept under its name without a description; nothing counts while paused, nor
+    // for a type out of range.
+    stats.clearAll();
+    stats.addHeldTime(held, 1500);
+    stats.pause();
+    stats.addHeldTime(held, 1700);
+    EXPECT_NE(stats.getSlow(4, 10, 0, false).find("\n154 (0x9A)|1500|\n"), std::string::npos);
+    EXPECT_EQ(stats.getSlow(4, 10, 0, false).find("1700"), std::string::npos);
+    EXPECT_NE(stats.get(4, 10, false).find("\n154 (0x9A)|1|1500\n"), std::string::npos);
+    stats.resume();
+    Stats::HeldName outOfRange(7, "Outside");
+    stats.addHeldTime(outOfRange, 1);
+    EXPECT_EQ(stats.get(7, 10, false), "");
+}
+
+TEST_F(StatsTest, HeldNameStatTimesOnlyWhileResumed)
+{
+    g_stats.clear(5);
+    Stats::HeldName held(5, "Held");
+    g_stats.resume();
+    g_stats.addTimer(5, std::make_unique<StatsTimer>(StatsTimer{100, "Known", ""}));
+    {
+        HeldNameStat timer(held);
+    }
+    g_stats.pause();
+    {
+        HeldNameStat timer(held);
+    }
+    g_stats.resume();
+    const std::string report = g_stats.get(5, 10, false);
+    g_stats.pause();
+    g_stats.clear(5);
+    EXPECT_NE(report.find("\nHeld|1|"), std::string::npos) << report;
+}
+
+TEST_F(StatsTest, HeldNamesCountFromEveryThreadAtOnce)
+{
+    // Threads time the same held names, and the same names by text, while another clears and reports.
+    constexpr int Rounds = 5000;
+    std::array<Stats::HeldName, 2> held{Stats::HeldName(3, "First"), Stats::HeldName(3, "Second")};
+    const auto time = [&](int which) {
+        for(int i = 0; i < Rounds; ++i) {
+            stats.addHeldTime(held[std::size_t(which)], 1);
+            stats.addTime(3, which == 0 ? "Second" : "First", "", 1);
+        }
+    };
+    {
+        std::atomic<bool> done{false};
+        std::thread clearing([&] {
+            while(!done) {
+                stats.clear(3);
+                (void)stats.get(3, 10, false);
+            }
+        });
+        std::thread a(time, 0), b(time, 1);
+        a.join();
+        b.join();
+        done = true;
+        clearing.join();
+    }
+    stats.clear(3);
+    std::thread a(time, 0), b(time, 1);
+    a.join();
+    b.join();
+    afterAClear();
+    const std::string report = stats.get(3, 10, false);
+    EXPECT_NE(report.find("\nFirst|10000|10000\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nSecond|10000|10000\n"), std::string::npos) << report;
 }
 
 TEST(TickClockTest, MeasuresWholeMicrosecondsOfTheSteadyClock)
