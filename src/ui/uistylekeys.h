@@ -7,12 +7,13 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "foundation/text/namehash.h"
 #include "foundation/zrml/zrmlnode.h"
 
 class UIWidget;
 
 // The style parsers look each entry's key up once in a table of handlers, so that a style of
-// many keys costs one hash lookup per entry.
+// many keys costs one hash lookup per entry; most keys miss in all but one parser's table.
 namespace ui_style {
 
 using KeyHandler = void (*)(UIWidget& widget, const ZRMLNode& entry);
@@ -39,7 +40,7 @@ public:
     }
 
 private:
-    absl::flat_hash_map<std::string_view, KeyHandler> m_handlers;
+    absl::flat_hash_map<std::string_view, KeyHandler, stdext::NameHash, stdext::NameEqual> m_handlers;
 };
 
 // The base parser's keys: appearance and behaviour, geometry and layout.
