@@ -256,8 +256,9 @@ TEST_P(MidWalkChangeTest, TheWalkGoesOnWithWhatTheHandlerLeft)
     parent->setEnabled(false);
     parent->setEnabled(true);
     EXPECT_EQ(eval<int>(std::string("return ") + GetParam().counted), GetParam().expected);
-    if(!last->isDestroyed())
+    if(!last->isDestroyed()) {
         EXPECT_EQ(last->getTextOffset(), Point(3, 4));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
