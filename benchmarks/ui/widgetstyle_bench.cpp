@@ -3,12 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
 #include <fmt/format.h>
 
 #include "foundation/dispatch/clock.h"
+#include "foundation/text/namehash.h"
 #include "platform/input.h"
 #include "platform/platformwindow.h"
 #include "support/uibench.h"
@@ -61,7 +64,9 @@ void applyThirtyKeys(benchmark::State& state)
 }
 BENCHMARK(applyThirtyKeys)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same thirty texts read by the ZRML casts and given to the same setters.
+// The floors' setters by key: a style names its keys as texts, so each entry's setter is found by
+// its name, once, in one table hashed as the engine hashes names (the path's parsers each look in
+// their own).
 template<typename T>
 T as(std::string_view text)
 {
@@ -70,46 +75,93 @@ T as(std::string_view text)
     return value;
 }
 
+// "4 6": one to four numbers spread over top, right, bottom and left.
+void setPadding(UIWidget& widget, std::string_view text)
+{
+    std::array<std::string_view, 4> pieces;
+    std::size_t count = 0;
+    for(std::size_t at = 0; at < text.size() && count < pieces.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if(end > at)
+            pieces[count++] = text.substr(at, end - at);
+        at = end + 1;
+    }
+    if(count == 0)
+        return;
+    const auto side = [&](std::size_t i) { return as<int>(pieces[std::min(i, count - 1)]); };
+    const bool two = count >= 2;
+    widget.setPaddingTop(side(0));
+    widget.setPaddingRight(two ? side(1) : side(0));
+    widget.setPaddingBottom(count >= 3 ? side(2) : side(0));
+    widget.setPaddingLeft(count >= 4 ? side(3) : two ? side(1) : side(0));
+}
+
+using FloorSetter = void (*)(UIWidget&, std::string_view);
+using FloorSetters = absl::flat_hash_map<std::string_view, FloorSetter, stdext::NameHash, stdext::NameEqual>;
+
+const FloorSetters& floorSetters()
+{
+    static const FloorSetters setters{
+        {"color", [](UIWidget& w, std::string_view v) { w.setColor(as<Color>(v)); }},
+        {"background-color", [](UIWidget& w, std::string_view v) { w.setBackgroundColor(as<Color>(v)); }},
+        {"opacity", [](UIWidget& w, std::string_view v) { w.setOpacity(as<float>(v)); }},
+        {"border-width", [](UIWidget& w, std::string_view v) { w.setBorderWidth(as<int>(v)); }},
+        {"border-color", [](UIWidget& w, std::string_view v) { w.setBorderColor(as<Color>(v)); }},
+        {"icon-color", [](UIWidget& w, std::string_view v) { w.setIconColor(as<Color>(v)); }},
+        {"icon-offset", [](UIWidget& w, std::string_view v) { w.setIconOffset(as<Point>(v)); }},
+        {"icon-size", [](UIWidget& w, std::string_view v) { w.setIconSize(as<Size>(v)); }},
+        {"image-color", [](UIWidget& w, std::string_view v) { w.setImageColor(as<Color>(v)); }},
+        {"image-clip", [](UIWidget& w, std::string_view v) { w.setImageClip(as<Rect>(v)); }},
+        {"image-border", [](UIWidget& w, std::string_view v) { w.setImageBorder(as<int>(v)); }},
+        {"image-rect", [](UIWidget& w, std::string_view v) { w.setImageRect(as<Rect>(v)); }},
+        {"padding", setPadding},
+        {"margin-top", [](UIWidget& w, std::string_view v) { w.setMarginTop(as<int>(v)); }},
+        {"margin-left", [](UIWidget& w, std::string_view v) { w.setMarginLeft(as<int>(v)); }},
+        {"min-width",
+         [](UIWidget& w, std::string_view v) {
+             w.setMinWidth(as<int>(v));
+             w.setRect(w.getRect());
+         }},
+        {"max-width",
+         [](UIWidget& w, std::string_view v) {
+             w.setMaxWidth(as<int>(v));
+             w.setRect(w.getRect());
+         }},
+        {"phantom", [](UIWidget& w, std::string_view v) { w.setProp(UIWidget::FlagPhantom, as<bool>(v)); }},
+        {"focusable", [](UIWidget& w, std::string_view v) { w.setFocusable(as<bool>(v)); }},
+        {"draggable", [](UIWidget& w, std::string_view v) { w.setProp(UIWidget::FlagDraggable, as<bool>(v)); }},
+        {"clipping", [](UIWidget& w, std::string_view v) { w.setProp(UIWidget::FlagClipping, as<bool>(v)); }},
+        {"text-offset", [](UIWidget& w, std::string_view v) { w.setTextOffset(as<Point>(v)); }},
+        {"text-align", [](UIWidget& w, std::string_view v) { w.setTextAlign(Fw::translateAlignment(v)); }},
+        {"text-wrap", [](UIWidget& w, std::string_view v) { w.setTextWrap(as<bool>(v)); }},
+        {"font-scale", [](UIWidget& w, std::string_view v) { w.setFontScale(as<float>(v)); }},
+        {"text-overflow-character", [](UIWidget& w, std::string_view v) { w.setTextOverflowCharacter(std::string(v)); }},
+        {"rotation", [](UIWidget& w, std::string_view v) { w.setRotation(as<float>(v)); }},
+        {"background-offset", [](UIWidget& w, std::string_view v) { w.setBackgroundOffset(as<Point>(v)); }},
+        {"auto-focus", [](UIWidget& w, std::string_view v) { w.setAutoFocusPolicy(Fw::translateAutoFocusPolicy(v)); }},
+        {"icon-align", [](UIWidget& w, std::string_view v) { w.setIconAlign(Fw::translateAlignment(v)); }},
+    };
+    return setters;
+}
+
+void applyByHand(const FloorSetters& setters, UIWidget& widget, const ZRMLNode& entry)
+{
+    const auto setter = setters.find(entry.tag());
+    if(setter != setters.end())
+        setter->second(widget, entry.rawValue());
+}
+
+// The floor: each of the same thirty entries given, by its key's setter, its text as the ZRML casts
+// read it.
 void applyThirtyKeysFloor(benchmark::State& state)
 {
     ensureLua();
     const auto widget = std::make_shared<UIWidget>();
+    const ZRMLNodePtr style = thirtyKeyStyle();
+    const FloorSetters& setters = floorSetters();
     for(auto _ : state) {
-        widget->setColor(as<Color>("#dfdfdf"));
-        widget->setBackgroundColor(as<Color>("#22283399"));
-        widget->setOpacity(as<float>("0.9"));
-        widget->setBorderWidth(as<int>("1"));
-        widget->setBorderColor(as<Color>("#000000"));
-        widget->setIconColor(as<Color>("white"));
-        widget->setIconOffset(as<Point>("2 2"));
-        widget->setIconSize(as<Size>("12 12"));
-        widget->setImageColor(as<Color>("#ffffffcc"));
-        widget->setImageClip(as<Rect>("0 0 32 32"));
-        widget->setImageBorder(as<int>("4"));
-        widget->setImageRect(as<Rect>("0 0 30 30"));
-        widget->setPaddingTop(as<int>("4"));
-        widget->setPaddingRight(as<int>("6"));
-        widget->setPaddingBottom(as<int>("4"));
-        widget->setPaddingLeft(as<int>("6"));
-        widget->setMarginTop(as<int>("2"));
-        widget->setMarginLeft(as<int>("3"));
-        widget->setMinWidth(as<int>("10"));
-        widget->setRect(widget->getRect());
-        widget->setMaxWidth(as<int>("400"));
-        widget->setRect(widget->getRect());
-        widget->setProp(UIWidget::FlagPhantom, as<bool>("false"));
-        widget->setFocusable(as<bool>("true"));
-        widget->setProp(UIWidget::FlagDraggable, as<bool>("true"));
-        widget->setProp(UIWidget::FlagClipping, as<bool>("true"));
-        widget->setTextOffset(as<Point>("1 1"));
-        widget->setTextAlign(Fw::AlignLeftCenter);
-        widget->setTextWrap(as<bool>("false"));
-        widget->setFontScale(as<float>("1"));
-        widget->setTextOverflowCharacter("...");
-        widget->setRotation(as<float>("0"));
-        widget->setBackgroundOffset(as<Point>("1 1"));
-        widget->setAutoFocusPolicy(Fw::AutoFocusFirst);
-        widget->setIconAlign(Fw::AlignCenter);
+        for(const ZRMLNodePtr& entry : style->allChildren())
+            applyByHand(setters, *widget, *entry);
         widget->repaint();
     }
     if(widget->getPaddingRight() != 6 || widget->getImageBorderLeft() != 4 || !widget->isClipping())
@@ -204,7 +256,7 @@ MergedKeys mergeStateEntries(const ZRMLNode& style, uint32_t states)
 // The floor: the same 1,001 widgets of the same style walked by hand. Each keeps the merge of its
 // style's state entries for each states it has had, made on first use, as the widget keeps its
 // state styles; a toggle takes the kept merge of the new states and gives every merged key's
-// value, read by the ZRML cast, to its setter.
+// value, read by the ZRML cast, to the setter its key names.
 void toggleDisabledFloor(benchmark::State& state)
 {
     ensureLua();
@@ -218,6 +270,7 @@ void toggleDisabledFloor(benchmark::State& state)
             widgets.push_back(g_ui.createWidget("Item", line));
     }
     std::vector<std::vector<std::pair<uint32_t, MergedKeys>>> kept(widgets.size());
+    const FloorSetters& setters = floorSetters();
     bool enabled = true;
     for(auto _ : state) {
         enabled = !enabled;
@@ -229,13 +282,8 @@ void toggleDisabledFloor(benchmark::State& state)
                 merges.emplace_back(states, mergeStateEntries(*widgets[i]->getStyle(), states));
                 merge = merges.end() - 1;
             }
-            for(const auto& [key, value] : merge->second) {
-                if(key == "text-offset") {
-                    Point offset;
-                    zrml::castValue(value->rawValue(), offset);
-                    widgets[i]->setTextOffset(offset);
-                }
-            }
+            for(const auto& [key, value] : merge->second)
+                applyByHand(setters, *widgets[i], *value);
         }
     }
     if(widgets.back()->getTextOffset() != Point(enabled ? 0 : 1, 0))

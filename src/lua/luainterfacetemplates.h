@@ -171,10 +171,14 @@ R LuaObject::callLuaField(std::string_view field, const T&... args)
     if constexpr(std::is_void_v<R>) {
         bool wasKnown = false;
         if(m_script) {
+            if(m_script->isLastAbsent(field))
+                return;
             const auto known = m_script->eventFields.find(field);
             wasKnown = known != m_script->eventFields.end();
-            if(wasKnown && !known->second)
+            if(wasKnown && !known->second) {
+                m_script->keepLastAbsent(field);
                 return; // no handler: the engine does not enter Lua
+            }
         }
         const int count = luaCallLuaField(field, args...);
         g_lua.pop(count);

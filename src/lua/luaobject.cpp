@@ -42,10 +42,13 @@ void LuaObject::shareFieldsTableOf(LuaObject& other)
 {
     if(&other == this)
         return;
-    if(other.m_script)
+    if(other.m_script) {
         scriptState().eventFields = other.m_script->eventFields;
-    else if(m_script)
+        m_script->forgetLastAbsent();
+    } else if(m_script) {
         m_script->eventFields.clear();
+        m_script->forgetLastAbsent();
+    }
     if(!g_lua.getLuaState())
         return;
     releaseFieldsTable();
@@ -73,6 +76,7 @@ void LuaObject::copyFieldsOf(LuaObject& other)
     }
     g_lua.pop(2);
     scriptState().eventFields = other.m_script->eventFields;
+    m_script->forgetLastAbsent();
 }
 
 int LuaObject::ensureFieldsTable()
@@ -135,7 +139,9 @@ bool LuaObject::isClassMethod(std::string_view name)
 
 void LuaObject::markEventField(std::string_view name, bool present)
 {
-    scriptState().eventFields.insert_or_assign(name, present);
+    ScriptState& state = scriptState();
+    state.eventFields.insert_or_assign(name, present);
+    state.forgetLastAbsent();
 }
 
 std::string LuaObject::getClassName()

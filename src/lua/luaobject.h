@@ -1,12 +1,16 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include <absl/container/flat_hash_map.h>
-#include <absl/hash/hash.h>
 
+#include "foundation/text/namehash.h"
+#include "foundation/text/sametext.h"
 #include "lua/luadeclarations.h"
 
 // For one object and one handler name that the engine asks for very often: the count of class
@@ -69,26 +73,32 @@ public:
     void pushClassMetatable();
 
 private:
-    // Lets the map find names by view, so the event calls do not allocate to look one up.
-    struct NameHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return absl::Hash<std::string_view>{}(s); }
-    };
-    struct NameEq
-    {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-    };
-
     // What scripts gave the object; most objects (queued events, say) never get any, so it is
     // made on the first need and the object itself stays small.
     struct ScriptState
     {
-        // Whether the engine should look for a handler of each name: see callLuaField.
-        absl::flat_hash_map<std::string, bool, NameHash, NameEq> eventFields;
+        // Whether the engine should look for a handler of each name: see callLuaField. Every
+        // change of an entry but the first record of a name forgets the last absent name.
+        absl::flat_hash_map<std::string, bool, stdext::NameHash, stdext::NameEqual> eventFields;
         int fieldsTableRef{-1};
         int fieldsTableGeneration{0}; // the Lua state the field table belongs to
+        // The name last found without a handler, kept whole: an object fired with the same event
+        // over and over (a widget re-styled on every change of its states) skips the lookup.
+        std::array<char, 23> lastAbsentName{};
+        uint8_t lastAbsentSize{0}; // 0: none kept
+
+        bool isLastAbsent(std::string_view name) const
+        {
+            return name.size() == lastAbsentSize && stdext::sameText(lastAbsentName.data(), name.data(), name.size());
+        }
+        void keepLastAbsent(std::string_view name)
+        {
+            if(name.size() > lastAbsentName.size())
+                return;
+            std::copy(name.begin(), name.end(), lastAbsentName.begin());
+            lastAbsentSize = static_cast<uint8_t>(name.size());
+        }
+        void forgetLastAbsent() { lastAbsentSize = 0; }
     };
 
     void warnCallDuringConstruction();

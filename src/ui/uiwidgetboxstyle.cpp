@@ -1,5 +1,8 @@
 // The base style parser's geometry, layout and CSS box keys.
 
+#include <array>
+#include <string_view>
+
 #include <fmt/format.h>
 
 #include "foundation/text/stringutils.h"
@@ -80,27 +83,51 @@ void applyMarginSide(UIWidget& widget, Side side, std::string_view value)
     }
 }
 
-// One to four pieces spread over top, right, bottom and left as CSS spreads them.
-std::array<std::string, 4> spreadSides(const std::vector<std::string>& pieces)
+// The pieces of a text between its separators, as views into it: the first four, and how many
+// there are. A style's box values are read on every application; they make no strings.
+struct SidePieces
 {
-    switch(pieces.size()) {
+    std::array<std::string_view, 4> first;
+    std::size_t count{0};
+};
+
+SidePieces sidePiecesOf(std::string_view text, std::string_view separators)
+{
+    SidePieces pieces;
+    std::size_t start = text.find_first_not_of(separators);
+    while(start != std::string_view::npos) {
+        const std::size_t end = text.find_first_of(separators, start);
+        if(pieces.count < pieces.first.size())
+            pieces.first[pieces.count] = text.substr(start, end == std::string_view::npos ? end : end - start);
+        ++pieces.count;
+        start = end == std::string_view::npos ? end : text.find_first_not_of(separators, end);
+    }
+    return pieces;
+}
+
+// One to four pieces spread over top, right, bottom and left as CSS spreads them.
+std::array<std::string_view, 4> spreadSides(const SidePieces& pieces)
+{
+    const auto& p = pieces.first;
+    switch(pieces.count) {
     case 1:
-        return {pieces[0], pieces[0], pieces[0], pieces[0]};
+        return {p[0], p[0], p[0], p[0]};
     case 2:
-        return {pieces[0], pieces[1], pieces[0], pieces[1]};
+        return {p[0], p[1], p[0], p[1]};
     case 3:
-        return {pieces[0], pieces[1], pieces[2], pieces[1]};
+        return {p[0], p[1], p[2], p[1]};
     default:
-        return {pieces[0], pieces[1], pieces[2], pieces[3]};
+        return {p[0], p[1], p[2], p[3]};
     }
 }
 
 void applyMargin(UIWidget& widget, const ZRMLNode& entry)
 {
-    std::vector<std::string> pieces = stdext::split(text(entry), " \t");
-    if(pieces.empty())
+    const std::string value = text(entry);
+    const SidePieces pieces = sidePiecesOf(value, " \t");
+    if(pieces.count == 0)
         return;
-    const std::array<std::string, 4> sides = spreadSides(pieces);
+    const std::array<std::string_view, 4> sides = spreadSides(pieces);
     applyMarginSide(widget, Top, sides[Top]);
     applyMarginSide(widget, Bottom, sides[Bottom]);
     applyMarginSide(widget, Right, sides[Right]);
@@ -109,11 +136,12 @@ void applyMargin(UIWidget& widget, const ZRMLNode& entry)
 
 void applyPadding(UIWidget& widget, const ZRMLNode& entry)
 {
-    const std::vector<std::string> pieces = stdext::split(text(entry), " ");
-    if(pieces.empty() || pieces.size() > 4)
+    const std::string value = text(entry);
+    const SidePieces pieces = sidePiecesOf(value, " ");
+    if(pieces.count == 0 || pieces.count > 4)
         return;
-    const std::array<std::string, 4> sides = spreadSides(pieces);
-    const auto rounded = [](const std::string& piece) { return static_cast<int>(stdext::string_to_rounded_int(piece)); };
+    const std::array<std::string_view, 4> sides = spreadSides(pieces);
+    const auto rounded = [](std::string_view piece) { return static_cast<int>(stdext::string_to_rounded_int(piece)); };
     widget.setPaddingTop(rounded(sides[Top]));
     widget.setPaddingRight(rounded(sides[Right]));
     widget.setPaddingBottom(rounded(sides[Bottom]));

@@ -58,7 +58,7 @@ void UIWidget::parseImageStyle(const ZRMLNodePtr& styleNode)
 
     // Smoothing first: the texture of a source in the same node is loaded with it.
     for(const ZRMLNodePtr& entry : styleNode->allChildren())
-        if(!entry->isNull() && entry->tag() == "image-smooth")
+        if(!entry->isNull() && std::string_view(entry->tag()) == "image-smooth")
             setImageSmooth(entry->value<bool>());
 
     for(const ZRMLNodePtr& entry : styleNode->allChildren()) {

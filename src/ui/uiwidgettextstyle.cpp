@@ -140,7 +140,10 @@ void UIWidget::parseTextStyle(const ZRMLNodePtr& styleNode)
     for(const ZRMLNodePtr& entry : styleNode->allChildren()) {
         if(entry->isNull())
             continue;
-        const std::string& key = entry->tag();
+        // Most keys are none of these: the shared beginning sends them on at once.
+        const std::string_view key = entry->tag();
+        if(!key.starts_with("ttf-") && key != "stroke")
+            continue;
         if(key == "ttf-font")
             ttf.file = entry->value<std::string>();
         else if(key == "ttf-font-size")

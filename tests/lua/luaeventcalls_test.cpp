@@ -353,6 +353,79 @@ TEST_F(LuaEventCallsTest, OnlyAssignmentsOnTheObjectRevisitAMissingName)
     EXPECT_EQ(eval<int>("return late"), 2);
 }
 
+// An object fired with a name it has no handler for, again and again, and then given one by each
+// way the names it knows can change: the next firing reaches the handler.
+struct NameChange
+{
+    const char* name;
+    std::string event;
+    void (*give)(Widget& target, const std::string& event);
+};
+
+class MissedNameChangeTest : public LuaEventCallsTest, public ::testing::WithParamInterface<NameChange>
+{
+};
+
+// Another object with its own handler of the event, which counts its calls in "hits".
+std::shared_ptr<Widget> objectHandling(const std::string& event)
+{
+    const auto other = std::make_shared<Widget>();
+    g_lua.pushObject(other);
+    g_lua.setGlobal("other");
+    g_lua.loadBuffer("other." + event + " = function() hits = (hits or 0) + 1 end", "=test");
+    g_lua.protectedCall(0, 0);
+    return other;
+}
+
+void assignOnObject(Widget&, const std::string& event)
+{
+    g_lua.loadBuffer("w." + event + " = function() hits = (hits or 0) + 1 end", "=test");
+    g_lua.protectedCall(0, 0);
+}
+
+TEST_P(MissedNameChangeTest, ReachesTheHandlerAtTheNextFiring)
+{
+    const NameChange& change = GetParam();
+    for(int i = 0; i < 3; ++i) {
+        widget->callLuaField(change.event);
+        widget->callLuaField("onOther"); // a second missing name between the firings
+        widget->callLuaField(change.event);
+    }
+    change.give(*widget, change.event);
+    widget->callLuaField(change.event);
+    widget->callLuaField(change.event);
+    EXPECT_EQ(eval<int>("return hits or 0"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, MissedNameChangeTest,
+    ::testing::Values(NameChange{"AssignedOnTheObject", "onStyleApply", assignOnObject},
+                      NameChange{"LongerThanAnyKeptName", "onAVeryLongEventNameOfManyWords", assignOnObject},
+                      NameChange{"SharedFieldTable", "onStyleApply",
+                                 [](Widget& target, const std::string& event) {
+                                     target.shareFieldsTableOf(*objectHandling(event));
+                                 }},
+                      NameChange{"CopiedFields", "onStyleApply",
+                                 [](Widget& target, const std::string& event) {
+                                     target.copyFieldsOf(*objectHandling(event));
+                                 }}),
+    [](const ::testing::TestParamInfo<NameChange>& info) { return std::string(info.param.name); });
+
+// Misses remembered on the thread that ran the scripts before the processing loop are read by the
+// processing thread; an assignment made there is seen at once.
+TEST_F(LuaEventCallsTest, AMissRememberedOnAnotherThreadIsForgottenByAnAssignment)
+{
+    std::thread([&] {
+        for(int i = 0; i < 3; ++i)
+            widget->callLuaField("onStyleApply");
+    }).join();
+    g_luaThreadNumber = currentThreadNumber();
+    widget->callLuaField("onStyleApply");
+    run("function w:onStyleApply() hits = (hits or 0) + 1 end");
+    widget->callLuaField("onStyleApply");
+    EXPECT_EQ(eval<int>("return hits"), 1);
+}
+
 TEST_F(LuaEventCallsTest, AHandlerRemovedAfterItRanIsLookedForAgainEachTime)
 {
     run("function w:onGone() gone = (gone or 0) + 1 end");

@@ -1,5 +1,8 @@
 #include <string>
+#include <thread>
 
+#include "foundation/dispatch/threadnumber.h"
+#include "lua/luainterface.h"
 #include "ui/support/styletest.h"
 #include "ui/uimanager.h"
 
@@ -217,6 +220,89 @@ TEST_F(StyleStatesTest, EveryReturnToAStateAppliesTheStyleAsItIsThen)
     widget->setOn(true);
     widget->setOn(false);
     EXPECT_EQ(widget->getText(), "own");
+}
+
+
+// A parent of three children a, b and c re-styled by disabling and enabling it, while a's
+// "onStyleApply" handler changes what the re-style of the later children uses: their handlers,
+// the children themselves, their states.
+struct MidWalkChange
+{
+    const char* name;
+    const char* handlers;
+    const char* counted; // a script expression, read after both re-styles
+    int expected;
+};
+
+class MidWalkChangeTest : public StyleStatesTest, public ::testing::WithParamInterface<MidWalkChange>
+{
+};
+
+TEST_P(MidWalkChangeTest, TheWalkGoesOnWithWhatTheHandlerLeft)
+{
+    run(R"(
+        parent = g_ui.createWidget('Toggle', g_ui.getRootWidget())
+        parent:setAutoFocusPolicy(0) -- no child focused, so each re-styles once a change
+        a = g_ui.createWidget('Toggle', parent)
+        b = g_ui.createWidget('Toggle', parent)
+        c = g_ui.createWidget('Toggle', parent)
+    )");
+    const UIWidgetPtr parent = widget("parent");
+    const UIWidgetPtr last = widget("c");
+    // c was fired without a handler at its creation; the walk must not keep that from it.
+    last->applyStyle(styleNode({{"opacity", "1"}}));
+    last->setTextOffset(Point(9, 9));
+    run(GetParam().handlers);
+    parent->setEnabled(false);
+    parent->setEnabled(true);
+    EXPECT_EQ(eval<int>(std::string("return ") + GetParam().counted), GetParam().expected);
+    if(!last->isDestroyed()) {
+        EXPECT_EQ(last->getTextOffset(), Point(3, 4));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryChange, MidWalkChangeTest,
+    ::testing::Values(
+        MidWalkChange{"GivesALaterSiblingAHandler",
+                      "function a:onStyleApply() function c:onStyleApply() hits = (hits or 0) + 1 end end", "hits", 2},
+        MidWalkChange{"TakesItsOwnHandlerAway",
+                      "function a:onStyleApply() hits = (hits or 0) + 1 self.onStyleApply = nil end", "hits", 1},
+        MidWalkChange{"DestroysTheNextSibling",
+                      "function a:onStyleApply() if b then b:destroy() b = nil end end "
+                      "function c:onStyleApply() hits = (hits or 0) + 1 end",
+                      "hits", 2},
+        MidWalkChange{"DestroysTheSiblingAfterTheNext",
+                      "function a:onStyleApply() if not c:isDestroyed() then c:destroy() end end "
+                      "function b:onStyleApply() hits = (hits or 0) + 1 end",
+                      "hits + (c:isDestroyed() and 10 or 0)", 12},
+        MidWalkChange{"ReStylesALaterSiblingAtOnce",
+                      "function a:onStyleApply() c:setOn(not c:isOn()) end "
+                      "function c:onStyleApply() hits = (hits or 0) + 1 end",
+                      "hits + (c:isOn() and 10 or 0)", 4}),
+    [](const ::testing::TestParamInfo<MidWalkChange>& info) { return std::string(info.param.name); });
+
+// The scripts run on the main thread before the processing loop: a miss remembered there while it
+// styled a widget is read by the processing thread, where a handler is then given.
+TEST_F(StyleStatesTest, AMissRememberedWhileStylingOnAnotherThreadIsForgottenByAnAssignment)
+{
+    const ZRMLNodePtr opaque = styleNode({{"opacity", "1"}});
+    UIWidgetPtr made;
+    std::thread([&] {
+        made = toggle(g_ui.getRootWidget());
+        made->applyStyle(opaque);
+        made->applyStyle(opaque);
+    }).join();
+    g_luaThreadNumber = currentThreadNumber();
+    made->applyStyle(opaque);
+    g_lua.pushObject(made);
+    g_lua.setGlobal("made");
+    run("function made:onStyleApply() hits = (hits or 0) + 1 end");
+    made->applyStyle(opaque);
+    made->setOn(true);
+    g_luaThreadNumber = -1;
+    EXPECT_EQ(made->getText(), "on");
+    EXPECT_EQ(eval<int>("return hits"), 2);
 }
 
 } // namespace
