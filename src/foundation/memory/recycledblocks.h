@@ -5,6 +5,18 @@
 #include <new>
 #include <utility>
 
+// GCC tells an address-sanitizer build by a macro, clang by a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef KORVO_ADDRESS_SANITIZER
+#define KORVO_ADDRESS_SANITIZER 0
+#endif
+
 // Blocks of one size that a thread gave back, kept for its next request of that size. Objects
 // made and dropped by the thousand (a tree of widgets and their layouts) take their memory back
 // at once, where the C library's allocator keeps a few blocks a size for the thread and sorts the
@@ -78,7 +90,7 @@ private:
 
     static constexpr bool recycles(std::size_t count)
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if KORVO_ADDRESS_SANITIZER
         // Reused blocks would hide a use after free from the address sanitizer.
         (void)count;
         return false;
