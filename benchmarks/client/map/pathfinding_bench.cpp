@@ -232,8 +232,10 @@ void BM_FindPath(benchmark::State& state)
 }
 BENCHMARK(BM_FindPath)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// The auto walk's search as a worker runs it, without the snapshot (the world has no map tiles).
-void BM_AutoWalkSearch(benchmark::State& state)
+// Runs one search a benchmark iteration over the requests of the state's length; each search
+// tells whether it found a path and adds the nodes it took.
+template<typename Search>
+void runSearches(benchmark::State& state, Search&& search)
 {
     buildWorld();
     const auto requests = pairs(int(state.range(0)));
@@ -241,56 +243,40 @@ void BM_AutoWalkSearch(benchmark::State& state)
     int64_t taken = 0;
     for(auto _ : state) {
         const auto& [from, to] = requests[i++ % requests.size()];
+        found += search(from, to, taken);
+        ++searches;
+    }
+    if(found != searches)
+        state.SkipWithError("a search found no path");
+    state.SetItemsProcessed(int64_t(searches));
+    state.counters["taken"] = benchmark::Counter(double(taken) / double(searches));
+}
+
+// The auto walk's search as a worker runs it, without the snapshot (the world has no map tiles).
+void BM_AutoWalkSearch(benchmark::State& state)
+{
+    runSearches(state, [](const Position& from, const Position& to, int64_t& taken) {
         AsyncPathSearch query;
         query.start = from;
         query.goal = to;
         query.goalUsable = true;
         const PathFindResultPtr result = Map::makePathFindResult(query);
-        found += result->status == Krv::PathFindResultOk && !result->path.empty();
         taken += result->complexity;
-        ++searches;
-    }
-    if(found != searches)
-        state.SkipWithError("a search found no path");
-    state.SetItemsProcessed(int64_t(searches));
-    state.counters["taken"] = benchmark::Counter(double(taken) / double(searches));
+        return result->status == Krv::PathFindResultOk && !result->path.empty();
+    });
 }
 BENCHMARK(BM_AutoWalkSearch)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_TextbookAStar(benchmark::State& state)
 {
-    buildWorld();
-    const auto requests = pairs(int(state.range(0)));
-    std::size_t i = 0, found = 0, searches = 0;
-    int64_t taken = 0;
     TextbookGrid grid;
-    for(auto _ : state) {
-        const auto& [from, to] = requests[i++ % requests.size()];
-        found += textbookAStar(from, to, grid, taken) > 0;
-        ++searches;
-    }
-    if(found != searches)
-        state.SkipWithError("a search found no path");
-    state.SetItemsProcessed(int64_t(searches));
-    state.counters["taken"] = benchmark::Counter(double(taken) / double(searches));
+    runSearches(state, [&grid](const Position& from, const Position& to, int64_t& taken) { return textbookAStar(from, to, grid, taken) > 0; });
 }
 BENCHMARK(BM_TextbookAStar)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoWalkSearchFloor(benchmark::State& state)
 {
-    buildWorld();
-    const auto requests = pairs(int(state.range(0)));
-    std::size_t i = 0, found = 0, searches = 0;
-    int64_t taken = 0;
-    for(auto _ : state) {
-        const auto& [from, to] = requests[i++ % requests.size()];
-        found += plainAutoWalkSearch(from, to, taken) > 0;
-        ++searches;
-    }
-    if(found != searches)
-        state.SkipWithError("a search found no path");
-    state.SetItemsProcessed(int64_t(searches));
-    state.counters["taken"] = benchmark::Counter(double(taken) / double(searches));
+    runSearches(state, [](const Position& from, const Position& to, int64_t& taken) { return plainAutoWalkSearch(from, to, taken) > 0; });
 }
 BENCHMARK(BM_AutoWalkSearchFloor)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
