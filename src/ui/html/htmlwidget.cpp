@@ -92,6 +92,33 @@ void UIWidget::mirrorChildNode(const UIWidgetPtr& child, std::size_t position)
     updateAutoSizeAncestors(true);
 }
 
+void UIWidget::moveChildNode(const UIWidgetPtr& child, std::size_t position)
+{
+    if(!isOnHtml() || !child->isOnHtml())
+        return;
+    // Within the same node the position counts after the node left it; past the end appends.
+    getHtmlBox().node->insertChild(child->getHtmlNode(), position);
+    // The child and its siblings flow again in their new order.
+    child->updateAutoSizeAncestors(true);
+}
+
+void UIWidget::reorderChildNodes()
+{
+    if(!isOnHtml())
+        return;
+    const HtmlNodePtr& node = getHtmlBox().node;
+    node->removeChildren();
+    for(const UIWidgetPtr& child : m_children)
+        if(child->isOnHtml())
+            node->appendChild(child->getHtmlNode());
+    if(m_children.empty())
+        return;
+    m_children.front()->updateAutoSizeAncestors(false);
+    // The children keep anchors to the neighbours they had: they flow again in the new order.
+    for(const UIWidgetPtr& child : UIWidgetList(m_children))
+        child->scheduleHtmlUpdate(HtmlPass::Display);
+}
+
 UIWidgetPtr UIWidget::html(const std::string& text)
 {
     destroyChildren();
