@@ -25,6 +25,7 @@ struct PlacementCase
     const char* topStyle; // of the 300 wide block `top`
     const char* body; // inside it
     std::vector<std::pair<const char*, const char*>> expected; // id, rectangle from the origin
+    const char* script = ""; // run with `top` set once the document is laid out
 };
 
 class HtmlAnchoring : public HtmlDocumentTest
@@ -40,6 +41,12 @@ protected:
             ASSERT_GT(document, 0u) << c.name;
             for(int i = 0; i < 4; ++i)
                 poll();
+            if(*c.script) {
+                g_lua.pushObject(find(document, "#top"));
+                g_lua.setGlobal("top");
+                run(c.script);
+                poll();
+            }
             const UIWidgetPtr origin = fromRoot ? g_ui.getRootWidget() : find(document, "#top");
             for(const auto& [id, rect] : c.expected)
                 EXPECT_EQ(rectFrom(origin, find(document, std::string("#") + id)), rect) << c.name << ": " << id;
@@ -66,6 +73,17 @@ TEST_F(HtmlAnchoring, TheMarginTermFollowsTheFlowOfTheDocument)
          "<div id='a' style='height: 10px; margin-bottom: -4px'></div><div id='b' style='height: 10px; margin-top: 10px'></div>"
          "<div id='c' style='height: 10px; margin-bottom: 6px'></div><div id='d' style='height: 10px; margin-top: -2px'></div>",
          {{"b", "0,16 300x10"}, {"c", "0,26 300x10"}, {"d", "0,40 300x10"}}},
+        // Hung by its bottom on the top of the block below: its bottom margin collapses with that
+        // one's top margin, and no pixel is added.
+        {"a block hung above another", "",
+         "<div id='a' style='height: 10px; margin-bottom: 20px'></div><div id='b' style='height: 10px; margin-top: 4px'></div>"
+         "<div id='c' style='height: 10px; margin-bottom: 6px'></div>",
+         {{"b", "0,30 300x10"}, {"c", "0,15 300x10"}},
+         "local c = top:getChildById('c') c:breakAnchors() c:addAnchor(3, 'parent', 3) c:addAnchor(2, 'b', 1)"},
+        {"table rows", "",
+         "<div style='display: table; width: 300px'><div id='r1' style='display: table-row; height: 10px'></div>"
+         "<div id='r2' style='display: table-row; height: 10px'></div></div>",
+         {{"r1", "0,0 300x10"}, {"r2", "0,10 300x10"}}},
         {"zero margins", "", "<div id='a' style='height: 10px'></div><div id='b' style='height: 10px; margin-top: 0px'></div>",
          {{"b", "0,10 300x10"}}},
         // The run starts from the largest top margin of its inline blocks; the second one follows the

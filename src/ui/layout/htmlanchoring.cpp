@@ -47,6 +47,28 @@ int offsetOf(const UIWidget& widget, Side side)
     return int(std::lround(inset.value / 100.0 * extent));
 }
 
+int paddingOf(const UIWidget& widget, Side side)
+{
+    switch(side) {
+        case Top: return widget.getPaddingTop();
+        case Right: return widget.getPaddingRight();
+        case Bottom: return widget.getPaddingBottom();
+        default: return widget.getPaddingLeft();
+    }
+}
+
+// What a positioned widget's own offset on that side adds. An absolute box's margin already
+// carries its offset (the size pass put it there) and counts from the edge of the padding box;
+// a relative box moves by its offset where it applies.
+int ownOffsetTerm(const UIWidget& widget, const UIWidget& hooked, Side side, bool relativeMoves)
+{
+    switch(positionOf(widget)) {
+        case PositionType::Absolute: return isOffsetGiven(widget, side) ? -paddingOf(hooked, side) : 0;
+        case PositionType::Relative: return relativeMoves ? offsetOf(widget, side) : 0;
+        default: return 0;
+    }
+}
+
 // Two adjoining vertical margins: the larger of two positive ones, else their sum.
 int collapsed(int own, int other)
 {
@@ -126,10 +148,6 @@ int htmlMarginTerm(Fw::AnchorEdge anchoredEdge, Fw::AnchorEdge hookedEdge, int m
 {
     const bool hookedIsOther = &hooked != &reference;
     const bool inlineWidget = inRun(widget.getDisplay());
-    // An absolute box's margins already carry its offsets (the size pass put them there); a
-    // relative one is shifted by its offsets here. Both count from the edge of the padding box.
-    const bool absolute = positionOf(widget) == PositionType::Absolute;
-    const bool relative = positionOf(widget) == PositionType::Relative;
     const bool hookedRelative = positionOf(hooked) == PositionType::Relative;
     int term = margin;
     switch(anchoredEdge) {
@@ -147,10 +165,7 @@ int htmlMarginTerm(Fw::AnchorEdge anchoredEdge, Fw::AnchorEdge hookedEdge, int m
                 term = run.top;
             if(inlineWidget)
                 term += lineHeightOf(widget) - lineHeightOf(hooked);
-            if(absolute && isOffsetGiven(widget, Top))
-                term -= hooked.getPaddingTop();
-            if(relative)
-                term += offsetOf(widget, Top);
+            term += ownOffsetTerm(widget, hooked, Top, true);
             break;
         case Fw::AnchorBottom:
             if(hookedIsOther) {
@@ -163,24 +178,15 @@ int htmlMarginTerm(Fw::AnchorEdge anchoredEdge, Fw::AnchorEdge hookedEdge, int m
                 if(hookedRelative)
                     term += offsetOf(hooked, Bottom);
             }
-            if(absolute && isOffsetGiven(widget, Bottom))
-                term -= hooked.getPaddingBottom();
-            if(relative && !isOffsetGiven(widget, Top))
-                term += offsetOf(widget, Bottom);
+            term += ownOffsetTerm(widget, hooked, Bottom, !isOffsetGiven(widget, Top));
             return term;
         case Fw::AnchorLeft:
             if(hookedIsOther && inRun(hooked.getDisplay()))
                 term += hooked.getMarginRight();
-            if(absolute && isOffsetGiven(widget, Left))
-                term -= hooked.getPaddingLeft();
-            if(relative)
-                term += offsetOf(widget, Left);
+            term += ownOffsetTerm(widget, hooked, Left, true);
             break;
         case Fw::AnchorRight:
-            if(absolute && isOffsetGiven(widget, Right))
-                term -= hooked.getPaddingRight();
-            if(relative && !isOffsetGiven(widget, Left))
-                term += offsetOf(widget, Right);
+            term += ownOffsetTerm(widget, hooked, Right, !isOffsetGiven(widget, Left));
             return term;
         default: return term;
     }
