@@ -108,15 +108,20 @@ void UIWidget::reorderChildNodes()
         return;
     const HtmlNodePtr& node = getHtmlBox().node;
     node->removeChildren();
-    for(const UIWidgetPtr& child : m_children)
-        if(child->isOnHtml())
-            node->appendChild(child->getHtmlNode());
-    if(m_children.empty())
-        return;
-    m_children.front()->updateAutoSizeAncestors(false);
-    // The children keep anchors to the neighbours they had: they flow again in the new order.
-    for(const UIWidgetPtr& child : UIWidgetList(m_children))
+    const UIWidgetList children = m_children;
+    UIWidget* first = nullptr;
+    for(const UIWidgetPtr& child : children) {
+        if(!child->isOnHtml())
+            continue;
+        node->appendChild(child->getHtmlNode());
+        // The children keep anchors to the neighbours they had: they flow again in the new order.
         child->scheduleHtmlUpdate(HtmlPass::Display);
+        if(!first)
+            first = child.get();
+    }
+    // The sizes that follow the content, from this widget up, without marking its siblings.
+    if(first)
+        first->updateAutoSizeAncestors(false);
 }
 
 UIWidgetPtr UIWidget::html(const std::string& text)
