@@ -23,6 +23,8 @@ void UIManager::init()
 {
     m_rootWidget = makeRecycled<UIWidget>();
     m_rootWidget->setId("root");
+    // The containing block of absolute boxes that no positioned element holds.
+    m_rootWidget->setPositionType(PositionType::Relative);
     m_mouseReceiver = m_rootWidget;
     m_keyboardReceiver = m_rootWidget;
 }

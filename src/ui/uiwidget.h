@@ -795,6 +795,10 @@ private:
     void adoptChild(const UIWidgetPtr& child);
     // A child added to a widget built from HTML joins its node's children at the same position.
     void mirrorChildNode(const UIWidgetPtr& child, std::size_t position);
+    // A child moved among the children takes its node along, to that position in this node.
+    void moveChildNode(const UIWidgetPtr& child, std::size_t position);
+    // This node's children follow the order of the children.
+    void reorderChildNodes();
     // An absolute widget's size and offsets from its insets in the containing block.
     void placeAbsolutely(UIWidget& block);
     // The size pass itself, without the notice to a flex container of what it changed.

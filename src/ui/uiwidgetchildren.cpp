@@ -2,6 +2,7 @@
 // position states of the children.
 
 #include <algorithm>
+#include <limits>
 
 #include <absl/container/flat_hash_set.h>
 #include <fmt/format.h>
@@ -254,6 +255,7 @@ void UIWidget::moveChildToIndex(const UIWidgetPtr& child, int index)
         return;
     }
     relocateChild(child, static_cast<std::size_t>(index - 1));
+    moveChildNode(child, static_cast<std::size_t>(index - 1));
     updateLayout();
 }
 
@@ -266,6 +268,7 @@ void UIWidget::lowerChild(const UIWidgetPtr& child)
         return;
     }
     relocateChild(child, 0);
+    moveChildNode(child, 0);
 }
 
 void UIWidget::raiseChild(const UIWidgetPtr& child)
@@ -277,6 +280,7 @@ void UIWidget::raiseChild(const UIWidgetPtr& child)
         return;
     }
     relocateChild(child, m_children.size() - 1);
+    moveChildNode(child, std::numeric_limits<std::size_t>::max());
 }
 
 void UIWidget::reorderChildren(const std::vector<UIWidgetPtr>& children)
@@ -293,6 +297,7 @@ void UIWidget::reorderChildren(const std::vector<UIWidgetPtr>& children)
     }
     m_children.assign(children.begin(), children.end());
     renumberChildren(0, m_children.size());
+    reorderChildNodes();
     updateChildrenIndexStates();
     updateLayout();
 }

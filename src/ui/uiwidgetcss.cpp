@@ -130,6 +130,8 @@ void UIWidget::setPositionOffset(std::string_view side, std::string_view offset)
         const SizeRule rule = lengthRule(offset);
         getHtmlBox().insets[i].unit = rule.unit;
         getHtmlBox().insets[i].value = rule.value;
+        // The size pass turns the offsets into the margins the box is anchored by.
+        scheduleHtmlUpdate(HtmlPass::Size);
         return;
     }
 }
@@ -156,6 +158,7 @@ void UIWidget::setPositionType(PositionType type)
             const bool fixed = (rule.unit == SizeUnit::Px || rule.unit == SizeUnit::Em) && rule.computed >= 0;
             setDimension(isWidth, rule.unit, fixed ? rule.computed : rule.value);
         }
+    scheduleHtmlUpdate(HtmlPass::Size);
     updateAutoSizeAncestors(false);
 }
 

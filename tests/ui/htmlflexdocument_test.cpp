@@ -34,14 +34,14 @@ TEST_F(HtmlFlexDocuments, AColumnPlacesItsItemsFromWhereItStandsAndFollowsTheirS
     };
     const std::vector<Case> cases = {
         {"at the top", "", "", "", "0,0 300x250", "0,250 300x50"},
-        {"below a block", "<div style='height: 40px'></div>", "", "", "0,39 300x250", "0,289 300x50"},
+        {"below a block", "<div style='height: 40px'></div>", "", "", "0,40 300x250", "0,290 300x50"},
         // The column's rectangle is 310 wide and 300 high: 290 inside it are shared.
         {"below a block, with padding", "<div style='height: 40px'></div>", "padding: 5px;", "",
-         "5,44 300x240", "5,284 300x50"},
-        {"the second item taller", "<div style='height: 40px'></div>", "", "b:setHeight('60px')", "0,39 300x240",
-         "0,279 300x60"},
+         "5,45 300x240", "5,285 300x50"},
+        {"the second item taller", "<div style='height: 40px'></div>", "", "b:setHeight('60px')", "0,40 300x240",
+         "0,280 300x60"},
         {"the second item a tenth of the column", "<div style='height: 40px'></div>", "", "b:setHeight('10%')",
-         "0,39 300x270", "0,309 300x30"},
+         "0,40 300x270", "0,310 300x30"},
     };
     for(const Case& c : cases) {
         const std::string html = fmt::format(

@@ -366,13 +366,13 @@ TEST_F(HtmlFlowTest, InlinesLineUpBlocksStackAndFloatsGoToTheirSide)
     const UIWidgetPtr wrapped = child(DisplayInline, 100, 10);
     for(int i = 0; i < 3; ++i)
         poll();
-    // Anchored edges meet on the same pixel, as everywhere in anchor layouts.
+    // A box below or beside another starts on the pixel after that one's edge.
     EXPECT_EQ(rectOf(*first), "0,0 50x10");
-    EXPECT_EQ(rectOf(*second), "49,0 60x20");
-    EXPECT_EQ(rectOf(*block), "0,19 80x10");
+    EXPECT_EQ(rectOf(*second), "50,0 60x20");
+    EXPECT_EQ(rectOf(*block), "0,20 80x10");
     EXPECT_EQ(rectOf(*right), "170,0 30x30");
-    EXPECT_EQ(rectOf(*wide), "0,28 150x10");
-    EXPECT_EQ(rectOf(*wrapped), "0,37 100x10");
+    EXPECT_EQ(rectOf(*wide), "0,30 150x10");
+    EXPECT_EQ(rectOf(*wrapped), "0,40 100x10");
 }
 
 TEST_F(HtmlFlowTest, AnInlineBoxThatClearsAFloatStaysBelowItOnANewLine)
@@ -386,7 +386,7 @@ TEST_F(HtmlFlowTest, AnInlineBoxThatClearsAFloatStaysBelowItOnANewLine)
     for(int i = 0; i < 3; ++i)
         poll();
     EXPECT_EQ(rectOf(*left), "0,0 30x30");
-    EXPECT_EQ(rectOf(*wide), "0,29 150x10");
+    EXPECT_EQ(rectOf(*wide), "0,30 150x10");
 }
 
 TEST_F(HtmlFlowTest, ACentredBlockContainerCentresItsInlineBoxes)
@@ -396,8 +396,9 @@ TEST_F(HtmlFlowTest, ACentredBlockContainerCentresItsInlineBoxes)
     const UIWidgetPtr second = sizedChild(parent, DisplayInline, 20, 10);
     poll();
     poll();
-    EXPECT_EQ(rectOf(*first), "75,0 50x10");
-    EXPECT_EQ(rectOf(*second), "124,0 20x10");
+    // The run of 70 is centred as a whole about the middle of 0..199.
+    EXPECT_EQ(rectOf(*first), "65,0 50x10");
+    EXPECT_EQ(rectOf(*second), "115,0 20x10");
 }
 
 TEST_F(HtmlFlowTest, APlacementPinsTheWidgetToItsParentsEdges)

@@ -92,6 +92,38 @@ void UIWidget::mirrorChildNode(const UIWidgetPtr& child, std::size_t position)
     updateAutoSizeAncestors(true);
 }
 
+void UIWidget::moveChildNode(const UIWidgetPtr& child, std::size_t position)
+{
+    if(!isOnHtml() || !child->isOnHtml())
+        return;
+    // Within the same node the position counts after the node left it; past the end appends.
+    getHtmlBox().node->insertChild(child->getHtmlNode(), position);
+    // The child and its siblings flow again in their new order.
+    child->updateAutoSizeAncestors(true);
+}
+
+void UIWidget::reorderChildNodes()
+{
+    if(!isOnHtml())
+        return;
+    const HtmlNodePtr& node = getHtmlBox().node;
+    node->removeChildren();
+    const UIWidgetList children = m_children;
+    UIWidget* first = nullptr;
+    for(const UIWidgetPtr& child : children) {
+        if(!child->isOnHtml())
+            continue;
+        node->appendChild(child->getHtmlNode());
+        // The children keep anchors to the neighbours they had: they flow again in the new order.
+        child->scheduleHtmlUpdate(HtmlPass::Display);
+        if(!first)
+            first = child.get();
+    }
+    // The sizes that follow the content, from this widget up, without marking its siblings.
+    if(first)
+        first->updateAutoSizeAncestors(false);
+}
+
 UIWidgetPtr UIWidget::html(const std::string& text)
 {
     destroyChildren();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "ui/html/htmlnode.h"
+#include "ui/layout/htmlanchoring.h"
 #include "ui/layout/uianchorlayout.h"
 #include "ui/uiwidget.h"
 
@@ -34,14 +35,6 @@ void record(SizeRule& rule, int size)
     rule.computed = size;
     rule.generation = html::updateGeneration();
     rule.dirty = false;
-}
-
-UIWidgetPtr positionedAncestor(const UIWidget& widget)
-{
-    for(UIWidgetPtr ancestor = widget.getParent(); ancestor; ancestor = ancestor->getParent())
-        if(ancestor->getHtmlBox().position != PositionType::Static)
-            return ancestor;
-    return nullptr;
 }
 
 int resolveInset(const SizeRule& inset, int extent)
@@ -115,7 +108,7 @@ void UIWidget::resolveHtmlSize()
         || (height.dirty && height.unit == SizeUnit::Percent && !ofThisGeneration(height));
 
     if(resolveWidth || resolveHeight) {
-        const UIWidgetPtr reference = absolute ? positionedAncestor(*this) : m_parent;
+        const UIWidgetPtr reference = absolute ? html::containingBlockOf(*this) : m_parent;
         if(reference) {
             int availableWidth = -1, availableHeight = -1;
             if(resolveWidth) {
@@ -182,7 +175,7 @@ void UIWidget::resolveHtmlSize()
     }
 
     if(absolute)
-        if(const UIWidgetPtr block = positionedAncestor(*this))
+        if(const UIWidgetPtr block = html::containingBlockOf(*this))
             placeAbsolutely(*block);
 
     if(!m_children.empty() || !getText().empty()) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "foundation/log/logger.h"
+#include "ui/layout/htmlanchoring.h"
 #include "ui/uiwidget.h"
 
 UIAnchorGroup& UIAnchorLayout::groupOf(const UIWidgetPtr& anchoredWidget)
@@ -222,6 +223,12 @@ bool UIAnchorLayout::placeGroup(std::size_t index)
     Rect r = widget->getRect();
     bool movedVertically = false;
     bool movedHorizontally = false;
+    // A widget built from HTML lines up in its run; an absolute one places the edges whose
+    // offsets it has against its containing block, which may be any ancestor.
+    const bool onHtml = widget->isOnHtml();
+    const html::AnchorRun run = onHtml ? html::anchorRunOf(*widget) : html::AnchorRun{};
+    const UIWidgetPtr containingBlock =
+        onHtml && widget->getHtmlBox().position == PositionType::Absolute ? html::containingBlockOf(*widget) : nullptr;
     const UIAnchorGroup::Entries entries = group.getEntries();
     for(const UIAnchorGroup::Entry& entry : entries) {
         // An anchor kept in place is read from the copy; one kept as an object is held, as the
@@ -238,17 +245,22 @@ bool UIAnchorLayout::placeGroup(std::size_t index)
             m_settled = false;
         else if(entry.hook != UIAnchor::Hook::Parent)
             m_settledOnOrder = true;
+        const UIWidgetPtr& reference =
+            containingBlock && html::anchorsToContainingBlock(*widget, entry.anchoredEdge) ? containingBlock : parent;
+        // A containing block further up moves without this layout being told.
+        if(reference != parent)
+            m_settled = false;
         // The parent and the neighbours are read where they are listed, until placing a sibling
         // first may change the list; a widget found by id or by the anchor's own rule is held.
         UIWidgetPtr held;
         const UIWidgetPtr* hooked = nullptr;
         const bool plain = !object || object->isPlain();
         if(!object)
-            hooked = UIAnchor::hookedNeighbour(entry.hook, widget, parent);
+            hooked = UIAnchor::hookedNeighbour(entry.hook, widget, reference);
         else if(plain && object->getHook() != UIAnchor::Hook::ById)
-            hooked = UIAnchor::hookedNeighbour(object->getHook(), widget, parent);
+            hooked = UIAnchor::hookedNeighbour(object->getHook(), widget, reference);
         else {
-            held = object->resolveTarget(widget, parent);
+            held = object->resolveTarget(widget, reference);
             hooked = &held;
         }
         if(!hooked || !*hooked)
@@ -262,29 +274,35 @@ bool UIAnchorLayout::placeGroup(std::size_t index)
             }
         }
 
-        const int point = plain ? UIAnchor::coordinateOn(object ? object->getHookedEdge() : hookedEdge, **hooked, *parent)
-                                : object->targetCoordinate(*hooked, parent);
+        const int point = plain ? UIAnchor::coordinateOn(object ? object->getHookedEdge() : hookedEdge, **hooked, *reference)
+                                : object->targetCoordinate(*hooked, reference);
+        const auto term = [&](int margin) {
+            return onHtml ? html::htmlMarginTerm(entry.anchoredEdge, hookedEdge, margin, *widget, **hooked, *reference, run)
+                          : margin;
+        };
         switch(entry.anchoredEdge) {
         case Fw::AnchorTop:
-            placeEdge(r.y1, r.y2, point + widget->getMarginTop(), movedVertically, true);
+            placeEdge(r.y1, r.y2, point + term(widget->getMarginTop()), movedVertically, true);
             break;
         case Fw::AnchorBottom:
-            placeEdge(r.y1, r.y2, point - widget->getMarginBottom(), movedVertically, false);
+            placeEdge(r.y1, r.y2, point - term(widget->getMarginBottom()), movedVertically, false);
             break;
         case Fw::AnchorLeft:
-            placeEdge(r.x1, r.x2, point + widget->getMarginLeft(), movedHorizontally, true);
+            placeEdge(r.x1, r.x2, point + term(widget->getMarginLeft()), movedHorizontally, true);
             break;
         case Fw::AnchorRight:
-            placeEdge(r.x1, r.x2, point - widget->getMarginRight(), movedHorizontally, false);
+            placeEdge(r.x1, r.x2, point - term(widget->getMarginRight()), movedHorizontally, false);
             break;
         case Fw::AnchorVerticalCenter:
             placeCentre(r.y1, r.y2, point - (r.height() - 1) / 2 + widget->getMarginTop() - widget->getMarginBottom(),
                         movedVertically);
             break;
-        case Fw::AnchorHorizontalCenter:
-            placeCentre(r.x1, r.x2, point - (r.width() - 1) / 2 + widget->getMarginLeft() - widget->getMarginRight(),
-                        movedHorizontally);
+        case Fw::AnchorHorizontalCenter: {
+            // A centred run is centred as a whole: its first widget moves left by half of the rest.
+            const int shift = onHtml && run.width > 0 ? -(run.width / 2) : widget->getMarginLeft() - widget->getMarginRight();
+            placeCentre(r.x1, r.x2, point - (r.width() - 1) / 2 + shift, movedHorizontally);
             break;
+        }
         default:
             break;
         }
