@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/support/dejavu.h"
+#include "graphics/text/fontmanager.h"
+#include "graphics/text/ttfloader.h"
 #include "ui/support/htmldocumenttest.h"
 
 namespace {
@@ -17,6 +20,19 @@ std::string rectOf(const UIWidgetPtr& widget)
         return "missing";
     const Rect& r = widget->getRect();
     return fmt::format("{},{} {}x{}", r.x1, r.y1, r.width(), r.height());
+}
+
+// The marks of passes still to run on the document's elements.
+int pendingPasses(uint32_t document)
+{
+    const HtmlDocument* built = g_html.findDocument(document);
+    if(!built)
+        return -1;
+    int pending = 0;
+    for(const HtmlNodePtr& node : css::querySelectorAll(built->root, "div"))
+        if(node->widget)
+            pending += node->widget->getHtmlBox().sizePassPending + node->widget->getHtmlBox().displayPassPending;
+    return pending;
 }
 
 // A column 300 high of two 50 high items, the first growing into the free space, laid out by a
@@ -90,16 +106,41 @@ TEST_F(HtmlFlexDocuments, NestedContainersComeToRest)
         ASSERT_GT(document, 0u) << body;
         for(int i = 0; i < 8; ++i)
             poll();
-        const HtmlDocument* built = g_html.findDocument(document);
-        ASSERT_TRUE(built) << body;
-        int pending = 0;
-        for(const HtmlNodePtr& node : css::querySelectorAll(built->root, "div"))
-            if(node->widget)
-                pending += node->widget->getHtmlBox().sizePassPending + node->widget->getHtmlBox().displayPassPending;
-        EXPECT_EQ(pending, 0) << body;
+        EXPECT_EQ(pendingPasses(document), 0) << body;
         g_html.destroy(document);
         poll();
     }
+}
+
+// Three flex containers nested in a block, the innermost a column whose item is half its height,
+// in a TrueType font: each flush runs a bounded number of rounds, and a few flushes leave nothing
+// to do. Flushed here rather than polled, so that passes that never settle fail the test instead
+// of holding the poll.
+TEST_F(HtmlFlexDocuments, ThreeNestedContainersInATrueTypeFontComeToRest)
+{
+    TTFLoader::init();
+    dir().write("DejaVuSans.ttf", dejavu::sansBytes());
+    ASSERT_TRUE(g_fonts.importFontWithSize("/DejaVuSans.ttf", 14));
+    m_parent = std::make_shared<UIWidget>();
+    m_parent->setRect(Rect(0, 0, 500, 500));
+    const uint32_t document = load("<style>div { display: block; width: auto; font: DejaVuSans_14; }</style><html>"
+                                   "<div id='a' style='width: 400px'><div id='b' style='display:flex'><div id='c' style='display:flex'>"
+                                   "<div id='d' style='display:flex; flex-direction:column'><div id='e' style='height:50%'></div>"
+                                   "</div></div></div></div></html>");
+    ASSERT_GT(document, 0u);
+    for(int flush = 0; flush < 8 && pendingPasses(document) != 0; ++flush)
+        UIWidget::flushHtmlUpdates();
+    EXPECT_EQ(pendingPasses(document), 0);
+    // The outer row takes the block's width; the innermost item, half the column that the row
+    // around it stretches.
+    const UIWidgetPtr b = find(document, "#b"), d = find(document, "#d"), e = find(document, "#e");
+    ASSERT_TRUE(b && d && e);
+    EXPECT_EQ(b->getWidth(), 400);
+    EXPECT_GT(d->getHeight(), 0);
+    EXPECT_EQ(e->getHeight(), d->getHeight() / 2);
+    g_html.destroy(document);
+    poll();
+    TTFLoader::terminate();
 }
 
 } // namespace
