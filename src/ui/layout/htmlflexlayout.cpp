@@ -105,6 +105,22 @@ void runChildSizePasses(UIWidget& widget)
             child->updateHtmlSize();
 }
 
+// Undeclared, or auto: a height declared "auto" is kept as fit-content.
+bool unsetOrAuto(const SizeRule& rule)
+{
+    return !rule.declared || rule.isAutoLike();
+}
+
+// An item's height of auto follows its content, which its children's passes laid out anew.
+void fitHeightToContent(UIWidget& widget)
+{
+    if(!unsetOrAuto(widget.getHtmlBox().height) || !widget.hasChildren())
+        return;
+    int contentWidth = 0, contentHeight = 0;
+    widget.measureHtmlContent(contentWidth, contentHeight);
+    widget.resizeHeight(std::max(0, contentHeight + widget.getPaddingTop() + widget.getPaddingBottom()));
+}
+
 // The size pass of an item with one of its size rules standing in for the measurement.
 void measureWithRule(UIWidget& widget, SizeRule& rule, const SizeRule& measured)
 {
@@ -270,13 +286,13 @@ private:
     {
         child.updateHtmlSize();
         SizeRule& width = child.getHtmlBox().width;
-        if(m_row || m_style.wrap != FlexWrap::NoWrap || m_innerCross <= 0 || !width.isUnsetOrAuto()
+        if(m_row || m_style.wrap != FlexWrap::NoWrap || m_innerCross <= 0 || !crossIsAuto(child)
            || effectiveAlign(child.getHtmlBox().flexItem.alignSelf, m_style.alignItems) != AlignSelf::Stretch)
             return;
         const double margins = child.getMarginLeft() + child.getMarginRight();
         const int stretched = std::max(0, int(std::lround(m_innerCross - margins))) - horizontalBorders(child);
         child.resizeWidth(stretched);
-        if(SizeRule& height = child.getHtmlBox().height; height.isUnsetOrAuto())
+        if(SizeRule& height = child.getHtmlBox().height; unsetOrAuto(height))
             height.dirty = true;
         UIWidget::queueSizeReset(owned(&child));
         UIWidget::flushSizeResets();
@@ -511,6 +527,7 @@ private:
                 if(!widget.getText().empty())
                     widget.updateText();
                 runChildSizePasses(widget);
+                fitHeightToContent(widget);
             }
             const double height = widget.getHeight() + verticalBorders(widget);
             item.cross = std::clamp(height, item.minCross, std::max(item.minCross, item.maxCross));
