@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -176,6 +178,29 @@ TEST_F(HtmlFlexDocuments, NestedContainersComeToRest)
         for(int i = 0; i < 8; ++i)
             poll();
         EXPECT_EQ(pendingPasses(document), 0) << body;
+        g_html.destroy(document);
+        poll();
+    }
+}
+
+// Rows and columns nested two dozen deep, each holding a line of text beside the next: each
+// level lays out the next a bounded number of times, so the document is laid out in moments
+// (work that doubled with every level took minutes here).
+TEST_F(HtmlFlexDocuments, DeeplyNestedContainersAreLaidOutInBoundedTime)
+{
+    for(const char* direction : {"row", "column"}) {
+        std::string body;
+        for(int level = 0; level < 24; ++level)
+            body += fmt::format("<div style='display: flex; flex-direction: {}'><div style='flex-grow: 1'>a line of text</div>", direction);
+        for(int level = 0; level < 24; ++level)
+            body += "</div>";
+        const auto start = std::chrono::steady_clock::now();
+        const uint32_t document = load("<style>div { display: block; width: auto; }</style><html><div style='width: 300px'>" + body + "</div></html>");
+        ASSERT_GT(document, 0u) << direction;
+        for(int i = 0; i < 4; ++i)
+            poll();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << direction;
+        EXPECT_EQ(pendingPasses(document), 0) << direction;
         g_html.destroy(document);
         poll();
     }

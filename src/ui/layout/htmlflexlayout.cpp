@@ -279,16 +279,21 @@ private:
         }
     }
 
-    // The item's size pass, which measures an auto main size; in a column without wrap, a
-    // stretched item is measured at the width it is to take. An undeclared size is the widget's
+    // The item's size pass, which measures an auto main size. A nested container is measured by
+    // its own pass only while it has no main size yet: the cross measurement and the nested
+    // layout lay it out again, and a third pass on every level made the work grow exponentially
+    // with the depth. A stretched item of a column without wrap is measured at the width it is to
+    // take instead: that pass alone gives what the two would. An undeclared size is the widget's
     // own and is not measured.
     void measureItem(UIWidget& child)
     {
-        child.updateHtmlSize();
-        SizeRule& width = child.getHtmlBox().width;
-        if(m_row || m_style.wrap != FlexWrap::NoWrap || m_innerCross <= 0 || !crossIsAuto(child)
-           || effectiveAlign(child.getHtmlBox().flexItem.alignSelf, m_style.alignItems) != AlignSelf::Stretch)
+        if(isFlexContainer(&child) && mainOf(child) > 0)
             return;
+        if(m_row || m_style.wrap != FlexWrap::NoWrap || m_innerCross <= 0 || !crossIsAuto(child)
+           || effectiveAlign(child.getHtmlBox().flexItem.alignSelf, m_style.alignItems) != AlignSelf::Stretch) {
+            child.updateHtmlSize();
+            return;
+        }
         const double margins = child.getMarginLeft() + child.getMarginRight();
         const int stretched = std::max(0, int(std::lround(m_innerCross - margins))) - horizontalBorders(child);
         child.resizeWidth(stretched);
@@ -296,7 +301,7 @@ private:
             height.dirty = true;
         UIWidget::queueSizeReset(owned(&child));
         UIWidget::flushSizeResets();
-        measureWithRule(child, width, {SizeUnit::Px, stretched});
+        measureWithRule(child, child.getHtmlBox().width, {SizeUnit::Px, stretched});
     }
 
     // The element's declared size on the cross axis, absent or "auto", or an auto rule.
@@ -610,7 +615,9 @@ private:
             const int cross = std::max(0, int(std::lround(item.cross)) - crossBorders(*item.widget));
             const Rect rect = m_row ? Rect(origin.x + mainPos, origin.y + crossPos, main, cross)
                                     : Rect(origin.x + crossPos, origin.y + mainPos, cross, main);
-            m_changed.push_back(item.widget->setRect(rect) ? item.widget : nullptr);
+            const Size before = item.widget->getSize();
+            item.widget->setRect(rect);
+            m_resized.push_back(item.widget->getSize() != before ? item.widget : nullptr);
         }
     }
 
@@ -653,14 +660,15 @@ private:
         return m_box.getRect() != old;
     }
 
-    // Items whose rectangle changed lay out their content again at their new size.
+    // Items whose size changed lay out their content again at their new size; a moved item's
+    // content follows it.
     void relayoutChangedItems()
     {
-        for(const UIWidgetPtr& widget : m_changed)
+        for(const UIWidgetPtr& widget : m_resized)
             if(widget && widget->hasChildren())
                 UIWidget::queueSizeReset(widget);
         UIWidget::flushSizeResets();
-        for(const UIWidgetPtr& widget : m_changed) {
+        for(const UIWidgetPtr& widget : m_resized) {
             if(!widget || !widget->hasChildren() || widget->isDestroyed())
                 continue;
             if(!isFlexContainer(widget.get())) {
@@ -690,7 +698,7 @@ private:
     std::vector<FlexItem> m_items;
     std::vector<size_t> m_order;
     std::vector<FlexLine> m_lines;
-    std::vector<UIWidgetPtr> m_changed;
+    std::vector<UIWidgetPtr> m_resized;
 };
 
 } // namespace
