@@ -191,11 +191,14 @@ TEST_F(HtmlFlexDocuments, DeeplyNestedContainersAreLaidOutInBoundedTime)
     for(const char* direction : {"row", "column"}) {
         std::string body;
         for(int level = 0; level < 24; ++level)
-            body += fmt::format("<div style='display: flex; flex-direction: {}'><div style='flex-grow: 1'>a line of text</div>", direction);
+            body += fmt::format("<div style='display: flex; flex-direction: {}'>"
+                                "<div style='flex-grow: 1'>a line of text</div>",
+                                direction);
         for(int level = 0; level < 24; ++level)
             body += "</div>";
         const auto start = std::chrono::steady_clock::now();
-        const uint32_t document = load("<style>div { display: block; width: auto; }</style><html><div style='width: 300px'>" + body + "</div></html>");
+        const uint32_t document =
+            load("<style>div { display: block; width: auto; }</style><html><div style='width: 300px'>" + body + "</div></html>");
         ASSERT_GT(document, 0u) << direction;
         for(int i = 0; i < 4; ++i)
             poll();

@@ -86,7 +86,8 @@ TEST_F(HtmlTextWrap, ATextEditFromAnElementWrapsWithItsOwnOptions)
 // options of the element it stands in.
 TEST_F(HtmlTextWrap, ATextEditStandingForATextNodeWrapsWithItsElementsOptions)
 {
-    const uint32_t document = load("<html><div id='holder' style='width: 60px; height: 60px; hyphens: auto; word-break: break-all'>x</div></html>");
+    const uint32_t document =
+        load("<html><div id='holder' style='width: 60px; height: 60px; hyphens: auto; word-break: break-all'>x</div></html>");
     ASSERT_GT(document, 0u);
     settle();
     const UIWidgetPtr holder = find(document, "#holder");

@@ -634,7 +634,8 @@ private:
             changed |= setContainerSize(false, crossPadStart() + m_linesCross + crossPadEnd());
         const UIWidgetPtr parent = m_box.getParent();
         // A parent whose own pass measures this container reads the new size as it goes on.
-        if(changed && parent && m_box.getHtmlBox().position != PositionType::Absolute && !parent->getHtmlBox().flexLayoutRunning) {
+        if(changed && parent && m_box.getHtmlBox().position != PositionType::Absolute
+           && !parent->getHtmlBox().flexLayoutRunning) {
             for(SizeRule* rule : {&parent->getHtmlBox().width, &parent->getHtmlBox().height})
                 if(rule->isUnsetOrAuto())
                     rule->dirty = true;
