@@ -97,28 +97,30 @@ TEST_F(HtmlFlexDocuments, ItemsTakeTheRectanglesTheFlexRulesGive)
         const char* body;
         std::vector<std::pair<const char*, const char*>> rects; // selector, "x,y wxh"
     };
-    const char* row = "display: flex; width: 300px; height: 50px;";
+    // {row} stands for a 300 x 50 row, {item} for a 50 x 20 item.
+    const std::vector<std::pair<std::string, std::string>> shorthands = {{"{row}", "display: flex; width: 300px; height: 50px;"},
+                                                                          {"{item}", "width: 50px; height: 20px;"}};
     const std::vector<Case> cases = {
         // Positive free space goes to the auto main margins, in equal shares, before any growing.
-        {"an auto left margin", "<div style='{row}'><div id='x' style='width: 50px; height: 20px; margin-left: auto'></div></div>",
+        {"an auto left margin", "<div style='{row}'><div id='x' style='{item} margin-left: auto'></div></div>",
          {{"#x", "250,0 50x20"}}},
         {"auto margins on both sides",
-         "<div style='{row}'><div id='x' style='width: 50px; height: 20px; margin-left: auto; margin-right: auto'></div></div>",
+         "<div style='{row}'><div id='x' style='{item} margin-left: auto; margin-right: auto'></div></div>",
          {{"#x", "125,0 50x20"}}},
         {"an auto right margin pushing its sibling",
-         "<div style='{row}'><div id='x' style='width: 50px; height: 20px; margin-right: auto'></div>"
-         "<div id='y' style='width: 50px; height: 20px'></div></div>",
+         "<div style='{row}'><div id='x' style='{item} margin-right: auto'></div>"
+         "<div id='y' style='{item}'></div></div>",
          {{"#x", "0,0 50x20"}, {"#y", "250,0 50x20"}}},
         {"an auto margin before a growing sibling",
-         "<div style='{row}'><div id='g' style='width: 50px; height: 20px; flex-grow: 1'></div>"
-         "<div id='x' style='width: 50px; height: 20px; margin-left: auto'></div></div>",
+         "<div style='{row}'><div id='g' style='{item} flex-grow: 1'></div>"
+         "<div id='x' style='{item} margin-left: auto'></div></div>",
          {{"#g", "0,0 50x20"}, {"#x", "250,0 50x20"}}},
         {"an auto top margin in a column",
          "<div style='display: flex; flex-direction: column; width: 100px; height: 200px'>"
-         "<div id='x' style='width: 50px; height: 20px; margin-top: auto'></div></div>",
+         "<div id='x' style='{item} margin-top: auto'></div></div>",
          {{"#x", "0,180 50x20"}}},
         {"an auto right margin in a reversed row",
-         "<div style='{row} flex-direction: row-reverse'><div id='x' style='width: 50px; height: 20px; margin-right: auto'></div></div>",
+         "<div style='{row} flex-direction: row-reverse'><div id='x' style='{item} margin-right: auto'></div></div>",
          {{"#x", "0,0 50x20"}}},
         {"auto margins without free space",
          "<div style='{row}'><div id='x' style='width: 200px; height: 20px'></div>"
@@ -126,8 +128,8 @@ TEST_F(HtmlFlexDocuments, ItemsTakeTheRectanglesTheFlexRulesGive)
          {{"#x", "0,0 150x20"}, {"#y", "150,0 150x20"}}},
         // Sizes are border-box sizes: the borders come off the rectangle.
         {"a bordered item",
-         "<div style='{row}'><div id='x' style='width: 50px; height: 20px; border: 5px solid red'></div>"
-         "<div id='y' style='width: 50px; height: 20px'></div></div>",
+         "<div style='{row}'><div id='x' style='{item} border: 5px solid red'></div>"
+         "<div id='y' style='{item}'></div></div>",
          {{"#x", "0,0 40x10"}, {"#y", "50,0 50x20"}}},
         // The cross space left by the margins limits a fixed cross size.
         {"margins taller than the row", "<div style='{row}'><div id='x' style='height: 20px; width: 30px; margin: 30px 10px'></div></div>",
@@ -143,8 +145,9 @@ TEST_F(HtmlFlexDocuments, ItemsTakeTheRectanglesTheFlexRulesGive)
     };
     for(const Case& c : cases) {
         std::string body = c.body;
-        for(std::size_t at = body.find("{row}"); at != std::string::npos; at = body.find("{row}"))
-            body.replace(at, 5, row);
+        for(const auto& [shorthand, style] : shorthands)
+            for(std::size_t at = body.find(shorthand); at != std::string::npos; at = body.find(shorthand))
+                body.replace(at, shorthand.size(), style);
         const uint32_t document = load("<style>div { display: block; width: auto; }</style><html>" + body + "</html>");
         ASSERT_GT(document, 0u) << c.name;
         for(int i = 0; i < 4; ++i)
