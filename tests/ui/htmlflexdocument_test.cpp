@@ -96,6 +96,7 @@ TEST_F(HtmlFlexDocuments, ItemsTakeTheRectanglesTheFlexRulesGive)
         const char* name;
         const char* body;
         std::vector<std::pair<const char*, const char*>> rects; // selector, "x,y wxh"
+        const char* lines = nullptr; // the text of #t as drawn, when given
     };
     // {row} stands for a 300 x 50 row, {item} for a 50 x 20 item.
     const std::vector<std::pair<std::string, std::string>> shorthands = {{"{row}", "display: flex; width: 300px; height: 50px;"},
@@ -137,11 +138,18 @@ TEST_F(HtmlFlexDocuments, ItemsTakeTheRectanglesTheFlexRulesGive)
         // An item shrunk below its text's width wraps the text at its new width and takes its height.
         {"text wrapped at the shrunk width",
          "<div style='display: flex; width: 50px'><div id='t' style='height: auto'>aa bb cc</div></div>",
-         {{"#t", "0,0 50x28"}}},
+         {{"#t", "0,0 50x28"}},
+         "aa bb \ncc"},
         // A stretched item of a column is measured at the column's width: its text wraps there.
+        // An item of fixed height resized by the pass lays its content out again: its text wraps anew.
+        {"text of a fixed-height item wrapped at its shrunk width",
+         "<div style='display: flex; width: 50px'><div id='t' style='height: 40px'>aa bb cc</div></div>",
+         {{"#t", "0,0 50x40"}},
+         "aa bb \ncc"},
         {"text wrapped at the width of a column",
          "<div style='display: flex; flex-direction: column; width: 50px'><div id='t' style='height: auto'>aa bb cc</div></div>",
-         {{"#t", "0,0 50x28"}}},
+         {{"#t", "0,0 50x28"}},
+         "aa bb \ncc"},
     };
     for(const Case& c : cases) {
         std::string body = c.body;
@@ -154,6 +162,8 @@ TEST_F(HtmlFlexDocuments, ItemsTakeTheRectanglesTheFlexRulesGive)
             poll();
         for(const auto& [selector, rect] : c.rects)
             EXPECT_EQ(rectOf(find(document, selector)), rect) << c.name << ": " << selector;
+        if(const UIWidgetPtr text = find(document, "#t"); c.lines && text && text->hasChildren())
+            EXPECT_EQ(text->getChildren().front()->getDrawText(), c.lines) << c.name;
         g_html.destroy(document);
         poll();
     }
