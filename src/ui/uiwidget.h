@@ -573,6 +573,9 @@ public:
     const std::string& getTextOverflowCharacter() const { return textPart().textOverflowCharacter; }
     uint16_t getTextOverflowLength() const { return textPart().textOverflowLength; }
     const TextWrapOptions& getTextWrapOptions() const { return textPart().textWrapOptions; }
+    // The options the text wraps with: an HTML text node wraps with its element's, where the
+    // white-space rules write them.
+    const TextWrapOptions& getWrappingOptions() const;
     bool isTextWrap() const { return hasFlag(FlagTextWrap); }
     bool isTextHorizontalAutoResize() const { return hasFlag(FlagTextHorizontalAutoResize); }
     bool isTextVerticalAutoResize() const { return hasFlag(FlagTextVerticalAutoResize); }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/text/stringutils.h"
+#include "ui/html/htmlnode.h"
 #include "ui/uiwidget.h"
 
 void UIWidget::setText(std::string_view text, bool dontFireLuaCall)
@@ -46,7 +47,7 @@ void UIWidget::updateText()
 
     part.wrappedTextColorRuns = part.textColorRuns;
     if(isTextWrap() && m_rect.isValid() && m_font)
-        part.drawText = m_font->wrapText(source, m_rect.width() - part.textOffset.x, part.textWrapOptions, &part.wrappedTextColorRuns);
+        part.drawText = m_font->wrapText(source, m_rect.width() - part.textOffset.x, getWrappingOptions(), &part.wrappedTextColorRuns);
     else
         part.drawText = std::move(source);
 
@@ -134,6 +135,14 @@ void UIWidget::setTextOverflowLength(uint16_t length)
 {
     textPart().textOverflowLength = length;
     updateText();
+}
+
+const TextWrapOptions& UIWidget::getWrappingOptions() const
+{
+    const HtmlNodePtr& node = getHtmlBox().node;
+    if(node && node->type == HtmlNodeType::Text && m_parent)
+        return m_parent->getTextWrapOptions();
+    return getTextWrapOptions();
 }
 
 void UIWidget::setTextWrapOptions(const TextWrapOptions& options)

@@ -2,9 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
+#include "graphics/support/dejavu.h"
+#include "graphics/text/fontmanager.h"
+#include "graphics/text/ttfloader.h"
 #include "ui/support/htmldocumenttest.h"
 
 namespace {
@@ -17,6 +22,19 @@ std::string rectOf(const UIWidgetPtr& widget)
         return "missing";
     const Rect& r = widget->getRect();
     return fmt::format("{},{} {}x{}", r.x1, r.y1, r.width(), r.height());
+}
+
+// The marks of passes still to run on the document's elements.
+int pendingPasses(uint32_t document)
+{
+    const HtmlDocument* built = g_html.findDocument(document);
+    if(!built)
+        return -1;
+    int pending = 0;
+    for(const HtmlNodePtr& node : css::querySelectorAll(built->root, "div"))
+        if(node->widget)
+            pending += node->widget->getHtmlBox().sizePassPending + node->widget->getHtmlBox().displayPassPending;
+    return pending;
 }
 
 // A column 300 high of two 50 high items, the first growing into the free space, laid out by a
@@ -69,6 +87,88 @@ TEST_F(HtmlFlexDocuments, AColumnPlacesItsItemsFromWhereItStandsAndFollowsTheirS
     }
 }
 
+// Documents whose rectangles the flex rules fix, laid out by their own passes (glyphs of the
+// block font are 8 x 14). Each case names the rectangles of some of its elements.
+TEST_F(HtmlFlexDocuments, ItemsTakeTheRectanglesTheFlexRulesGive)
+{
+    struct Case
+    {
+        const char* name;
+        const char* body;
+        std::vector<std::pair<const char*, const char*>> rects; // selector, "x,y wxh"
+        const char* lines = nullptr; // the text of #t as drawn, when given
+    };
+    // {row} stands for a 300 x 50 row, {item} for a 50 x 20 item.
+    const std::vector<std::pair<std::string, std::string>> shorthands = {{"{row}", "display: flex; width: 300px; height: 50px;"},
+                                                                          {"{item}", "width: 50px; height: 20px;"}};
+    const std::vector<Case> cases = {
+        // Positive free space goes to the auto main margins, in equal shares, before any growing.
+        {"an auto left margin", "<div style='{row}'><div id='x' style='{item} margin-left: auto'></div></div>",
+         {{"#x", "250,0 50x20"}}},
+        {"auto margins on both sides",
+         "<div style='{row}'><div id='x' style='{item} margin-left: auto; margin-right: auto'></div></div>",
+         {{"#x", "125,0 50x20"}}},
+        {"an auto right margin pushing its sibling",
+         "<div style='{row}'><div id='x' style='{item} margin-right: auto'></div>"
+         "<div id='y' style='{item}'></div></div>",
+         {{"#x", "0,0 50x20"}, {"#y", "250,0 50x20"}}},
+        {"an auto margin before a growing sibling",
+         "<div style='{row}'><div id='g' style='{item} flex-grow: 1'></div>"
+         "<div id='x' style='{item} margin-left: auto'></div></div>",
+         {{"#g", "0,0 50x20"}, {"#x", "250,0 50x20"}}},
+        {"an auto top margin in a column",
+         "<div style='display: flex; flex-direction: column; width: 100px; height: 200px'>"
+         "<div id='x' style='{item} margin-top: auto'></div></div>",
+         {{"#x", "0,180 50x20"}}},
+        {"an auto right margin in a reversed row",
+         "<div style='{row} flex-direction: row-reverse'><div id='x' style='{item} margin-right: auto'></div></div>",
+         {{"#x", "0,0 50x20"}}},
+        {"auto margins without free space",
+         "<div style='{row}'><div id='x' style='width: 200px; height: 20px'></div>"
+         "<div id='y' style='width: 200px; height: 20px; margin-left: auto'></div></div>",
+         {{"#x", "0,0 150x20"}, {"#y", "150,0 150x20"}}},
+        // Sizes are border-box sizes: the borders come off the rectangle.
+        {"a bordered item",
+         "<div style='{row}'><div id='x' style='{item} border: 5px solid red'></div>"
+         "<div id='y' style='{item}'></div></div>",
+         {{"#x", "0,0 40x10"}, {"#y", "50,0 50x20"}}},
+        // The cross space left by the margins limits a fixed cross size.
+        {"margins taller than the row", "<div style='{row}'><div id='x' style='height: 20px; width: 30px; margin: 30px 10px'></div></div>",
+         {{"#x", "10,30 30x0"}}},
+        // An item shrunk below its text's width wraps the text at its new width and takes its height.
+        {"text wrapped at the shrunk width",
+         "<div style='display: flex; width: 50px'><div id='t' style='height: auto'>aa bb cc</div></div>",
+         {{"#t", "0,0 50x28"}},
+         "aa bb \ncc"},
+        // A stretched item of a column is measured at the column's width: its text wraps there.
+        // An item of fixed height resized by the pass lays its content out again: its text wraps anew.
+        {"text of a fixed-height item wrapped at its shrunk width",
+         "<div style='display: flex; width: 50px'><div id='t' style='height: 40px'>aa bb cc</div></div>",
+         {{"#t", "0,0 50x40"}},
+         "aa bb \ncc"},
+        {"text wrapped at the width of a column",
+         "<div style='display: flex; flex-direction: column; width: 50px'><div id='t' style='height: auto'>aa bb cc</div></div>",
+         {{"#t", "0,0 50x28"}},
+         "aa bb \ncc"},
+    };
+    for(const Case& c : cases) {
+        std::string body = c.body;
+        for(const auto& [shorthand, style] : shorthands)
+            for(std::size_t at = body.find(shorthand); at != std::string::npos; at = body.find(shorthand))
+                body.replace(at, shorthand.size(), style);
+        const uint32_t document = load("<style>div { display: block; width: auto; }</style><html>" + body + "</html>");
+        ASSERT_GT(document, 0u) << c.name;
+        for(int i = 0; i < 4; ++i)
+            poll();
+        for(const auto& [selector, rect] : c.rects)
+            EXPECT_EQ(rectOf(find(document, selector)), rect) << c.name << ": " << selector;
+        if(const UIWidgetPtr text = find(document, "#t"); c.lines && text && text->hasChildren())
+            EXPECT_EQ(text->getChildren().front()->getDrawText(), c.lines) << c.name;
+        g_html.destroy(document);
+        poll();
+    }
+}
+
 // Containers inside containers lay each other out again when their sizes change: the passes come
 // to rest after a few polls, whatever the nesting.
 TEST_F(HtmlFlexDocuments, NestedContainersComeToRest)
@@ -90,16 +190,67 @@ TEST_F(HtmlFlexDocuments, NestedContainersComeToRest)
         ASSERT_GT(document, 0u) << body;
         for(int i = 0; i < 8; ++i)
             poll();
-        const HtmlDocument* built = g_html.findDocument(document);
-        ASSERT_TRUE(built) << body;
-        int pending = 0;
-        for(const HtmlNodePtr& node : css::querySelectorAll(built->root, "div"))
-            if(node->widget)
-                pending += node->widget->getHtmlBox().sizePassPending + node->widget->getHtmlBox().displayPassPending;
-        EXPECT_EQ(pending, 0) << body;
+        EXPECT_EQ(pendingPasses(document), 0) << body;
         g_html.destroy(document);
         poll();
     }
+}
+
+// Rows and columns nested two dozen deep, each holding a line of text beside the next: each
+// level lays out the next a bounded number of times, so the document is laid out in moments
+// (work that doubled with every level took minutes here).
+TEST_F(HtmlFlexDocuments, DeeplyNestedContainersAreLaidOutInBoundedTime)
+{
+    for(const char* direction : {"row", "column"}) {
+        std::string body;
+        for(int level = 0; level < 24; ++level)
+            body += fmt::format("<div style='display: flex; flex-direction: {}'>"
+                                "<div style='flex-grow: 1'>a line of text</div>",
+                                direction);
+        for(int level = 0; level < 24; ++level)
+            body += "</div>";
+        const auto start = std::chrono::steady_clock::now();
+        const uint32_t document =
+            load("<style>div { display: block; width: auto; }</style><html><div style='width: 300px'>" + body + "</div></html>");
+        ASSERT_GT(document, 0u) << direction;
+        for(int i = 0; i < 4; ++i)
+            poll();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << direction;
+        EXPECT_EQ(pendingPasses(document), 0) << direction;
+        g_html.destroy(document);
+        poll();
+    }
+}
+
+// Three flex containers nested in a block, the innermost a column whose item is half its height,
+// in a TrueType font: each flush runs a bounded number of rounds, and a few flushes leave nothing
+// to do. Flushed here rather than polled, so that passes that never settle fail the test instead
+// of holding the poll.
+TEST_F(HtmlFlexDocuments, ThreeNestedContainersInATrueTypeFontComeToRest)
+{
+    TTFLoader::init();
+    dir().write("DejaVuSans.ttf", dejavu::sansBytes());
+    ASSERT_TRUE(g_fonts.importFontWithSize("/DejaVuSans.ttf", 14));
+    m_parent = std::make_shared<UIWidget>();
+    m_parent->setRect(Rect(0, 0, 500, 500));
+    const uint32_t document = load("<style>div { display: block; width: auto; font: DejaVuSans_14; }</style><html>"
+                                   "<div id='a' style='width: 400px'><div id='b' style='display:flex'><div id='c' style='display:flex'>"
+                                   "<div id='d' style='display:flex; flex-direction:column'><div id='e' style='height:50%'></div>"
+                                   "</div></div></div></div></html>");
+    ASSERT_GT(document, 0u);
+    for(int flush = 0; flush < 8 && pendingPasses(document) != 0; ++flush)
+        UIWidget::flushHtmlUpdates();
+    EXPECT_EQ(pendingPasses(document), 0);
+    // The outer row takes the block's width; the innermost item, half the column that the row
+    // around it stretches.
+    const UIWidgetPtr b = find(document, "#b"), d = find(document, "#d"), e = find(document, "#e");
+    ASSERT_TRUE(b && d && e);
+    EXPECT_EQ(b->getWidth(), 400);
+    EXPECT_GT(d->getHeight(), 0);
+    EXPECT_EQ(e->getHeight(), d->getHeight() / 2);
+    g_html.destroy(document);
+    poll();
+    TTFLoader::terminate();
 }
 
 } // namespace

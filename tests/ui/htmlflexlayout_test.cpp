@@ -160,6 +160,22 @@ TEST_F(HtmlFlexTest, AContentSizedColumnTakesTheSizeOfItsItems)
     EXPECT_EQ(placed[1]->getY(), 2 + 20 + 4);
 }
 
+// The pass ends with the container's own size pass, with items or without: a height of half
+// its parent's is resolved by it.
+TEST_F(HtmlFlexTest, TheContainerRunsItsOwnSizePassWithOrWithoutItems)
+{
+    const UIWidgetPtr parent = makeHtmlWidget(DisplayBlock, nullptr, 300, 200);
+    for(const bool withItem : {false, true}) {
+        const UIWidgetPtr box = makeHtmlWidget(DisplayFlex, parent, 100, 10);
+        box->getHtmlBox().width = {SizeUnit::Px, 100};
+        box->getHtmlBox().height = {SizeUnit::Percent, 50, -1, -1, true};
+        if(withItem)
+            items(box, {{}});
+        box->layoutFlex();
+        EXPECT_EQ(box->getSize(), Size(100, 100)) << (withItem ? "with an item" : "without items");
+    }
+}
+
 TEST_F(HtmlFlexTest, NestingDeeperThanTheLimitIsSkippedWithAWarning)
 {
     for(const int nested : {31, 32}) {

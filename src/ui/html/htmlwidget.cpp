@@ -164,10 +164,13 @@ void UIWidget::applyHtmlWhiteSpace()
     if(!node)
         return;
     std::string whiteSpace = node->lookupStyleRule("white-space");
+    // A text node's text wraps with its element's options; the element declares them, as they
+    // are not inherited.
     UIWidget& target = m_parent && node->type == HtmlNodeType::Text ? *m_parent : *this;
-    if(node->lookupStyleRule("overflow-wrap").empty())
+    const HtmlNode& declaring = target.getHtmlBox().node ? *target.getHtmlBox().node : *node;
+    if(declaring.lookupStyleRule("overflow-wrap").empty())
         target.textPart().textWrapOptions.overflowWrap = 0;
-    if(node->lookupStyleRule("word-break").empty())
+    if(declaring.lookupStyleRule("word-break").empty())
         target.textPart().textWrapOptions.wordBreak = 0;
 
     bool wrap = true;

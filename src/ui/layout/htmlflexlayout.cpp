@@ -8,9 +8,11 @@
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "foundation/log/logger.h"
+#include "ui/html/htmlnode.h"
 #include "ui/uiwidget.h"
 
 namespace {
@@ -44,7 +46,7 @@ UIWidgetPtr owned(UIWidget* widget)
 
 struct FlexItem
 {
-    UIWidget* widget;
+    UIWidgetPtr widget; // held: measuring an item runs its handlers
     int index;
     int order;
     float grow;
@@ -55,6 +57,7 @@ struct FlexItem
     double minMain, maxMain;
     double minCross, maxCross;
     double marginMainStart, marginMainEnd, marginCrossStart, marginCrossEnd;
+    bool autoMainStart, autoMainEnd;
     double contentMain;
     double mainPos{0};
     double crossPos{0};
@@ -76,6 +79,54 @@ struct FlexLine
 bool isFlexContainer(const UIWidget* widget)
 {
     return widget && (widget->getDisplay() == DisplayFlex || widget->getDisplay() == DisplayInlineFlex);
+}
+
+bool isItem(const UIWidget& widget)
+{
+    return widget.getDisplay() != DisplayNone && widget.getHtmlBox().position != PositionType::Absolute;
+}
+
+int horizontalBorders(const UIWidget& widget)
+{
+    return widget.getBorderLeftWidth() + widget.getBorderRightWidth();
+}
+
+int verticalBorders(const UIWidget& widget)
+{
+    return widget.getBorderTopWidth() + widget.getBorderBottomWidth();
+}
+
+// The size passes of a widget's children, which wrap their text at its new width. A pass may run
+// a handler that takes a child away: what is no longer its child is left alone.
+void runChildSizePasses(UIWidget& widget)
+{
+    for(const UIWidgetPtr& child : widget.childrenSnapshot())
+        if(child->getParent().get() == &widget && !child->isDestroyed())
+            child->updateHtmlSize();
+}
+
+// Undeclared, or auto: a height declared "auto" is kept as fit-content.
+bool unsetOrAuto(const SizeRule& rule)
+{
+    return !rule.declared || rule.isAutoLike();
+}
+
+// An item's height of auto follows its content, which its children's passes laid out anew.
+void fitHeightToContent(UIWidget& widget)
+{
+    if(!unsetOrAuto(widget.getHtmlBox().height) || !widget.hasChildren())
+        return;
+    int contentWidth = 0, contentHeight = 0;
+    widget.measureHtmlContent(contentWidth, contentHeight);
+    widget.resizeHeight(std::max(0, contentHeight + widget.getPaddingTop() + widget.getPaddingBottom()));
+}
+
+// The size pass of an item with one of its size rules standing in for the measurement.
+void measureWithRule(UIWidget& widget, SizeRule& rule, const SizeRule& measured)
+{
+    const SizeRule kept = std::exchange(rule, measured);
+    widget.updateHtmlSize();
+    rule = kept;
 }
 
 bool isRow(FlexDirection direction)
@@ -154,8 +205,10 @@ public:
     {
         setUpAxes();
         collectItems();
-        if(m_items.empty())
+        if(m_items.empty()) {
+            m_box.updateHtmlSize();
             return;
+        }
         std::stable_sort(m_order.begin(), m_order.end(), [this](size_t a, size_t b) {
             return m_items[a].order < m_items[b].order;
         });
@@ -167,6 +220,7 @@ public:
         setRects();
         sizeContainer();
         relayoutChangedItems();
+        m_box.updateHtmlSize();
     }
 
 private:
@@ -178,6 +232,8 @@ private:
     double crossPadEnd() const { return m_row ? m_box.getPaddingBottom() : m_box.getPaddingRight(); }
     const SizeRule& mainRule(const UIWidget& w) const { return m_row ? w.getHtmlBox().width : w.getHtmlBox().height; }
     const SizeRule& crossRule(const UIWidget& w) const { return m_row ? w.getHtmlBox().height : w.getHtmlBox().width; }
+    int mainBorders(const UIWidget& w) const { return m_row ? horizontalBorders(w) : verticalBorders(w); }
+    int crossBorders(const UIWidget& w) const { return m_row ? verticalBorders(w) : horizontalBorders(w); }
 
     void setUpAxes()
     {
@@ -212,44 +268,93 @@ private:
     void collectItems()
     {
         int index = 0;
-        for(const UIWidgetPtr& child : m_box.getChildren()) {
+        for(const UIWidgetPtr& child : m_box.childrenSnapshot()) {
             const int childIndex = index++;
-            const HtmlBox& box = child->getHtmlBox();
-            if(child->getDisplay() == DisplayNone || box.position == PositionType::Absolute)
+            if(!isItem(*child))
                 continue;
-            const FlexItemStyle& style = box.flexItem;
-            FlexItem item{};
-            item.widget = child.get();
-            item.index = childIndex;
-            item.order = style.order;
-            item.grow = std::max(0.0f, style.grow);
-            item.shrink = std::max(0.0f, style.shrink);
-            item.align = effectiveAlign(style.alignSelf, m_style.alignItems);
-            const double main = resolve(mainRule(*child), m_innerMain, mainOf(*child));
-            const double cross = resolve(crossRule(*child), m_innerCross, crossOf(*child));
-            if(style.basisKind == FlexBasisKind::Px)
-                item.basis = style.basis;
-            else if(style.basisKind == FlexBasisKind::Percent)
-                item.basis = m_innerMain > 0 ? style.basis * m_innerMain / 100.0 : 0;
-            else
-                item.basis = main;
-            item.minMain = minOf(m_row ? child->getMinWidth() : child->getMinHeight());
-            item.maxMain = maxOf(m_row ? child->getMaxWidth() : child->getMaxHeight());
-            item.minCross = minOf(m_row ? child->getMinHeight() : child->getMinWidth());
-            item.maxCross = maxOf(m_row ? child->getMaxHeight() : child->getMaxWidth());
-            item.main = std::clamp(item.basis, item.minMain, std::max(item.minMain, item.maxMain));
-            item.cross = std::clamp(cross, item.minCross, std::max(item.minCross, item.maxCross));
-            item.contentMain = main;
-            item.crossAuto = crossRule(*child).isUnsetOrAuto();
-            item.marginMainStart = m_row ? child->getMarginLeft() : child->getMarginTop();
-            item.marginMainEnd = m_row ? child->getMarginRight() : child->getMarginBottom();
-            item.marginCrossStart = m_row ? child->getMarginTop() : child->getMarginLeft();
-            item.marginCrossEnd = m_row ? child->getMarginBottom() : child->getMarginRight();
-            if(m_reversed)
-                std::swap(item.marginMainStart, item.marginMainEnd);
-            m_order.push_back(m_items.size());
-            m_items.push_back(item);
+            measureItem(*child);
+            if(child->isDestroyed() || child->getParent().get() != &m_box || !isItem(*child))
+                continue;
+            addItem(child, childIndex);
         }
+    }
+
+    // The item's size pass, which measures an auto main size. A nested container is measured by
+    // its own pass only while it has no main size yet: the cross measurement and the nested
+    // layout lay it out again, and a third pass on every level made the work grow exponentially
+    // with the depth. A stretched item of a column without wrap is measured at the width it is to
+    // take instead: that pass alone gives what the two would. An undeclared size is the widget's
+    // own and is not measured.
+    void measureItem(UIWidget& child)
+    {
+        if(isFlexContainer(&child) && mainOf(child) > 0)
+            return;
+        if(m_row || m_style.wrap != FlexWrap::NoWrap || m_innerCross <= 0 || !crossIsAuto(child)
+           || effectiveAlign(child.getHtmlBox().flexItem.alignSelf, m_style.alignItems) != AlignSelf::Stretch) {
+            child.updateHtmlSize();
+            return;
+        }
+        const double margins = child.getMarginLeft() + child.getMarginRight();
+        const int stretched = std::max(0, int(std::lround(m_innerCross - margins))) - horizontalBorders(child);
+        child.resizeWidth(stretched);
+        if(SizeRule& height = child.getHtmlBox().height; unsetOrAuto(height))
+            height.dirty = true;
+        UIWidget::queueSizeReset(owned(&child));
+        UIWidget::flushSizeResets();
+        measureWithRule(child, child.getHtmlBox().width, {SizeUnit::Px, stretched});
+    }
+
+    // The element's declared size on the cross axis, absent or "auto", or an auto rule.
+    bool crossIsAuto(const UIWidget& child) const
+    {
+        if(crossRule(child).isUnsetOrAuto())
+            return true;
+        const HtmlNodePtr& node = child.getHtmlNode();
+        if(!node)
+            return false;
+        const std::string declared = node->lookupStyleRule(m_row ? "height" : "width");
+        return declared.empty() || declared == "auto";
+    }
+
+    void addItem(const UIWidgetPtr& child, int childIndex)
+    {
+        const HtmlBox& box = child->getHtmlBox();
+        const FlexItemStyle& style = box.flexItem;
+        FlexItem item{};
+        item.widget = child;
+        item.index = childIndex;
+        item.order = style.order;
+        item.grow = std::max(0.0f, style.grow);
+        item.shrink = std::max(0.0f, style.shrink);
+        item.align = effectiveAlign(style.alignSelf, m_style.alignItems);
+        const double main = resolve(mainRule(*child), m_innerMain, mainOf(*child) + mainBorders(*child));
+        const double cross = resolve(crossRule(*child), m_innerCross, crossOf(*child) + crossBorders(*child));
+        if(style.basisKind == FlexBasisKind::Px)
+            item.basis = style.basis;
+        else if(style.basisKind == FlexBasisKind::Percent)
+            item.basis = m_innerMain > 0 ? style.basis * m_innerMain / 100.0 : 0;
+        else
+            item.basis = main;
+        item.minMain = minOf(m_row ? child->getMinWidth() : child->getMinHeight());
+        item.maxMain = maxOf(m_row ? child->getMaxWidth() : child->getMaxHeight());
+        item.minCross = minOf(m_row ? child->getMinHeight() : child->getMinWidth());
+        item.maxCross = maxOf(m_row ? child->getMaxHeight() : child->getMaxWidth());
+        item.main = std::clamp(item.basis, item.minMain, std::max(item.minMain, item.maxMain));
+        item.cross = std::clamp(cross, item.minCross, std::max(item.minCross, item.maxCross));
+        item.contentMain = main;
+        item.crossAuto = crossIsAuto(*child);
+        item.marginMainStart = m_row ? child->getMarginLeft() : child->getMarginTop();
+        item.marginMainEnd = m_row ? child->getMarginRight() : child->getMarginBottom();
+        item.marginCrossStart = m_row ? child->getMarginTop() : child->getMarginLeft();
+        item.marginCrossEnd = m_row ? child->getMarginBottom() : child->getMarginRight();
+        item.autoMainStart = m_row ? box.marginLeftAuto : box.marginTopAuto;
+        item.autoMainEnd = m_row ? box.marginRightAuto : box.marginBottomAuto;
+        if(m_reversed) {
+            std::swap(item.marginMainStart, item.marginMainEnd);
+            std::swap(item.autoMainStart, item.autoMainEnd);
+        }
+        m_order.push_back(m_items.size());
+        m_items.push_back(std::move(item));
     }
 
     void breakLines()
@@ -298,7 +403,7 @@ private:
         } else {
             line.used = m_innerMain;
         }
-        const double free = line.used - outerSum(line);
+        const double free = spreadOverAutoMargins(line, line.used - outerSum(line));
         if(free > Epsilon)
             grow(line, free);
         else if(free < 0)
@@ -316,6 +421,25 @@ private:
                 pen += item.outerMain() + spread.spacing;
             }
         }
+    }
+
+    // Positive free space goes to the line's auto main margins in equal shares; what is left.
+    double spreadOverAutoMargins(const FlexLine& line, double free)
+    {
+        if(free <= 0)
+            return free;
+        int margins = 0;
+        for(const size_t i : line.items)
+            margins += int(m_items[i].autoMainStart) + int(m_items[i].autoMainEnd);
+        if(margins == 0)
+            return free;
+        const double share = free / margins;
+        for(const size_t i : line.items) {
+            FlexItem& item = m_items[i];
+            item.marginMainStart += item.autoMainStart ? share : 0;
+            item.marginMainEnd += item.autoMainEnd ? share : 0;
+        }
+        return 0;
     }
 
     void grow(const FlexLine& line, double free)
@@ -375,7 +499,7 @@ private:
     }
 
     // In rows an item of auto height takes the height its new width gives it: a nested flex
-    // container lays itself out at that width.
+    // container lays itself out at that width, any other item wraps its text and its children's.
     void measureCrossSizes()
     {
         if(!m_row)
@@ -384,16 +508,34 @@ private:
         for(FlexItem& item : m_items) {
             if(!item.crossAuto)
                 continue;
-            item.widget->resizeWidth(int(std::lround(item.main)));
-            UIWidget::queueSizeReset(owned(item.widget));
-            if(isFlexContainer(item.widget))
+            UIWidget& widget = *item.widget;
+            const int width = std::max(0, int(std::lround(item.main)) - horizontalBorders(widget));
+            const bool changed = width != widget.getWidth();
+            if(changed)
+                widget.resizeWidth(width);
+            UIWidget::queueSizeReset(item.widget);
+            if(changed || widget.getHeight() <= 0)
                 measured.push_back(&item);
         }
         UIWidget::flushSizeResets();
         for(FlexItem* flexItem : measured) {
             FlexItem& item = *flexItem;
-            item.widget->layoutFlex();
-            item.cross = std::clamp(double(item.widget->getHeight()), item.minCross, std::max(item.minCross, item.maxCross));
+            UIWidget& widget = *item.widget;
+            if(widget.isDestroyed())
+                continue;
+            if(isFlexContainer(&widget)) {
+                SizeRule& width = widget.getHtmlBox().width;
+                const bool dirty = std::exchange(width.dirty, false);
+                widget.layoutFlex();
+                width.dirty = dirty;
+            } else {
+                if(!widget.getText().empty())
+                    widget.updateText();
+                runChildSizePasses(widget);
+                fitHeightToContent(widget);
+            }
+            const double height = widget.getHeight() + verticalBorders(widget);
+            item.cross = std::clamp(height, item.minCross, std::max(item.minCross, item.maxCross));
         }
         for(FlexLine& line : m_lines)
             computeLineCross(line);
@@ -469,11 +611,13 @@ private:
         for(FlexItem& item : m_items) {
             const int mainPos = int(std::lround(item.mainPos));
             const int crossPos = int(std::lround(item.crossPos));
-            const int main = std::max(0, int(std::lround(item.main)));
-            const int cross = std::max(0, int(std::lround(item.cross)));
+            const int main = std::max(0, int(std::lround(item.main)) - mainBorders(*item.widget));
+            const int cross = std::max(0, int(std::lround(item.cross)) - crossBorders(*item.widget));
             const Rect rect = m_row ? Rect(origin.x + mainPos, origin.y + crossPos, main, cross)
                                     : Rect(origin.x + crossPos, origin.y + mainPos, cross, main);
-            m_changed.push_back(item.widget->setRect(rect) ? item.widget : nullptr);
+            const Size before = item.widget->getSize();
+            item.widget->setRect(rect);
+            m_resized.push_back(item.widget->getSize() != before ? item.widget : nullptr);
         }
     }
 
@@ -489,7 +633,9 @@ private:
         if(m_crossFollowsContent)
             changed |= setContainerSize(false, crossPadStart() + m_linesCross + crossPadEnd());
         const UIWidgetPtr parent = m_box.getParent();
-        if(changed && parent && m_box.getHtmlBox().position != PositionType::Absolute) {
+        // A parent whose own pass measures this container reads the new size as it goes on.
+        if(changed && parent && m_box.getHtmlBox().position != PositionType::Absolute
+           && !parent->getHtmlBox().flexLayoutRunning) {
             for(SizeRule* rule : {&parent->getHtmlBox().width, &parent->getHtmlBox().height})
                 if(rule->isUnsetOrAuto())
                     rule->dirty = true;
@@ -515,16 +661,21 @@ private:
         return m_box.getRect() != old;
     }
 
-    // Nested containers whose rectangle changed lay out again at their new size.
+    // Items whose size changed lay out their content again at their new size; a moved item's
+    // content follows it.
     void relayoutChangedItems()
     {
-        for(UIWidget* widget : m_changed)
+        for(const UIWidgetPtr& widget : m_resized)
             if(widget && widget->hasChildren())
-                UIWidget::queueSizeReset(owned(widget));
+                UIWidget::queueSizeReset(widget);
         UIWidget::flushSizeResets();
-        for(UIWidget* widget : m_changed) {
-            if(!widget || !widget->hasChildren() || !isFlexContainer(widget))
+        for(const UIWidgetPtr& widget : m_resized) {
+            if(!widget || !widget->hasChildren() || widget->isDestroyed())
                 continue;
+            if(!isFlexContainer(widget.get())) {
+                runChildSizePasses(*widget);
+                continue;
+            }
             HtmlBox& box = widget->getHtmlBox();
             const SizeRule width = box.width, height = box.height;
             box.width = {SizeUnit::Px, widget->getWidth()};
@@ -548,7 +699,7 @@ private:
     std::vector<FlexItem> m_items;
     std::vector<size_t> m_order;
     std::vector<FlexLine> m_lines;
-    std::vector<UIWidget*> m_changed;
+    std::vector<UIWidgetPtr> m_resized;
 };
 
 } // namespace

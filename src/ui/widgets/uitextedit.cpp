@@ -183,7 +183,7 @@ void UITextEdit::wrapText()
         return;
     auto& part = textPart();
     const int width = m_rect.width() - m_padding.left - m_padding.right - part.textOffset.x;
-    setText(m_font->wrapText(getText(), width, part.textWrapOptions));
+    setText(m_font->wrapText(getText(), width, getWrappingOptions()));
 }
 
 std::string UITextEdit::getSelection() const

@@ -28,7 +28,7 @@ void UITextEdit::updateDisplayedText()
     const std::string source = isTextHidden() ? std::string(text.size(), '*') : text;
     if(isTextWrap() && m_rect.isValid() && m_font) {
         const int width = m_rect.x2 - m_padding.right - m_rect.x1 - m_padding.left - textPart().textOffset.x + 1;
-        m_displayedText = m_font->wrapText(source, width, textPart().textWrapOptions);
+        m_displayedText = m_font->wrapText(source, width, getWrappingOptions());
     } else {
         m_displayedText = source;
     }
