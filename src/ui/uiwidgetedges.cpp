@@ -59,6 +59,7 @@ void UIWidget::setMargin(int margin)
     m_margin.setAll(margin);
     clearAutoMargins(m_htmlBox, true, true, true, true);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginHorizontal(int margin)
@@ -66,6 +67,7 @@ void UIWidget::setMarginHorizontal(int margin)
     m_margin.left = m_margin.right = margin;
     clearAutoMargins(m_htmlBox, false, true, false, true);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginVertical(int margin)
@@ -73,6 +75,7 @@ void UIWidget::setMarginVertical(int margin)
     m_margin.top = m_margin.bottom = margin;
     clearAutoMargins(m_htmlBox, true, false, true, false);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginTop(int margin)

@@ -37,16 +37,8 @@ protected:
     void perform(std::string_view steps)
     {
         for(const InputStep& step : parseSteps(steps)) {
-            if(step.verb == "move") {
-                Point to;
-                ASSERT_EQ(std::sscanf(step.rest.c_str(), "%d %d", &to.x, &to.y), 2) << step.rest;
-                (g_window.*(&WindowInput::fireMouseMove))(to);
-            } else if(step.verb == "press") {
-                (g_window.*(&WindowInput::pressMouseButton))(Fw::MouseLeftButton);
-            } else if(step.verb == "release") {
-                (g_window.*(&WindowInput::releaseMouseButton))(Fw::MouseLeftButton);
-            } else if(step.verb == "wheel") {
-                (g_window.*(&WindowInput::fireMouseWheel))(Fw::MouseWheelDown);
+            if(performPointerStep(step)) {
+                continue;
             } else if(step.verb == "key") {
                 InputEvent event;
                 event.reset(Fw::KeyPressInputEvent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,26 @@ inline std::vector<InputStep> parseSteps(std::string_view steps)
         steps = end == std::string_view::npos ? std::string_view() : steps.substr(end + 2);
     }
     return parsed;
+}
+
+// Performs a pointer step ("move X Y", "press", "release", "wheel") as the window makes it;
+// false for the other verbs, and for a move without two numbers.
+inline bool performPointerStep(const InputStep& step)
+{
+    if(step.verb == "move") {
+        Point to;
+        if(std::sscanf(step.rest.c_str(), "%d %d", &to.x, &to.y) != 2)
+            return false;
+        (g_window.*(&WindowInput::fireMouseMove))(to);
+    } else if(step.verb == "press")
+        (g_window.*(&WindowInput::pressMouseButton))(Fw::MouseLeftButton);
+    else if(step.verb == "release")
+        (g_window.*(&WindowInput::releaseMouseButton))(Fw::MouseLeftButton);
+    else if(step.verb == "wheel")
+        (g_window.*(&WindowInput::fireMouseWheel))(Fw::MouseWheelDown);
+    else
+        return false;
+    return true;
 }
 
 // A table row: the widgets, what the user does, and what the handlers heard.

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/support/htmldocumenttest.h"
+
+namespace {
+
+using HtmlSetters = HtmlDocumentTest;
+
+std::string rectOf(const UIWidgetPtr& widget)
+{
+    if(!widget)
+        return "missing";
+    const Rect& r = widget->getRect();
+    return fmt::format("{},{} {}x{}", r.x1, r.y1, r.width(), r.height());
+}
+
+// The script setters of margins and insets lay a document out again once the poll ends: a flex
+// row places its items again, and an inset set on a side that was auto places the box.
+TEST_F(HtmlSetters, MarginAndInsetSettersLayTheDocumentOutAgain)
+{
+    struct Case
+    {
+        const char* name;
+        const char* html;
+        const char* change; // `b` is the element changed
+        const char* rect;   // of `b` afterwards
+    };
+    constexpr const char* Row = "<style>div { display: block; }</style><html><div style='display: flex; width: 300px; height: 60px'>"
+                                "<div style='width: 50px; height: 50px'></div><div id='b' style='width: 50px; height: 50px'></div>"
+                                "</div></html>";
+    constexpr const char* Positioned = "<style>div { display: block; }</style><html><div style='position: relative; width: 300px; "
+                                       "height: 200px'><div id='b' style='position: absolute; width: 40%; height: 20px'></div>"
+                                       "</div></html>";
+    const std::vector<Case> cases{
+        {"setMarginHorizontal", Row, "b:setMarginHorizontal(10)", "60,0 50x50"},
+        {"setMargin", Row, "b:setMargin(5)", "55,5 50x50"},
+        {"setMarginVertical leaves the row's places", Row, "b:setMarginVertical(5)", "50,5 50x50"},
+        {"setLeft on a side that was auto", Positioned, "b:setLeft(30)", "30,0 120x20"},
+        {"setTop on a side that was auto", Positioned, "b:setTop(25)", "0,25 120x20"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t document = load(c.html);
+        ASSERT_GT(document, 0u);
+        for(int i = 0; i < 4; ++i)
+            poll();
+        g_lua.pushObject(find(document, "#b"));
+        g_lua.setGlobal("b");
+        run(c.change);
+        for(int i = 0; i < 4; ++i)
+            poll();
+        EXPECT_EQ(rectOf(find(document, "#b")), c.rect);
+        g_html.destroy(document);
+        poll();
+    }
+}
+
+} // namespace
