@@ -42,6 +42,9 @@ TEST_F(HtmlSetters, MarginAndInsetSettersLayTheDocumentOutAgain)
         {"setMarginVertical leaves the row's places", Row, "b:setMarginVertical(5)", "50,5 50x50"},
         {"setLeft on a side that was auto", Positioned, "b:setLeft(30)", "30,0 120x20"},
         {"setTop on a side that was auto", Positioned, "b:setTop(25)", "0,25 120x20"},
+        // The box is anchored again, now to the sides it has.
+        {"setRight on a side that was auto", Positioned, "b:setRight(30)", "150,0 120x20"},
+        {"setBottom on a side that was auto", Positioned, "b:setBottom(25)", "0,155 120x20"},
     };
     for(const Case& c : cases) {
         SCOPED_TRACE(c.name);
