@@ -83,6 +83,7 @@ void UIWidget::setMarginTop(int margin)
     m_margin.top = margin;
     clearAutoMargins(m_htmlBox, true, false, false, false);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginRight(int margin)
@@ -90,6 +91,7 @@ void UIWidget::setMarginRight(int margin)
     m_margin.right = margin;
     clearAutoMargins(m_htmlBox, false, true, false, false);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginBottom(int margin)
@@ -97,6 +99,7 @@ void UIWidget::setMarginBottom(int margin)
     m_margin.bottom = margin;
     clearAutoMargins(m_htmlBox, false, false, true, false);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginLeft(int margin)
@@ -104,6 +107,7 @@ void UIWidget::setMarginLeft(int margin)
     m_margin.left = margin;
     clearAutoMargins(m_htmlBox, false, false, false, true);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setPadding(int padding)

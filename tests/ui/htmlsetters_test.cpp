@@ -39,6 +39,7 @@ TEST_F(HtmlSetters, MarginAndInsetSettersLayTheDocumentOutAgain)
     const std::vector<Case> cases{
         {"setMarginHorizontal", Row, "b:setMarginHorizontal(10)", "60,0 50x50"},
         {"setMargin", Row, "b:setMargin(5)", "55,5 50x50"},
+        {"setMarginLeft", Row, "b:setMarginLeft(10)", "60,0 50x50"},
         {"setMarginVertical leaves the row's places", Row, "b:setMarginVertical(5)", "50,5 50x50"},
         {"setLeft on a side that was auto", Positioned, "b:setLeft(30)", "30,0 120x20"},
         {"setTop on a side that was auto", Positioned, "b:setTop(25)", "0,25 120x20"},
