@@ -107,6 +107,12 @@ void UIManager::mousePress(const InputEvent& event)
         const bool onHtml = pressed && pressed->isOnHtml();
         if(pressed && pressed->isDisabled())
             pressed = nullptr;
+        // A press of the other kind whose release never came (the window lost it) ends first,
+        // without a click: each kind hands on only its own.
+        if(onHtml && m_pressedWidgets.empty() && m_pressedWidget)
+            updatePressedWidget(nullptr, position, false);
+        else if(!onHtml && !m_pressedWidgets.empty())
+            updatePressedWidgets({}, position, false);
         if(onHtml)
             updatePressedWidgets(pressed ? targets : UIWidgetList{}, position, true);
         else

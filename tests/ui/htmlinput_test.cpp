@@ -201,6 +201,33 @@ TEST_F(HtmlInputTest, ADestroyedElementLeavesTheChains)
     finish(document);
 }
 
+// Presses made straight to the manager, as a window that lost a release would deliver them.
+TEST_F(HtmlInputTest, APressWhoseReleaseNeverCameEndsAtTheNextPress)
+{
+    const uint32_t document = show(Stacked);
+    run("plain = UIWidget.create() plain:setId('plain') g_ui.getRootWidget():addChild(plain) "
+        "plain:setRect({x = 400, y = 300, width = 50, height = 50}) watch(plain)");
+    const auto press = [](const Point& at) {
+        InputEvent event;
+        event.reset(Fw::MousePressInputEvent);
+        event.mouseButton = Fw::MouseLeftButton;
+        event.mousePosition = at;
+        g_ui.inputEvent(event);
+    };
+    press(Point(30, 30));
+    press(Point(410, 310));
+    EXPECT_FALSE(find(document, "#outer")->isPressed()) << "the elements' press ended";
+    EXPECT_EQ(g_ui.getPressedWidget(), widget("plain"));
+    press(Point(30, 30));
+    EXPECT_FALSE(widget("plain")->isPressed()) << "the plain widget's press ended";
+    EXPECT_TRUE(find(document, "#b")->isPressed());
+    EXPECT_EQ(eval<std::string>("return take()"),
+              "b press 30,30; a press 30,30; inner press 30,30; outer press 30,30; host press 30,30; plain press 410,310; "
+              "b press 30,30; a press 30,30; inner press 30,30; outer press 30,30; host press 30,30");
+    run("plain:destroy()");
+    finish(document);
+}
+
 TEST_F(HtmlInputTest, TheRootIsTheRelativeContainingBlock)
 {
     EXPECT_EQ(g_ui.getRootWidget()->getHtmlBox().position, PositionType::Relative);
