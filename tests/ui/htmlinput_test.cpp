@@ -118,6 +118,12 @@ TEST_F(HtmlInputTest, EveryElementUnderThePointerIsPressedHoveredAndClicked)
          "inner hover false; a hover false; b hover false"},
         {"moving from the document onto the host unhovers every element", Stacked, "move 30 30; lua take(); move 250 150",
          "outer hover false; inner hover false; a hover false; b hover false; host hover true"},
+        {"a click handler that destroys the document ends the clicks there", Stacked,
+         "move 30 30; press; lua outer.onClick = function() host:destroyChildren() note('cleared') end take(); release",
+         "b release; a release; inner release; outer release; host release; cleared"},
+        {"a hover handler that destroys the elements below it", Stacked,
+         "lua b.onHoverChange = function(self, h) note('b ' .. tostring(h)) a:destroy() inner:destroy() end; move 30 30",
+         "b true; outer hover true"},
     };
     for(const Case& c : cases) {
         SCOPED_TRACE(c.name);
