@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
-#include <string>
 #include <vector>
 
 #include "ui/support/htmldocumenttest.h"
@@ -10,14 +7,6 @@
 namespace {
 
 using HtmlSetters = HtmlDocumentTest;
-
-std::string rectOf(const UIWidgetPtr& widget)
-{
-    if(!widget)
-        return "missing";
-    const Rect& r = widget->getRect();
-    return fmt::format("{},{} {}x{}", r.x1, r.y1, r.width(), r.height());
-}
 
 // The script setters of margins and insets lay a document out again once the poll ends: a flex
 // row places its items again, and an inset set on a side that was auto places the box.
@@ -28,7 +17,7 @@ TEST_F(HtmlSetters, MarginAndInsetSettersLayTheDocumentOutAgain)
         const char* name;
         const char* html;
         const char* change; // `b` is the element changed
-        const char* rect;   // of `b` afterwards
+        Rect rect;          // of `b` afterwards
     };
     constexpr const char* Row = "<style>div { display: block; }</style><html><div style='display: flex; width: 300px; height: 60px'>"
                                 "<div style='width: 50px; height: 50px'></div><div id='b' style='width: 50px; height: 50px'></div>"
@@ -37,15 +26,15 @@ TEST_F(HtmlSetters, MarginAndInsetSettersLayTheDocumentOutAgain)
                                        "height: 200px'><div id='b' style='position: absolute; width: 40%; height: 20px'></div>"
                                        "</div></html>";
     const std::vector<Case> cases{
-        {"setMarginHorizontal", Row, "b:setMarginHorizontal(10)", "60,0 50x50"},
-        {"setMargin", Row, "b:setMargin(5)", "55,5 50x50"},
-        {"setMarginLeft", Row, "b:setMarginLeft(10)", "60,0 50x50"},
-        {"setMarginVertical leaves the row's places", Row, "b:setMarginVertical(5)", "50,5 50x50"},
-        {"setLeft on a side that was auto", Positioned, "b:setLeft(30)", "30,0 120x20"},
-        {"setTop on a side that was auto", Positioned, "b:setTop(25)", "0,25 120x20"},
+        {"setMarginHorizontal", Row, "b:setMarginHorizontal(10)", Rect(60, 0, 50, 50)},
+        {"setMargin", Row, "b:setMargin(5)", Rect(55, 5, 50, 50)},
+        {"setMarginLeft", Row, "b:setMarginLeft(10)", Rect(60, 0, 50, 50)},
+        {"setMarginVertical leaves the row's places", Row, "b:setMarginVertical(5)", Rect(50, 5, 50, 50)},
+        {"setLeft on a side that was auto", Positioned, "b:setLeft(30)", Rect(30, 0, 120, 20)},
+        {"setTop on a side that was auto", Positioned, "b:setTop(25)", Rect(0, 25, 120, 20)},
         // The box is anchored again, now to the sides it has.
-        {"setRight on a side that was auto", Positioned, "b:setRight(30)", "150,0 120x20"},
-        {"setBottom on a side that was auto", Positioned, "b:setBottom(25)", "0,155 120x20"},
+        {"setRight on a side that was auto", Positioned, "b:setRight(30)", Rect(150, 0, 120, 20)},
+        {"setBottom on a side that was auto", Positioned, "b:setBottom(25)", Rect(0, 155, 120, 20)},
     };
     for(const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,7 +47,9 @@ TEST_F(HtmlSetters, MarginAndInsetSettersLayTheDocumentOutAgain)
         run(c.change);
         for(int i = 0; i < 4; ++i)
             poll();
-        EXPECT_EQ(rectOf(find(document, "#b")), c.rect);
+        const UIWidgetPtr b = find(document, "#b");
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->getRect(), c.rect);
         g_html.destroy(document);
         poll();
     }
