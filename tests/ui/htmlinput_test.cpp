@@ -20,16 +20,12 @@ protected:
     void SetUp() override
     {
         HtmlDocumentTest::SetUp();
-        g_window.setInputEventCallback([](const InputEvent& event) { g_ui.inputEvent(event); });
-        g_ui.resize(Size(800, 600));
-        // Away from the documents until a case moves it.
-        (g_window.*(&WindowInput::fireMouseMove))(Point(799, 599));
+        routeWindowInput();
         run(InputSceneScript);
     }
     void TearDown() override
     {
-        (g_window.*(&WindowInput::fireMouseMove))(Point(799, 599));
-        g_window.setInputEventCallback(nullptr);
+        stopWindowInput();
         HtmlDocumentTest::TearDown();
     }
 

@@ -23,14 +23,12 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        g_window.setInputEventCallback([](const InputEvent& event) { g_ui.inputEvent(event); });
-        g_ui.resize(Size(800, 600));
+        routeWindowInput();
         run(InputSceneScript);
     }
     void TearDown() override
     {
-        (g_window.*(&WindowInput::fireMouseMove))(Point(799, 599));
-        g_window.setInputEventCallback(nullptr);
+        stopWindowInput();
         UITest::TearDown();
     }
 

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/platformwindow.h"
+#include "ui/uimanager.h"
 
 // The window's own event composition, the part the X11 layer calls for each native event.
 struct WindowInput : PlatformWindow
@@ -16,6 +18,21 @@ struct WindowInput : PlatformWindow
     using PlatformWindow::releaseMouseButton;
     using PlatformWindow::setModifiers;
 };
+
+// The window's input goes to g_ui as the application delivers it, over an 800 x 600 root; the
+// pointer starts and ends away from every widget.
+inline void routeWindowInput()
+{
+    g_window.setInputEventCallback([](const InputEvent& event) { g_ui.inputEvent(event); });
+    g_ui.resize(Size(800, 600));
+    (g_window.*(&WindowInput::fireMouseMove))(Point(799, 599));
+}
+
+inline void stopWindowInput()
+{
+    (g_window.*(&WindowInput::fireMouseMove))(Point(799, 599));
+    g_window.setInputEventCallback(nullptr);
+}
 
 // Script helpers for the input tests: box(id, parent, x, y, w, h) makes a widget under the parent
 // (the root when nil) whose handlers note what they hear; answers['id event'] = true makes that
