@@ -23,7 +23,7 @@ void UIManager::init()
 {
     m_rootWidget = makeRecycled<UIWidget>();
     m_rootWidget->setId("root");
-    // The containing block of absolute boxes that no positioned element holds.
+    // The containing block of absolute boxes that have no positioned ancestor.
     m_rootWidget->setPositionType(PositionType::Relative);
     m_mouseReceiver = m_rootWidget;
     m_keyboardReceiver = m_rootWidget;
@@ -41,6 +41,8 @@ void UIManager::terminate()
     m_pressedWidget = nullptr;
     m_destroyedWidgets.clear();
     m_checkEvent = nullptr;
+    m_hoveredWidgets.clear();
+    m_pressedWidgets.clear();
     m_hoveredText.clear();
     clearStyles();
 }
@@ -102,9 +104,19 @@ void UIManager::mousePress(const InputEvent& event)
 
     if(event.mouseButton == Fw::MouseLeftButton && !receiver->isHidden()) {
         UIWidgetPtr pressed = receiver->recursiveGetChildByPos(position, false);
+        const bool onHtml = pressed && pressed->isOnHtml();
         if(pressed && pressed->isDisabled())
             pressed = nullptr;
-        updatePressedWidget(pressed, position, true);
+        // A press of the other kind whose release never came (the window lost it) ends first,
+        // without a click: each kind hands on only its own.
+        if(onHtml && m_pressedWidgets.empty() && m_pressedWidget)
+            updatePressedWidget(nullptr, position, false);
+        else if(!onHtml && !m_pressedWidgets.empty())
+            updatePressedWidgets({}, position, false);
+        if(onHtml)
+            updatePressedWidgets(pressed ? targets : UIWidgetList{}, position, true);
+        else
+            updatePressedWidget(pressed, position, true);
     }
     for(const UIWidgetPtr& widget : targets) {
         widget->recursiveFocus(Fw::MouseFocusReason);
@@ -130,7 +142,12 @@ void UIManager::mouseRelease(const InputEvent& event)
             if(widget->onMouseRelease(position, event.mouseButton))
                 break;
     }
-    if(m_pressedWidget && leftButton)
+    if(!leftButton)
+        return;
+    // The chain ends even when its first element was destroyed meanwhile.
+    if(!m_pressedWidgets.empty())
+        updatePressedWidgets({}, position, !dragHandled);
+    else if(m_pressedWidget)
         updatePressedWidget(nullptr, position, !dragHandled);
 }
 
@@ -181,6 +198,58 @@ void UIManager::updatePressedWidget(const UIWidgetPtr& newPressed, const Point& 
         newPressed->updateState(Fw::PressedState);
     if(oldPressed)
         oldPressed->updateState(Fw::PressedState);
+}
+
+namespace {
+
+bool holds(const std::vector<UIWidgetPtr>& widgets, const UIWidgetPtr& widget)
+{
+    return std::find(widgets.begin(), widgets.end(), widget) != widgets.end();
+}
+
+} // namespace
+
+// The chains hold every target, but only the elements of a document take their hover, press and
+// click from them; the other widgets there (the root, a document's host) keep the rules of the
+// single hovered and pressed widget.
+void UIManager::updatePressedWidgets(UIWidgetList newPressed, const Point& clickPos, bool fireClicks)
+{
+    const UIWidgetList oldPressed = std::exchange(m_pressedWidgets, std::move(newPressed));
+    const UIWidgetPtr oldFirst = std::exchange(m_pressedWidget, m_pressedWidgets.empty() ? nullptr : m_pressedWidgets.front());
+    // Handlers run below may change the chain: each walk is over a copy.
+    const UIWidgetList pressed = m_pressedWidgets;
+    for(const UIWidgetPtr& widget : pressed)
+        if(!widget->isDisabled())
+            widget->updateState(Fw::PressedState, true);
+    for(auto it = oldPressed.rbegin(); it != oldPressed.rend(); ++it) {
+        const UIWidgetPtr& widget = *it;
+        if(widget->isDestroyed() || (!widget->isOnHtml() && widget != oldFirst))
+            continue;
+        if(fireClicks && !widget->isDisabled() && widget->containsPoint(clickPos))
+            widget->onClick(clickPos);
+        widget->updateState(Fw::PressedState, holds(m_pressedWidgets, widget));
+    }
+}
+
+void UIManager::updateHoveredWidgets(UIWidgetList newHovered)
+{
+    const UIWidgetList oldHovered = std::exchange(m_hoveredWidgets, std::move(newHovered));
+    const UIWidgetList hovered = m_hoveredWidgets;
+    for(auto it = oldHovered.rbegin(); it != oldHovered.rend(); ++it) {
+        const UIWidgetPtr& widget = *it;
+        if(widget->isOnHtml() && !holds(hovered, widget)) {
+            widget->updateState(Fw::HoverState, false);
+            if(!widget->isDestroyed())
+                widget->onHoverChange(false);
+        }
+    }
+    for(const UIWidgetPtr& widget : hovered) {
+        if(widget->isOnHtml() && !widget->isDisabled() && !holds(oldHovered, widget)) {
+            widget->updateState(Fw::HoverState, true);
+            if(!widget->isDestroyed())
+                widget->onHoverChange(true);
+        }
+    }
 }
 
 bool UIManager::updateDraggingWidget(const UIWidgetPtr& draggingWidget, const std::optional<Point>& clickedPos)
@@ -245,21 +314,34 @@ void UIManager::computeHoveredWidget()
     m_hoverUpdatePending = false;
     if(!m_rootWidget)
         return;
-    UIWidgetPtr hovered = m_rootWidget->recursiveGetChildByPos(g_window.getMousePosition(), false);
-    if(hovered && hovered->isDisabled())
+    const Point position = g_window.getMousePosition();
+    UIWidgetPtr hovered = m_rootWidget->recursiveGetChildByPos(position, false);
+    // Over a document every element under the pointer is hovered, not only the topmost; off it,
+    // none is.
+    if(hovered && hovered->isOnHtml())
+        updateHoveredWidgets(collectMouseTargets(m_mouseReceiver, position));
+    else if(!m_hoveredWidgets.empty())
+        updateHoveredWidgets({});
+    // The chain's handlers may have destroyed the candidate, or the manager itself.
+    if(!m_rootWidget)
+        return;
+    if(hovered && (hovered->isDisabled() || hovered->isDestroyed()))
         hovered = nullptr;
     if(hovered == m_hoveredWidget)
         return;
 
+    // An element of a document has its hover from the chain.
     const UIWidgetPtr oldHovered = std::exchange(m_hoveredWidget, hovered);
     if(oldHovered) {
-        oldHovered->updateState(Fw::HoverState);
-        oldHovered->onHoverChange(false);
+        if(!oldHovered->isOnHtml()) {
+            oldHovered->updateState(Fw::HoverState);
+            oldHovered->onHoverChange(false);
+        }
         if(oldHovered->hasEventListener(EVENT_TEXT_HOVER) && !m_hoveredText.empty())
             oldHovered->onTextHoverChange(std::exchange(m_hoveredText, {}), false);
     }
     // The old one's handlers may have destroyed the new one or moved the hover on.
-    if(hovered && hovered == m_hoveredWidget && !hovered->isDestroyed()) {
+    if(hovered && hovered == m_hoveredWidget && !hovered->isDestroyed() && !hovered->isOnHtml()) {
         hovered->updateState(Fw::HoverState);
         hovered->onHoverChange(true);
     }
@@ -310,6 +392,11 @@ void UIManager::onWidgetDestroy(const UIWidgetPtr& widget)
     }
     if(widget == m_draggingWidget)
         updateDraggingWidget(nullptr, std::nullopt);
+    // Its node is gone by now, so whether it was an element no longer shows: any widget leaves
+    // the chains, which hold plain widgets too.
+    for(UIWidgetList* chain : {&m_pressedWidgets, &m_hoveredWidgets})
+        if(const auto it = std::find(chain->begin(), chain->end(), widget); it != chain->end())
+            chain->erase(it);
     scheduleLeftoverCheck(widget);
 }
 

@@ -99,6 +99,10 @@ private:
     UIWidgetList collectMouseTargets(const UIWidgetPtr& receiver, const Point& position) const;
 
     void updatePressedWidget(const UIWidgetPtr& newPressed, const Point& clickPos, bool fireClicks);
+    // The press chain of an HTML document: every element under the pointer is pressed and clicked.
+    void updatePressedWidgets(UIWidgetList newPressed, const Point& clickPos, bool fireClicks);
+    // The hover chain of an HTML document: every element under the pointer is hovered.
+    void updateHoveredWidgets(UIWidgetList newHovered);
     // True when the old dragging widget's leave handled the event or the new one took the drag.
     // Without a position (the dragged widget was destroyed) no drop target is sought.
     bool updateDraggingWidget(const UIWidgetPtr& draggingWidget, const std::optional<Point>& clickedPos);
@@ -123,6 +127,8 @@ private:
     UIWidgetPtr m_draggingWidget;
     UIWidgetPtr m_hoveredWidget;
     UIWidgetPtr m_pressedWidget;
+    UIWidgetList m_hoveredWidgets;
+    UIWidgetList m_pressedWidgets;
     bool m_hoverUpdatePending{false};
     bool m_drawDebugBoxes{false};
     bool m_hoverTextUpdatePending{false};

@@ -179,7 +179,9 @@ public:
     UIWidgetList recursiveGetChildrenByStyleName(std::string_view styleName) const;
 
     // States: the mask is recomputed from the tree, the flags and the UI manager's pointer state.
-    void updateState(Fw::WidgetState state);
+    // The hover and pressed states of a widget built from HTML are the status given: the manager
+    // keeps a chain of such widgets under the pointer.
+    void updateState(Fw::WidgetState state, bool htmlStatus = false);
     void updateStates();
     void updateChildrenIndexStates();
     bool hasState(Fw::WidgetState state) const;
@@ -206,7 +208,11 @@ public:
     bool isPhantom() const { return hasFlag(FlagPhantom); }
     bool isDraggable() const { return hasFlag(FlagDraggable); }
     bool isDestroyed() const { return hasFlag(FlagDestroyed); }
-    bool isClipping() const { return hasFlag(FlagClipping); }
+    // An element of a document that scrolls or clips does so whatever its clipping flag says.
+    bool isClipping() const
+    {
+        return hasFlag(FlagClipping) || ((m_overflow == OverflowScroll || m_overflow == OverflowClip) && isOnHtml());
+    }
     bool isFirstOnStyle() const { return hasFlag(FlagFirstOnStyle); }
 
     // State and behaviour setters.
@@ -781,9 +787,9 @@ private:
     void internalDestroy(const UIWidgetPtr& self, bool firstTime);
     void callDestroyHandler();
     void chooseSource();
-    bool computeState(Fw::WidgetState state) const;
+    bool computeState(Fw::WidgetState state, bool htmlStatus = false) const;
     // The states of the wanted mask that are set, as computeState gives each.
-    uint32_t computeStates(uint32_t wanted) const;
+    uint32_t computeStates(uint32_t wanted, bool htmlStatus = false) const;
     // As updateState on each state of the mask in turn, from the lowest one.
     void updateStatesIn(uint32_t mask);
     // Active, disabled and hidden follow the parent's.

@@ -31,7 +31,9 @@ bool UIWidget::refusesChild(const UIWidgetPtr& child, std::string_view verb) con
         g_logger.traceWarning(fmt::format("attempt to {} a null child into a UIWidget", verb));
         return true;
     }
-    if(child->isDestroyed()) {
+    // Only adding refuses a destroyed child: one inserted stays inert, and its parent's
+    // destruction lets it go.
+    if(verb == "add" && child->isDestroyed()) {
         g_logger.traceWarning(fmt::format("attempt to {} a destroyed child into a UIWidget", verb));
         return true;
     }

@@ -141,8 +141,10 @@ void UIWidget::setPixelInset(int side, int value)
     SizeRule& inset = getHtmlBox().insets[side];
     inset.unit = SizeUnit::Px;
     inset.value = value;
-    updateLayout();
+    // The display pass places the box again: a side that was auto has no margin to turn into.
     scheduleHtmlUpdate(HtmlPass::Size);
+    scheduleHtmlUpdate(HtmlPass::Display);
+    updateLayout();
 }
 
 void UIWidget::setPositionType(PositionType type)

@@ -126,7 +126,10 @@ void UIWidget::drawChildren(const Rect& visibleRect, DrawPoolType drawPane)
         return;
     for(const UIWidgetPtr& child : m_children) {
         if(!child || !child->isExplicitlyVisible() || child->m_opacity <= MinVisibleAlpha
-           || child->m_display == DisplayNone || !child->getRect().isValid())
+           || child->m_display == DisplayNone)
+            continue;
+        // An HTML element with an empty box still draws its children, which may overflow it.
+        if(!child->isOnHtml() && !child->getRect().isValid())
             continue;
         const Rect& childRect = child->getRect();
         Rect childVisibleRect = visibleRect.intersection(childRect);

@@ -59,6 +59,7 @@ void UIWidget::setMargin(int margin)
     m_margin.setAll(margin);
     clearAutoMargins(m_htmlBox, true, true, true, true);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginHorizontal(int margin)
@@ -66,6 +67,7 @@ void UIWidget::setMarginHorizontal(int margin)
     m_margin.left = m_margin.right = margin;
     clearAutoMargins(m_htmlBox, false, true, false, true);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginVertical(int margin)
@@ -73,6 +75,7 @@ void UIWidget::setMarginVertical(int margin)
     m_margin.top = m_margin.bottom = margin;
     clearAutoMargins(m_htmlBox, true, false, true, false);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginTop(int margin)
@@ -80,6 +83,7 @@ void UIWidget::setMarginTop(int margin)
     m_margin.top = margin;
     clearAutoMargins(m_htmlBox, true, false, false, false);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginRight(int margin)
@@ -87,6 +91,7 @@ void UIWidget::setMarginRight(int margin)
     m_margin.right = margin;
     clearAutoMargins(m_htmlBox, false, true, false, false);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginBottom(int margin)
@@ -94,6 +99,7 @@ void UIWidget::setMarginBottom(int margin)
     m_margin.bottom = margin;
     clearAutoMargins(m_htmlBox, false, false, true, false);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setMarginLeft(int margin)
@@ -101,6 +107,7 @@ void UIWidget::setMarginLeft(int margin)
     m_margin.left = margin;
     clearAutoMargins(m_htmlBox, false, false, false, true);
     updateParentLayout();
+    scheduleParentHtmlUpdate();
 }
 
 void UIWidget::setPadding(int padding)

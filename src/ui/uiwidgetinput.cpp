@@ -70,9 +70,9 @@ bool UIWidget::collectMouseTargets(const Point& position, UIWidgetList& widgets,
     if(checkOwnRect && !containsPoint(position))
         return childTookIt;
     widgets.push_back(self());
-    // A phantom widget is told of the event but lets it through to what lies below, unless it
-    // can be dragged.
-    return !isPhantom() || isDraggable() || childTookIt;
+    // A phantom widget, or an element of an HTML document, is told of the event but lets it
+    // through to what lies below, unless it can be dragged.
+    return (!isPhantom() && !isOnHtml()) || isDraggable() || childTookIt;
 }
 
 bool UIWidget::collectMouseMoveTargets(const Point& position, const Point& moved, UIWidgetList& widgets)

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "foundation/log/logger.h"
-#include "foundation/memory/recycledblocks.h"
 #include "foundation/text/stringutils.h"
 #include "lua/luainterface.h"
+#include "ui/uimanager.h"
 #include "ui/uiwidget.h"
 
 namespace {
@@ -55,9 +55,21 @@ void UIWidget::createVerticalScrollBar()
     if(const UIWidgetPtr existing = rarePart().verticalScrollBar.lock(); existing && existing->getParent() == m_parent)
         return;
 
-    // A plain widget for as long as widgets cannot be made from the "VerticalScrollBar" style;
-    // the bar's script class then answers the calls below.
-    const auto bar = makeRecycled<UIWidget>();
+    // The bar's look and its script class, which answers the calls below, come from its style.
+    const UIWidgetPtr self = this->self();
+    UIWidgetPtr bar;
+    try {
+        bar = g_ui.createWidget("VerticalScrollBar", nullptr);
+    } catch(const std::exception& e) {
+        g_logger.error(fmt::format("unable to create the vertical scroll bar of widget '{}': {}", m_id, e.what()));
+        return;
+    }
+    // Its scripts may have destroyed it, or this widget, or taken this widget from its parent.
+    if(bar->isDestroyed() || isDestroyed() || !m_parent) {
+        if(!bar->isDestroyed())
+            bar->destroy();
+        return;
+    }
     rarePart().verticalScrollBar = bar;
     if(bar->getDisplay() != m_display)
         bar->setDisplay(m_display);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "ui/html/htmlnode.h"
 #include "ui/layout/uilayout.h"
 #include "ui/uimanager.h"
 #include "ui/uiwidget.h"
@@ -104,7 +105,7 @@ bool UIWidget::inheritedState(Fw::WidgetState state) const
     return above;
 }
 
-uint32_t UIWidget::computeStates(uint32_t wanted) const
+uint32_t UIWidget::computeStates(uint32_t wanted, bool htmlStatus) const
 {
     uint32_t states = 0;
     const auto add = [&](Fw::WidgetState state, const auto& value) {
@@ -114,8 +115,9 @@ uint32_t UIWidget::computeStates(uint32_t wanted) const
     const UIWidget* parent = m_parent.get();
     add(Fw::ActiveState, [&] { return inheritedState(Fw::ActiveState); });
     add(Fw::FocusState, [&] { return parent && parent->m_focusedChild.get() == this; });
-    add(Fw::HoverState, [&] { return g_ui.getHoveredWidget().get() == this && !isDisabled(); });
-    add(Fw::PressedState, [&] { return g_ui.getPressedWidget().get() == this; });
+    const bool onHtml = isOnHtml();
+    add(Fw::HoverState, [&] { return onHtml ? htmlStatus : g_ui.getHoveredWidget().get() == this && !isDisabled(); });
+    add(Fw::PressedState, [&] { return onHtml ? htmlStatus : g_ui.getPressedWidget().get() == this; });
     add(Fw::DisabledState, [&] { return inheritedState(Fw::DisabledState); });
     add(Fw::FirstState, [&] { return parent && m_childIndex == 1; });
     add(Fw::MiddleState, [&] { return !parent || (m_childIndex != 1 && m_childIndex != parent->getChildCount()); });
@@ -131,20 +133,20 @@ uint32_t UIWidget::computeStates(uint32_t wanted) const
     return states | (m_states & wanted & ~Computed);
 }
 
-bool UIWidget::computeState(Fw::WidgetState state) const
+bool UIWidget::computeState(Fw::WidgetState state, bool htmlStatus) const
 {
     // A mask of several states, or of none, is no state to compute.
     const auto bits = static_cast<uint32_t>(state);
     if(state == Fw::InvalidState || !std::has_single_bit(bits))
         return hasState(state);
-    return computeStates(bits) != 0;
+    return computeStates(bits, htmlStatus) != 0;
 }
 
-void UIWidget::updateState(Fw::WidgetState state)
+void UIWidget::updateState(Fw::WidgetState state, bool htmlStatus)
 {
     if(isDestroyed() || state == Fw::InvalidState || state == Fw::CheckedState || state == Fw::OnState)
         return;
-    const bool newStatus = computeState(state);
+    const bool newStatus = computeState(state, htmlStatus);
     if(newStatus != hasState(state))
         changeState(state, newStatus);
 }
@@ -167,6 +169,9 @@ void UIWidget::changeState(Fw::WidgetState state, bool newStatus)
         m_states &= ~static_cast<uint32_t>(state);
     if(m_states == oldStates)
         return;
+    // Selector queries for ":hover" read the node.
+    if(state == Fw::HoverState && isOnHtml())
+        getHtmlNode()->hovered = newStatus;
 
     updateStyle();
     if(isDestroyed())

@@ -5,6 +5,7 @@
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
 #include "support/goldenimage.h"
+#include "ui/html/cssmatch.h"
 #include "ui/html/htmlmanager.h"
 #include "ui/support/showwidget.h"
 #include "ui/support/texttest.h"
@@ -83,6 +84,26 @@ TEST_F(HtmlDocumentGoldenTest, TextWrapsInItsElementAndTakesItsColour)
         g_dispatcher.poll();
     showWidget(m_root);
     EXPECT_TRUE(golden::matches(screen(), "tests/ui/golden/htmltext.png", 0));
+}
+
+// An element whose box is empty still draws its children: a 0 x 0 div holding a red 50 x 50 one.
+TEST_F(HtmlDocumentGoldenTest, AnElementWithAnEmptyBoxStillDrawsItsChildren)
+{
+    m_dir.write("modules/m/empty.html",
+                "<html><div style='display: block; overflow: visible; width: 100px; height: 100px'>"
+                "<div id='empty' style='display: block; width: 0px; height: 0px'>"
+                "<div style='display: block; width: 50px; height: 50px; background-color: #ff0000'></div></div></div></html>");
+    m_root = std::make_shared<UIWidget>();
+    m_root->setRect(Rect(0, 0, Width, Height));
+    const uint32_t document = g_html.load("m", "empty.html", m_root);
+    ASSERT_GT(document, 0u);
+    for(int i = 0; i < 4; ++i)
+        g_dispatcher.poll();
+    ASSERT_FALSE(css::querySelector(g_html.findDocument(document)->root, "#empty")->widget->getRect().isValid());
+    showWidget(m_root);
+    const auto [inside, outside] = countColor(Rect(0, 0, Width, Height), gltest::Rgba{255, 0, 0, 255});
+    EXPECT_EQ(inside, 2500);
+    EXPECT_EQ(outside, 0);
 }
 
 } // namespace

@@ -126,6 +126,19 @@ TEST_F(HtmlDocuments, StyleEntriesThatRunLuaAreDroppedFromDocumentStyles)
     EXPECT_EQ(find(id, "div")->getHeight(), 77);
 }
 
+TEST_F(HtmlDocuments, ClassNamesSeparatedByAnyBlankEachMergeTheirStyle)
+{
+    write("/ui/faint.zrui", "Faint < UIWidget\n  opacity: 0.5\n");
+    ASSERT_TRUE(g_ui.importStyle("/ui/faint"));
+    for(const char* separator : {" ", "\t", "\n", "\r\n", " \f "}) {
+        const uint32_t id = load(std::string("<html><div class='unknown") + separator + "Big" + separator + "Faint'></div></html>");
+        const UIWidgetPtr div = find(id, "div");
+        ASSERT_TRUE(div);
+        EXPECT_EQ(fmt::format("{} {}", div->getHeight(), div->getOpacity()), "77 0.5") << int(separator[0]);
+        g_html.destroy(id);
+    }
+}
+
 TEST(HtmlBuilder, ElementsMapToStyleNames)
 {
     const struct

@@ -23,30 +23,20 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        g_window.setInputEventCallback([](const InputEvent& event) { g_ui.inputEvent(event); });
-        g_ui.resize(Size(800, 600));
+        routeWindowInput();
         run(InputSceneScript);
     }
     void TearDown() override
     {
-        (g_window.*(&WindowInput::fireMouseMove))(Point(799, 599));
-        g_window.setInputEventCallback(nullptr);
+        stopWindowInput();
         UITest::TearDown();
     }
 
     void perform(std::string_view steps)
     {
         for(const InputStep& step : parseSteps(steps)) {
-            if(step.verb == "move") {
-                Point to;
-                ASSERT_EQ(std::sscanf(step.rest.c_str(), "%d %d", &to.x, &to.y), 2) << step.rest;
-                (g_window.*(&WindowInput::fireMouseMove))(to);
-            } else if(step.verb == "press") {
-                (g_window.*(&WindowInput::pressMouseButton))(Fw::MouseLeftButton);
-            } else if(step.verb == "release") {
-                (g_window.*(&WindowInput::releaseMouseButton))(Fw::MouseLeftButton);
-            } else if(step.verb == "wheel") {
-                (g_window.*(&WindowInput::fireMouseWheel))(Fw::MouseWheelDown);
+            if(performPointerStep(step)) {
+                continue;
             } else if(step.verb == "key") {
                 InputEvent event;
                 event.reset(Fw::KeyPressInputEvent);

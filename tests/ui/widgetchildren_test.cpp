@@ -88,7 +88,6 @@ TEST_F(WidgetChildrenTest, RefusedChildrenLeaveTheTreeAsItWas)
         {"p:addChild(dead)", "attempt to add a destroyed child into a UIWidget"},
         {"p:insertChild(1, nil)", "attempt to insert a null child into a UIWidget"},
         {"p:insertChild(1, c1)", "attempt to insert a child again into a UIWidget"},
-        {"p:insertChild(1, dead)", "attempt to insert a destroyed child into a UIWidget"},
         {"p:addChild(p)", "attempt to add a widget into its own subtree"},
         {"c1:addChild(p)", "attempt to add a widget into its own subtree"},
         {"grand:insertChild(1, p)", "attempt to insert a widget into its own subtree"},
@@ -101,6 +100,17 @@ TEST_F(WidgetChildrenTest, RefusedChildrenLeaveTheTreeAsItWas)
         EXPECT_EQ(logged(c.expected), before + 1) << c.script;
         EXPECT_EQ(text("order(p) .. ' ' .. order(c1) .. ' ' .. tostring(p:getParent())"), "c1:1 c2:2 g:1 nil") << c.script;
     }
+}
+
+// Unlike adding, inserting takes a destroyed child; it stays inert there, and the parent's own
+// destruction lets it go.
+TEST_F(WidgetChildrenTest, InsertingTakesADestroyedChild)
+{
+    run("make(2) dead = UIWidget.create() dead:setId('dead') dead:destroy() p:insertChild(2, dead)");
+    EXPECT_EQ(text("order(p) .. ' ' .. tostring(dead:getParent() == p) .. ' ' .. tostring(dead:isDestroyed())"),
+              "c1:1 dead:2 c2:3 true true");
+    run("p:destroy()");
+    EXPECT_EQ(text("tostring(dead:getParent()) .. ' ' .. p:getChildCount()"), "nil 0");
 }
 
 TEST_F(WidgetChildrenTest, MovingChildrenRenumbersThem)

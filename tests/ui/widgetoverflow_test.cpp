@@ -1,22 +1,34 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string_view>
 #include <vector>
 
+#include "foundation/zrml/zrmldocument.h"
+#include "ui/html/htmlnode.h"
 #include "ui/support/layouttest.h"
+#include "ui/uimanager.h"
+#include "ui/uiwidget.h"
 
 namespace {
 
-// Scroll bars answer the two calls through their script class; here every widget does.
+// Scroll bars are made from their style and answer the two calls through their script class;
+// here the style is a plain widget and every widget answers them.
 class WidgetOverflowTest : public UILayoutTest
 {
 protected:
     void SetUp() override
     {
         UILayoutTest::SetUp();
+        importStyles("VerticalScrollBar < UIWidget\n");
         run(R"(
             function UIWidget:setStep(step) self.step = step end
             function UIWidget:setPixelsScroll(on) self.pixels = on end
         )");
+    }
+    static void importStyles(std::string_view text)
+    {
+        g_ui.importStylesFromDocument(ZRMLDocument::parseText(text, "scrollbar.zrui"));
     }
 };
 
@@ -76,4 +88,50 @@ TEST_F(WidgetOverflowTest, AWidgetWithoutParentGetsNoScrollBar)
     run("w = UIWidget.create() w:setOverflow('scroll')");
     EXPECT_EQ(logged("has no parent to hold its vertical scroll bar"), 1);
     EXPECT_EQ(text("w:getOverflow() .. ' ' .. tostring(w:isClipping()) .. ' ' .. w:getChildCount()"), "2 true 0");
+}
+
+TEST_F(WidgetOverflowTest, TheScrollBarIsMadeFromItsStyleAndClass)
+{
+    run(R"(
+        UITestScrollBar = {}
+        function UITestScrollBar.create()
+            local bar = UIWidget.create()
+            bar.setStep = function(self, step) record('step', step) end
+            bar.setPixelsScroll = function(self, on) record('pixels', tostring(on)) end
+            return bar
+        end
+    )");
+    importStyles("VerticalScrollBar < UITestScrollBar\n"
+                 "  width: 13\n"
+                 "  background-color: #ff0000\n"
+                 "  @onSetup: record('setup', self:getWidth())\n");
+    run("make(2) c1:setOverflow('scroll') bar = p:getChildByIndex(2)");
+    EXPECT_EQ(text("take()"), "setup 13; step 48; pixels true");
+    EXPECT_EQ(text("bar:getStyleName() .. ' ' .. bar:getWidth()"), "VerticalScrollBar 13");
+    EXPECT_EQ(widget("bar")->getBackgroundColor(), Color("#ff0000"));
+}
+
+TEST_F(WidgetOverflowTest, WithoutItsStyleNoScrollBarIsMade)
+{
+    g_ui.clearStyles();
+    run("make(2) c1:setOverflow('scroll')");
+    EXPECT_EQ(logged("unable to create the vertical scroll bar of widget 'c1'"), 1);
+    EXPECT_EQ(text("p:getChildCount() .. ' ' .. c1:getOverflow() .. ' ' .. tostring(c1:isClipping())"), "2 2 true");
+}
+
+TEST_F(WidgetOverflowTest, AnElementThatScrollsOrClipsClipsWithoutItsFlag)
+{
+    for(const char* mode : {"scroll", "clip", "hidden"}) {
+        for(const bool onHtml : {true, false}) {
+            const auto widget = std::make_shared<UIWidget>();
+            if(onHtml)
+                widget->setHtmlNode(HtmlNode::create(), 0);
+            const auto parent = std::make_shared<UIWidget>();
+            parent->addChild(widget);
+            widget->setOverflow(mode);
+            widget->setClipping(false);
+            EXPECT_EQ(widget->isClipping(), onHtml && std::string_view(mode) != "hidden") << mode << " " << onHtml;
+            parent->destroy();
+        }
+    }
 }

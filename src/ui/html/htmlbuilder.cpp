@@ -198,7 +198,7 @@ void HtmlManager::buildWidget(const UIWidgetPtr& widget, const HtmlNodePtr& node
             continue;
         }
         if(name == "class") {
-            for(const std::string& word : stdext::split(value, " "))
+            for(const std::string& word : stdext::split(value, HtmlClassSeparators))
                 if(const ZRMLNodePtr style = g_ui.getStyle(word))
                     widget->mergeStyle(style);
             continue;

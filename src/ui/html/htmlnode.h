@@ -17,6 +17,9 @@ using HtmlNodeWeakPtr = std::weak_ptr<HtmlNode>;
 
 enum class HtmlNodeType : int32_t { Element = 0, Text = 1, Comment = 2, Declaration = 3 };
 
+// The blanks that separate the words of a "class" attribute.
+constexpr std::string_view HtmlClassSeparators = " \t\n\f\r";
+
 // One CSS property's value in a node's style categories.
 struct StyleEntry
 {

@@ -169,7 +169,7 @@ private:
             }
             std::string decoded = decodeHtmlEntities(value);
             if(name == "class")
-                for(std::string& word : stdext::split(decoded, " \t\n\f\r"))
+                for(std::string& word : stdext::split(decoded, HtmlClassSeparators))
                     element.classes.push_back(std::move(word));
             element.setAttr(name, std::move(decoded));
         }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/platformwindow.h"
+#include "ui/uimanager.h"
 
 // The window's own event composition, the part the X11 layer calls for each native event.
 struct WindowInput : PlatformWindow
@@ -15,6 +18,21 @@ struct WindowInput : PlatformWindow
     using PlatformWindow::releaseMouseButton;
     using PlatformWindow::setModifiers;
 };
+
+// The window's input goes to g_ui as the application delivers it, over an 800 x 600 root; the
+// pointer starts and ends away from every widget.
+inline void routeWindowInput()
+{
+    g_window.setInputEventCallback([](const InputEvent& event) { g_ui.inputEvent(event); });
+    g_ui.resize(Size(800, 600));
+    (g_window.*(&WindowInput::fireMouseMove))(Point(799, 599));
+}
+
+inline void stopWindowInput()
+{
+    (g_window.*(&WindowInput::fireMouseMove))(Point(799, 599));
+    g_window.setInputEventCallback(nullptr);
+}
 
 // Script helpers for the input tests: box(id, parent, x, y, w, h) makes a widget under the parent
 // (the root when nil) whose handlers note what they hear; answers['id event'] = true makes that
@@ -70,6 +88,26 @@ inline std::vector<InputStep> parseSteps(std::string_view steps)
         steps = end == std::string_view::npos ? std::string_view() : steps.substr(end + 2);
     }
     return parsed;
+}
+
+// Performs a pointer step ("move X Y", "press", "release", "wheel") as the window makes it;
+// false for the other verbs, and for a move without two numbers.
+inline bool performPointerStep(const InputStep& step)
+{
+    if(step.verb == "move") {
+        Point to;
+        if(std::sscanf(step.rest.c_str(), "%d %d", &to.x, &to.y) != 2)
+            return false;
+        (g_window.*(&WindowInput::fireMouseMove))(to);
+    } else if(step.verb == "press")
+        (g_window.*(&WindowInput::pressMouseButton))(Fw::MouseLeftButton);
+    else if(step.verb == "release")
+        (g_window.*(&WindowInput::releaseMouseButton))(Fw::MouseLeftButton);
+    else if(step.verb == "wheel")
+        (g_window.*(&WindowInput::fireMouseWheel))(Fw::MouseWheelDown);
+    else
+        return false;
+    return true;
 }
 
 // A table row: the widgets, what the user does, and what the handlers heard.

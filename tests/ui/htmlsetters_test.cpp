@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/support/htmldocumenttest.h"
+
+namespace {
+
+using HtmlSetters = HtmlDocumentTest;
+
+// The script setters of margins and insets lay a document out again once the poll ends: a flex
+// row places its items again, and an inset set on a side that was auto places the box.
+TEST_F(HtmlSetters, MarginAndInsetSettersLayTheDocumentOutAgain)
+{
+    struct Case
+    {
+        const char* name;
+        const char* html;
+        const char* change; // `b` is the element changed
+        Rect rect;          // of `b` afterwards
+    };
+    constexpr const char* Row = "<style>div { display: block; }</style><html><div style='display: flex; width: 300px; height: 60px'>"
+                                "<div style='width: 50px; height: 50px'></div><div id='b' style='width: 50px; height: 50px'></div>"
+                                "</div></html>";
+    constexpr const char* Positioned = "<style>div { display: block; }</style><html><div style='position: relative; width: 300px; "
+                                       "height: 200px'><div id='b' style='position: absolute; width: 40%; height: 20px'></div>"
+                                       "</div></html>";
+    const std::vector<Case> cases{
+        {"setMarginHorizontal", Row, "b:setMarginHorizontal(10)", Rect(60, 0, 50, 50)},
+        {"setMargin", Row, "b:setMargin(5)", Rect(55, 5, 50, 50)},
+        {"setMarginLeft", Row, "b:setMarginLeft(10)", Rect(60, 0, 50, 50)},
+        {"setMarginVertical leaves the row's places", Row, "b:setMarginVertical(5)", Rect(50, 5, 50, 50)},
+        {"setLeft on a side that was auto", Positioned, "b:setLeft(30)", Rect(30, 0, 120, 20)},
+        {"setTop on a side that was auto", Positioned, "b:setTop(25)", Rect(0, 25, 120, 20)},
+        // The box is anchored again, now to the sides it has.
+        {"setRight on a side that was auto", Positioned, "b:setRight(30)", Rect(150, 0, 120, 20)},
+        {"setBottom on a side that was auto", Positioned, "b:setBottom(25)", Rect(0, 155, 120, 20)},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t document = load(c.html);
+        ASSERT_GT(document, 0u);
+        for(int i = 0; i < 4; ++i)
+            poll();
+        g_lua.pushObject(find(document, "#b"));
+        g_lua.setGlobal("b");
+        run(c.change);
+        for(int i = 0; i < 4; ++i)
+            poll();
+        const UIWidgetPtr b = find(document, "#b");
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->getRect(), c.rect);
+        g_html.destroy(document);
+        poll();
+    }
+}
+
+} // namespace
