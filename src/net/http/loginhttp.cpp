@@ -110,6 +110,29 @@ std::string_view reasonOf(httplib::Error error)
     }
 }
 
+// Logs why an exchange ended without an answer and gives the player's text for it.
+std::string noAnswerText(const char* scheme, const std::string& asked, AnswerBudget::Exceeded exceeded, bool tooLarge,
+                         const LoginWatch& watch, httplib::Error error)
+{
+    constexpr std::size_t MaxRead = LoginHttp::MaxHeaderSize + LoginHttp::MaxAnswerSize + LoginHttp::MaxFramingSize;
+    if(exceeded == AnswerBudget::Exceeded::Header) {
+        g_logger.warningFormatted("{} error: header limit exceeded from {} (more than {} bytes)", scheme, asked, LoginHttp::MaxHeaderSize);
+        return "Invalid response received from server (header limit exceeded).";
+    }
+    if(tooLarge || exceeded == AnswerBudget::Exceeded::Total) {
+        g_logger.warningFormatted("{} error: answer too large from {} (more than {} bytes)", scheme, asked,
+                                  tooLarge ? LoginHttp::MaxAnswerSize : MaxRead);
+        return "Invalid response received from server (answer too large).";
+    }
+    if(watch.state() == LoginWatch::State::Expired) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(watch.limit()).count();
+        g_logger.warningFormatted("{} error: no whole answer from {} within {} seconds", scheme, asked, seconds);
+        return fmt::format("The login server did not answer within {} seconds.", seconds);
+    }
+    g_logger.warningFormatted("{} error: {} asking {} ({})", scheme, httplib::to_string(error), asked, reasonOf(error));
+    return fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
+}
+
 } // namespace
 
 void LoginHttp::setTimeouts(Timeouts timeouts)
@@ -301,22 +324,7 @@ LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::
         if(watch.state() == LoginWatch::State::Cancelled)
             return {.cancelled = true};
         const std::string asked = fmt::format("{}://{}:{}{}", secure ? "https" : "http", task.host, task.port, task.path);
-        const AnswerBudget::Exceeded exceeded = budget.exceeded();
-        if(exceeded == AnswerBudget::Exceeded::Header) {
-            g_logger.warningFormatted("{} error: header limit exceeded from {} (more than {} bytes)", scheme, asked, MaxHeaderSize);
-            errorText = "Invalid response received from server (header limit exceeded).";
-        } else if(tooLarge || exceeded == AnswerBudget::Exceeded::Total) {
-            g_logger.warningFormatted("{} error: answer too large from {} (more than {} bytes)", scheme, asked,
-                                      tooLarge ? MaxAnswerSize : MaxHeaderSize + MaxAnswerSize + MaxFramingSize);
-            errorText = "Invalid response received from server (answer too large).";
-        } else if(watch.state() == LoginWatch::State::Expired) {
-            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(watch.limit()).count();
-            g_logger.warningFormatted("{} error: no whole answer from {} within {} seconds", scheme, asked, seconds);
-            errorText = fmt::format("The login server did not answer within {} seconds.", seconds);
-        } else {
-            g_logger.warningFormatted("{} error: {} asking {} ({})", scheme, httplib::to_string(result.error()), asked, reasonOf(result.error()));
-            errorText = fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
-        }
+        errorText = noAnswerText(scheme, asked, budget.exceeded(), tooLarge, watch, result.error());
         return {};
     }
     httplib::Response response = std::move(result.value());
