@@ -12,6 +12,7 @@
 #include "foundation/resources/resourcemanager.h"
 #include "lua/luainterface.h"
 #include "net/http/httpclient.h"
+#include "net/http/loginwatch.h"
 #include "net/http/websocketsession.h"
 
 Http g_http;
@@ -19,6 +20,8 @@ Http g_http;
 namespace {
 
 constexpr int DefaultTimeout = 2;
+// Logins that may run at once: one held by a stalled service leaves the next to start at once.
+constexpr std::size_t LoginWorkers = 4;
 constexpr int64_t ProgressInterval = 100;
 
 // The throttle and speed sample of one operation's progress, kept by its callback.
@@ -78,7 +81,8 @@ void Http::init()
     if(!m_client)
         m_client = std::make_unique<HttpClient>();
     if(!m_loginWorker)
-        m_loginWorker = std::make_unique<ThreadPool>(1);
+        m_loginWorker = std::make_unique<ThreadPool>(LoginWorkers);
+    LoginWatch::openAll();
     g_resources.setDownloadLookup([this](std::string_view name) -> const std::string* {
         const std::shared_ptr<HttpResult> found = findDownload(name);
         // The body stays put while the entry is kept: entries change only on the Lua thread.
@@ -118,6 +122,8 @@ void Http::terminate()
     }
     sessions.clear();
     m_client.reset();
+    // Logins in flight end at once, and those still queued find the logins closed.
+    LoginWatch::cancelAll();
     m_loginWorker.reset();
 }
 

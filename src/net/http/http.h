@@ -63,7 +63,7 @@ public:
     // The error text of a completion.
     static std::string formatError(const HttpResponse* response, bool canceled);
 
-    // The login's worker thread, apart from the shared pool that draws frames; null when stopped.
+    // The logins' worker threads, apart from the shared pool that draws frames; null when stopped.
     ThreadPool* loginWorker() { return m_loginWorker.get(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "net/http/loginhttp.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "net/http/headerboundclient.h"
 #include "net/http/http.h"
 #include "net/http/loginhttplog.h"
+#include "net/http/loginwatch.h"
 #include "net/http/tlstrust.h"
 #include "net/http/urlparts.h"
 
@@ -57,6 +59,37 @@ std::string requestBody(const LoginHttp::Task& task, bool secure)
     return compact(login);
 }
 
+// What a refused answer says of itself: the "errorCode" and "errorMessage" of a JSON object body.
+struct Refusal
+{
+    std::optional<int> code;
+    std::string message;
+};
+
+Refusal refusalOf(const std::string& body)
+{
+    Refusal refusal;
+    try {
+        const json answer = parseLoginJson(body);
+        if(!answer.is_object())
+            return refusal;
+        if(const auto code = answer.find("errorCode"); code != answer.end())
+            refusal.code = errorCodeOf(*code);
+        if(const auto message = answer.find("errorMessage"); message != answer.end() && message->is_string())
+            refusal.message = message->get<std::string>();
+    } catch(const json::exception&) {
+    }
+    return refusal;
+}
+
+bool isChunked(const httplib::Response& response)
+{
+    // As httplib tells a chunked body: the first Transfer-Encoding field, in any case.
+    const std::string encoding = response.get_header_value("Transfer-Encoding");
+    return encoding.size() == 7 && std::equal(encoding.begin(), encoding.end(), "chunked",
+                                              [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 // Why an exchange got no answer, in words: the client's error names alone ("Connection") say
 // too little to act on.
 std::string_view reasonOf(httplib::Error error)
@@ -75,6 +108,29 @@ std::string_view reasonOf(httplib::Error error)
         case httplib::Error::ExceedRedirectCount: return "too many redirections";
         default: return "an unknown failure";
     }
+}
+
+// Logs why an exchange ended without an answer and gives the player's text for it.
+std::string noAnswerText(const char* scheme, const std::string& asked, AnswerBudget::Exceeded exceeded, bool tooLarge,
+                         const LoginWatch& watch, httplib::Error error)
+{
+    constexpr std::size_t MaxRead = LoginHttp::MaxHeaderSize + LoginHttp::MaxAnswerSize + LoginHttp::MaxFramingSize;
+    if(exceeded == AnswerBudget::Exceeded::Header) {
+        g_logger.warningFormatted("{} error: header limit exceeded from {} (more than {} bytes)", scheme, asked, LoginHttp::MaxHeaderSize);
+        return "Invalid response received from server (header limit exceeded).";
+    }
+    if(tooLarge || exceeded == AnswerBudget::Exceeded::Total) {
+        g_logger.warningFormatted("{} error: answer too large from {} (more than {} bytes)", scheme, asked,
+                                  tooLarge ? LoginHttp::MaxAnswerSize : MaxRead);
+        return "Invalid response received from server (answer too large).";
+    }
+    if(watch.state() == LoginWatch::State::Expired) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(watch.limit()).count();
+        g_logger.warningFormatted("{} error: no whole answer from {} within {} seconds", scheme, asked, seconds);
+        return fmt::format("The login server did not answer within {} seconds.", seconds);
+    }
+    g_logger.warningFormatted("{} error: {} asking {} ({})", scheme, httplib::to_string(error), asked, reasonOf(error));
+    return fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
 }
 
 } // namespace
@@ -110,7 +166,11 @@ void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint
         return fail("LoginHttp::httpLogin called while the HTTP client is not running", "Failed to connect to login server.");
     auto self = std::static_pointer_cast<LoginHttp>(shared_from_this());
     Task task{host, path, port, email, password, token, requestId, httpOnly};
-    worker->detach([self, task = std::move(task)] { self->deliver(task.requestId, loginWorker(task)); });
+    worker->detach([self, task = std::move(task)] {
+        const Outcome outcome = loginWorker(task);
+        if(!outcome.cancelled)
+            self->deliver(task.requestId, outcome);
+    });
 }
 
 void LoginHttp::deliver(int requestId, const Outcome& outcome)
@@ -142,8 +202,8 @@ LoginHttp::Outcome LoginHttp::loginWorker(const Task& task)
         outcome.message = "Invalid login data: the e-mail, password and token must be UTF-8 text.";
         return outcome;
     }
-    if(response.received && response.status == 200 && parseJsonResponse(response.body, outcome)) {
-        outcome.success = true;
+    if(response.cancelled) {
+        outcome.cancelled = true;
         return outcome;
     }
     if(!response.received) {
@@ -151,15 +211,20 @@ LoginHttp::Outcome LoginHttp::loginWorker(const Task& task)
         outcome.message = errorText.empty() ? "Failed to connect to login server." : errorText;
         return outcome;
     }
-    outcome.code = response.status;
-    try {
-        const json body = json::parse(response.body);
-        if(body.is_object() && body.contains("errorCode"))
-            outcome.code = errorCodeOf(body["errorCode"]).value_or(response.status);
-    } catch(const json::exception&) {
+    if(response.status == 200 && parseJsonResponse(response.body, outcome)) {
+        outcome.success = true;
+        return outcome;
     }
-    if(outcome.message.empty())
-        outcome.message = errorText;
+    const Refusal refusal = refusalOf(response.body);
+    outcome.code = refusal.code.value_or(response.status);
+    // A status-200 answer has its message from its reading; another status says why it refused in
+    // its body, or else in its status line.
+    if(response.status != 200) {
+        if(!refusal.message.empty())
+            outcome.message = refusal.message;
+        else
+            outcome.message = fmt::format("HTTP {} - {}", response.status, response.reason.empty() ? "Unknown status" : response.reason);
+    }
     return outcome;
 }
 
@@ -216,29 +281,33 @@ LoginHttp::HttpResponse LoginHttp::loginHttpJson(const Task& task, std::string& 
 LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::string& errorText)
 {
     const char* scheme = secure ? "HTTPS" : "HTTP";
-    HeaderBudget headerBudget(MaxHeaderSize);
+    const Timeouts limits = timeouts();
+    LoginWatch watch(std::chrono::seconds(limits.connect + limits.read + limits.write));
+    if(!watch.running())
+        return {.cancelled = true};
+    AnswerBudget budget(MaxHeaderSize, MaxHeaderSize + MaxAnswerSize + MaxFramingSize);
     std::unique_ptr<httplib::ClientImpl> client;
     if(secure) {
-        auto tls = std::make_unique<HeaderBoundClient<httplib::SSLClient>>(task.host, task.port, headerBudget);
+        auto tls = std::make_unique<HeaderBoundClient<httplib::SSLClient>>(task.host, task.port, budget, watch);
         if(const std::string bundle = TlsTrust::caFile(); !bundle.empty())
             tls->set_ca_cert_path(bundle.c_str());
         tls->enable_server_certificate_verification(true);
         client = std::move(tls);
     } else {
-        client = std::make_unique<HeaderBoundClient<httplib::ClientImpl>>(task.host, task.port, headerBudget);
+        client = std::make_unique<HeaderBoundClient<httplib::ClientImpl>>(task.host, task.port, budget, watch);
     }
-    const Timeouts limits = timeouts();
     client->set_connection_timeout(limits.connect);
     client->set_read_timeout(limits.read);
     client->set_write_timeout(limits.write);
+    client->set_socket_options([&watch](socket_t socket) { watch.adopt(socket); });
 
     httplib::Request request;
     request.method = "POST";
     request.path = task.path;
     request.headers = {{"User-Agent", "Mozilla/5.0"}, {"Content-Type", "application/json"}};
     request.body = requestBody(task, secure);
-    request.response_handler = [&](const httplib::Response&) {
-        headerBudget.bodyStarts();
+    request.response_handler = [&](const httplib::Response& response) {
+        budget.bodyStarts(isChunked(response));
         return true;
     };
     std::string answer;
@@ -252,26 +321,18 @@ LoginHttp::HttpResponse LoginHttp::exchange(const Task& task, bool secure, std::
 
     httplib::Result result = client->send(request);
     if(!result) {
+        if(watch.state() == LoginWatch::State::Cancelled)
+            return {.cancelled = true};
         const std::string asked = fmt::format("{}://{}:{}{}", secure ? "https" : "http", task.host, task.port, task.path);
-        if(headerBudget.exceeded())
-            g_logger.warningFormatted("{} error: header limit exceeded from {} (more than {} bytes)", scheme, asked, MaxHeaderSize);
-        else if(tooLarge)
-            g_logger.warningFormatted("{} error: answer too large from {} (more than {} bytes)", scheme, asked, MaxAnswerSize);
-        else
-            g_logger.warningFormatted("{} error: {} asking {} ({})", scheme, httplib::to_string(result.error()), asked, reasonOf(result.error()));
-        errorText = headerBudget.exceeded() ? "Invalid response received from server (header limit exceeded)."
-                                            : fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
+        errorText = noAnswerText(scheme, asked, budget.exceeded(), tooLarge, watch, result.error());
         return {};
     }
     httplib::Response response = std::move(result.value());
     response.body = std::move(answer);
     logHttpExchange(request, response);
-    if(response.status == 200) {
+    if(response.status == 200)
         g_logger.debugFormatted("{} status: HTTP {}", scheme, response.status);
-    } else {
-        errorText = response.reason.empty() ? fmt::format("HTTP {}", response.status)
-                                            : fmt::format("HTTP {} - {}", response.status, response.reason);
+    else
         g_logger.warningFormatted("{} request returned HTTP {} {}", scheme, response.status, response.reason);
-    }
     return {true, response.status, response.reason, std::move(response.body)};
 }

@@ -14,6 +14,7 @@ class LoginHttp : public LuaObject
 {
 public:
     // Upper bounds of one exchange, in seconds, so that a silent service cannot hold the worker.
+    // The whole exchange ends after the three together, however slowly the service answers.
     struct Timeouts
     {
         int connect{10};
@@ -25,6 +26,9 @@ public:
     static constexpr std::size_t MaxAnswerSize = 4u * 1024 * 1024;
     // The status line and headers of an answer; past it the login fails with "header limit exceeded".
     static constexpr std::size_t MaxHeaderSize = 64u * 1024;
+    // What chunk-size lines, extensions and trailers may add; the whole answer read is bounded by
+    // the three together.
+    static constexpr std::size_t MaxFramingSize = 256u * 1024;
 
     void httpLogin(const std::string& host, const std::string& path, uint16_t port, const std::string& email,
                    const std::string& password, int requestId, bool httpOnly, const std::string& token);
@@ -55,6 +59,8 @@ public:
         std::string characters;
         std::string message;
         int code{-1};
+        // Ended by the program's exit: no event is due.
+        bool cancelled{false};
     };
     // The whole exchange, on the calling thread.
     static Outcome loginWorker(const Task& task);
@@ -66,8 +72,9 @@ private:
     {
         bool received{false};
         int status{-1};
-        std::string reason;
-        std::string body;
+        std::string reason{};
+        std::string body{};
+        bool cancelled{false};
     };
     static HttpResponse loginHttpsJson(const Task& task, std::string& errorText);
     static HttpResponse loginHttpJson(const Task& task, std::string& errorText);

@@ -27,6 +27,33 @@ bool isSensitiveKey(std::string_view key)
     return std::any_of(Words.begin(), Words.end(), [&](std::string_view word) { return lower.find(word) != std::string::npos; });
 }
 
+// Whether the arrays and objects of a JSON text nest deeper than the limit, strings skipped. Up to
+// the first fault of a text the parser sees the same levels.
+bool nestsDeeperThan(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for(const char c : text) {
+        if(inString) {
+            if(escaped)
+                escaped = false;
+            else if(c == '\\')
+                escaped = true;
+            else if(c == '"')
+                inString = false;
+        } else if(c == '"') {
+            inString = true;
+        } else if(c == '[' || c == '{') {
+            if(++depth > limit)
+                return true;
+        } else if(c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 void addHeaders(std::vector<std::string>& lines, const httplib::Headers& headers)
 {
     for(const auto& [name, value] : headers)
@@ -44,14 +71,11 @@ bool isSensitiveHeader(std::string_view name)
 
 nlohmann::json parseLoginJson(std::string_view text)
 {
-    int deepest = 0;
-    nlohmann::json parsed = nlohmann::json::parse(text, [&deepest](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        deepest = std::max(deepest, depth);
-        return depth <= MaxLoginJsonDepth;
-    });
-    if(deepest > MaxLoginJsonDepth)
+    // Measured before parsing: the parser keeps a record per open level, so a text of nothing but
+    // "[" would cost many times its size even when every level past the limit is dropped.
+    if(nestsDeeperThan(text, MaxLoginJsonDepth))
         throw nlohmann::json::out_of_range::create(406, fmt::format("nested deeper than {} levels", MaxLoginJsonDepth), nullptr);
-    return parsed;
+    return nlohmann::json::parse(text);
 }
 
 std::string maskSecretText(std::string_view secret)

@@ -10,14 +10,29 @@
 
 #include "net/http/loginhttp.h"
 #include "net/http/support/headerflood.h"
+#include "net/http/support/hostilepeer.h"
 #include "net/http/support/httpscripttest.h"
 #include "net/http/support/testservers.h"
 #include "support/luaeval.h"
+#include "support/process.h"
 #include "support/residentmemory.h"
+#include "support/tempdir.h"
 
 namespace {
 
 constexpr const char* Password = "hunter2-very-secret";
+
+// A service that answers a gigabyte, one byte every half second: within any read timeout, never done.
+PeerAnswer tricklingAnswer()
+{
+    return {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1073741824\r\n\r\n", "x", 1u << 30, "",
+            std::chrono::milliseconds(500)};
+}
+
+std::string answerOf(const std::string& statusLine, const std::string& body)
+{
+    return fmt::format("{}\r\nContent-Type: application/json\r\nContent-Length: {}\r\n\r\n{}", statusLine, body.size(), body);
+}
 
 struct Answer
 {
@@ -85,9 +100,19 @@ protected:
     std::string login(int port, const std::string& path, int id, bool httpOnly = false, const std::string& token = "",
                       const std::string& password = Password)
     {
+        startLogin(port, path, id, httpOnly, token, password);
+        return outcomeOf(id);
+    }
+    void startLogin(int port, const std::string& path, int id, bool httpOnly = false, const std::string& token = "",
+                    const std::string& password = Password)
+    {
         evalLua<bool>(fmt::format("LoginHttp.create():httpLogin('127.0.0.1', '{}', {}, 'me@example.org', '{}', {}, {}, '{}') "
                                   "collectgarbage() return true",
                                   path, port, password, id, httpOnly ? "true" : "false", token));
+    }
+    // Waits for the event of a login started; "nothing" when none came.
+    std::string outcomeOf(int id)
+    {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while(std::chrono::steady_clock::now() < end) {
             if(count("loginSuccess", id) > 0)
@@ -323,6 +348,109 @@ TEST_F(LoginHttpTest, HeaderLinesPastTheBoundEndTheLoginWithBoundedMemory)
         }
         EXPECT_LT(flood->lastFloodSent(), c.floodBytes / 2 + 64 * 1024) << id;
     }
+}
+
+// Answers written byte for byte by a peer: refusals, chunked bodies with trailers, and framing
+// sent without end. Each ends in its event, and what the client holds meanwhile stays bounded.
+TEST_F(LoginHttpTest, RawAnswersEndInTheirEventWithBoundedMemory)
+{
+    constexpr std::size_t Flood = 64u * 1024 * 1024;
+    const std::string chunked = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    // 15 bytes: one chunk of size "f".
+    const std::string refusal = R"({"errorCode":3})";
+    const std::string tooLarge = "Invalid response received from server (answer too large).";
+    const std::string endless(16 * 1024, 'f');
+    struct Case
+    {
+        std::string name;
+        PeerAnswer answer;
+        bool secure;
+        std::string message;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"refused with its own message",
+         {answerOf("HTTP/1.1 401 Unauthorized", R"({"errorCode":3,"errorMessage":"Account name or password is not correct."})")},
+         false, "Account name or password is not correct.", 3},
+        {"refused without a reason phrase", {answerOf("HTTP/1.1 503", "")}, false, "HTTP 503 - Unknown status", 503},
+        {"refused with an empty message", {answerOf("HTTP/1.1 500 Internal Server Error", R"({"errorMessage":""})")}, false,
+         "HTTP 500 - Internal Server Error", 500},
+        {"refused with a message that is no text", {answerOf("HTTP/1.1 403 Forbidden", R"({"errorCode":7,"errorMessage":5})")}, false,
+         "HTTP 403 - Forbidden", 7},
+        {"refused, nested without end", {answerOf("HTTP/1.1 500 Internal Server Error", std::string(LoginHttp::MaxAnswerSize, '['))},
+         false, "HTTP 500 - Internal Server Error", 500},
+        {"chunked with a trailer field", {chunked + "f\r\n" + refusal + "\r\n0\r\nX-Trailer: 1\r\n\r\n"}, false,
+         "Authenticator token required.", 3},
+        {"chunked with a trailer field, TLS", {chunked + "f\r\n" + refusal + "\r\n0\r\nX-Trailer: 1\r\n\r\n"}, true,
+         "Authenticator token required.", 3},
+        {"chunked with extensions and two trailer fields",
+         {chunked + "7;a=1\r\n" + refusal.substr(0, 7) + "\r\n8\r\n" + refusal.substr(7) + "\r\n0;last=\"yes\"\r\nA: 1\r\nB: 2\r\n\r\n"},
+         false, "Authenticator token required.", 3},
+        {"an endless chunk-size line", {chunked, endless, Flood}, false, tooLarge, -1},
+        {"an endless chunk-size line, TLS", {chunked, endless, Flood}, true, tooLarge, -1},
+        {"an endless chunk extension", {chunked + "1;", endless, Flood}, false, tooLarge, -1},
+        {"an endless chunk extension, TLS", {chunked + "1;", endless, Flood}, true, tooLarge, -1},
+        {"an endless trailer line", {chunked + "f\r\n" + refusal + "\r\n0\r\nX-Trailer: ", endless, Flood}, false, tooLarge, -1},
+        {"an endless trailer line, TLS", {chunked + "f\r\n" + refusal + "\r\n0\r\nX-Trailer: ", endless, Flood}, true, tooLarge, -1},
+    };
+    int id = 500;
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        auto peer = c.secure ? std::make_unique<HostilePeer>(c.answer, trust.trusted) : std::make_unique<HostilePeer>(c.answer);
+        const std::size_t before = residentmemory::currentBytes();
+        residentmemory::resetPeak();
+        ASSERT_EQ(login(peer->port(), "/login", id, !c.secure), "loginFailed");
+        const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
+        EXPECT_EQ(argument("loginFailed", id, 2), c.message);
+        EXPECT_EQ(argument("loginFailed", id, 3), std::to_string(c.code));
+        // A flood is ten times the bound; what the answer may leave is a wide margin above it.
+        if(residentmemory::ShowsHeldMemory) {
+            EXPECT_LT(grown, 32u * 1024 * 1024);
+        }
+        EXPECT_LT(peer->lastFloodSent(), Flood / 2);
+    }
+}
+
+// A service that trickles its answer within the read timeout ends the login at its deadline, the
+// connect, read and write timeouts together; another login meanwhile gets its own outcome.
+TEST_F(LoginHttpTest, ATricklingAnswerEndsAtTheDeadlineAndHoldsNoOtherLogin)
+{
+    HostilePeer trickle(tricklingAnswer());
+    LoginHttp::setTimeouts({1, 2, 1});
+    startLogin(trickle.port(), "/login", 1, true);
+    const std::string other = login(plain.port(), "/ok", 2, true);
+    const std::string stalled = outcomeOf(1);
+    LoginHttp::setTimeouts({});
+    EXPECT_EQ(other, "loginSuccess");
+    ASSERT_EQ(stalled, "loginFailed");
+    EXPECT_EQ(argument("loginFailed", 1, 2), "The login server did not answer within 4 seconds.");
+    EXPECT_EQ(argument("loginFailed", 1, 3), "-1");
+    EXPECT_EQ(log.count("HTTP error: no whole answer from http://127.0.0.1:"), 1);
+    EXPECT_GT(trickle.lastFloodSent(), 0u);
+}
+
+// The program's exit closes a login in flight: with the default timeouts the trickle would hold
+// it for most of a minute.
+TEST(LoginExitTest, ExitDuringATricklingLoginEndsTheProgram)
+{
+    HostilePeer trickle(tricklingAnswer());
+    TempDir dir;
+    dir.write("init.lua", fmt::format(R"(
+EnterGame = {{loginSuccess = function() g_logger.info('login ended') end, loginFailed = function() g_logger.info('login ended') end}}
+g_app.onRun = function()
+  LoginHttp.create():httpLogin('127.0.0.1', '/login', {}, 'me@example.org', 'secret', 1, true, '')
+  g_dispatcher.scheduleEvent(function() g_logger.info('exit asked') g_app.exit() end, 1500)
+end
+)", trickle.port()));
+    ProcessOptions options;
+    options.workingDirectory = dir.path();
+    options.timeoutSeconds = 30;
+    const ProcessResult result = runProcess(KORVO_PROGRAM, {}, options);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("exit asked"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("login ended"), std::string::npos) << result.out;
+    EXPECT_GT(trickle.lastFloodSent(), 0u);
 }
 
 } // namespace
