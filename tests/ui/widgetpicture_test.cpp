@@ -7,6 +7,7 @@
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/image/image.h"
 #include "graphics/support/pngbuilder.h"
+#include "graphics/texture/animatedtexture.h"
 #include "graphics/texture/texturemanager.h"
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
@@ -202,21 +203,33 @@ TEST_F(WidgetPictureTest, AnAnimatedImageShowsEachOfItsFrames)
     image->setImageSource("/images/blink");
     g_dispatcher.poll();
 
+    const auto texture = std::dynamic_pointer_cast<AnimatedTexture>(g_textures.getTexture("/images/blink"));
+    ASSERT_TRUE(texture);
+
     // 600 ms in passes of 10 ms on a clock the test holds, the foreground recorded when it may be
     const int64_t start = g_clock.micros();
     DrawPool* foreground = g_drawPool.get(DrawPoolType::FOREGROUND);
-    int changes = 0;
-    Rgba shown = pixel(13, 13);
-    for(int pass = 1; pass <= 60; ++pass) {
+    int frameChanges = 0, screenChanges = 0;
+    uint32_t frame = 0;
+    Rgba shown;
+    bool showing = false; // from the first pass that shows the image on
+    for(int pass = 0; pass <= 60; ++pass) {
         g_clock.setCachedMicros(start + pass * 10'000);
         g_textures.poll();
         if(foreground->canRepaint())
             g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { m_root->draw(m_root->getRect(), DrawPoolType::FOREGROUND); });
         g_drawPool.draw();
         const Rgba now = pixel(13, 13);
-        changes += now != shown;
+        const uint32_t current = texture->getCurrentFrameIndex();
+        if(showing) {
+            frameChanges += current != frame;
+            screenChanges += now != shown;
+        }
+        showing = showing || now.r == 255 || now.b == 255;
+        frame = current;
         shown = now;
     }
     g_clock.setCachedMicros(start);
-    EXPECT_GE(changes, 18) << "a change every 30 ms";
+    EXPECT_GE(frameChanges, 12) << "a frame of 30 ms, the texture poll every 16 ms at most";
+    EXPECT_EQ(screenChanges, frameChanges) << "each on the screen at once";
 }
