@@ -8,6 +8,7 @@
 #include "client/sound/gamesounds.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
+#include "client/things/thingrules.h"
 #include "client/things/thingtypemanager.h"
 #include "foundation/dispatch/eventdispatcher.h"
 
@@ -16,6 +17,8 @@ namespace {
 // Thing-type textures nobody drew for a minute are released, a few hundred types at a time.
 constexpr int32_t TextureReleaseMillis = 2000;
 ScheduledEventPtr s_textureRelease;
+// From this client version the assets are appearances with sprite sheets.
+constexpr uint16_t ModernClientVersion = 1281;
 
 } // namespace
 
@@ -53,4 +56,18 @@ void Client::terminate()
     g_gameConfig.terminate();
 }
 
-bool Client::isUsingProtobuf() { return g_game.isUsingProtobuf(); }
+// Read by the draws on the workers too: from the published copy of the versions.
+bool Client::isModernClient()
+{
+    const AssetVersion& version = thingRules().version;
+    return version.clientVersion >= ModernClientVersion && !version.has(Krv::GameSpritesFromFile);
+}
+
+void Client::onLoadingAsyncTextureChanged(bool)
+{
+    SpriteManager::Options options = g_sprites.getOptions();
+    options.asyncTextureLoading = g_app.isLoadingAsyncTexture();
+    g_sprites.setOptions(options);
+    if(g_sprites.isLoaded())
+        g_sprites.init();
+}

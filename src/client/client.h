@@ -28,9 +28,13 @@ public:
     void preLoad() override;
     void draw(DrawPoolType type) override;
     bool canDraw(DrawPoolType type) const override;
-    bool isLoadingAsyncTexture() override { return false; }
-    bool isUsingProtobuf() override;
-    void onLoadingAsyncTextureChanged(bool) override {}
+    // The newer asset generation (appearances and sprite sheets), whose textures load on the
+    // workers: both of the application's questions about it.
+    static bool isModernClient();
+    bool isLoadingAsyncTexture() override { return isModernClient(); }
+    bool isUsingProtobuf() override { return isModernClient(); }
+    // The loaded sprite file is opened again for the new setting.
+    void onLoadingAsyncTextureChanged(bool) override;
     // The map pool's frame buffer without the tiles drawn around the view, into the write directory.
     void doMapScreenshot(std::string fileName) override;
     // The game map widget found by the last map pass, if any.

@@ -7,6 +7,9 @@
 
 void UIWidget::onGeometryChange(const Rect& oldRect, const Rect& newRect)
 {
+    // Wrapped lines depend on the width (and the text box on the size).
+    if(isTextWrap() && oldRect.size() != newRect.size())
+        updateText();
     bindChildrenToSelf();
     callLuaField("onGeometryChange", newRect, oldRect);
 }

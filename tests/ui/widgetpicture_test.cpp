@@ -6,6 +6,9 @@
 #include "foundation/dispatch/clock.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/image/image.h"
+#include "graphics/support/pngbuilder.h"
+#include "graphics/texture/animatedtexture.h"
+#include "graphics/texture/texturemanager.h"
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
 #include "support/goldenimage.h"
@@ -183,4 +186,50 @@ TEST_F(WidgetPictureTest, AWidgetPlacedAnewShowsThereAtTheNextPass)
         m_root->destroy();
         m_root.reset();
     }
+}
+
+// Each frame change of an animated image is on the screen at the next pass, not only when the
+// interface is recorded again by itself (every 100 ms).
+TEST_F(WidgetPictureTest, AnAnimatedImageShowsEachOfItsFrames)
+{
+    // two frames of 30 ms each, red and blue
+    pngtest::ApngBuilder blink(4, 4);
+    for(const auto& [r, b] : {std::pair<uint8_t, uint8_t>{255, 0}, {0, 255}})
+        blink.frame({.width = 4, .height = 4, .rgba = pngtest::solid(4, 4, r, 0, b, 255), .delayNum = 3, .delayDen = 100});
+    m_dir.write("images/blink.png", blink.build());
+    m_root = std::make_shared<UIWidget>();
+    m_root->setRect(Rect(0, 0, Width, Height));
+    const auto image = add(m_root, Rect(10, 10, 8, 8), Color::alpha);
+    image->setImageSource("/images/blink");
+    g_dispatcher.poll();
+
+    const auto texture = std::dynamic_pointer_cast<AnimatedTexture>(g_textures.getTexture("/images/blink"));
+    ASSERT_TRUE(texture);
+
+    // 600 ms in passes of 10 ms on a clock the test holds, the foreground recorded when it may be
+    const int64_t start = g_clock.micros();
+    DrawPool* foreground = g_drawPool.get(DrawPoolType::FOREGROUND);
+    int frameChanges = 0, screenChanges = 0;
+    uint32_t frame = 0;
+    Rgba shown;
+    bool showing = false; // from the first pass that shows the image on
+    for(int pass = 0; pass <= 60; ++pass) {
+        g_clock.setCachedMicros(start + pass * 10'000);
+        g_textures.poll();
+        if(foreground->canRepaint())
+            g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { m_root->draw(m_root->getRect(), DrawPoolType::FOREGROUND); });
+        g_drawPool.draw();
+        const Rgba now = pixel(13, 13);
+        const uint32_t current = texture->getCurrentFrameIndex();
+        if(showing) {
+            frameChanges += current != frame;
+            screenChanges += now != shown;
+        }
+        showing = showing || now.r == 255 || now.b == 255;
+        frame = current;
+        shown = now;
+    }
+    g_clock.setCachedMicros(start);
+    EXPECT_GE(frameChanges, 12) << "a frame of 30 ms, the texture poll every 16 ms at most";
+    EXPECT_EQ(screenChanges, frameChanges) << "each on the screen at once";
 }

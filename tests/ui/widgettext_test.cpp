@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/dispatch/eventdispatcher.h"
 #include "ui/support/texttest.h"
 #include "ui/uiwidget.h"
 
@@ -99,6 +100,33 @@ TEST_F(WidgetTextTest, AutoResizeFollowsTheTextWhereWrappingAllows)
     w->setText("aa bb cc");
     EXPECT_EQ(w->getDrawText(), "aa \nbb \ncc");
     EXPECT_EQ(w->getSize(), Size(24, 3 * 14)) << "with wrapping only the height follows";
+}
+
+TEST_F(WidgetTextTest, WrappedTextIsWrappedAgainForItsNewWidth)
+{
+    const std::string text = "aa bb cc dd ee ff gg";
+    // What the same text shows wrapped from the start at a width.
+    const auto wrappedAt = [&](int width) {
+        const auto fresh = std::make_shared<UIWidget>();
+        fresh->setRect(Rect(0, 0, width, 100));
+        fresh->setTextWrap(true);
+        fresh->setText(text);
+        return fresh->getDrawText();
+    };
+    const auto w = std::make_shared<UIWidget>();
+    w->setRect(Rect(0, 0, 120, 100));
+    w->setTextWrap(true);
+    w->setText(text);
+    ASSERT_NE(wrappedAt(120), wrappedAt(60));
+    for(const int width : {60, 120, 60}) {
+        w->resize(width, 100);
+        g_dispatcher.poll();
+        EXPECT_EQ(w->getDrawText(), wrappedAt(width)) << width;
+    }
+    w->setTextWrap(false);
+    w->resize(30, 100);
+    g_dispatcher.poll();
+    EXPECT_EQ(w->getDrawText(), text) << "unwrapped text stays one line";
 }
 
 TEST_F(WidgetTextTest, WrappingKeepsMultiByteCharactersWhole)

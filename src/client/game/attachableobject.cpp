@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "client/client.h"
 #include "client/game/attachedeffect.h"
 #include "client/map/map.h"
 #include "client/things/thingtype.h"
+#include "client/ui/uimap.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/particles/particleeffect.h"
@@ -249,6 +251,9 @@ void AttachableObject::attachWidget(const UIWidgetPtr& widget)
     if(!g_map.canAttachWidget(widget))
         return;
     widget->setDraggable(false);
+    // Placed over the map, it is drawn with the game map's widget (once the client has found it).
+    if(const auto mapWidget = g_client.getMapWidget(); mapWidget && !mapWidget->isDestroyed())
+        widget->setParent(mapWidget);
     data().widgets.push_back(widget);
     auto owner = self();
     g_map.addAttachedWidget(widget, owner);

@@ -21,10 +21,15 @@ constexpr uint8_t LastDirection = Krv::NorthWest;
 constexpr uint8_t ThingDrawOrder = 3;
 constexpr uint8_t CreatureDrawOrder = 4;
 
+// An animated image taken into use runs from where it stands, and its frame changes repaint the
+// map, where the effect shows it.
 void rewind(const TexturePtr& texture)
 {
-    if(texture && texture->isAnimatedTexture())
-        std::static_pointer_cast<AnimatedTexture>(texture)->restart();
+    if(!texture || !texture->isAnimatedTexture())
+        return;
+    const auto animated = std::static_pointer_cast<AnimatedTexture>(texture);
+    animated->setOnMap(true);
+    animated->restart();
 }
 
 } // namespace

@@ -115,6 +115,8 @@ public:
     void processDeath(int deathType, int penalty);
     void processConnectionError(const std::error_code& error);
     void processDisconnect();
+    // processDisconnect, unless the session of that protocol has ended already.
+    void endSessionOf(const ProtocolGame* protocol);
 
     // Session values of the server's login message.
     static constexpr uint16_t DefaultServerBeat = 50;

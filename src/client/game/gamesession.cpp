@@ -249,6 +249,9 @@ void Game::processPendingGame()
 void Game::processDeath(int deathType, int penalty)
 {
     m_dead = true;
+    // The dead walk no further; the walk's end runs its handlers before the death is told.
+    if(const LocalPlayerPtr player = m_localPlayer; player && player->isWalking())
+        player->terminateWalk();
     callGameEvent("onDeath", deathType, penalty);
 }
 
@@ -256,17 +259,30 @@ void Game::processConnectionError(const std::error_code& error)
 {
     if(!m_protocolGame)
         return;
+    const ProtocolGamePtr protocol = m_protocolGame;
     // A server that closes the session is no error to report.
     if(error != asio::error::eof)
         callGameEvent("onConnectionError", error.message(), error.value());
-    processDisconnect();
+    endSessionOf(protocol.get());
+}
+
+void Game::endSessionOf(const ProtocolGame* protocol)
+{
+    // A handler that ended the session already (and maybe logged in again) leaves nothing to end.
+    if(m_protocolGame.get() == protocol)
+        processDisconnect();
 }
 
 void Game::processDisconnect()
 {
+    if(!isOnline() && !m_protocolGame)
+        return;
     // Whatever began in this session and waits on a script sees that it ended.
-    if(isOnline() || m_protocolGame)
-        ++m_sessionSerial;
+    ++m_sessionSerial;
+    // Keeps the protocol alive to the end of this call, which may come from its own handlers.
+    const ProtocolGamePtr protocol = m_protocolGame;
+    // The handlers below may log in again: what they start is not the session that ends here.
+    const auto startedAnother = [&] { return m_protocolGame && m_protocolGame != protocol; };
     if(isOnline()) {
         if(g_app.getTargetFps() != SessionEndTargetFps)
             g_app.setTargetFps(SessionEndTargetFps);
@@ -278,15 +294,18 @@ void Game::processDisconnect()
             m_connectionFailing = false;
             callGameEvent("onConnectionFailing", false);
         }
-        resetGameStates();
-        m_worldName.clear();
-        m_characterName.clear();
-        // Nothing of the session stays on the map: its creatures, tiles, missiles and texts go.
+        if(!startedAnother()) {
+            resetGameStates();
+            m_worldName.clear();
+            m_characterName.clear();
+        }
+        // Nothing of the session stays on the map: its creatures, tiles, missiles and texts go
+        // (a new login has described nothing yet: its messages come in later).
         g_map.cleanDynamicThings();
     }
-    if(m_protocolGame) {
-        // Keeps the protocol alive to the end of this call, which may come from its own handlers.
-        const auto protocol = std::move(m_protocolGame);
+    // One that a handler dropped was disconnected then.
+    if(protocol && m_protocolGame == protocol) {
+        m_protocolGame.reset();
         // Scripts may hold the protocol longer; its recording ends with the session.
         protocol->setRecorder(nullptr);
         protocol->disconnect();

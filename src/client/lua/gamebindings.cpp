@@ -12,6 +12,7 @@
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
 #include "foundation/text/exception.h"
+#include "graphics/app/graphicalapplication.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -135,6 +136,7 @@ void registerAssetLoaders()
         auto options = g_sprites.getOptions();
         options.version = g_game.assetVersion();
         options.spriteSize = g_gameConfig.getSpriteSize();
+        options.asyncTextureLoading = g_app.isLoadingAsyncTexture();
         g_sprites.setOptions(options);
         return g_sprites.loadSpr(file);
     });

@@ -116,6 +116,8 @@ public:
     // False, with a logged error, for a widget attached already or destroyed: a destroyed widget
     // never detaches, so the table would hold it and its owner until the map is cleaned.
     bool canAttachWidget(const UIWidgetPtr& widget) const;
+    // Moves the shown attached widgets over their objects as the view shows them (once a frame).
+    void updateAttachedWidgets(const MapView& view);
 
     void notifyTileUpdate(const Position& pos, const ThingPtr& thing, int operation);
 
@@ -195,6 +197,7 @@ private:
     const TileBlock* findBlock(const Position& pos) const;
     // Appends the creatures of the tile that are not yet in the list.
     void appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const;
+    void placeLocalPlayerAtCentre();
     void placeAnimatedText(const AnimatedTextPtr& text, const Position& pos);
     void placeStaticText(const StaticTextPtr& text, const Position& pos);
     // Empties the attached-widget table and the floors.

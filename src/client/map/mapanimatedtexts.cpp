@@ -10,7 +10,8 @@
 
 namespace {
 
-// The pixels a text stacks below a young one at its position.
+// The pixels a text stacks below a young one at its position, and the lowest a stack reaches:
+// texts that come faster than they rise share that place.
 constexpr int StackStep = 12;
 
 } // namespace
@@ -41,7 +42,8 @@ void Map::placeAnimatedText(const AnimatedTextPtr& text, const Position& pos)
             const auto age = float(last->getAge());
             Point offset = last->getOffset();
             if(age < life / 4)
-                offset.y += std::min(int(float(StackStep) - age * 48 / life), StackStep);
+                offset.y += int(float(StackStep) - age * 48 / life);
+            offset.y = std::min(offset.y, StackStep);
             text->setOffset(offset);
         }
         m_animatedTexts.push_back(text);

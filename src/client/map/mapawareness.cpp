@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/game/creature/creature.h"
+#include "client/game/creature/localplayer.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/map/map.h"
@@ -145,10 +146,13 @@ void Map::removeUnawareThings()
     for(const TilePtr& tile : unawareTiles) {
         if(!tile->getThings().empty())
             tile->clean();
-        TileBlock* block = findBlock(tile->getPosition());
-        if(block && block->at(tile->getPosition()) == tile) {
-            block->at(tile->getPosition()).reset();
+        const Position pos = tile->getPosition();
+        TileBlock* block = findBlock(pos);
+        if(block && block->at(pos) == tile) {
+            block->at(pos).reset();
             removedTiles = true;
+            // The views drop it from what they show (and their highlight of it).
+            notifyMapViews(pos, nullptr, 2);
         }
     }
     for(const auto& [z, key] : unusedBlocks) {
@@ -172,8 +176,25 @@ void Map::setCentralPosition(const Position& pos)
         g_gameSounds.requestAmbientRefresh();
     m_centralPosition = pos;
     removeUnawareThings();
+    g_dispatcher.addEvent([this] { placeLocalPlayerAtCentre(); });
     for(const MapViewPtr& view : m_mapViews)
         view->onMapCenterChange();
+}
+
+// The centre is where the server has the player: a player that stands on no tile there (the
+// server moved it without saying so) is put there.
+void Map::placeLocalPlayerAtCentre()
+{
+    const LocalPlayerPtr player = g_game.getLocalPlayer();
+    if(!player || player->getPosition() == m_centralPosition)
+        return;
+    if(const TilePtr& tile = getTile(player->Thing::getPosition()); tile && tile->getThingStackPos(player) >= 0)
+        return;
+    if(!player->isRemoved())
+        player->onDisappear();
+    player->setPosition(m_centralPosition);
+    player->onAppear();
+    g_logger.debug("Forced player position update");
 }
 
 void Map::appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const

@@ -49,6 +49,7 @@ void MapView::preDraw()
         m_refreshVisibleTiles = true;
         m_fadeFinished = true;
     }
+    g_map.updateAttachedWidgets(*this);
 }
 
 bool MapView::transparencyCamera(uint8_t z, Position& camera) const

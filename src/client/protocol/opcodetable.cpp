@@ -144,6 +144,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, const InputMessagePtr& msg)
         case 0x34: parseAttachedEffect(msg); return true;
         case 0x35: parseDetachEffect(msg); return true;
         case 0x36: parseCreatureShader(msg); return true;
+        case 0x37: parseMapShader(msg); return true;
         case 0x38: parseCreatureTyping(msg); return true;
         case 0x3C: parseAttachPaperdoll(msg); return true;
         case 0x3D: parseDetachPaperdoll(msg); return true;

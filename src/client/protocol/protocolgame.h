@@ -323,6 +323,7 @@ private:
     void parseFloorChangeUp(const InputMessagePtr& msg);
     void parseFloorChangeDown(const InputMessagePtr& msg);
     void parseChangeMapAwareRange(const InputMessagePtr& msg);
+    void parseMapShader(const InputMessagePtr& msg);
     // One row or column of tiles after a step: dx and dy of the step.
     void parseMapMove(const InputMessagePtr& msg, int dx, int dy);
     void parseUpdateTile(const InputMessagePtr& msg);

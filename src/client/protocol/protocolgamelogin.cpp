@@ -100,7 +100,7 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
     const std::string text = fmt::format("Unable to log into the game world: {}", refusal);
     g_logger.error(text);
     g_game.processLoginError(text);
-    g_game.processDisconnect();
+    g_game.endSessionOf(this);
 }
 
 std::string ProtocolGame::buildAndSendLogin(uint32_t challengeTimestamp, uint8_t challengeRandom)

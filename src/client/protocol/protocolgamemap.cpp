@@ -8,6 +8,7 @@
 #include "client/lua/gameevents.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/map/map.h"
+#include "client/mapview/mapview.h"
 #include "client/protocol/mapstep.h"
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirefeatures.h"
@@ -136,6 +137,15 @@ void ProtocolGame::parseChangeMapAwareRange(const InputMessagePtr& msg)
     const auto lower = [](uint8_t size) { return uint8_t((size - 1) / 2); };
     g_map.setAwareRange({lower(width), lower(height), uint8_t(width / 2), uint8_t(height / 2)});
     callGameEvent("onMapChangeAwareRange", width, height);
+}
+
+// The server's shader for the whole map, switched at once on the first view.
+void ProtocolGame::parseMapShader(const InputMessagePtr& msg)
+{
+    const std::string name = msg->getString();
+    const auto& views = g_map.getMapViews();
+    if(!views.empty())
+        views.front()->setShader(name, 0.0f, 0.0f);
 }
 
 void ProtocolGame::parseMapMove(const InputMessagePtr& msg, int dx, int dy)

@@ -3,6 +3,7 @@
 // across the floors of one area.
 #include <algorithm>
 
+#include "client/game/creature/localplayer.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/map/map.h"
@@ -91,6 +92,8 @@ int ProtocolGame::readTileDescription(const InputMessagePtr& msg, const Position
         if(pos && stackPos > maxThings)
             g_logger.errorFormatted("ProtocolGame::setTileDescription: too many things, pos={}, stackpos={}", *pos, stackPos);
         const ThingPtr thing = getThing(msg);
+        if(thing && thing->isLocalPlayer())
+            std::static_pointer_cast<LocalPlayer>(thing)->clearPreWalks();
         if(pos) {
             g_map.addThing(thing, *pos, int16_t(stackPos));
             stopIfSessionEnded(session);

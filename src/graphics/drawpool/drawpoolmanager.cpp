@@ -6,6 +6,7 @@
 #include "foundation/log/logger.h"
 #include "graphics/painter/graphics.h"
 #include "graphics/shader/paintershaderprogram.h"
+#include "graphics/texture/animatedtexture.h"
 #include "graphics/texture/texture.h"
 
 // the model again here: a definition without it makes this file look the variable up by call
@@ -42,6 +43,11 @@ void DrawPoolManager::init()
         foregroundAtlas = std::make_shared<TextureAtlas>(DrawPoolType::CREATURE_INFORMATION, foregroundSize, true);
 
     initPools();
+    // An animated image shows its next frame in the next recording of the pool that shows it.
+    AnimatedTexture::setRepaintRequest([this](bool onMap) {
+        if(DrawPool* pool = get(onMap ? DrawPoolType::MAP : DrawPoolType::FOREGROUND))
+            pool->repaint();
+    });
     get(DrawPoolType::MAP)->setAtlas(mapAtlas);
     for(auto type : {DrawPoolType::CREATURE_INFORMATION, DrawPoolType::FOREGROUND_MAP, DrawPoolType::FOREGROUND})
         get(type)->setAtlas(foregroundAtlas);
@@ -56,6 +62,7 @@ void DrawPoolManager::initPools()
 // Each pool leaves its place before it goes: the textures it drops call back into the manager.
 void DrawPoolManager::terminate()
 {
+    AnimatedTexture::setRepaintRequest(nullptr);
     for(auto& pool : m_pools)
         pool.reset();
     m_viewportSize = Size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -46,7 +47,7 @@ public:
 private:
     std::vector<TexturePtr> m_frames;
     std::vector<uint16_t> m_delays;
-    bool m_onMap{false};
+    std::atomic<bool> m_onMap{false}; // set on the processing thread, read by the texture poll
     uint32_t m_currentFrame{0};
     uint32_t m_completedLoops{0};
     uint32_t m_plays{0};

@@ -291,8 +291,6 @@ void UITextEdit::onHoverChange(bool hovered)
 void UITextEdit::onGeometryChange(const Rect& oldRect, const Rect& newRect)
 {
     updateTextArea(true, false);
-    if(isTextWrap() && oldRect.size() != newRect.size())
-        updateText();
     UIWidget::onGeometryChange(oldRect, newRect);
     repaint();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -250,6 +251,69 @@ TEST_F(GameSessionTest, DeathAndLoginMessagesReachTheScripts)
     world.send(messages::death(0, 50));
     EXPECT_TRUE(pumpUntil([] { return g_game.isDead(); }));
     EXPECT_EQ(events(), "onDeath 0 50");
+}
+
+// A handler of a session's end that logs in again at once starts a session the end leaves alone:
+// the end of the connection, a connection error and a login the client refuses to send.
+TEST_F(GameSessionTest, ALoginFromTheHandlerOfASessionsEndIsKept)
+{
+    struct Case
+    {
+        const char* event;
+        std::function<void()> endSession;
+    };
+    const Case cases[] = {
+        {"onGameEnd",
+         [&] {
+             loginAndTakeLoginMessage();
+             startGame();
+             world.close();
+         }},
+        {"onConnectionError",
+         [&] {
+             g_game.enableFeature(Feature(61));
+             loginAndTakeLoginMessage();
+             world.send(std::string("\x05\x00\x0F", 3)); // a first message of the wrong size
+         }},
+        {"onLoginError",
+         [&] {
+             g_game.enableFeature(Krv::GameLoginPacketEncryption); // and no key to encrypt with
+             login();
+         }},
+    };
+    // The handler logs in once, with the features that made the first session fail off.
+    ASSERT_EQ(runLua(fmt::format(R"(
+        function reloginOn(name)
+            local record = g_game[name]
+            g_game[name] = function(...)
+                record(...)
+                g_game[name] = record
+                g_game.cancelLogin()
+                g_game.disableFeature(61)
+                g_game.disableFeature({})
+                g_game.loginWorld("account", "secret", "Again", "127.0.0.1", {}, "Knight", "", "", "")
+            end
+        end)",
+                                 int(Krv::GameLoginPacketEncryption), world.port())),
+              "");
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        ASSERT_EQ(runLua(fmt::format(R"(reloginOn("{}"))", c.event)), "");
+        c.endSession();
+        world.close();
+        ASSERT_TRUE(world.accept());
+        EXPECT_TRUE(world.receive().has_value()) << "the new session's login";
+        EXPECT_NE(events().find(c.event), std::string::npos);
+        // Nothing of the old session's end comes after.
+        EXPECT_FALSE(pumpUntil([] { return !g_game.isLogging(); }, std::chrono::milliseconds(300)));
+        ASSERT_TRUE(g_game.getLocalPlayer());
+        EXPECT_EQ(g_game.getLocalPlayer()->getName(), "Knight");
+        EXPECT_EQ(g_game.getWorldName(), "Again");
+        startGame();
+        g_game.processDisconnect();
+        world.close();
+        events();
+    }
 }
 
 TEST_F(GameSessionTest, WithTheChallengeFeatureTheLoginMessageWaitsForTheChallenge)

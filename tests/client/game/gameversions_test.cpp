@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/client.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/things/thingrules.h"
@@ -118,6 +119,32 @@ TEST_F(GameVersionsTest, ProtobufFromProtocol1281WithoutTheSpriteFileFeature)
     EXPECT_TRUE(g_game.isUsingProtobuf());
     g_game.enableFeature(Krv::GameSpritesFromFile);
     EXPECT_FALSE(g_game.isUsingProtobuf());
+}
+
+// The client's answer to the application's asynchronous-texture questions goes by the client
+// version, not the protocol's.
+TEST_F(GameVersionsTest, TheClientLoadsTexturesOnTheWorkersFromClientVersion1281WithoutTheSpriteFileFeature)
+{
+    g_gameConfig.setLastSupportedVersion(1300);
+    const struct
+    {
+        uint16_t client, protocol;
+        bool spriteFile;
+        bool modern;
+    } cases[] = {
+        {1280, 1281, false, false},
+        {1281, 1280, false, true},
+        {1281, 1281, true, false},
+        {1300, 1300, false, true},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.client << "/" << c.protocol << " sprite file " << c.spriteFile);
+        g_game.setClientVersion(c.client);
+        g_game.setProtocolVersion(c.protocol);
+        g_game.setFeature(Krv::GameSpritesFromFile, c.spriteFile);
+        EXPECT_EQ(g_client.isLoadingAsyncTexture(), c.modern);
+        EXPECT_EQ(g_client.isUsingProtobuf(), c.modern);
+    }
 }
 
 TEST_F(GameVersionsTest, CreatureNamesAreCapitalisedWordByWordWithTheirFeature)

@@ -110,6 +110,18 @@ TEST_F(AnimatedTextsTest, NumbersAtOnePositionAddUpWhileYoungAndOthersStack)
     }
 }
 
+TEST_F(AnimatedTextsTest, AStackOfTextsGoesNoLowerThanOneStep)
+{
+    // Texts that do not add up, all at once: each after the first takes the step below the last,
+    // but none lands below the first step.
+    show("7%");
+    show("8%");
+    show("9%", Red);
+    at(100);
+    show("1%");
+    EXPECT_EQ(shown(), (Texts{"7%@0", "8%@12", "9%@12", "1%@12"}));
+}
+
 TEST_F(AnimatedTextsTest, TextsAtOtherPositionsNeitherMergeNorStack)
 {
     show("20");

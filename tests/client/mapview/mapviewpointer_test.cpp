@@ -130,6 +130,31 @@ TEST_F(MapViewPointerTest, ShiftHighlightsTheTopClickableTileThroughTheFloors)
     EXPECT_FALSE(g_map.getTile(pointed)->isSelected()) << "one highlighted tile at a time";
 }
 
+// A smaller aware range drops the tiles outside it with the centre unchanged: the view lets go
+// of a dropped tile it highlights, and collects its tiles again.
+TEST_F(MapViewPointerTest, ATileDroppedByANarrowerRangeLeavesTheView)
+{
+    view->setDrawHighlightTarget(true);
+    const struct
+    {
+        Position pointed;
+        bool kept;
+    } cases[] = {{{101, 101, 7}, true}, {{105, 103, 7}, false}};
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.pointed.x);
+        g_map.resetAwareRange();
+        groundAround(7, 5);
+        frame(fullRect());
+        view->updateMouseCursor(c.pointed);
+        ASSERT_TRUE(view->getHighlightedTile());
+        ASSERT_FALSE(view->isVisibleTilesUpdateRequested());
+        g_map.setAwareRange({2, 2, 2, 2});
+        EXPECT_EQ(bool(g_map.getTile(c.pointed)), c.kept);
+        EXPECT_EQ(bool(view->getHighlightedTile()), c.kept);
+        EXPECT_TRUE(view->isVisibleTilesUpdateRequested());
+    }
+}
+
 TEST_F(MapViewPointerTest, TheRangeAndTheSpectatorsAreTheViewsOwn)
 {
     EXPECT_TRUE(view->isInRange(Position(100, 100, 7)));

@@ -16,6 +16,7 @@
 #include "foundation/dispatch/threadpool.h"
 #include "foundation/zrml/configmanager.h"
 #include "graphics/drawpool/drawpoolmanager.h"
+#include "graphics/shader/shadermanager.h"
 #include "graphics/support/fontfixture.h"
 #include "graphics/support/glcontext.h"
 #include "graphics/text/fontmanager.h"
@@ -216,6 +217,34 @@ protected:
         return n;
     }
 
+    // The game map panel over the session in the root widget, found by the client in its frame.
+    std::shared_ptr<UIMap> showGameMapPanel()
+    {
+        registerUIWidgetLuaFunctions();
+        registerUIMapLuaInterface();
+        g_ui.init();
+        const auto panel = std::make_shared<UIMap>();
+        panel->setId("gameMapPanel");
+        g_ui.getRootWidget()->addChild(panel);
+        panel->setKeepAspectRatio(false);
+        panel->setVisibleDimension(Size(5, 3));
+        panel->setRect(Rect(0, 0, 162, 98));
+        g_dispatcher.poll();
+        panel->getMapView()->followCreature(g_game.getLocalPlayer());
+        panel->getMapView()->setDrawLights(false);
+        g_graphicsDispatcher.poll();
+        return panel;
+    }
+    // One frame of the client's own: its update, then the map pools recorded.
+    static void clientFrame()
+    {
+        g_client.preLoad();
+        std::thread([] {
+            for(const auto type : {DrawPoolType::MAP, DrawPoolType::CREATURE_INFORMATION, DrawPoolType::FOREGROUND_MAP})
+                g_client.draw(type);
+        }).join();
+    }
+
     MapViewPtr view;
 };
 
@@ -250,28 +279,10 @@ TEST_F(SessionPictureTest, ARoofOverTheCameraHidesTheFloorsAbove)
 TEST_F(SessionPictureTest, TheGameMapPanelsScreenshotShowsTheSession)
 {
     std::unique_ptr<ThreadPool> savedPool = std::exchange(g_threadPool, std::make_unique<ThreadPool>(1));
-    registerUIWidgetLuaFunctions();
-    registerUIMapLuaInterface();
-    g_ui.init();
-    const auto panel = std::make_shared<UIMap>();
-    panel->setId("gameMapPanel");
-    g_ui.getRootWidget()->addChild(panel);
-    panel->setKeepAspectRatio(false);
-    panel->setVisibleDimension(Size(5, 3));
-    panel->setRect(Rect(0, 0, 162, 98));
-    g_dispatcher.poll();
-    panel->getMapView()->followCreature(g_game.getLocalPlayer());
+    const auto panel = showGameMapPanel();
     panel->getMapView()->setDrawHealthBars(true);
-    panel->getMapView()->setDrawLights(false);
-
-    g_graphicsDispatcher.poll();
-    for(int frame = 0; frame < 2; ++frame) { // the first frame finds the widget
-        g_client.preLoad();
-        std::thread([] {
-            for(const auto type : {DrawPoolType::MAP, DrawPoolType::CREATURE_INFORMATION, DrawPoolType::FOREGROUND_MAP})
-                g_client.draw(type);
-        }).join();
-    }
+    for(int frame = 0; frame < 2; ++frame) // the first frame finds the widget
+        clientFrame();
     ASSERT_EQ(g_client.getMapWidget(), panel);
     EXPECT_EQ(panel->getMapView()->getVisibleDimension(), Size(5, 3)) << "the widget's zoom";
     EXPECT_EQ(panel->getMapView()->getCameraPosition(), Position(100, 100, 7)) << "the followed player";
@@ -301,6 +312,74 @@ TEST_F(SessionPictureTest, TheGameMapPanelsScreenshotShowsTheSession)
     ASSERT_GE(barRow, 0) << "no bar over the tile at " << tile.top();
     EXPECT_NEAR(firstOf(rowOf(shown, barRow), Color(0, 188, 0)) + 14, tile.center().x, 2);
     g_ui.terminate();
+}
+
+// Each frame puts a widget attached to a creature over it: on its tile's centre, 2 pixels above
+// the tile, and along the step while it walks.
+TEST_F(SessionPictureTest, AWidgetAttachedToAWalkingCreatureGoesWithIt)
+{
+    const auto panel = showGameMapPanel();
+    clientFrame();
+    ASSERT_EQ(g_client.getMapWidget(), panel);
+    const CreaturePtr rat = g_map.getCreatureById(RatId);
+    ASSERT_TRUE(rat);
+    const auto label = std::make_shared<UIWidget>();
+    g_ui.getRootWidget()->addChild(label);
+    label->setRect(Rect(0, 0, 10, 4));
+    rat->attachWidget(label);
+    EXPECT_EQ(label->getParent(), panel) << "drawn with the game map";
+
+    // where the label belongs: the tile, its walk offset on top
+    const auto expected = [&] {
+        const Rect tile = panel->getTileRect(rat->getPosition());
+        return Point(tile.left() + 16 + rat->getWalkOffset().x, tile.top() - 2 + rat->getWalkOffset().y);
+    };
+    const auto near = [](const Point& a, const Point& b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; };
+    clientFrame();
+    EXPECT_TRUE(near(label->getPosition(), expected())) << label->getPosition().x << "," << label->getPosition().y;
+    const Point before = label->getPosition();
+
+    deliver(messages::creatureMove(messages::mappedCreature(RatId), 102, 100, 7));
+    ASSERT_TRUE(rat->isWalking());
+    bool sawHalfWay = false;
+    const bool arrived = pumpUntil(
+        [&] {
+            clientFrame();
+            EXPECT_TRUE(near(label->getPosition(), expected()));
+            sawHalfWay |= label->getPosition().x > before.x && label->getPosition().x < before.x + 32;
+            return !rat->isWalking();
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(arrived);
+    clientFrame();
+    EXPECT_TRUE(near(label->getPosition(), before + Point(32, 0)));
+    EXPECT_TRUE(sawHalfWay) << "a frame during the step";
+
+    // a hidden widget stays where it was
+    label->hide();
+    deliver(messages::creatureMove(messages::mappedCreature(RatId), 102, 101, 7));
+    pumpUntil([&] { return !rat->isWalking(); }, std::chrono::seconds(10));
+    clientFrame();
+    EXPECT_EQ(label->getPosition(), before + Point(32, 0));
+    g_ui.terminate();
+}
+
+// The server's map shader goes on the first view at once; a name it does not know takes it off.
+TEST_F(SessionPictureTest, TheServersMapShaderSwitchesTheFirstViewAtOnce)
+{
+    g_shaders.createFragmentShaderFromCode("red", "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }", true);
+    g_shaders.setupMapShader("red");
+    const PainterShaderProgramPtr red = g_shaders.getShader("red");
+    ASSERT_TRUE(red);
+    const std::pair<const char*, PainterShaderProgramPtr> cases[] = {{"red", red}, {"no such shader", nullptr}};
+    for(const auto& [name, shader] : cases) {
+        SCOPED_TRACE(name);
+        deliver(Writer{}.u8(0x37).str(name).bytes);
+        g_graphicsDispatcher.poll();
+        EXPECT_EQ(view->getShader(), shader);
+    }
+    EXPECT_EQ(log.count("nhandled"), 0);
+    g_shaders.clear();
 }
 
 } // namespace

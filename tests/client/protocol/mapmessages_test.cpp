@@ -52,10 +52,11 @@ TEST_F(MapMessagesTest, AGroundLevelDescriptionReadsEightFloorsAndMakesTheMapKno
     EXPECT_EQ(g_game.getLocalPlayer()->getPosition(), Position(100, 100, 7));
     EXPECT_EQ(events, "onTeleport Knight 100,100,7 nowhere; onMapKnown; onMapDescription");
 
-    // The map is known now: a second description neither moves the player nor says so again.
+    // The map is known now: a second description does not move the player itself, nor say so
+    // again. The player stands on no tile, so the map's check after the new centre puts it there.
     EXPECT_EQ(deliver(messages::mapDescription(101, 100, 7, Area(8 * FloorTiles).bytes())),
               "onTeleport Knight 101,100,7 100,100,7; onMapDescription");
-    EXPECT_EQ(g_game.getLocalPlayer()->getPosition(), Position(100, 100, 7));
+    EXPECT_EQ(g_game.getLocalPlayer()->getPosition(), Position(101, 100, 7));
 }
 
 TEST_F(MapMessagesTest, SkipCountsRunOnIntoTheNextFloorAndEveryVisitedTileIsCleaned)
@@ -155,8 +156,9 @@ TEST_F(MapMessagesTest, AFloorDescriptionOfTheOwnFloorAnnouncesTheMapBeforeItsTi
     EXPECT_EQ(things({94, 96, 5}), "100");
     EXPECT_EQ(g_map.getCentralPosition(), Position(50, 50, 7));
 
+    // The player stood on no tile: the map's check after the first centre put it there.
     EXPECT_EQ(deliver(messages::floorDescription(100, 100, 7, 7, tiles)),
-              "onTeleport Knight 100,100,7 nowhere; onMapKnown; onMapDescription");
+              "onTeleport Knight 100,100,7 50,50,7; onMapKnown; onMapDescription");
     EXPECT_EQ(things({92, 94, 7}), "100");
     EXPECT_EQ(g_map.getCentralPosition(), Position(100, 100, 7));
 }

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <thread>
 
+#include "client/client.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
+#include "graphics/app/graphicalapplication.h"
 #include "graphics/image/image.h"
 #include "support/assettestenv.h"
 #include "support/sheetwriter.h"
@@ -245,6 +247,24 @@ TEST_F(SpriteManagerTest, UnloadWhileWorkersRead)
     g_sprites.unload();
     EXPECT_TRUE(g_sprites.isLoaded());
     EXPECT_FALSE(sprite(1));
+    EXPECT_TRUE(errors().empty());
+}
+
+// The application tells the client when its asynchronous setting is written: the loaded sprite
+// file is opened again as the setting asks, one stream for each worker or one cached copy.
+TEST_F(SpriteManagerTest, TheSpriteFileFollowsTheApplicationsAsyncSetting)
+{
+    write("sprites.spr", writeSpr(1, {gradient(32, 1, true)}, false, false));
+    configure(false, false);
+    ASSERT_TRUE(g_sprites.loadSpr("/sprites"));
+    for(const bool async : {true, false}) {
+        g_app.setLoadingAsyncTexture(async);
+        g_client.onLoadingAsyncTextureChanged(async);
+        EXPECT_EQ(g_sprites.getOptions().asyncTextureLoading, async);
+        const ImagePtr first = sprite(1);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->getPixels(), gradient(32, 1, true));
+    }
     EXPECT_TRUE(errors().empty());
 }
 

@@ -186,6 +186,8 @@ public:
     void preWalk(Krv::Direction direction);
     bool isPreWalking() const { return !m_preWalks.empty(); }
     std::size_t getPreWalkCount() const { return m_preWalks.size(); }
+    // The server placed the player: what it predicted no longer counts.
+    void clearPreWalks() { m_preWalks.clear(); }
     bool isServerWalking() const { return m_serverWalking; }
     // Searches a path there and walks it; failed searches are retried before "onAutoWalkFail".
     bool autoWalk(const Position& destination, bool retry = false);
