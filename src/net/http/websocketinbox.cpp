@@ -1,6 +1,7 @@
 #include "net/http/websocketinbox.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "foundation/dispatch/eventdispatcher.h"
