@@ -341,8 +341,10 @@ void Connection::report(const std::error_code& error)
 void Connection::fail(const std::error_code& error)
 {
     m_error = error;
-    if(m_errorCallback)
-        m_errorCallback(error);
+    // A handler that connects again closes this connection, which drops the callback while it
+    // runs: the call runs on a copy. (The connection itself is held by the handler that failed.)
+    if(const ErrorCallback callback = m_errorCallback)
+        callback(error);
     if(m_connected || m_connecting)
         close();
 }

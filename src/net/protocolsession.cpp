@@ -45,13 +45,26 @@ void Protocol::connect(const std::string& host, uint16_t port)
         connectDirect(host, port);
 }
 
+void Protocol::endEarlierSession()
+{
+    // An earlier connection would otherwise keep its pending read and feed this protocol, and a
+    // relay id left behind would send this session's packets to the relay.
+    if(m_connection) {
+        m_connection->close();
+        m_connection.reset();
+    }
+    if(isProxied()) {
+        if(SessionRelay* relay = sessionRelay())
+            relay->removeSession(m_proxySessionId);
+        m_proxySessionId = 0;
+    }
+}
+
 void Protocol::connectDirect(const std::string& host, uint16_t port)
 {
+    endEarlierSession();
     // A protocol connected again after a disconnect hears onConnect for the new connection too.
     m_disconnected = false;
-    // An earlier connection would otherwise keep its pending read and feed this protocol.
-    if(m_connection)
-        m_connection->close();
     m_connection = std::make_shared<Connection>();
     const std::weak_ptr<Protocol> weak = self();
     m_connection->setErrorCallback([weak](const std::error_code& error) {
@@ -67,6 +80,7 @@ void Protocol::connectDirect(const std::string& host, uint16_t port)
 
 void Protocol::connectProxied(uint16_t port)
 {
+    endEarlierSession();
     m_disconnected = false;
     SessionRelay* relay = sessionRelay();
     const std::weak_ptr<Protocol> weak = self();
@@ -79,15 +93,23 @@ void Protocol::connectProxied(uint16_t port)
         return;
     }
     const ProtocolPtr strong = self();
+    // What an earlier session posted and a later connect overtook belongs to no session now.
+    const uint32_t session = m_connectCount;
     m_proxySessionId = relay->addSession(
         port,
-        [strong](const PacketBytes& packet) {
+        [strong, session](const PacketBytes& packet) {
             if(!strong->m_disconnected)
-                postGuarded("Protocol relayed packet", [strong, packet] { strong->onRelayedPacket(packet); });
+                postGuarded("Protocol relayed packet", [strong, session, packet] {
+                    if(strong->m_connectCount == session)
+                        strong->onRelayedPacket(packet);
+                });
         },
-        [strong](const std::error_code& error) {
+        [strong, session](const std::error_code& error) {
             if(!strong->m_disconnected)
-                postGuarded("Protocol relayed close", [strong, error] { strong->onSessionClosed(error); });
+                postGuarded("Protocol relayed close", [strong, session, error] {
+                    if(strong->m_connectCount == session)
+                        strong->onSessionClosed(error);
+                });
         });
     postGuarded("Protocol connect", [weak] {
         const auto protocol = weak.lock();

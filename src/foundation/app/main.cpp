@@ -70,6 +70,8 @@ int main(int argc, char** argv)
 
     g_app.run();
 
+    // Ahead of the dispatchers' last run, which would otherwise go on as long as a peer sends.
+    g_http.stopWebSocketReading();
     g_app.deinit();
     g_client.terminate();
     g_app.terminate();

@@ -10,6 +10,7 @@
 #endif
 
 #include "foundation/dispatch/clock.h"
+#include "foundation/log/logger.h"
 #include "foundation/stats/stats.h"
 #include "foundation/dispatch/threadnumber.h"
 #include "foundation/dispatch/threadpool.h"
@@ -202,7 +203,7 @@ void EventDispatcher::poll()
     mergeEventsAndTimers();
     runEventList();
     runDueTimers();
-    runDeferredUntilEmpty();
+    runDeferredRounds();
 }
 
 void EventDispatcher::mergeEventsAndTimers()
@@ -260,22 +261,32 @@ void EventDispatcher::runDueTimers()
     }
 }
 
-void EventDispatcher::runDeferredUntilEmpty()
+void EventDispatcher::runDeferredRounds()
 {
-    for(;;) {
-        for(auto& event : m_deferList)
-            executeTimed(event);
-        m_deferList.clear();
-
+    // Taken after what the last poll left over, which so runs first.
+    for(int round = 0;; ++round) {
         for(auto& context : m_contexts) {
             std::lock_guard guard(context->lock);
             if(!context->deferredEvents.empty())
                 context->deferredMark.fetch_add(1, std::memory_order_relaxed);
             moveAppend(m_deferList, context->deferredEvents);
         }
-        if(m_deferList.empty())
+        if(m_deferList.empty()) {
+            m_deferredUnsettled = false;
             return;
+        }
+        if(round == MaxDeferredRounds)
+            break;
+        for(auto& event : m_deferList)
+            executeTimed(event);
+        m_deferList.clear();
     }
+    // Work that defers itself again without end (a handler that moves its own widget) would keep
+    // the poll from returning: what is left waits for the next poll, so frames, timers and input
+    // go on. One warning for the whole chain, until a poll settles again.
+    if(!m_deferredUnsettled)
+        g_logger.warningFormatted("Deferred work kept deferring more for {} rounds of one poll; the rest runs in later polls", MaxDeferredRounds);
+    m_deferredUnsettled = true;
 }
 
 void EventDispatcher::shutdown()

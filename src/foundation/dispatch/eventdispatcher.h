@@ -12,7 +12,8 @@
 struct DispatcherContext;
 
 // Lets any thread hand work to the one thread that polls the dispatcher: events run at the next
-// poll, scheduled events when due on `g_clock`, deferred events before the current poll returns.
+// poll, scheduled events when due on `g_clock`, deferred events before the current poll returns
+// (within a bound of rounds).
 // Each caller queues into the context of its thread number, so queueing threads rarely share a lock.
 class EventDispatcher
 {
@@ -52,6 +53,10 @@ public:
     ScheduledEventPtr cycleEventEx(std::string name, Event::Callback callback, int32_t delay);
     void deferEvent(Event::Callback callback) { deferEventEx("DeferEvent", std::move(callback)); }
     void deferEventEx(std::string name, Event::Callback callback);
+    // Rounds of deferred work (each running what the round before deferred) within one poll;
+    // what is deferred past them waits for the next poll. Far more than any layout takes to settle.
+    static constexpr int MaxDeferredRounds = 256;
+
     // Changes whenever the calling thread queues a deferred event or its deferred events are taken
     // to run: while it stays the same, the last deferred event that thread queued is still the last
     // one waiting, so that work added to it runs where an event queued now would. Meant for the
@@ -76,7 +81,8 @@ private:
     void mergeEventsAndTimers();
     void runEventList();
     void runDueTimers();
-    void runDeferredUntilEmpty();
+    // Runs the deferred events, and those they defer, for at most MaxDeferredRounds rounds.
+    void runDeferredRounds();
     void pushScheduled(ScheduledEventPtr event);
 
     const MainThreadAdd m_mainThreadAdd;
@@ -91,6 +97,8 @@ private:
     std::vector<ScheduledEventPtr> m_timerSlots;
     std::vector<uint32_t> m_freeTimerSlots;
     uint64_t m_nextMergeOrder{0};
+    // Whether the last poll ended with deferred work still deferring more.
+    bool m_deferredUnsettled{false};
 };
 
 // Polled on the logic thread, where Lua runs.

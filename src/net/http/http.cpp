@@ -88,6 +88,7 @@ void Http::init()
         // The body stays put while the entry is kept: entries change only on the Lua thread.
         return found ? &found->response : nullptr;
     });
+    m_webSocketInbox.startReceiving();
     m_running = true;
 }
 
@@ -114,13 +115,10 @@ void Http::terminate()
     }
     for(const auto& request : requests)
         m_client->cancel(request);
-    // Each session joins its thread as it goes, here on the thread that terminates.
+    // Each session joins its thread as it goes, here on the thread that terminates; then the
+    // events the dispatcher no longer took go, with the ended sessions they carry.
     sessions.clear();
-    {
-        std::lock_guard lock(m_mutex);
-        sessions = std::move(m_endedSessions);
-    }
-    sessions.clear();
+    m_webSocketInbox.clear();
     m_client.reset();
     // Logins in flight end at once, and those still queued find the logins closed.
     LoginWatch::cancelAll();

@@ -12,6 +12,7 @@
 
 #include "net/http/downloadstore.h"
 #include "net/http/httpresult.h"
+#include "net/http/websocketinbox.h"
 
 class HttpClient;
 class ThreadPool;
@@ -56,6 +57,10 @@ public:
     int ws(const std::string& url, int timeout);
     bool wsSend(int id, const std::string& message);
     bool wsClose(int id) { return cancel(id); }
+    // At exit, before the dispatchers' last run: the sessions read no more and the messages not
+    // yet delivered are dropped, so that no peer keeps the program from ending. Their ends still
+    // arrive.
+    void stopWebSocketReading();
 
     // The finished download kept under the name with one leading "/" dropped, or null.
     std::shared_ptr<HttpResult> findDownload(std::string_view name);
@@ -76,7 +81,7 @@ private:
     void postCompletion(Kind kind, const std::shared_ptr<HttpResult>& result, const std::string& path, std::string checksum);
     void storeDownload(const std::string& path, const std::shared_ptr<HttpResult>& result);
     // An ended session goes with its event, so it is released on the processing thread, never on
-    // its own; when the dispatcher takes no more events it waits here for terminate.
+    // its own; when the dispatcher takes no more events it waits in the inbox for terminate.
     void postSessionEnd(std::shared_ptr<WebSocketSession> session, std::function<void()> event);
     std::shared_ptr<WebSocketSession> takeSession(int id);
     std::shared_ptr<WebSocketSession> findSession(int id);
@@ -87,7 +92,7 @@ private:
     std::unordered_map<int, std::shared_ptr<HttpResult>> m_operations;
     DownloadStore m_downloads;
     std::unordered_map<int, std::shared_ptr<WebSocketSession>> m_webSockets;
-    std::vector<std::shared_ptr<WebSocketSession>> m_endedSessions;
+    WebSocketInbox m_webSocketInbox;
     std::string m_userAgent{
         "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36"};
     std::unordered_map<std::string, std::string> m_customHeaders;

@@ -35,12 +35,13 @@ int Http::ws(const std::string& url, int timeout)
     }
 
     WebSocketSession::Callbacks callbacks;
-    callbacks.onOpen = [result] {
+    callbacks.onOpen = [this, result] {
         result->connected = true;
-        g_dispatcher.addEvent([id = result->operationId] { g_lua.callGlobalField("g_http", "onWsOpen", id, "code::websocket_open"); });
+        m_webSocketInbox.push(WebSocketInbox::Kind::Lifecycle,
+                              [id = result->operationId] { g_lua.callGlobalField("g_http", "onWsOpen", id, "code::websocket_open"); });
     };
     callbacks.onMessage = [this, id](std::string text) {
-        g_dispatcher.addEvent([this, id, text = std::move(text)] {
+        m_webSocketInbox.push(WebSocketInbox::Kind::Message, [this, id, text = std::move(text)] {
             g_lua.callGlobalField("g_http", "onWsMessage", id, text);
             // Taken by the script: the session may read on. The handler may have ended it.
             if(const auto session = findSession(id))
@@ -98,18 +99,24 @@ std::shared_ptr<WebSocketSession> Http::takeSession(int id)
 
 void Http::postSessionEnd(std::shared_ptr<WebSocketSession> session, std::function<void()> event)
 {
-    if(!session) {
-        // Already taken by terminate, which releases it: only the event is left to deliver.
-        g_dispatcher.addEvent(std::move(event));
-        return;
-    }
-    const auto posted = g_dispatcher.addEvent([session, event = std::move(event)]() mutable {
+    // A session already taken by terminate is released there: only the event is left to deliver.
+    // Else the session's thread is joined on the processing thread once the event has run, or by
+    // terminate when the dispatcher takes no more events.
+    m_webSocketInbox.push(WebSocketInbox::Kind::Lifecycle, [session = std::move(session), event = std::move(event)]() mutable {
         event();
-        // The session's thread is joined here, on the processing thread, once the event has run.
         session.reset();
     });
-    if(!posted) {
+}
+
+void Http::stopWebSocketReading()
+{
+    m_webSocketInbox.stopReceiving();
+    std::vector<std::shared_ptr<WebSocketSession>> sessions;
+    {
         std::lock_guard lock(m_mutex);
-        m_endedSessions.push_back(std::move(session));
+        for(const auto& [id, session] : m_webSockets)
+            sessions.push_back(session);
     }
+    for(const auto& session : sessions)
+        session->stopReading();
 }

@@ -63,6 +63,8 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
     // Messages handed out and not yet delivered, in bytes with their charge; lowered by the owner.
     std::atomic<std::size_t> undelivered{0};
     bool paused{false};
+    // Cleared at exit: the session reads no more, and only its end is still reported.
+    bool receiving{true};
     // While paused no read is pending: an idle timeout that closes the socket would leave the
     // context without work, and the thread would end before a resume could see the error.
     std::optional<net::executor_work_guard<net::io_context::executor_type>> pausedWork;
@@ -208,7 +210,7 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
 
     void readWhileRoom()
     {
-        if(undelivered.load() > MaxUndeliveredBytes) {
+        if(!receiving || undelivered.load() > MaxUndeliveredBytes) {
             paused = true;
             pausedWork.emplace(io.get_executor());
             return;
@@ -219,7 +221,7 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
     // A read may not run beside the close's own.
     void resume()
     {
-        if(!paused || ended || closing)
+        if(!paused || ended || closing || !receiving)
             return;
         paused = false;
         pausedWork.reset();
@@ -313,6 +315,11 @@ void WebSocketSession::delivered(std::size_t messageSize)
         if(const auto impl = weak.lock())
             impl->resume();
     });
+}
+
+void WebSocketSession::stopReading()
+{
+    net::post(m_impl->io, [impl = m_impl] { impl->receiving = false; });
 }
 
 void WebSocketSession::stop()

@@ -42,6 +42,8 @@ public:
     void delivered(std::size_t messageSize);
     // Queues a text message; dropped once the session has ended.
     void send(std::string text);
+    // Once the read under way has ended, no more are started; the session stays open.
+    void stopReading();
     // Closes with 1000 "Normal closure"; onClose follows.
     void stop();
 

@@ -15,6 +15,7 @@
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/stats/stats.h"
+#include "support/logsince.h"
 
 namespace {
 
@@ -292,6 +293,40 @@ TEST(EventDispatcher, TimesPollsAndEventsOnlyWhileStatisticsRun)
     EXPECT_NE(events.find("MeasuredDeferred"), std::string::npos) << events;
     EXPECT_EQ(events.find("WhilePaused"), std::string::npos) << events;
     EXPECT_NE(polls.find("PollDispatcher"), std::string::npos) << polls;
+    dispatcher.shutdown();
+}
+
+// Deferred work that defers itself again without end: each poll runs a bounded number of rounds
+// and returns, the chain goes on in the next one, and it is warned about once until it settles.
+TEST(EventDispatcher, DeferredWorkWithoutEndRunsBoundedRoundsAPollAndWarnsOncePerChain)
+{
+    EventDispatcher dispatcher;
+    dispatcher.init();
+    LogSince log;
+    log.mark();
+    int runs = 0;
+    bool endless = true;
+    std::function<void()> again = [&] {
+        ++runs;
+        if(endless)
+            dispatcher.deferEvent(again);
+    };
+    dispatcher.deferEvent(again);
+    dispatcher.poll();
+    EXPECT_EQ(runs, EventDispatcher::MaxDeferredRounds);
+    dispatcher.poll();
+    dispatcher.poll();
+    EXPECT_EQ(runs, 3 * EventDispatcher::MaxDeferredRounds) << "the chain goes on a bounded share a poll";
+    const char* Warning = "Deferred work kept deferring more";
+    EXPECT_EQ(log.count(Warning), 1);
+
+    endless = false;
+    dispatcher.poll();
+    EXPECT_EQ(runs, 3 * EventDispatcher::MaxDeferredRounds + 1) << "what was left runs first";
+    endless = true;
+    dispatcher.deferEvent(again);
+    dispatcher.poll();
+    EXPECT_EQ(log.count(Warning), 2) << "a new chain after a settled poll";
     dispatcher.shutdown();
 }
 
