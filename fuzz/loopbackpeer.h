@@ -21,10 +21,11 @@ public:
     // The bytes to send for a request (read up to its blank line).
     using Reply = std::function<std::string(const std::string& request)>;
 
+    // Never destroyed: its thread serves until the process ends.
     static LoopbackPeer& get()
     {
-        static LoopbackPeer peer;
-        return peer;
+        static LoopbackPeer* const peer = new LoopbackPeer;
+        return *peer;
     }
 
     uint16_t port() const { return m_port; }
@@ -50,7 +51,6 @@ private:
            || ::listen(m_listener, 16) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             std::abort();
         m_port = ntohs(address.sin_port);
-        // Serves until the process ends.
         std::thread([this] { serve(); }).detach();
     }
 
