@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "foundation/text/stringutils.h"
 #include "foundation/zrml/zrmlexception.h"
 #include "foundation/zrml/zrmlnode.h"
@@ -36,6 +38,16 @@ std::vector<LineExtent>& threadLines()
     return lines;
 }
 
+// The largest cell side, height, spacing, offset or width a descriptor may give, either sign:
+// no glyph grid holds cells that large.
+constexpr int MaxMetric = 1024;
+
+void checkMetric(const ZRMLNode& fontNode, const char* key, int value)
+{
+    if(value < -MaxMetric || value > MaxMetric)
+        throw ZRMLException(fontNode, fmt::format("{} must lie within -{}..{}", key, MaxMetric, MaxMetric));
+}
+
 } // namespace
 
 void BitmapFont::load(const ZRMLNodePtr& fontNode)
@@ -56,6 +68,11 @@ void BitmapFont::load(const ZRMLNodePtr& fontNode)
         throw ZRMLException(*fontNode, "height must be positive");
     if(m_firstGlyph < 0 || m_firstGlyph >= GlyphCount)
         throw ZRMLException(*fontNode, "first-glyph must lie within 0..255");
+    // The cells' places and the text's positions are sums of these.
+    for(const auto& [key, value] : {std::pair{"glyph-size", std::max(cell.width(), cell.height())}, {"height", m_glyphHeight},
+                                    {"space-width", spaceWidth}, {"y-offset", m_yOffset},
+                                    {"spacing", m_glyphSpacing.width()}, {"spacing", m_glyphSpacing.height()}})
+        checkMetric(*fontNode, key, value);
 
     m_texture = g_textures.getTexture(file, false);
     if(!m_texture)
@@ -68,6 +85,7 @@ void BitmapFont::load(const ZRMLNodePtr& fontNode)
 
     if(const ZRMLNodePtr fixed = fontNode->get("fixed-glyph-width")) {
         const int width = fixed->value<int>();
+        checkMetric(*fontNode, "fixed-glyph-width", width);
         for(int c = m_firstGlyph; c < GlyphCount; ++c)
             m_glyphsSize[c] = Size(width, m_glyphHeight);
     } else
@@ -102,10 +120,11 @@ void BitmapFont::measureInkWidths(const std::string& file, const Size& cell)
         const int x0 = (index % columns) * cell.width();
         const int y0 = (index / columns) * cell.height();
         int width = cell.width();
-        for(int x = x0; x < x0 + cell.width(); ++x) {
-            for(int y = y0; y < y0 + m_glyphHeight; ++y) {
-                if(x >= image->getWidth() || y >= image->getHeight())
-                    continue;
+        // Only what lies inside the picture can hold ink.
+        const int right = std::min(x0 + cell.width(), image->getWidth());
+        const int bottom = std::min(y0 + m_glyphHeight, image->getHeight());
+        for(int x = x0; x < right; ++x) {
+            for(int y = y0; y < bottom; ++y) {
                 if(bpp == 4 && image->getPixel(x, y)[3] != 0) {
                     width = x - x0 + 1;
                     break;

@@ -211,11 +211,20 @@ BitmapFontPtr loadFace(const std::string& file, int size, int strokeWidth, const
     const bool outline = strokeWidth > 0;
     FT_GlyphSlot slot = state.face->glyph;
 
+    // A glyph far larger than the pixel size (a forged outline or em size) would make FreeType's
+    // bitmap and the grid of 16 x 16 cells take gigabytes: such glyphs are left out.
+    const int maxSide = 2 * size + 2 * strokeWidth + 2;
+    const auto oversized = [maxSide](long width, long rows) { return width > maxSide || rows > maxSide; };
+    int leftOut = 0;
     std::array<Metrics, BitmapFont::GlyphCount> metrics{};
     int maxWidth = 0, maxRows = 0;
     for(int c = FirstRendered; c < BitmapFont::GlyphCount; ++c) {
         if(FT_Load_Char(state.face, FT_ULong(c), FT_LOAD_DEFAULT) != 0)
             continue;
+        if(oversized(slot->metrics.width >> 6, slot->metrics.height >> 6)) {
+            ++leftOut;
+            continue;
+        }
         Metrics m;
         m.advance = int((slot->advance.x + 32) >> 6) + (outline ? strokeWidth : 0);
         if(outline) {
@@ -233,10 +242,17 @@ BitmapFontPtr loadFace(const std::string& file, int size, int strokeWidth, const
             m.left = slot->bitmap_left;
             m.top = slot->bitmap_top;
         }
+        if(oversized(m.width, m.rows)) {
+            ++leftOut;
+            continue;
+        }
         metrics[c] = m;
         maxWidth = std::max(maxWidth, m.width);
         maxRows = std::max(maxRows, m.rows);
     }
+
+    if(leftOut > 0)
+        g_logger.warningFormatted("TTF font {}: {} glyphs larger than {} pixels are left out", file, leftOut, maxSide);
 
     const int cellWidth = maxWidth + 2;
     const int cellHeight = maxRows + 2;

@@ -87,6 +87,9 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
         open = false;
         pausedWork.reset();
         outgoing.clear();
+        // A stream that failed keeps its idle timer armed, and with it the thread (which the owner
+        // joins) for the whole timeout: the stream goes once the handler that ended it returns.
+        net::post(io, [self = shared_from_this()] { self->stream = std::monostate{}; });
         if(error.empty())
             callbacks.onClose();
         else

@@ -67,6 +67,40 @@ TEST_F(BitmapFontTest, BadDescriptorsAreRefusedWithoutDividing)
     }
 }
 
+// Cells far taller than the picture once read outside it, a huge height measured ink for
+// minutes, and huge spacings or widths overflowed the positions of a line.
+TEST_F(BitmapFontTest, MetricsPastAnyGlyphGridAreRefused)
+{
+    constexpr int MaxMetric = 1024; // the largest a descriptor may give, either sign
+    const std::string max = std::to_string(MaxMetric);
+    const std::string past = std::to_string(MaxMetric + 1);
+    struct Case
+    {
+        std::string lines;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"  height: 14\n  glyph-size: 10 200000000\n", false},
+        {"  height: 2000000000\n  glyph-size: 10 14\n", false},
+        {"  height: 14\n  glyph-size: 10 14\n  spacing: 2000000000 0\n", false},
+        {"  height: 14\n  glyph-size: 10 14\n  spacing: 0 -" + past + "\n", false},
+        {"  height: 14\n  glyph-size: 10 14\n  y-offset: 2147483647\n", false},
+        {"  height: 14\n  glyph-size: 10 14\n  space-width: -" + past + "\n", false},
+        {"  height: 14\n  glyph-size: 10 14\n  fixed-glyph-width: " + past + "\n", false},
+        {"  height: " + max + "\n  glyph-size: 10 " + max + "\n  spacing: -" + max + " " + max + "\n", true},
+    };
+    dir.write("fonts/big.png", fonttest::fontImage({}));
+    for(const Case& c : cases) {
+        dir.write("fonts/big.zrfont", "Font\n  name: big\n  texture: big\n" + c.lines);
+        if(c.loads) {
+            // 'A' lies below the picture in cells that tall: an empty cell, as wide as the cell.
+            EXPECT_EQ(loadFont("big")->getGlyphSize('A'), Size(10, MaxMetric)) << c.lines;
+        } else {
+            EXPECT_THROW(loadFont("big"), ZRMLException) << c.lines;
+        }
+    }
+}
+
 // Glyphs 'A', 'B', 'C' advance 7, 8 and 9; spacing (1, 2).
 class LayoutTest : public BitmapFontTest
 {

@@ -126,6 +126,29 @@ TEST_F(TTFLoaderTest, SizesFromScriptsAreKeptInRange)
     EXPECT_EQ(tiny->getName(), "DejaVuSans_1");
 }
 
+// An em of 16 units where the outlines use 2048 makes every glyph 128 times larger than the pixel
+// size: rendered, they asked for a glyph grid of gigabytes. They are left out, with a warning.
+TEST_F(TTFLoaderTest, GlyphsFarLargerThanThePixelSizeAreLeftOut)
+{
+    std::string bytes = dejavu::sansBytes();
+    const std::size_t directory = bytes.find("head");
+    ASSERT_NE(directory, std::string::npos);
+    const auto byteAt = [&](std::size_t at) { return std::size_t(uint8_t(bytes[at])); };
+    const std::size_t head = byteAt(directory + 8) << 24 | byteAt(directory + 9) << 16 | byteAt(directory + 10) << 8 | byteAt(directory + 11);
+    bytes[head + 18] = 0; // unitsPerEm, big-endian
+    bytes[head + 19] = 16;
+    dir.write("forged.ttf", bytes);
+
+    const std::string warning = "TTF font forged.ttf: ";
+    const int before = countLogged(warning);
+    const BitmapFontPtr font = TTFLoader::load("forged.ttf", 32);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(countLogged(warning), before + 1);
+    EXPECT_FALSE(font->getGlyphTextureRect('A').isValid());
+    EXPECT_GT(font->getGlyphAdvance(' '), 0);
+    EXPECT_LE(font->getTexture()->getWidth(), 16 * (2 * 32 + 4));
+}
+
 TEST_F(TTFLoaderTest, FailuresAreLoggedAndGiveNothing)
 {
     dir.write("broken.ttf", "not a font at all");

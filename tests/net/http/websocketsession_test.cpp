@@ -87,6 +87,23 @@ TEST(WebSocketSession, APeerCloseWithAnyCodeIsANormalClose)
     EXPECT_EQ(log.next(), "close");
 }
 
+// A connection that ends without a close frame leaves the stream's idle timer armed; the session
+// is still released at once, and the processing thread that releases it is not held.
+TEST(WebSocketSession, APeerGoneWithoutACloseFrameIsReleasedAtOnce)
+{
+    EchoServer server;
+    EventLog log;
+    auto session = open(server.url(), log);
+    ASSERT_EQ(log.next(), "open");
+    session->send("drop");
+    const std::string event = log.next();
+    EXPECT_TRUE(event.starts_with("error:")) << event;
+    const auto start = std::chrono::steady_clock::now();
+    session.reset();
+    // Held, it took until the first ping was due.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, WebSocketSession::PingInterval / 2);
+}
+
 TEST(WebSocketSession, ARefusedConnectionIsOneErrorAndNoRetry)
 {
     uint16_t port;

@@ -54,6 +54,11 @@ struct EchoServer::Impl
             if(error)
                 return;
             const std::string text = beast::buffers_to_string(message.data());
+            if(text == "drop") {
+                // Gone without a close frame, as a peer that crashed or lost its network.
+                beast::get_lowest_layer(ws).close();
+                return;
+            }
             if(text == "close") {
                 ws.close(websocket::close_reason(static_cast<websocket::close_code>(4000), "going away"), error);
                 // Read until the client's answer to the close.

@@ -7,7 +7,8 @@
 #include "net/http/support/testcertificate.h"
 
 // A WebSocket server of the tests on 127.0.0.1 (plain, or TLS with a certificate) that echoes
-// every text message. "close" makes it close the session with code 4000, as a peer may; "big"
+// every text message. "close" makes it close the session with code 4000, as a peer may; "drop"
+// makes it close the connection without a close frame; "big"
 // makes it send a message larger than a session accepts; "flood:<count>:<bytes>" makes it send
 // that many messages of that size, then "flooded". It remembers the last User-Agent.
 class EchoServer
