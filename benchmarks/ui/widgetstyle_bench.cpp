@@ -253,40 +253,64 @@ MergedKeys mergeStateEntries(const ZRMLNode& style, uint32_t states)
     return keys;
 }
 
-// The floor: the same 1,001 widgets of the same style walked by hand. Each keeps the merge of its
-// style's state entries for each states it has had, made on first use, as the widget keeps its
-// state styles; a toggle takes the kept merge of the new states and gives every merged key's
-// value, read by the ZRML cast, to the setter its key names.
+// The floor: the same 1,001 widgets of the same style walked by hand, as the toggle walks them.
+// Each widget's disabled state follows from its own flag and its parent's state; one whose state
+// changes takes a copy of its children's list (their handlers may change it), changes them first,
+// sets its state bit, and takes the kept merge of its style's state entries for its new states
+// (made on first use, as the widget keeps its state styles), giving every merged key's value, read
+// by the ZRML cast, to the setter its key names.
+struct FloorWidget
+{
+    UIWidget* widget;
+    std::vector<std::size_t> children;
+    uint32_t states{0};
+    std::vector<std::pair<uint32_t, MergedKeys>> merges;
+};
+
+void disableByHand(std::vector<FloorWidget>& widgets, std::size_t at, bool parentDisabled, bool ownEnabled,
+                   const FloorSetters& setters)
+{
+    FloorWidget& node = widgets[at];
+    const uint32_t states = !ownEnabled || parentDisabled ? uint32_t(Fw::DisabledState) : 0;
+    if(states == node.states)
+        return;
+    const UIWidget::ChildrenSnapshot snapshot(node.widget->getChildren().begin(), node.widget->getChildren().end());
+    for(const std::size_t child : node.children)
+        disableByHand(widgets, child, states != 0, true, setters);
+    node.states = states;
+    auto merge = std::find_if(node.merges.begin(), node.merges.end(), [&](const auto& m) { return m.first == states; });
+    if(merge == node.merges.end()) {
+        node.merges.emplace_back(states, mergeStateEntries(*node.widget->getStyle(), states));
+        merge = node.merges.end() - 1;
+    }
+    for(const auto& [key, value] : merge->second)
+        applyByHand(setters, *node.widget, *value);
+    benchmark::DoNotOptimize(snapshot.data());
+}
+
 void toggleDisabledFloor(benchmark::State& state)
 {
     ensureLua();
     defineStateStyle("Item", "$disabled");
     const UIWidgetPtr parent = g_ui.createWidget("Item", nullptr);
-    std::vector<UIWidgetPtr> widgets{parent};
+    std::vector<FloorWidget> widgets{{parent.get()}};
     for(int row = 0; row < 10; ++row) {
         const UIWidgetPtr line = g_ui.createWidget("Item", parent);
-        widgets.push_back(line);
-        for(int i = 0; i < 99; ++i)
-            widgets.push_back(g_ui.createWidget("Item", line));
+        widgets.front().children.push_back(widgets.size());
+        widgets.push_back({line.get()});
+        const std::size_t lineAt = widgets.size() - 1;
+        for(int i = 0; i < 99; ++i) {
+            widgets[lineAt].children.push_back(widgets.size());
+            widgets.push_back({g_ui.createWidget("Item", line).get()});
+        }
     }
-    std::vector<std::vector<std::pair<uint32_t, MergedKeys>>> kept(widgets.size());
     const FloorSetters& setters = floorSetters();
     bool enabled = true;
     for(auto _ : state) {
         enabled = !enabled;
-        const uint32_t states = enabled ? 0 : uint32_t(Fw::DisabledState);
-        for(std::size_t i = 0; i < widgets.size(); ++i) {
-            auto& merges = kept[i];
-            auto merge = std::find_if(merges.begin(), merges.end(), [&](const auto& m) { return m.first == states; });
-            if(merge == merges.end()) {
-                merges.emplace_back(states, mergeStateEntries(*widgets[i]->getStyle(), states));
-                merge = merges.end() - 1;
-            }
-            for(const auto& [key, value] : merge->second)
-                applyByHand(setters, *widgets[i], *value);
-        }
+        disableByHand(widgets, 0, false, enabled, setters);
     }
-    if(widgets.back()->getTextOffset() != Point(enabled ? 0 : 1, 0))
+    if(widgets.back().widget->getTextOffset() != Point(enabled ? 0 : 1, 0) || (widgets.back().states != 0) == enabled)
         state.SkipWithError("the widgets were not changed");
     parent->destroy();
     g_ui.clearStyles();
