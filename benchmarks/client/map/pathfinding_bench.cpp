@@ -270,6 +270,11 @@ void BM_AutoWalkSearch(benchmark::State& state)
 }
 BENCHMARK(BM_AutoWalkSearch)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// Both searches expand the same nodes (within a few in a hundred, from the order of equal
+// scores); they take more apart: the game's open list holds node indices ordered by the node's
+// current score, so a node improved while listed comes out twice at its new score and is expanded
+// again before the goal, where this one's older entry keeps its old score, mostly stays behind the
+// goal, and is skipped as closed when it does come out.
 void BM_TextbookAStar(benchmark::State& state)
 {
     TextbookGrid grid;
