@@ -39,7 +39,7 @@ protected:
 constexpr const char* Widgets = R"(
     big = g_ui.createWidget('UIWidget', g_ui.getRootWidget()) big:setId('big')
     for i = 1, 60 do g_ui.createWidget('UIWidget', big) end
-    orphans = {} for i = 1, 30 do orphans[i] = UIWidget.create() end
+    orphans = {} for i = 1, 30 do orphans[i] = g_ui.createWidget('UIWidget') end
 )";
 
 } // namespace
