@@ -358,8 +358,9 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     // The logout asked for is no lost connection: the start screen told nothing but the login.
     const std::vector<std::string> sinceLogout = log.lines();
     for(std::size_t i = loggedOut; i < sinceLogout.size(); ++i)
-        if(sinceLogout[i].starts_with("status "))
+        if(sinceLogout[i].starts_with("status ")) {
             ASSERT_EQ(sinceLogout[i], "status Logging in...") << "after the logout" << output();
+        }
     xdotool({"key", "Return"});
     ASSERT_TRUE(log.waitFor("screen game")) << output();
     const pid_t world = worldOf(program.pid());
