@@ -253,40 +253,87 @@ MergedKeys mergeStateEntries(const ZRMLNode& style, uint32_t states)
     return keys;
 }
 
-// The floor: the same 1,001 widgets of the same style walked by hand. Each keeps the merge of its
-// style's state entries for each states it has had, made on first use, as the widget keeps its
-// state styles; a toggle takes the kept merge of the new states and gives every merged key's
-// value, read by the ZRML cast, to the setter its key names.
+// The floor: the same 1,001 widgets of the same style walked by hand, as the toggle walks them.
+// Each widget's disabled state follows from its own flag and its parent's state, and the top one's
+// active state from its own flag (it has no parent); a widget whose state changes takes a copy of
+// its children's list (their handlers may change it), changes them first (a child not focused in
+// its parent stays inactive), sets its state bit, and takes the kept merge of its style's state
+// entries for its new states (made on first use, as the widget keeps its state styles), giving
+// every merged key's value, read by the ZRML cast, to the setter its key names. Each application
+// of a style and each change of the flag looks for its handler among the widget's known handler
+// names (every name known to have none, as the widgets here have none).
+struct FloorWidget
+{
+    UIWidget* widget;
+    std::vector<std::size_t> children{};
+    uint32_t states{0};
+    std::vector<std::pair<uint32_t, MergedKeys>> merges{};
+    absl::flat_hash_map<std::string, bool> handlers{{"onStyleApply", false}, {"onEnabled", false}};
+
+    bool hasHandler(std::string_view name) const
+    {
+        const auto it = handlers.find(absl::string_view(name.data(), name.size()));
+        return it != handlers.end() && it->second;
+    }
+};
+
+void restyleByHand(FloorWidget& node, const FloorSetters& setters)
+{
+    auto merge = std::find_if(node.merges.begin(), node.merges.end(), [&](const auto& m) { return m.first == node.states; });
+    if(merge == node.merges.end()) {
+        node.merges.emplace_back(node.states, mergeStateEntries(*node.widget->getStyle(), node.states));
+        merge = node.merges.end() - 1;
+    }
+    for(const auto& [key, value] : merge->second)
+        applyByHand(setters, *node.widget, *value);
+    benchmark::DoNotOptimize(node.hasHandler("onStyleApply"));
+}
+
+// Sets one inherited state of a widget to what it should be, its children's first.
+void changeByHand(std::vector<FloorWidget>& widgets, std::size_t at, uint32_t state, bool wanted, const FloorSetters& setters)
+{
+    FloorWidget& node = widgets[at];
+    if(((node.states & state) != 0) == wanted)
+        return;
+    const UIWidget::ChildrenSnapshot snapshot(node.widget->getChildren().begin(), node.widget->getChildren().end());
+    for(const std::size_t child : node.children)
+        changeByHand(widgets, child, state, state == uint32_t(Fw::DisabledState) ? wanted : false, setters);
+    node.states ^= state;
+    restyleByHand(node, setters);
+    benchmark::DoNotOptimize(snapshot.data());
+}
+
 void toggleDisabledFloor(benchmark::State& state)
 {
     ensureLua();
     defineStateStyle("Item", "$disabled");
     const UIWidgetPtr parent = g_ui.createWidget("Item", nullptr);
-    std::vector<UIWidgetPtr> widgets{parent};
+    std::vector<FloorWidget> widgets{{parent.get()}};
     for(int row = 0; row < 10; ++row) {
         const UIWidgetPtr line = g_ui.createWidget("Item", parent);
-        widgets.push_back(line);
-        for(int i = 0; i < 99; ++i)
-            widgets.push_back(g_ui.createWidget("Item", line));
+        widgets.front().children.push_back(widgets.size());
+        widgets.push_back({line.get()});
+        const std::size_t lineAt = widgets.size() - 1;
+        for(int i = 0; i < 99; ++i) {
+            widgets[lineAt].children.push_back(widgets.size());
+            widgets.push_back({g_ui.createWidget("Item", line).get()});
+        }
     }
-    std::vector<std::vector<std::pair<uint32_t, MergedKeys>>> kept(widgets.size());
+    // The states the widgets start with, as the widgets have them.
+    for(FloorWidget& node : widgets)
+        for(const Fw::WidgetState bit : {Fw::ActiveState, Fw::DisabledState})
+            if(node.widget->hasState(bit))
+                node.states |= uint32_t(bit);
     const FloorSetters& setters = floorSetters();
     bool enabled = true;
     for(auto _ : state) {
         enabled = !enabled;
-        const uint32_t states = enabled ? 0 : uint32_t(Fw::DisabledState);
-        for(std::size_t i = 0; i < widgets.size(); ++i) {
-            auto& merges = kept[i];
-            auto merge = std::find_if(merges.begin(), merges.end(), [&](const auto& m) { return m.first == states; });
-            if(merge == merges.end()) {
-                merges.emplace_back(states, mergeStateEntries(*widgets[i]->getStyle(), states));
-                merge = merges.end() - 1;
-            }
-            for(const auto& [key, value] : merge->second)
-                applyByHand(setters, *widgets[i], *value);
-        }
+        changeByHand(widgets, 0, uint32_t(Fw::DisabledState), !enabled, setters);
+        changeByHand(widgets, 0, uint32_t(Fw::ActiveState), enabled, setters);
+        benchmark::DoNotOptimize(widgets.front().hasHandler("onEnabled"));
     }
-    if(widgets.back()->getTextOffset() != Point(enabled ? 0 : 1, 0))
+    if(widgets.back().widget->getTextOffset() != Point(enabled ? 0 : 1, 0) || (widgets.back().states != 0) == enabled
+       || ((widgets.front().states & uint32_t(Fw::ActiveState)) != 0) != enabled)
         state.SkipWithError("the widgets were not changed");
     parent->destroy();
     g_ui.clearStyles();

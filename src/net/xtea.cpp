@@ -7,9 +7,9 @@ namespace Xtea {
 namespace {
 
 // Inlined into each processor's copy of encrypt and decrypt, so that each is built for it; no
-// vector then crosses a call, whose convention GCC warns would differ between the copies.
+// vector then crosses a call, whose convention GCC warns would differ between the copies (the
+// build silences that note for this file).
 #define XTEA_INLINE inline __attribute__((always_inline))
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 // Consecutive blocks share vectors of 32-bit words, one block's words in one lane: eight blocks
 // to an AVX2 register (two SSE2 ones where the processor has no AVX2), sixteen to an AVX-512

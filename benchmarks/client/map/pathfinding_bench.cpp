@@ -73,39 +73,50 @@ std::vector<std::pair<Position, Position>> pairs(int length)
 
 // The textbook search: 8 neighbours, straight steps 1 and diagonal 3 (the scripts' costs over
 // ground of speed 100), the straight-line distance as estimate, a closed set, a priority queue.
-// Its arrays over the whole grid are made once and filled anew for each search: made for each
-// search, they were mapped fresh from the system and faulted in page by page, or not, as the
-// allocator's threshold stood after the benchmarks before (16 us or 400 us a search of 10 tiles).
+// Its grid is made once and reused: a cell stamped by an earlier search counts as untouched, so a
+// search touches only the cells it visits, as the game's node table does.
 struct TextbookGrid
 {
-    std::vector<float> cost = std::vector<float>(std::size_t(Side) * Side);
-    std::vector<int32_t> previous = std::vector<int32_t>(cost.size());
-    std::vector<bool> closed = std::vector<bool>(cost.size());
+    struct Cell
+    {
+        float cost;
+        int32_t previous;
+        uint32_t search{0};
+        bool closed;
+    };
+    std::vector<Cell> cells = std::vector<Cell>(std::size_t(Side) * Side);
+    uint32_t search{0};
+
+    Cell& at(std::size_t index)
+    {
+        Cell& cell = cells[index];
+        if(cell.search != search)
+            cell = Cell{1e30f, -1, search, false};
+        return cell;
+    }
 };
 
 std::size_t textbookAStar(const Position& from, const Position& to, TextbookGrid& grid, int64_t& taken)
 {
     const auto index = [](int x, int y) { return std::size_t(y) * Side + std::size_t(x); };
     const int sx = from.x - Left, sy = from.y - Top, gx = to.x - Left, gy = to.y - Top;
-    auto& [cost, previous, closed] = grid;
-    std::fill(cost.begin(), cost.end(), 1e30f);
-    std::fill(previous.begin(), previous.end(), -1);
-    std::fill(closed.begin(), closed.end(), false);
+    ++grid.search;
     using Entry = std::pair<float, int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    cost[index(sx, sy)] = 0;
+    grid.at(index(sx, sy)).cost = 0;
     open.emplace(0.0f, int32_t(index(sx, sy)));
     while(!open.empty()) {
         const int32_t current = open.top().second;
         open.pop();
         ++taken;
-        if(closed[std::size_t(current)])
+        TextbookGrid::Cell& here = grid.at(std::size_t(current));
+        if(here.closed)
             continue;
-        closed[std::size_t(current)] = true;
+        here.closed = true;
         const int x = current % Side, y = current / Side;
         if(x == gx && y == gy) {
             std::size_t steps = 0;
-            for(int32_t i = current; previous[std::size_t(i)] != -1; i = previous[std::size_t(i)])
+            for(int32_t i = current; grid.at(std::size_t(i)).previous != -1; i = grid.at(std::size_t(i)).previous)
                 ++steps;
             return steps;
         }
@@ -114,13 +125,13 @@ std::size_t textbookAStar(const Position& from, const Position& to, TextbookGrid
                 const int nx = x + dx, ny = y + dy;
                 if((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= Side || ny >= Side || isWall(nx, ny))
                     continue;
-                const float next = cost[std::size_t(current)] + (dx != 0 && dy != 0 ? 3.0f : 1.0f);
-                const std::size_t n = index(nx, ny);
-                if(next < cost[n]) {
-                    cost[n] = next;
-                    previous[n] = current;
+                const float next = here.cost + (dx != 0 && dy != 0 ? 3.0f : 1.0f);
+                TextbookGrid::Cell& neighbour = grid.at(index(nx, ny));
+                if(next < neighbour.cost) {
+                    neighbour.cost = next;
+                    neighbour.previous = current;
                     const float estimate = float(std::sqrt(double((gx - nx) * (gx - nx) + (gy - ny) * (gy - ny))));
-                    open.emplace(next + estimate, int32_t(n));
+                    open.emplace(next + estimate, int32_t(index(nx, ny)));
                 }
             }
     }
@@ -215,23 +226,6 @@ std::size_t plainAutoWalkSearch(const Position& from, const Position& to, int64_
     return 0;
 }
 
-void BM_FindPath(benchmark::State& state)
-{
-    buildWorld();
-    const auto requests = pairs(int(state.range(0)));
-    std::size_t i = 0, found = 0, searches = 0;
-    for(auto _ : state) {
-        const auto& [from, to] = requests[i++ % requests.size()];
-        const auto [path, result] = g_map.findPath(from, to, 100000, 0);
-        found += result == Krv::PathFindResultOk && !path.empty();
-        ++searches;
-    }
-    if(found != searches)
-        state.SkipWithError("a search found no path");
-    state.SetItemsProcessed(int64_t(searches));
-}
-BENCHMARK(BM_FindPath)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
-
 // Runs one search a benchmark iteration over the requests of the state's length; each search
 // tells whether it found a path and adds the nodes it took.
 template<typename Search>
@@ -252,6 +246,15 @@ void runSearches(benchmark::State& state, Search&& search)
     state.counters["taken"] = benchmark::Counter(double(taken) / double(searches));
 }
 
+void BM_FindPath(benchmark::State& state)
+{
+    runSearches(state, [](const Position& from, const Position& to, int64_t& taken) {
+        const auto [path, result] = g_map.findPathCounting(from, to, 100000, 0, taken);
+        return result == Krv::PathFindResultOk && !path.empty();
+    });
+}
+BENCHMARK(BM_FindPath)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 // The auto walk's search as a worker runs it, without the snapshot (the world has no map tiles).
 void BM_AutoWalkSearch(benchmark::State& state)
 {
@@ -267,6 +270,11 @@ void BM_AutoWalkSearch(benchmark::State& state)
 }
 BENCHMARK(BM_AutoWalkSearch)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// Both searches expand the same nodes (within a few in a hundred, from the order of equal
+// scores); they take more apart: the game's open list holds node indices ordered by the node's
+// current score, so a node improved while listed comes out twice at its new score and is expanded
+// again before the goal, where this one's older entry keeps its old score, mostly stays behind the
+// goal, and is skipped as closed when it does come out.
 void BM_TextbookAStar(benchmark::State& state)
 {
     TextbookGrid grid;

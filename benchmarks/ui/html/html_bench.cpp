@@ -349,10 +349,12 @@ void handWrittenDescendantWalk(benchmark::State& state)
 }
 BENCHMARK(handWrittenDescendantWalk)->Unit(benchmark::kMicrosecond);
 
-// Appending rows one by one to one parent, as a script filling a list does.
+// Appending rows one by one to one parent, as a script filling a list does. Path and floor keep
+// their last tree, checked once the timing ends.
 void appendRows(benchmark::State& state)
 {
     const auto rows = size_t(state.range(0));
+    HtmlNodePtr last;
     for(auto _ : state) {
         const HtmlNodePtr root = parseHtml("<ul></ul>");
         const HtmlNodePtr list = root->children.front();
@@ -361,9 +363,10 @@ void appendRows(benchmark::State& state)
             row->tag = "li";
             list->appendChild(row);
         }
-        if(root->getElementsByTag("li").size() != rows)
-            state.SkipWithError("rows missing from the index");
+        last = root;
     }
+    if(!last || last->getElementsByTag("li").size() != rows)
+        state.SkipWithError("rows missing from the index");
     state.SetItemsProcessed(int64_t(state.iterations() * rows));
 }
 // Five sizes, each twice the last: linear work costs twice as much at each.
@@ -381,6 +384,8 @@ struct PlainRow
 void appendRowsFloor(benchmark::State& state)
 {
     const auto rows = size_t(state.range(0));
+    std::shared_ptr<PlainRow> last;
+    std::vector<std::weak_ptr<PlainRow>> lastIndex;
     for(auto _ : state) {
         const auto list = std::make_shared<PlainRow>();
         list->tag = "ul";
@@ -396,10 +401,11 @@ void appendRowsFloor(benchmark::State& state)
             tagIndex.push_back(row);
             list->children.push_back(std::move(row));
         }
-        if(tagIndex.size() != rows)
-            state.SkipWithError("rows missing from the index");
-        benchmark::DoNotOptimize(list.get());
+        last = list;
+        lastIndex = std::move(tagIndex);
     }
+    if(!last || lastIndex.size() != rows || lastIndex.back().expired())
+        state.SkipWithError("rows missing from the index");
     state.SetItemsProcessed(int64_t(state.iterations() * rows));
 }
 BENCHMARK(appendRowsFloor)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);

@@ -14,12 +14,14 @@ local walkKeys = {
   [Keys.Numpad8] = North, [Keys.Numpad6] = East, [Keys.Numpad2] = South, [Keys.Numpad4] = West,
   [Keys.Numpad9] = NorthEast, [Keys.Numpad3] = SouthEast, [Keys.Numpad1] = SouthWest, [Keys.Numpad7] = NorthWest,
 }
--- With Num Lock on the window reports the numpad as typed text alone, with no key held: its digits
--- walk (the others do nothing) and never type; digits typed with a key held come from the main keys.
+-- With Num Lock on the window reports the numpad as typed text alone, with no key held (its
+-- operators so with Num Lock off too): its digits walk, the rest do nothing, and none types; digits
+-- and signs typed with a key held come from the main keys.
 local numpadTexts = {
   ["8"] = North, ["6"] = East, ["2"] = South, ["4"] = West,
   ["9"] = NorthEast, ["3"] = SouthEast, ["1"] = SouthWest, ["7"] = NorthWest,
   ["0"] = false, ["5"] = false, ["."] = false,
+  ["+"] = false, ["-"] = false, ["*"] = false, ["/"] = false,
 }
 
 function GameScreen.init()

@@ -197,7 +197,7 @@ public:
     void sendQuickLoot(uint8_t variant, const ItemPtr& item);
     void requestQuickLootBlackWhiteList(uint8_t filter, uint16_t size, const std::vector<uint16_t>& itemIds);
     void openContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId,
-                                uint8_t stackPos, uint8_t useMainAsFallback);
+                                uint8_t stackPos, bool useMainAsFallback);
     void inspectionNormalObject(const Position& position);
     void inspectionObject(uint8_t kind, uint16_t id, uint8_t value);
     void sendGmTeleport(const Position& position);
@@ -239,7 +239,7 @@ public:
     void closeRuleViolation(const std::string& reporter);
     void cancelRuleViolation();
     void reportRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment,
-                             const std::string& statement, uint16_t statementId, uint8_t ipBanishment);
+                             const std::string& statement, uint16_t statementId, bool ipBanishment);
     void reportBug(const std::string& comment);
     void debugReport(const std::string& a, const std::string& b, const std::string& c, const std::string& d);
     void editText(uint32_t id, const std::string& text);
@@ -251,9 +251,9 @@ public:
     // Player id 0 sends nothing.
     void inspectCharacter(uint32_t playerId, uint8_t kind);
     void requestCharacterInfo(uint32_t playerId, uint8_t kind, uint16_t entriesPerPage, uint16_t page);
-    void sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, uint8_t a, uint8_t b, uint8_t c);
+    void sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, bool a, bool b, uint8_t c);
     // Only where the server offers exiva options.
-    void sendExivaOptions(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e, uint8_t f,
+    void sendExivaOptions(bool a, bool b, bool c, bool d, bool e, bool f,
                           const std::vector<std::string>& first, const std::vector<std::string>& second,
                           const std::vector<std::string>& third, const std::vector<std::string>& fourth);
 

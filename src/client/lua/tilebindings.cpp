@@ -46,9 +46,16 @@ void registerThingClass()
     g_lua.bindClassMemberFunction<Thing>("getStackPriority", &Thing::getStackPriority);
     g_lua.bindClassMemberFunction<Thing>("getTile", &Thing::getTile);
     g_lua.bindClassMemberFunction<Thing>("setShader", &Thing::setShader);
-    g_lua.bindClassMemberFunction<Thing>("setMarked", &Thing::setMarked);
+    // Scripts give the colours as text; one that does not parse is white, which unmarks.
+    g_lua.bindClassMemberFunction<Thing>("setMarked", [](const ThingPtr& thing, const std::string& color) {
+        if(thing)
+            thing->setMarked(Color(color));
+    });
     g_lua.bindClassMemberFunction<Thing>("isMarked", &Thing::isMarked);
-    g_lua.bindClassMemberFunction<Thing>("setHighlight", &Thing::setHighlight);
+    g_lua.bindClassMemberFunction<Thing>("setHighlight", [](const ThingPtr& thing, const std::string& color) {
+        if(thing)
+            thing->setHighlight(Color(color));
+    });
     g_lua.bindClassMemberFunction<Thing>("isHighlighted", &Thing::isHighlighted);
     g_lua.bindClassMemberFunction<Thing>("getScaleFactor", &Thing::getScaleFactor);
     g_lua.bindClassMemberFunction<Thing>("setScaleFactor", &Thing::setScaleFactor);

@@ -175,6 +175,10 @@ public:
     // Path finding on one floor (mappathfinding.cpp, mappathasync.cpp, mapeverypath.cpp).
     std::tuple<std::vector<Krv::Direction>, Krv::PathFindResult> findPath(const Position& start, const Position& goal,
                                                                          int maxComplexity, int flags) const;
+    // The same search, also adding to expanded the nodes it took from its open list.
+    std::tuple<std::vector<Krv::Direction>, Krv::PathFindResult> findPathCounting(const Position& start, const Position& goal,
+                                                                                 int maxComplexity, int flags,
+                                                                                 int64_t& expanded) const;
     // The callback runs later on the processing thread, through g_dispatcher.
     void findPathAsync(const Position& start, const Position& goal, PathFindCallback callback) const;
     // The search of findPathAsync; reads only the query and the minimap, so any thread may run it.

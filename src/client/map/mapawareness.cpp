@@ -112,8 +112,9 @@ void Map::removeUnawareThings()
     }
     for(const CreaturePtr& creature : unaware)
         removeThing(creature);
-    g_mapDispatcher.addEvent([this, range = m_awareRange] {
-        eraseScriptTexts([&](const Position& at) { return !isAwareOfPosition(at, range); });
+    // The range when the task runs: a later change of it counts.
+    g_mapDispatcher.addEvent([this] {
+        eraseScriptTexts([&](const Position& at) { return !isAwareOfPosition(at); });
     });
     if(g_game.getFeature(KeepsUnawareTiles))
         return;

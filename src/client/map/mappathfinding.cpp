@@ -33,6 +33,14 @@ bool Map::isPathDestinationUsable(const Position& goal, bool ignoreCreatures) co
 std::tuple<std::vector<Krv::Direction>, Krv::PathFindResult> Map::findPath(const Position& start, const Position& goal,
                                                                           int maxComplexity, int flags) const
 {
+    int64_t expanded = 0;
+    return findPathCounting(start, goal, maxComplexity, flags, expanded);
+}
+
+std::tuple<std::vector<Krv::Direction>, Krv::PathFindResult> Map::findPathCounting(const Position& start, const Position& goal,
+                                                                                  int maxComplexity, int flags,
+                                                                                  int64_t& expanded) const
+{
     std::tuple<std::vector<Krv::Direction>, Krv::PathFindResult> result;
     auto& [directions, status] = result;
     status = Krv::PathFindResultNoWay;
@@ -87,6 +95,7 @@ std::tuple<std::vector<Krv::Direction>, Krv::PathFindResult> Map::findPath(const
             break;
         }
         const Node here = nodes[current];
+        ++expanded;
         if(here.position == goal && (found == NodeTable::None || nodes[found].cost > here.cost))
             found = current;
         if(found != NodeTable::None && here.total >= nodes[found].cost)

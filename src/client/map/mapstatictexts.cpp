@@ -16,13 +16,12 @@ void Map::addStaticText(const StaticTextPtr& text, const Position& pos)
 
 void Map::placeStaticText(const StaticTextPtr& text, const Position& pos)
 {
-    // a bubble of the same speaker and mode at the place takes the new message
-    if(!text->getMessages().empty()) {
-        const std::string& message = text->getMessages().back().text;
-        for(const StaticTextPtr& other : m_staticTexts)
-            if(other->getPosition() == pos && other->addMessage(text->getName(), text->getMessageMode(), message))
-                return;
-    }
+    // a bubble of the same speaker and mode at the place takes the new message (an empty one
+    // when the new text has none)
+    const std::string message = text->getMessages().empty() ? std::string() : text->getMessages().back().text;
+    for(const StaticTextPtr& other : m_staticTexts)
+        if(other->getPosition() == pos && other->addMessage(text->getName(), text->getMessageMode(), message))
+            return;
     text->setPosition(pos);
     m_staticTexts.push_back(text);
 }

@@ -101,18 +101,20 @@ public:
     Node& operator[](int32_t index) { return m_nodes[std::size_t(index)]; }
     std::size_t size() const { return m_nodes.size(); }
 
+    // Lists the node with its total as it stands now: a node improved later is listed again,
+    // and its earlier entry keeps its place in the heap.
     void push(int32_t index)
     {
-        m_open.push_back(index);
-        std::push_heap(m_open.begin(), m_open.end(), byGreaterTotal());
+        m_open.push_back({m_nodes[std::size_t(index)].total, index});
+        std::push_heap(m_open.begin(), m_open.end(), ByGreaterTotal());
     }
     // The entry with the smallest total, None when the list is empty.
     int32_t pop()
     {
         if(m_open.empty())
             return None;
-        std::pop_heap(m_open.begin(), m_open.end(), byGreaterTotal());
-        const int32_t index = m_open.back();
+        std::pop_heap(m_open.begin(), m_open.end(), ByGreaterTotal());
+        const int32_t index = m_open.back().index;
         m_open.pop_back();
         return index;
     }
@@ -139,19 +141,24 @@ public:
     }
 
 private:
+    // The heap orders entries by the total they were listed with: ordering them by their nodes'
+    // totals, which drop as nodes improve, would break the heap under an entry already in it.
+    struct OpenEntry
+    {
+        float total;
+        int32_t index;
+    };
     struct ByGreaterTotal
     {
-        const std::vector<Node>* nodes;
-        bool operator()(int32_t a, int32_t b) const { return (*nodes)[std::size_t(a)].total > (*nodes)[std::size_t(b)].total; }
+        bool operator()(const OpenEntry& a, const OpenEntry& b) const { return a.total > b.total; }
     };
-    ByGreaterTotal byGreaterTotal() const { return {&m_nodes}; }
 
     // The whole position in 64 bits: every position has a key of its own.
     static uint64_t key(const Position& pos) { return (uint64_t(pos.x) << 24) | (uint64_t(pos.y) << 8) | pos.z; }
 
     std::vector<Node> m_nodes;
     absl::flat_hash_map<uint64_t, int32_t> m_index;
-    std::vector<int32_t> m_open;
+    std::vector<OpenEntry> m_open;
 };
 
 } // namespace pathsearch

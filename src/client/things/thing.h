@@ -13,6 +13,7 @@
 #include "client/things/thingtype.h"
 #include "client/things/thingworld.h"
 #include "foundation/dispatch/timer.h"
+#include "foundation/stats/stats.h"
 #include "foundation/text/color.h"
 #include "graphics/declarations.h"
 #include "graphics/geometry.h"
@@ -258,6 +259,7 @@ protected:
     Color m_markedColor{Color::white};
     Color m_highlightColor{Color::white};
     Timer m_scaleTimer;
+    [[no_unique_address]] StatsCounted<Stats::Counted::Thing> m_counted;
 };
 
 using ThingPtr = std::shared_ptr<Thing>;

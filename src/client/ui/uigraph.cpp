@@ -35,7 +35,7 @@ std::string UIGraph::formatValue(int32_t value)
     return sign + std::to_string(magnitude);
 }
 
-UIGraph::Graph* UIGraph::graphAt(int index, const char* operation)
+UIGraph::Graph* UIGraph::graphAt(uint64_t index, const char* operation)
 {
     if(isGraph(index))
         return &m_graphs[index - 1];
@@ -53,10 +53,10 @@ UIGraph::Graph* UIGraph::graphAt(int index, const char* operation)
     return nullptr;
 }
 
-int UIGraph::createGraph()
+uint64_t UIGraph::createGraph()
 {
     m_graphs.emplace_back();
-    return int(m_graphs.size());
+    return m_graphs.size();
 }
 
 void UIGraph::clear()
@@ -65,7 +65,7 @@ void UIGraph::clear()
     m_needsUpdate = true;
 }
 
-void UIGraph::addValue(int index, int32_t value, bool ignoreSmallValues)
+void UIGraph::addValue(uint64_t index, int32_t value, bool ignoreSmallValues)
 {
     Graph* graph = graphAt(index, "addValue");
     if(!graph)
@@ -88,7 +88,7 @@ void UIGraph::setCapacity(int capacity)
     m_needsUpdate = true;
 }
 
-void UIGraph::setLineWidth(int index, int width)
+void UIGraph::setLineWidth(uint64_t index, int width)
 {
     if(Graph* graph = graphAt(index, "setLineWidth")) {
         graph->lineWidth = width;
@@ -96,31 +96,31 @@ void UIGraph::setLineWidth(int index, int width)
     }
 }
 
-void UIGraph::setLineColor(int index, const Color& color)
+void UIGraph::setLineColor(uint64_t index, const Color& color)
 {
     if(Graph* graph = graphAt(index, "setLineColor"))
         graph->lineColor = color;
 }
 
-void UIGraph::setInfoText(int index, const std::string& text)
+void UIGraph::setInfoText(uint64_t index, const std::string& text)
 {
     if(Graph* graph = graphAt(index, "setInfoText"))
         graph->infoText = text;
 }
 
-void UIGraph::setInfoLineColor(int index, const Color& color)
+void UIGraph::setInfoLineColor(uint64_t index, const Color& color)
 {
     if(Graph* graph = graphAt(index, "setInfoLineColor"))
         graph->infoLineColor = color;
 }
 
-void UIGraph::setTextBackground(int index, const Color& color)
+void UIGraph::setTextBackground(uint64_t index, const Color& color)
 {
     if(Graph* graph = graphAt(index, "setTextBackground"))
         graph->textBackground = color;
 }
 
-void UIGraph::setGraphVisible(int index, bool visible)
+void UIGraph::setGraphVisible(uint64_t index, bool visible)
 {
     if(Graph* graph = graphAt(index, "setGraphVisible"))
         graph->visible = visible;

@@ -20,21 +20,21 @@ public:
     void onVisibilityChange(bool visible) override;
 
     // The new number of graphs.
-    int createGraph();
-    int getGraphsCount() const { return int(m_graphs.size()); }
+    uint64_t createGraph();
+    uint64_t getGraphsCount() const { return m_graphs.size(); }
     void clear();
-    void addValue(int index, int32_t value, bool ignoreSmallValues = false);
+    void addValue(uint64_t index, int32_t value, bool ignoreSmallValues = false);
     // Values beyond it go at the next addValue.
     void setCapacity(int capacity);
     void setTitle(const std::string& title) { m_title = title; }
     void setShowLabels(bool show) { m_showLabels = show; }
     void setShowInfo(bool show) { m_showInfo = show; }
-    void setLineWidth(int index, int width);
-    void setLineColor(int index, const Color& color);
-    void setInfoText(int index, const std::string& text);
-    void setInfoLineColor(int index, const Color& color);
-    void setTextBackground(int index, const Color& color);
-    void setGraphVisible(int index, bool visible);
+    void setLineWidth(uint64_t index, int width);
+    void setLineColor(uint64_t index, const Color& color);
+    void setInfoText(uint64_t index, const std::string& text);
+    void setInfoLineColor(uint64_t index, const Color& color);
+    void setTextBackground(uint64_t index, const Color& color);
+    void setGraphVisible(uint64_t index, bool visible);
 
     // "999", "1.5K", "2.5KK", "-1.5K".
     static std::string formatValue(int32_t value);
@@ -43,7 +43,7 @@ public:
     const std::string& getMaxLabel() const { return m_maxLabel; }
     const std::string& getLastLabel() const { return m_lastLabel; }
     const std::string& getAverageLabel() const { return m_averageLabel; }
-    std::size_t getValueCount(int index) const { return isGraph(index) ? m_graphs[index - 1].values.size() : 0; }
+    std::size_t getValueCount(uint64_t index) const { return isGraph(index) ? m_graphs[index - 1].values.size() : 0; }
 
 private:
     struct Graph
@@ -65,9 +65,9 @@ private:
         bool visible{true};
     };
 
-    bool isGraph(int index) const { return index >= 1 && index <= int(m_graphs.size()); }
+    bool isGraph(uint64_t index) const { return index >= 1 && index <= m_graphs.size(); }
     // The graph of a script index, or null after the warning of the operation.
-    Graph* graphAt(int index, const char* operation);
+    Graph* graphAt(uint64_t index, const char* operation);
     void cacheGraphs();
     bool updateGraphInfo(Graph& graph, const Rect& area);
     void updateInfoBoxes(const Rect& area);

@@ -113,6 +113,7 @@ void Application::deinit()
     g_graphicsDispatcher.shutdown();
 
     g_modules.unloadModules();
+    g_modules.clear();
     g_lua.collectGarbage();
 }
 

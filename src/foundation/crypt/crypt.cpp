@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <uuid/uuid.h>
@@ -27,6 +26,7 @@
 #include "foundation/text/base64.h"
 #include "foundation/text/exception.h"
 #include "foundation/log/logger.h"
+#include "platform/basedirs.h"
 #include "platform/newfile.h"
 
 namespace {
@@ -102,15 +102,7 @@ KeyState createKey(const std::filesystem::path& path, Crypt::Key& key, std::stri
     return KeyState::Unusable;
 }
 
-std::string configHome()
-{
-    if(const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
-        return xdg;
-    if(const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::string(home) + "/.config";
-    const passwd* user = ::getpwuid(::getuid());
-    return user && user->pw_dir ? std::string(user->pw_dir) + "/.config" : std::string();
-}
+std::string configHome() { return userBaseDir("XDG_CONFIG_HOME", ".config"); }
 
 std::optional<Crypt::Uuid> parseUuid(std::string_view text)
 {

@@ -21,8 +21,10 @@ public:
              typename = std::enable_if_t<!std::is_same_v<Callable, EventCallback> && std::is_invocable_v<Callable&>>>
     EventCallback(F&& callable)
     {
-        // An empty function or a null pointer stays empty, as it would in a std::function.
-        if constexpr(std::is_pointer_v<Callable> || IsStdFunction<Callable>::value) {
+        // An empty function or a null pointer stays empty, as it would in a std::function (a
+        // function named as such is never null).
+        if constexpr((std::is_pointer_v<Callable> && !std::is_function_v<std::remove_reference_t<F>>) ||
+                     IsStdFunction<Callable>::value) {
             if(!callable)
                 return;
         }

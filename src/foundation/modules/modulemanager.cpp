@@ -81,6 +81,14 @@ void ModuleManager::unloadModules()
         module->unload();
 }
 
+void ModuleManager::clear()
+{
+    m_modules.clear();
+    m_autoLoadModules.clear();
+    m_watchList = {};
+    m_currentModule = nullptr;
+}
+
 void ModuleManager::reloadModules()
 {
     std::deque<ModulePtr> toLoad;

@@ -31,6 +31,8 @@ public:
     // Ends the program when the module is missing or fails to load.
     void ensureModuleLoaded(const std::string& moduleName);
     void unloadModules();
+    // Forgets every module discovered, as the end of the program does after unloading them.
+    void clear();
     void reloadModules();
 
     ModulePtr getModule(const std::string& moduleName) const;

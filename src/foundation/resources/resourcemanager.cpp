@@ -8,6 +8,7 @@
 #include "foundation/log/logger.h"
 #include "foundation/resources/physfserror.h"
 #include "foundation/text/stringutils.h"
+#include "platform/basedirs.h"
 #include "platform/crashhandler.h"
 #include "platform/platform.h"
 
@@ -208,8 +209,15 @@ std::string ResourceManager::getUserDir() const
 {
     if(m_organizationName.empty() && m_compactName.empty())
         return {};
-    const char* dir = PHYSFS_getPrefDir(m_organizationName.c_str(), m_compactName.c_str());
-    return dir ? dir : "";
+    // The preference directory as the virtual file system would name it, but with an empty or
+    // relative XDG_DATA_HOME counted as unset: taken as it is, it puts the directory at the root.
+    const std::string dataHome = userBaseDir("XDG_DATA_HOME", ".local/share");
+    if(dataHome.empty())
+        return {};
+    const std::filesystem::path dir = std::filesystem::path(dataHome) / m_compactName;
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    return error ? std::string() : dir.generic_string() + "/";
 }
 
 std::string ResourceManager::resolvePath(std::string_view path)

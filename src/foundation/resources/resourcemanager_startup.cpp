@@ -30,7 +30,7 @@ std::vector<std::string> ResourceManager::workDirCandidates(const std::string& c
     return {
         g_platform.getCurrentDir(),
         programDir,
-        programDir + "/game_data/",
+        programDir + "game_data/",
         programDir + "../",
         programDir + "../share/" + compactName + "/",
     };

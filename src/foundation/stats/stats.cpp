@@ -283,24 +283,12 @@ std::vector<UIWidget*> Stats::getLiveWidgets() const
     return widgets;
 }
 
-std::string Stats::getWidgetsInfo(int limit, bool pretty)
+std::string Stats::countLine(std::string_view label, Counted kind, bool pretty) const
 {
-    // The widget tree report joins this once the UI manager exists; the object counts stand alone.
-    const uint32_t unreachable = 0;
-    auto line = [pretty](std::string_view label, uint32_t created, uint32_t destroyed) {
-        return pretty ? fmt::format("{}: {} ({}/{})", label, created - destroyed, destroyed, created)
-                      : fmt::format("{}|{}|{}", created - destroyed, destroyed, created);
-    };
-    std::string text = pretty ? fmt::format("Widgets: {} ({}/{}/{})\n", m_widgetsCreated - m_widgetsDestroyed, m_widgetsDestroyed.load(), m_widgetsCreated.load(), unreachable)
-                              : fmt::format("{}|{}|{}|{}\n", m_widgetsCreated - m_widgetsDestroyed, m_widgetsDestroyed.load(), m_widgetsCreated.load(), unreachable);
-    text += line("Textures", m_texturesCreated, m_texturesDestroyed) + "\n";
-    text += line("Creatures", m_creaturesCreated, m_creaturesDestroyed) + "\n";
-    text += line("Things", m_thingsCreated, m_thingsDestroyed) + "\n";
-    text += "Active widgets (Widget|Childerns)\n";
-    text += pretty ? "\n\nAll Widgets (Source|Widgets|UseCount)\n\n" : "AllWidgets|Source|Widgets|UseCount\n";
-    text += pretty ? "\n\nUnused Widgets (Source|Widgets|UseCount)\n\n" : "UnusedWidgets|Source|Widgets|UseCount\n";
-    (void)limit;
-    return text;
+    const uint32_t created = m_objectsCreated[index(kind)];
+    const uint32_t destroyed = m_objectsDestroyed[index(kind)];
+    return pretty ? fmt::format("{}: {} ({}/{})\n", label, created - destroyed, destroyed, created)
+                  : fmt::format("{}|{}|{}\n", created - destroyed, destroyed, created);
 }
 
 AutoStat::AutoStat(int type, std::string_view name, std::string_view description) : m_type(type)

@@ -92,12 +92,10 @@ public:
     // In address order.
     std::vector<UIWidget*> getLiveWidgets() const;
 
-    void addTexture() { ++m_texturesCreated; }
-    void removeTexture() { ++m_texturesDestroyed; }
-    void addThing() { ++m_thingsCreated; }
-    void removeThing() { ++m_thingsDestroyed; }
-    void addCreature() { ++m_creaturesCreated; }
-    void removeCreature() { ++m_creaturesDestroyed; }
+    // The live objects counted besides widgets; made and ended on any thread.
+    enum class Counted : uint8_t { Texture, Thing, Creature };
+    void addObject(Counted kind) { m_objectsCreated[index(kind)].fetch_add(1, std::memory_order_relaxed); }
+    void removeObject(Counted kind) { m_objectsDestroyed[index(kind)].fetch_add(1, std::memory_order_relaxed); }
 
 private:
     struct TypeTable
@@ -129,6 +127,9 @@ private:
     };
 
     static bool validType(int type) { return type >= 0 && type < TypeCount; }
+    static std::size_t index(Counted kind) { return static_cast<std::size_t>(kind); }
+    // The line of one counted kind in the widget report.
+    std::string countLine(std::string_view label, Counted kind, bool pretty) const;
     static uint64_t freshGeneration();
     // Under the lock: adds one measurement to the entry and keeps a slow one.
     static void count(TypeTable& table, TotalsMap::value_type& entry, std::string_view description, int64_t micros);
@@ -156,9 +157,7 @@ private:
     };
     std::vector<LiveWidget> m_widgets;
     std::atomic<uint32_t> m_widgetsCreated{0}, m_widgetsDestroyed{0};
-    std::atomic<uint32_t> m_texturesCreated{0}, m_texturesDestroyed{0};
-    std::atomic<uint32_t> m_thingsCreated{0}, m_thingsDestroyed{0};
-    std::atomic<uint32_t> m_creaturesCreated{0}, m_creaturesDestroyed{0};
+    std::array<std::atomic<uint32_t>, 3> m_objectsCreated{}, m_objectsDestroyed{};
     std::atomic<bool> m_paused{true};
     std::mutex m_mutex;
     // The owning thread's identity as the thread pointer register holds it: read without a call,
@@ -177,6 +176,18 @@ private:
 };
 
 extern Stats g_stats;
+
+// A member of each kind of object the statistics count: every constructor of its owner, a copy's
+// too, counts one made, and the destructor one gone.
+template<Stats::Counted Kind>
+class StatsCounted
+{
+public:
+    StatsCounted() { g_stats.addObject(Kind); }
+    StatsCounted(const StatsCounted&) : StatsCounted() {}
+    StatsCounted& operator=(const StatsCounted&) { return *this; }
+    ~StatsCounted() { g_stats.removeObject(Kind); }
+};
 
 // Times the enclosing scope and reports it to g_stats; measures nothing while statistics are paused.
 class AutoStat

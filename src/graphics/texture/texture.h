@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "foundation/dispatch/clock.h"
+#include "foundation/stats/stats.h"
 #include "graphics/declarations.h"
 #include "graphics/geometry.h"
 
@@ -99,4 +100,5 @@ private:
     ImagePtr m_image;
     uint16_t m_flags{0};
     bool m_ownsId{true};
+    [[no_unique_address]] StatsCounted<Stats::Counted::Texture> m_counted;
 };

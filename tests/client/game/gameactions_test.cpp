@@ -288,7 +288,7 @@ TEST_F(GameActionsTest, PartiesReportsDialogsAndQuestsSendTheirValues)
         g_game.reportBug("bug")
         g_game.editList(0x01020304, 5, "a")
         g_game.answerModalDialog(9, 1, 2)
-        g_game.reportRuleViolation("Bob", 1, 2, "c", "s", 0x0102, 1)
+        g_game.reportRuleViolation("Bob", 1, 2, "c", "s", 0x0102, true)
         g_game.inspectCharacter(0, 1)
         g_game.inspectCharacter(7, 1)
     )"),
@@ -366,13 +366,14 @@ TEST_F(GameActionsTest, CharacterPagesTrackedQuestsAndExivaOptions)
     EXPECT_EQ(sent([&] {
                   g_game.requestCharacterInfo(7, 3, 0x0102, 0x0304);
                   g_game.requestCharacterInfo(7, 1, 0x0102, 0x0304);
-                  g_game.sendRequestTrackerQuestLog(quests, 1, 2, 3);
+                  g_game.sendRequestTrackerQuestLog(quests, true, false, 3);
                   // The server has not offered exiva options.
                   g_game.sendExivaOptions(1, 0, 1, 0, 1, 0, {"a"}, {}, {}, {});
               }),
-              "E5 07 00 00 00 03 02 01 04 03 | E5 07 00 00 00 01 | D0 FF" + trackedIds + " 01 02 03");
+              "E5 07 00 00 00 03 02 01 04 03 | E5 07 00 00 00 01 | D0 FF" + trackedIds + " 01 00 03");
     g_game.setCanUseExivaOptions(true);
-    EXPECT_EQ(sent([&] { g_game.sendExivaOptions(1, 0, 1, 0, 1, 0, {"a"}, {}, {"b", "c"}, {}); }),
+    // Scripts pass the flags as booleans (any value, by its truth).
+    EXPECT_EQ(sentByLua(R"(g_game.sendExivaOptions(true, false, 1, nil, 'yes', false, {"a"}, {}, {"b", "c"}, {}))"),
               "CA 01 00 01 00 01 00 01 00 01 00 61 00 00 02 00 01 00 62 01 00 63 00 00");
 }
 

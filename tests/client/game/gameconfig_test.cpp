@@ -127,8 +127,9 @@ TEST_F(GameConfigTest, ABadValueStopsTheReadingAtItsKey)
         EXPECT_EQ(g_gameConfig.getMapMaxZ(), c.read ? 20 : 15);
         EXPECT_EQ(log.count("failed to cast node value"), c.read ? 0 : 1);
         for(const auto& line : log.messages())
-            if(line.starts_with("Failed to read config zrml"))
+            if(line.starts_with("Failed to read config zrml")) {
                 EXPECT_FALSE(line.ends_with("''")) << "a stray closing quote: " << line;
+            }
     }
     g_gameConfig.reset();
     loadSetup("game\n  draw-typing: maybe\n  sprite-size: 40\n");

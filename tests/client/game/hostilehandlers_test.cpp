@@ -181,8 +181,9 @@ protected:
         run(row.trigger);
         g_dispatcher.poll();
         EXPECT_GE(evalLua<int>(std::string("return fired('") + row.event + "')"), 1) << "the event fired";
-        if(*row.expect)
+        if(*row.expect) {
             EXPECT_TRUE(evalLua<bool>(std::string("return ") + row.expect)) << row.expect;
+        }
         expectTheTileAsItsEventsSaid();
         // then the session's end, with whatever the handler left attached; the rows' own
         // references go first, as what the check counts is what the engine keeps

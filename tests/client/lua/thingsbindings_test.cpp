@@ -94,6 +94,22 @@ TEST_F(ThingsLuaTest, HdTexturesItemsAndTiles)
     EXPECT_EQ(luaGlobalString("result"), "true true false 0 5 true true");
 }
 
+// Marks and highlights come as colour texts; one that does not parse is white, which clears them.
+TEST_F(ThingsLuaTest, MarksAndHighlightsTakeColourTexts)
+{
+    runLua(R"(
+        local item = Item.create(0)
+        local seen = {}
+        for _, color in ipairs({"#ff0000", "", "no colour", "red", "white"}) do
+            item:setMarked(color)
+            item:setHighlight(color)
+            table.insert(seen, tostring(item:isMarked()) .. "/" .. tostring(item:isHighlighted()))
+        end
+        result = table.concat(seen, " ")
+    )");
+    EXPECT_EQ(luaGlobalString("result"), "true/true false/false false/false true/true false/false");
+}
+
 TEST_F(ThingsLuaTest, AttachedEffectsPaperdollsAndOutfitsFromScripts)
 {
     std::array<std::vector<DatThing>, 4> things;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <queue>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -371,4 +373,77 @@ TEST_F(PathFindingTest, ScriptsFloodWithAnOptionsTable)
         local entry = found["101,100,7"]
         return entry[1] .. " " .. entry[2] .. " " .. entry[3] .. " " .. entry[4] .. " " .. tostring(found["100,100,7"][3]))"),
               "100 1 1 100,100,7 -1");
+}
+
+// Over remembered ground of mixed speeds (each step at least as dear as the estimate says), the
+// script's search finds a cheapest path: the cost of its path equals a plain Dijkstra's over the
+// same tiles, however its open list was reordered by nodes that got cheaper while listed.
+TEST_F(PathFindingTest, PathsOverMixedGroundAreCheapest)
+{
+    constexpr int Side = 40;
+    constexpr uint16_t Left = 3000, Top = 3000;
+    std::mt19937 random(11);
+    std::vector<int> speed(std::size_t(Side) * Side);
+    const auto at = [](int x, int y) { return std::size_t(y) * Side + std::size_t(x); };
+    for(int y = 0; y < Side; ++y)
+        for(int x = 0; x < Side; ++x) {
+            const bool wall = random() % 7 == 0;
+            speed[at(x, y)] = wall ? 0 : 10 + int(random() % 240);
+            const Position pos(uint16_t(Left + x), uint16_t(Top + y), 7);
+            g_minimap.getBlock(pos).getTile(pos.x, pos.y) =
+                wall ? MinimapTile{MinimapFlagSeen | MinimapFlagNotWalkable, 30, 10} : MinimapTile{MinimapFlagSeen, 30, uint8_t(speed[at(x, y)])};
+        }
+    // A step's cost as the search counts it: the ground's speed, three times on a diagonal.
+    const auto stepCost = [&](int x, int y, bool diagonal) { return float(speed[at(x, y)] * 10) * (diagonal ? 3.0f : 1.0f) / 100.0f; };
+    const auto cheapest = [&](int sx, int sy, int gx, int gy) {
+        std::vector<double> best(speed.size(), 1e30);
+        using Entry = std::pair<double, std::size_t>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+        best[at(sx, sy)] = 0;
+        open.emplace(0.0, at(sx, sy));
+        while(!open.empty()) {
+            const auto [cost, here] = open.top();
+            open.pop();
+            if(cost > best[here])
+                continue;
+            const int x = int(here % Side), y = int(here / Side);
+            for(int dx = -1; dx <= 1; ++dx)
+                for(int dy = -1; dy <= 1; ++dy) {
+                    const int nx = x + dx, ny = y + dy;
+                    if((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= Side || ny >= Side || speed[at(nx, ny)] == 0)
+                        continue;
+                    const double next = cost + stepCost(nx, ny, dx != 0 && dy != 0);
+                    if(next < best[at(nx, ny)]) {
+                        best[at(nx, ny)] = next;
+                        open.emplace(next, at(nx, ny));
+                    }
+                }
+        }
+        return best[at(gx, gy)];
+    };
+    int compared = 0;
+    for(int pair = 0; pair < 300; ++pair) {
+        const int sx = int(random() % Side), sy = int(random() % Side), gx = int(random() % Side), gy = int(random() % Side);
+        if(speed[at(sx, sy)] == 0 || speed[at(gx, gy)] == 0 || (sx == gx && sy == gy))
+            continue;
+        const double best = cheapest(sx, sy, gx, gy);
+        const Position from(uint16_t(Left + sx), uint16_t(Top + sy), 7), to(uint16_t(Left + gx), uint16_t(Top + gy), 7);
+        const auto [path, result] = g_map.findPath(from, to, 100000, 0);
+        if(best >= 1e30) {
+            EXPECT_NE(result, Krv::PathFindResultOk);
+            continue;
+        }
+        ASSERT_EQ(result, Krv::PathFindResultOk) << sx << "," << sy << " to " << gx << "," << gy;
+        double cost = 0;
+        Position pos = from;
+        for(const Krv::Direction d : path) {
+            const Position next = translatedToDirection(pos, d);
+            cost += stepCost(next.x - Left, next.y - Top, next.x != pos.x && next.y != pos.y);
+            pos = next;
+        }
+        EXPECT_EQ(pos, to);
+        EXPECT_NEAR(cost, best, 1e-3) << sx << "," << sy << " to " << gx << "," << gy;
+        ++compared;
+    }
+    EXPECT_GT(compared, 200);
 }

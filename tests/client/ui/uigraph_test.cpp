@@ -65,7 +65,21 @@ TEST_F(UIGraphTest, ABadIndexWarnsAndChangesNothing)
                         "        graph:setLineWidth(1, 1)\n        graph:setLineColor(1, \"#FF0000\")\n"
                         "    end\n    graph:addValue(1,value)");
     EXPECT_EQ(lines[1], "[UIGraph::setLineColor (ping)] Graph of index 2 out of bounds.");
-    EXPECT_EQ(graph->getGraphsCount(), 0);
+    EXPECT_EQ(graph->getGraphsCount(), 0u);
+}
+
+// The index is a whole number from 1: a negative one, a fraction or one past 2^53 is a Lua error,
+// never another graph.
+TEST_F(UIGraphTest, AnIndexThatIsNoWholeNumberIsRefused)
+{
+    const auto graph = make<UIGraph>(Rect(0, 0, 100, 50));
+    graph->createGraph();
+    for(const char* index : {"-1", "1.5", "2^53 + 2"}) {
+        EXPECT_EQ(lua(graph, std::string("return tostring(pcall(w.addValue, w, ") + index + ", 5))"), "false") << index;
+        EXPECT_EQ(graph->getValueCount(1), 0u) << index;
+    }
+    lua(graph, "w:addValue(4294967297, 5)");
+    EXPECT_EQ(graph->getValueCount(1), 0u) << "no graph 4294967297, and not graph 1";
 }
 
 TEST_F(UIGraphGoldenTest, GraphsDrawTheirLinesLabelsAndTitle)

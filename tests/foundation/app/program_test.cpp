@@ -64,7 +64,7 @@ TEST_F(ProgramTest, NoWorkDirectoryIsFatalBeforeTheHelpOption)
     EXPECT_EQ(result.out.find("Usage:"), std::string::npos);
     // Standard error names every place searched, the current directory first.
     const std::string bin = (dir / "bin").string() + "/";
-    const std::string expected = fmt::format("Looked for init.lua in: '{}/', '{}', '{}/game_data/', '{}../', '{}../share/korvo/'",
+    const std::string expected = fmt::format("Looked for init.lua in: '{}/', '{}', '{}game_data/', '{}../', '{}../share/korvo/'",
                                              (dir / "run").string(), bin, bin, bin, bin);
     EXPECT_NE(result.err.find("FATAL ERROR: Unable to find work directory"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;

@@ -170,6 +170,11 @@ TEST_F(ModuleManagerTest, ReloadUnloadsDependentsFirstAndLoadsThemLast)
     EXPECT_EQ(loadOrder(), "a b fixed");
     EXPECT_FALSE(modules->getModule("a")->canUnload());
     EXPECT_TRUE(modules->getModule("a")->canReload());
+
+    // The end of the program forgets them all.
+    modules->clear();
+    EXPECT_TRUE(modules->getModules().empty());
+    EXPECT_EQ(modules->getModule("a"), nullptr);
 }
 
 TEST_F(ModuleManagerTest, UnloadCodeErrorsStillUnload)

@@ -506,6 +506,23 @@ TEST_F(ResourceManagerTest, UserWriteDirectory)
     EXPECT_EQ(resources.getWriteDir(), userDir + "profile");
 }
 
+// An empty or relative XDG_DATA_HOME counts as unset: the directory goes below the home folder.
+TEST_F(ResourceManagerTest, UserDirectoryWithoutAUsableDataHome)
+{
+    const std::string home = makeDir("home");
+    const char* oldHome = std::getenv("HOME");
+    const std::string keptHome = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", "", 1);
+    ASSERT_TRUE(resources.setupUserWriteDir("profile", "org", "korvotest"));
+    EXPECT_EQ(resources.getWriteDir(), home + "/.local/share/korvotest/profile");
+    EXPECT_TRUE(fs::is_directory(resources.getWriteDir()));
+    setenv("XDG_DATA_HOME", "relative/share", 1);
+    EXPECT_EQ(resources.getUserDir(), home + "/.local/share/korvotest/");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", keptHome.c_str(), 1);
+}
+
 TEST_F(ResourceManagerTest, UserDirectoryOverride)
 {
     resources.setUserDirOverride(sub("custom/user"));

@@ -297,8 +297,8 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     xdotool({"key", "Return"});
     ASSERT_TRUE(log.waitFor("screen characters")) << output();
     xdotool({"key", "Return"});
-    ASSERT_TRUE(log.waitFor("screen game")) << output();
-    ASSERT_TRUE(log.waitFor("at 100 100 7")) << output();
+    // The screen's handler and the player's first position may log in either order.
+    ASSERT_TRUE(log.waitForEach({"screen game", "at 100 100 7"})) << output();
     // The pictures of the first session, checked at the end.
     const ImagePtr start = screenshot(user.path(), "start");
     const ImagePtr game = screenshot(user.path(), "game");
@@ -315,9 +315,11 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
             ASSERT_TRUE(log.waitFor(std::string("at ") + step.at))
                 << step.key << (numLock ? " with Num Lock on" : "") << output();
         }
+        // The numpad's operators type nothing either way.
+        xdotool({"key", "--delay", "30", "KP_Add", "KP_Subtract", "KP_Multiply", "KP_Divide"});
     }
     // Num Lock is still on: the main keys' digits type, and the said line holds none of the
-    // numpad's, which walked instead.
+    // numpad's, which walked or did nothing instead.
     xdotool({"type", "--delay", "30", "Hello 42"});
     xdotool({"key", "Return"});
     ASSERT_TRUE(log.waitFor("console Knight: Hello 42")) << output();
@@ -356,8 +358,9 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     // The logout asked for is no lost connection: the start screen told nothing but the login.
     const std::vector<std::string> sinceLogout = log.lines();
     for(std::size_t i = loggedOut; i < sinceLogout.size(); ++i)
-        if(sinceLogout[i].starts_with("status "))
+        if(sinceLogout[i].starts_with("status ")) {
             ASSERT_EQ(sinceLogout[i], "status Logging in...") << "after the logout" << output();
+        }
     xdotool({"key", "Return"});
     ASSERT_TRUE(log.waitFor("screen game")) << output();
     const pid_t world = worldOf(program.pid());

@@ -14,6 +14,7 @@
 #include "client/things/thingenums.h"
 #include "foundation/dispatch/scheduledevent.h"
 #include "foundation/dispatch/timer.h"
+#include "foundation/stats/stats.h"
 #include "foundation/text/color.h"
 #include "graphics/declarations.h"
 #include "graphics/geometry.h"
@@ -343,6 +344,7 @@ private:
     uint8_t m_mountShader{0};
 
     std::vector<PaperdollPtr> m_paperdolls;
+    [[no_unique_address]] StatsCounted<Stats::Counted::Creature> m_countedCreature;
 };
 
 using CreaturePtr = std::shared_ptr<Creature>;
