@@ -431,6 +431,58 @@ TEST_F(HtmlDocuments, ADestroyedWidgetLeavesItsDocumentsTree)
     EXPECT_EQ(find(id, "div")->getHtmlNode()->children.size(), 1u);
 }
 
+// While the document lives on, a destroyed element is freed with its node at once, whatever
+// its place: nested in another element, in a flex row, in a table, added later as a fragment,
+// or an absolute box whose containing block is further up.
+TEST_F(HtmlDocuments, ADestroyedElementIsFreedWhileItsDocumentLives)
+{
+    struct Case
+    {
+        const char* html;
+        const char* destroyed;
+    };
+    const char* nested = "<html><div id='outer'><div id='inner'><p id='deep'>x</p></div></div><div id='single'></div></html>";
+    const std::vector<Case> cases{
+        {nested, "#outer"},
+        {nested, "#inner"},
+        {nested, "#deep"},
+        {nested, "#single"},
+        {"<html><div id='outer' style='display: flex'><div id='inner' style='margin-left: auto; width: 10px'>t</div></div></html>",
+         "#inner"},
+        {"<html><table><tr><td id='inner' colspan='2'>x</td></tr></table></html>", "#inner"},
+        {"<html><div style='position: relative; width: 100px; height: 100px'><div><div id='inner' "
+         "style='position: absolute; right: 5px; bottom: 3px; width: 10%; height: 10px'></div></div></div></html>",
+         "#inner"},
+        {"<html><div id='outer'></div></html>", "#added"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{} in {}", c.destroyed, c.html));
+        const uint32_t id = load(c.html);
+        poll();
+        if(!find(id, c.destroyed)) {
+            g_lua.pushObject(find(id, "#outer"));
+            g_lua.setGlobal("outer");
+            run("outer:append([[<div id='added'><p>x</p></div>]]) outer = nil");
+            poll();
+        }
+        std::weak_ptr<UIWidget> widget;
+        std::weak_ptr<HtmlNode> node;
+        {
+            const UIWidgetPtr found = find(id, c.destroyed);
+            ASSERT_TRUE(found);
+            widget = found;
+            node = found->getHtmlNode();
+            found->destroy();
+        }
+        poll();
+        g_lua.collectGarbage();
+        EXPECT_TRUE(node.expired());
+        EXPECT_TRUE(widget.expired()) << widget.use_count() << " references left";
+        g_html.destroy(id);
+        poll();
+    }
+}
+
 TEST_F(HtmlDocuments, ADestroyedDocumentFreesItsNodesAndWidgets)
 {
     std::weak_ptr<UIWidget> widget;

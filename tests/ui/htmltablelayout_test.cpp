@@ -143,6 +143,44 @@ TEST_F(HtmlTableTest, FreeWidthGoesToColumnsWithoutAFixedWidth)
     }
 }
 
+TEST_F(HtmlTableTest, APercentCellAsksItsShareOfTheTablesWidthAndKeepsIt)
+{
+    const UIWidgetPtr t = table();
+    t->getHtmlBox().width = {SizeUnit::Px, 200};
+    t->resize(200, 10);
+    const UIWidgetPtr r = row(t);
+    const UIWidgetPtr quarter = cell(r, 0);
+    quarter->getHtmlBox().width = {SizeUnit::Percent, 25};
+    const UIWidgetPtr rest = cell(r, 30);
+    t->updateTableLayout();
+    // 25% of 200 is a fixed 50: the free 120 go to the other column alone
+    EXPECT_EQ(widths({quarter, rest}), (std::vector<int>{50, 150}));
+}
+
+// Rows take their tallest cell's height with its paddings; auto cells fill their row's height
+// inside their paddings; a row with its own height keeps it but gives its group the cells' height.
+TEST_F(HtmlTableTest, RowsTakeTheirTallestCellAndAFixedRowKeepsItsOwnHeight)
+{
+    const UIWidgetPtr t = table();
+    const UIWidgetPtr group = autoSized(makeHtmlWidget(DisplayTableRowGroup, t));
+    const UIWidgetPtr first = row(group), fixed = row(group);
+    const UIWidgetPtr low = cell(first, 10, 15);
+    const UIWidgetPtr padded = cell(first, 10, 30);
+    padded->setPaddingTop(2);
+    padded->setPaddingBottom(3);
+    fixed->getHtmlBox().height = {SizeUnit::Px, 50};
+    fixed->resize(0, 50);
+    const UIWidgetPtr inFixed = cell(fixed, 10, 20);
+    t->updateTableLayout();
+    EXPECT_EQ(first->getHeight(), 35);
+    EXPECT_EQ(low->getHeight(), 35);
+    EXPECT_EQ(padded->getHeight(), 30);
+    EXPECT_EQ(fixed->getHeight(), 50);
+    EXPECT_EQ(inFixed->getHeight(), 20);
+    EXPECT_EQ(group->getHeight(), 35 + 20);
+    EXPECT_EQ(t->getHeight(), 55);
+}
+
 TEST_F(HtmlTableTest, AnAutoTableKeepsItsWidthOnARerun)
 {
     const UIWidgetPtr t = table();
