@@ -85,8 +85,9 @@ TEST_F(ProtocolReconnect, ASecondConnectionIsMadeAndHeard)
             row.handlers + " protocol:connect('" + row.firstHost + "', port)");
         ASSERT_TRUE(pollUntil([] { return connects() >= 1; }));
         const bool firstDirect = std::string(row.firstHost) != "proxy";
-        if(firstDirect)
+        if(firstDirect) {
             ASSERT_TRUE(server.accept());
+        }
         const std::string step = row.afterFirst;
         if(step == "send")
             server.send(hello);

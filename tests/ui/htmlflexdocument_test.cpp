@@ -162,8 +162,9 @@ TEST_F(HtmlFlexDocuments, ItemsTakeTheRectanglesTheFlexRulesGive)
             poll();
         for(const auto& [selector, rect] : c.rects)
             EXPECT_EQ(rectOf(find(document, selector)), rect) << c.name << ": " << selector;
-        if(const UIWidgetPtr text = find(document, "#t"); c.lines && text && text->hasChildren())
+        if(const UIWidgetPtr text = find(document, "#t"); c.lines && text && text->hasChildren()) {
             EXPECT_EQ(text->getChildren().front()->getDrawText(), c.lines) << c.name;
+        }
         g_html.destroy(document);
         poll();
     }

@@ -211,7 +211,7 @@ TEST_F(WidgetPictureTest, AnAnimatedImageShowsEachOfItsFrames)
     DrawPool* foreground = g_drawPool.get(DrawPoolType::FOREGROUND);
     int frameChanges = 0, screenChanges = 0;
     uint32_t frame = 0;
-    Rgba shown;
+    Rgba shown{};
     bool showing = false; // from the first pass that shows the image on
     for(int pass = 0; pass <= 60; ++pass) {
         g_clock.setCachedMicros(start + pass * 10'000);
