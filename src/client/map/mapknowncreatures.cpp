@@ -1,4 +1,6 @@
 // The creatures the server has introduced, by id, with a bound on how many are kept.
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "client/game/creature/creature.h"
@@ -11,10 +13,11 @@ void Map::addCreature(const CreaturePtr& creature)
     if(!creature)
         return;
     const uint32_t id = creature->getId();
-    CreaturePtr& entry = m_knownCreatures[id];
-    if(entry != creature)
+    // A creature's end may run scripts (its information widget is destroyed): the one replaced
+    // ends once the tables agree again.
+    const CreaturePtr replaced = std::exchange(m_knownCreatures[id], creature);
+    if(replaced != creature)
         m_creatureAges.renew(id);
-    entry = creature;
     if(m_knownCreatures.size() > MaxKnownCreatures)
         forgetOldestLooseCreature(id);
 }
@@ -33,6 +36,7 @@ void Map::forgetOldestLooseCreature(uint32_t sparedId)
                                          "stand nowhere are forgotten",
                                          MaxKnownCreatures));
         }
+        const CreaturePtr forgotten = std::move(known->second);
         m_knownCreatures.erase(known);
         m_creatureAges.erase(id);
         return;
@@ -47,8 +51,10 @@ CreaturePtr Map::getCreatureById(uint32_t id) const
 
 void Map::removeCreatureById(uint32_t id)
 {
-    if(id == 0)
+    const auto known = m_knownCreatures.find(id);
+    if(id == 0 || known == m_knownCreatures.end())
         return;
-    m_knownCreatures.erase(id);
+    const CreaturePtr removed = std::move(known->second);
+    m_knownCreatures.erase(known);
     m_creatureAges.erase(id);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -25,6 +26,9 @@ bool isUpper(char c) { return (c >= 'A' && c <= 'Z') || c == '_' || isDigit(c); 
 // The newline conventions that a pattern may choose with a leading item; the default is the
 // compile context's (any of CR, LF and CRLF).
 enum class Newline { Cr, Lf, CrLf, AnyCrLf, Any, Nul };
+constexpr std::array<std::pair<std::string_view, Newline>, 6> NewlineNames = {{
+    {"CR", Newline::Cr}, {"LF", Newline::Lf}, {"CRLF", Newline::CrLf}, {"ANYCRLF", Newline::AnyCrLf}, {"ANY", Newline::Any}, {"NUL", Newline::Nul},
+}};
 
 // Reads a pattern as the matcher does, far enough to tell its repeats and groups: escapes,
 // classes, \Q...\E quotes, comments, option settings (extended mode, where blanks and "#"
@@ -90,18 +94,9 @@ private:
                 break;
             if(name == "UTF")
                 m_utf = true;
-            else if(name == "CR")
-                m_newline = Newline::Cr;
-            else if(name == "LF")
-                m_newline = Newline::Lf;
-            else if(name == "CRLF")
-                m_newline = Newline::CrLf;
-            else if(name == "ANYCRLF")
-                m_newline = Newline::AnyCrLf;
-            else if(name == "ANY")
-                m_newline = Newline::Any;
-            else if(name == "NUL")
-                m_newline = Newline::Nul;
+            for(const auto& [newlineName, newline] : NewlineNames)
+                if(name == newlineName)
+                    m_newline = newline;
             i = end + 1;
         }
         return i;
