@@ -5,30 +5,50 @@
 #include "foundation/log/logger.h"
 #include "lua/luainterface.h"
 #include "lua/luascripterror.h"
+#include "lua/scriptnesting.h"
 
 namespace {
 
-// Each engine call into a script that calls the engine again takes a few frames of the C stack;
-// a handler that fires its own event through an engine call would nest until the stack runs
-// out. Like Lua's own limit on nested C calls, the call past this depth is refused. The count is
-// per thread, as the stack it guards is.
-constexpr int MaxNestedScriptCalls = 200;
 thread_local int t_nestedScriptCalls = 0;
 
-// Raises the count for the length of one call, whichever way the call ends.
-class NestedScriptCall
-{
-public:
-    NestedScriptCall() : m_saved(t_nestedScriptCalls) { t_nestedScriptCalls = m_saved + 1; }
-    ~NestedScriptCall() { t_nestedScriptCalls = m_saved; }
-    NestedScriptCall(const NestedScriptCall&) = delete;
-    NestedScriptCall& operator=(const NestedScriptCall&) = delete;
-
-private:
-    int m_saved;
-};
-
 } // namespace
+
+bool NestedScriptCall::exhausted() { return t_nestedScriptCalls >= MaxDepth; }
+
+NestedScriptCall::NestedScriptCall() : m_saved(t_nestedScriptCalls) { t_nestedScriptCalls = m_saved + 1; }
+
+NestedScriptCall::~NestedScriptCall() { t_nestedScriptCalls = m_saved; }
+
+int countedProtectedCall(lua_State* L, int numArgs, int numRets, int handler)
+{
+    const NestedScriptCall nested;
+    return lua_pcall(L, numArgs, numRets, handler);
+}
+
+std::string nestingRefusal(lua_State* L)
+{
+    // Lua's own traceback: a script's debug.traceback could call the engine and come back here.
+    const std::string reason = fmt::format("C stack overflow: more than {} nested calls into scripts", NestedScriptCall::MaxDepth);
+    luaL_traceback(L, L, reason.c_str(), 0);
+    std::string message = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return message;
+}
+
+void countedCall(lua_State* L, int numArgs, int numRets)
+{
+    if(NestedScriptCall::exhausted()) {
+        lua_settop(L, lua_gettop(L) - numArgs - 1);
+        {
+            const std::string message = nestingRefusal(L);
+            g_logger.error(fmt::format("Lua exception: {}", message));
+            lua_pushlstring(L, message.data(), message.size());
+        }
+        lua_error(L);
+    }
+    const NestedScriptCall nested;
+    lua_call(L, numArgs, numRets);
+}
 
 int LuaInterface::protectedCall(int numArgs, int numRets)
 {
@@ -50,20 +70,13 @@ void LuaInterface::removeSlots(int first, int count)
 
 int LuaInterface::protectedCallAboveHandler(int handler, int function, int numArgs, int numRets)
 {
-    if(t_nestedScriptCalls >= MaxNestedScriptCalls) {
+    if(NestedScriptCall::exhausted()) {
         lua_settop(luaState, handler - 1);
-        // Lua's own traceback: a script's debug.traceback could call the engine and come back here.
-        const std::string reason = fmt::format("C stack overflow: more than {} nested calls into scripts", MaxNestedScriptCalls);
-        luaL_traceback(luaState, luaState, reason.c_str(), 0);
-        const std::string message = popString();
+        const std::string message = nestingRefusal(luaState);
         g_logger.error(fmt::format("Lua exception: {}", message));
         throw LuaScriptError(message);
     }
-    int status;
-    {
-        const NestedScriptCall nested;
-        status = lua_pcall(luaState, numArgs, LUA_MULTRET, handler);
-    }
+    const int status = countedProtectedCall(luaState, numArgs, LUA_MULTRET, handler);
     // The slots from the handler up to the function go: below the results or the error, or on
     // top when there are none.
     const int top = stackSize();
@@ -152,13 +165,18 @@ std::string LuaInterface::traceback(std::string_view message, int level)
 {
     if(!luaState)
         return std::string(message);
+    // Past the nesting limit Lua's own traceback serves: the script's one may lead back here.
+    if(NestedScriptCall::exhausted()) {
+        luaL_traceback(luaState, luaState, std::string(message).c_str(), level);
+        return popString();
+    }
     getFieldGuarded("debug", LUA_GLOBALSINDEX);
     getFieldGuarded("traceback");
     remove(-2);
     pushString(message);
     pushInteger(level);
     // Protected, so that a script's replacement of debug.traceback cannot unwind engine code.
-    if(lua_pcall(luaState, 2, 1, 0) != 0) {
+    if(countedProtectedCall(luaState, 2, 1, 0) != 0) {
         pop();
         return std::string(message);
     }

@@ -7,6 +7,7 @@
 
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
+#include "lua/scriptnesting.h"
 
 namespace {
 
@@ -103,8 +104,11 @@ void LuaInterface::collectGarbage()
     constexpr int MaxFailedCollections = 64;
     int failures = 0;
     for(int done = 0; done < 2 && failures < MaxFailedCollections;) {
+        // The finalizers are scripts: a collection deep in nested calls waits for a later one.
+        if(NestedScriptCall::exhausted())
+            break;
         lua_pushcfunction(luaState, &collectFully);
-        if(lua_pcall(luaState, 0, 0, 0) == 0)
+        if(countedProtectedCall(luaState, 0, 0, 0) == 0)
             ++done;
         else {
             ++failures;
@@ -173,13 +177,19 @@ int LuaInterface::getFieldGuardedOf(int holder, int holderType, std::string_view
             return LUA_TNIL;
         pop(2);
     }
+    // The lookup runs the holder's metamethods, which are scripts.
+    if(NestedScriptCall::exhausted()) {
+        g_logger.error(fmt::format("Lua exception: {}", nestingRefusal(luaState)));
+        pushNil();
+        return LUA_TNIL;
+    }
     lua_pushcfunction(luaState, [](lua_State* L) {
         lua_gettable(L, 1);
         return 1;
     });
     pushValue(holder);
     pushString(key);
-    if(lua_pcall(luaState, 2, 1, 0) != 0) {
+    if(countedProtectedCall(luaState, 2, 1, 0) != 0) {
         g_logger.error(fmt::format("Lua exception: {}", popString()));
         pushNil();
     }

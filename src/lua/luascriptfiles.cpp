@@ -7,6 +7,7 @@
 #include "foundation/resources/resourcemanager.h"
 #include "foundation/dispatch/threadnumber.h"
 #include "lua/luainterface.h"
+#include "lua/scriptnesting.h"
 
 void LuaInterface::loadScript(const std::string& fileName)
 {
@@ -47,7 +48,7 @@ void LuaInterface::runDirectoryScripts(const std::string& directory, bool recurs
         if(!ResourceManager::isFileType(name, "lua") || (!nameFilter.empty() && name.find(nameFilter) == std::string::npos))
             continue;
         loadScript(path);
-        lua_call(luaState, 0, 0);
+        countedCall(luaState, 0, 0);
     }
 }
 
@@ -93,7 +94,7 @@ int LuaInterface::luaScriptDoFile(lua_State* L)
         return lua_error(L);
     const int base = lua_gettop(L) - 1;
     // An error inside the script travels to the caller of dofile unchanged.
-    lua_call(L, 0, LUA_MULTRET);
+    countedCall(L, 0, LUA_MULTRET);
     return lua_gettop(L) - base;
 }
 

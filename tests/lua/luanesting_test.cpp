@@ -4,7 +4,10 @@
 
 #include <thread>
 
+#include "foundation/log/logger.h"
+#include "foundation/resources/resourcemanager.h"
 #include "luatest.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -15,6 +18,8 @@ class LuaNestingTest : public LuaTest
 protected:
     void SetUp() override
     {
+        g_resources.init(nullptr);
+        ASSERT_TRUE(g_resources.addSearchPath(dir.path().string()));
         LuaTest::SetUp();
         // Calls the Lua function given back through the engine, as an event handler is called.
         g_lua.registerGlobalFunction("callBack", [](LuaInterface* lua) {
@@ -31,11 +36,19 @@ protected:
         run("depth = 0 function deeper() depth = depth + 1 callBack(deeper) end");
     }
 
+    void TearDown() override
+    {
+        LuaTest::TearDown();
+        g_resources.terminate();
+    }
+
     // How deep a handler that fires itself again through the engine gets from the outermost call.
     int depthReached()
     {
         return eval<int>("depth = 0 deeper() return depth");
     }
+
+    TempDir dir;
 };
 
 TEST_F(LuaNestingTest, AHandlerThatCallsItselfThroughTheEngineStopsAtTheLimit)
@@ -71,6 +84,65 @@ TEST_F(LuaNestingTest, TheCountIsRestoredOnEveryWayOut)
         } catch(const LuaException&) {
         }
         g_lua.clearStack();
+        EXPECT_EQ(depthReached(), first);
+    }
+}
+
+// Every way from the engine into scripts counts against the same limit: a script that comes back
+// to one of them from inside it ends at the limit, however it nests (a fresh coroutine at each
+// level has a fresh Lua stack, so only the engine's count stops it), and the count is as before.
+TEST_F(LuaNestingTest, EveryEntryIntoScriptsCountsAgainstTheLimit)
+{
+    g_lua.registerGlobalFunction("traced", [](LuaInterface*) {
+        g_logger.traceError("traced");
+        return 0;
+    });
+    g_lua.registerGlobalFunction("throwing", [](LuaInterface*) -> int { throw LuaException("thrown"); });
+    g_lua.registerGlobalFunction("fire", [](LuaInterface*) {
+        g_lua.callGlobalField<void>("holder", "onEvent");
+        return 0;
+    });
+    g_lua.registerGlobalFunction("collect", [](LuaInterface*) {
+        g_lua.collectGarbage();
+        return 0;
+    });
+    dir.write("itself.lua", "dofile('/itself.lua')");
+    dir.write("itselfinacoroutine.lua", "coroutine.wrap(function() dofile('/itselfinacoroutine.lua') end)()");
+    dir.write("loop/again.lua", "dofiles('/loop')");
+    dir.write("fails.lua", "error('fails')");
+    struct Row
+    {
+        const char* entry;
+        const char* script; // sets done once the engine gave the control back
+        int refusals;       // logged
+    };
+    const Row rows[] = {
+        {"a traceback for a traced log line", "debug.traceback = function(m) traced() return m end traced() done = true", 0},
+        {"a traceback for a failed native call", "debug.traceback = function(m) pcall(throwing) return m end pcall(throwing) done = true",
+         0},
+        {"a handler lookup", "holder = setmetatable({}, {__index = function() fire() end}) fire() done = true", 1},
+        {"a handler lookup, a coroutine each level",
+         "holder = setmetatable({}, {__index = function() coroutine.wrap(fire)() end}) fire() done = true", 1},
+        {"dofile", "pcall(dofile, '/itself.lua') done = true", 1},
+        {"dofile, a coroutine each level", "pcall(dofile, '/itselfinacoroutine.lua') done = true", 1},
+        {"dofiles", "pcall(dofiles, '/loop') done = true", 1},
+        {"a collection's finalizer",
+         "local p = newproxy(true) getmetatable(p).__gc = function() callBack(function() finalized = true end) end p = nil"
+         " depth = 0 function collecting() depth = depth + 1 if depth == 199 then collect() else callBack(collecting) end end"
+         " collecting() done = not finalized",
+         1},
+        {"errors out of dofile", "for i = 1, 300 do pcall(dofile, '/fails.lua') end done = true", 0},
+    };
+    run("savedTraceback = debug.traceback");
+    const int first = depthReached();
+    for(const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        const int before = logged(Overflow);
+        run(std::string("done = false ") + row.script);
+        g_lua.clearStack();
+        EXPECT_TRUE(eval<bool>("return done"));
+        EXPECT_EQ(logged(Overflow) - before, row.refusals);
+        run("debug.traceback, holder = savedTraceback, nil");
         EXPECT_EQ(depthReached(), first);
     }
 }

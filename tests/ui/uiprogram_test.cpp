@@ -66,3 +66,41 @@ ev = g_dispatcher.cycleEvent(function() step = step + 1 w:setWidth(10 + step)
         EXPECT_NE(result.out.find("resized 61"), std::string::npos) << result.out;
     }
 }
+
+// Scripts that come back to the engine from inside its own way into them, without end: a
+// debug.traceback that logs a traced line, and an __index on g_app that exits again while the
+// exit looks up its handler. Each ends at the nesting limit and the program exits as asked.
+TEST(UIProgramTest, ScriptsThatReenterTheEngineEndAtTheNestingLimit)
+{
+    struct Row
+    {
+        const char* name;
+        const char* initLua;
+    };
+    const Row rows[] = {
+        {"a traceback that logs with a traceback", R"(
+local w = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
+debug.traceback = function(msg) w:setId('onRefused') return msg end
+w:setId('onRefused')
+g_app.onRun = function() g_app.exit() end
+)"},
+        {"a handler lookup that exits again", R"(
+setmetatable(g_app, {__index = function(t, key) if key == 'onExit' then g_app.exit() end end})
+g_app.onRun = function() g_app.exit() end
+)"},
+        // each level with a Lua stack of its own, which Lua's own stack limit never sees
+        {"a handler lookup that exits again in a fresh coroutine", R"(
+setmetatable(g_app, {__index = function(t, key) if key == 'onExit' then coroutine.wrap(g_app.exit)() end end})
+g_app.onRun = function() g_app.exit() end
+)"},
+    };
+    for(const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const fs::path program = programWith(dir, row.initLua);
+        ProcessOptions options;
+        options.workingDirectory = dir / "run";
+        const ProcessResult result = runProcess(program.string(), {}, options);
+        EXPECT_EQ(result.exitCode, 0) << "signal " << result.signal << "\n" << result.err;
+    }
+}

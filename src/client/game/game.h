@@ -355,6 +355,8 @@ public:
     void processVipStateChange(uint32_t id, uint32_t status);
     void processVipGroupChange(const std::vector<std::tuple<uint8_t, std::string, bool>>& groups, uint8_t groupsLeft);
     const absl::flat_hash_map<uint32_t, Vip>& getVips() const { return m_vips; }
+    // Far above any real list: past it the server is only growing the client's memory.
+    static constexpr std::size_t MaxVips = 5000;
 
     // Server events of trades, dialogs and quests.
     void processOwnTrade(const std::string& name, const std::vector<ItemPtr>& items);
@@ -504,6 +506,7 @@ private:
     std::vector<uint8_t> m_gmActions;
     UnjustifiedPoints m_unjustifiedPoints{};
     absl::flat_hash_map<uint32_t, Vip> m_vips;
+    bool m_warnedOfVipBound{false};
     std::map<uint8_t, ContainerPtr> m_containers;
     std::array<double, 3> m_speedLawCoefficients{};
     int64_t m_pingStart{0};

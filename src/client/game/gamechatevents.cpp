@@ -1,7 +1,10 @@
 // Server events of text messages, chat channels, rule violations and the VIP list.
+#include <fmt/format.h>
+
 #include "client/game/game.h"
 #include "client/lua/gameevents.h"
 #include "client/lua/thingsluacasts.h"
+#include "foundation/log/logger.h"
 
 void Game::processTalk(const std::string& name, uint16_t level, uint8_t mode, const std::string& text, uint16_t channelId,
                        const Position& position)
@@ -38,6 +41,14 @@ void Game::processRuleViolationLock() { callGameEvent("onRuleViolationLock"); }
 void Game::processVipAdd(uint32_t id, const std::string& name, uint32_t status, const std::string& description,
                          uint32_t iconId, bool notifyLogin, const std::vector<uint8_t>& groups)
 {
+    // An entry past the bound is neither kept nor announced: the scripts' list would grow with it.
+    if(m_vips.size() >= MaxVips && !m_vips.contains(id)) {
+        if(!m_warnedOfVipBound) {
+            m_warnedOfVipBound = true;
+            g_logger.warning(fmt::format("The server added more than {} VIP entries; the rest are ignored", MaxVips));
+        }
+        return;
+    }
     m_vips[id] = Vip{name, status, description, iconId, notifyLogin, groups};
     callGameEvent("onAddVip", id, name, status, description, iconId, notifyLogin, groups);
 }

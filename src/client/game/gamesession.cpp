@@ -338,6 +338,7 @@ void Game::resetGameStates()
     cancel(m_pingEvent);
     cancel(m_connectionCheckEvent);
     m_vips.clear();
+    m_warnedOfVipBound = false;
     m_gmActions.clear();
     closeContainers();
 }

@@ -235,6 +235,8 @@ void Map::cleanDynamicThings()
         removeThing(creature);
     }
     m_knownCreatures.clear();
+    m_creatureAges.clear();
+    m_warnedOfCreatureBound = false;
     // Destroying a widget may detach it through its handlers, so the table is not walked.
     std::vector<UIWidgetPtr> widgets;
     widgets.reserve(m_attachedWidgets.size());
@@ -280,24 +282,6 @@ bool Map::removeAttachedWidget(const UIWidgetPtr& widget)
     if(!widget->isDestroyed())
         widget->destroy();
     return true;
-}
-
-void Map::addCreature(const CreaturePtr& creature)
-{
-    if(creature)
-        m_knownCreatures[creature->getId()] = creature;
-}
-
-CreaturePtr Map::getCreatureById(uint32_t id) const
-{
-    const auto it = m_knownCreatures.find(id);
-    return it == m_knownCreatures.end() ? nullptr : it->second;
-}
-
-void Map::removeCreatureById(uint32_t id)
-{
-    if(id != 0)
-        m_knownCreatures.erase(id);
 }
 
 const std::vector<ThingPtr>& Map::getFloorMissiles(uint8_t z) const

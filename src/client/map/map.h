@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "client/map/creatureages.h"
 #include "client/map/pathfinding.h"
 #include "client/things/light.h"
 #include "client/things/position.h"
@@ -94,6 +95,8 @@ public:
     CreaturePtr getCreatureById(uint32_t id) const;
     void removeCreatureById(uint32_t id);
     std::size_t knownCreatureCount() const { return m_knownCreatures.size(); }
+    // Far above what any view shows: past it the server is only growing the client's memory.
+    static constexpr std::size_t MaxKnownCreatures = 5000;
     const std::vector<ThingPtr>& getFloorMissiles(uint8_t z) const;
 
     // Floating texts: placed on the map dispatcher, where a number merges into an older one at
@@ -202,6 +205,9 @@ private:
     // Appends the creatures of the tile that are not yet in the list.
     void appendSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, std::unordered_set<uint32_t>& seen) const;
     void placeLocalPlayerAtCentre();
+    // Forgets the creature known longest that nothing holds (no tile, not the local player, not
+    // attacked or followed), sparing the one named.
+    void forgetOldestLooseCreature(uint32_t sparedId);
     void placeAnimatedText(const AnimatedTextPtr& text, const Position& pos);
     void placeStaticText(const StaticTextPtr& text, const Position& pos);
     // Empties the attached-widget table and the floors.
@@ -213,6 +219,9 @@ private:
     std::unordered_map<UIWidgetPtr, std::shared_ptr<AttachableObject>> m_attachedWidgets;
     std::vector<Floor> m_floors;
     std::unordered_map<uint32_t, CreaturePtr> m_knownCreatures;
+    // The known creatures' ids, the longest known first.
+    CreatureAges m_creatureAges;
+    bool m_warnedOfCreatureBound{false};
     std::vector<AnimatedTextPtr> m_animatedTexts;
     std::vector<StaticTextPtr> m_staticTexts;
     std::vector<MapViewPtr> m_mapViews;

@@ -7,9 +7,9 @@
 #include <spdlog/details/file_helper.h>
 #include <spdlog/sinks/base_sink.h>
 
-// The log file: truncated when opened, and written up to a bound for the run. The line that
-// reaches the bound is followed by a last one saying so; later lines reach the console only, so
-// a peer that makes the client log without end cannot fill the disk.
+// The log file: truncated when opened, and written up to a bound for the run, which holds. The
+// line that would pass it is not written but a last one saying so; later lines reach the console
+// only, so a peer that makes the client log without end cannot fill the disk.
 class BoundedFileSink final : public spdlog::sinks::base_sink<std::mutex>
 {
 public:
@@ -20,9 +20,11 @@ public:
 private:
     void sink_it_(const spdlog::details::log_msg& message) override;
     void flush_() override;
+    void formatNotice(const spdlog::details::log_msg& message, spdlog::memory_buf_t& out);
 
     spdlog::details::file_helper m_file;
     std::size_t m_maxBytes;
     std::size_t m_written{0};
+    std::size_t m_noticeBytes{0};
     bool m_full{false};
 };

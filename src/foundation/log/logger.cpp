@@ -76,6 +76,25 @@ bool mustHandOver()
     return luaThread >= 0 && luaThread != currentThreadNumber();
 }
 
+// The summary of the last line's repeats so far, taken from a copy so that the count goes on.
+RepeatedLines::Summary pendingSummaryOf(RepeatedLines lines) { return lines.takeSummary(); }
+
+// The kept lines as a new file gets them: each run of repeats once, its count before the next
+// different line. The last run's count is left out: the live count, which has the run whole,
+// follows in every file once the run ends.
+template<typename Write>
+void replayCollapsed(const std::deque<LogMessage>& kept, Write&& write)
+{
+    RepeatedLines runs;
+    for(const LogMessage& line : kept) {
+        if(RepeatedLines::Summary before; runs.admit(line.level, line.message, before)) {
+            if(!before.text.empty())
+                write(before.level, before.text, line.whenMillis);
+            write(line.level, line.message, line.whenMillis);
+        }
+    }
+}
+
 } // namespace
 
 // The console logger is made with this one, before the worker threads' pool: statics end in the
@@ -220,15 +239,23 @@ void Logger::setLogFile(std::string_view file)
     const std::string name(file);
     if(const auto& console = consoleLogger()) {
         try {
+            const auto line = [&console](Fw::LogLevel level, std::string_view text, int64_t whenMillis) {
+                return spdlog::details::log_msg(std::chrono::system_clock::time_point(std::chrono::milliseconds(whenMillis)), {},
+                                                console->name(), spdlogLevel(level), text);
+            };
             auto sink = std::make_shared<BoundedFileSink>(name);
             sink->set_pattern(std::string(FilePattern));
             // The file holds the whole run: the kept lines of before it first, at their own time.
-            for(const LogMessage& kept : m_kept)
-                sink->log(spdlog::details::log_msg(std::chrono::system_clock::time_point(std::chrono::milliseconds(kept.whenMillis)),
-                                                   {}, console->name(), spdlogLevel(kept.level), kept.message));
+            replayCollapsed(m_kept, [&](Fw::LogLevel level, std::string_view text, int64_t whenMillis) {
+                sink->log(line(level, text, whenMillis));
+            });
             auto& sinks = console->sinks();
-            if(g_currentFileSink)
+            if(g_currentFileSink) {
+                // The old file's last run ends with it.
+                if(const RepeatedLines::Summary last = pendingSummaryOf(m_repeated); !last.text.empty())
+                    g_currentFileSink->log(line(last.level, last.text, millisSinceEpoch()));
                 std::erase(sinks, g_currentFileSink);
+            }
             g_currentFileSink = sink;
             sinks.push_back(sink);
             console->flush();
@@ -238,6 +265,8 @@ void Logger::setLogFile(std::string_view file)
         }
     }
 
+    if(const RepeatedLines::Summary last = pendingSummaryOf(m_repeated); !last.text.empty() && m_fallbackFile.is_open())
+        m_fallbackFile << last.text << '\n';
     m_fallbackFile.close();
     m_fallbackFile.clear();
     m_fallbackFile.open(name, std::ios::out | std::ios::app);
@@ -245,8 +274,7 @@ void Logger::setLogFile(std::string_view file)
         log(Fw::LogError, fmt::format("Unable to save log to '{}'", name));
     else {
         // The kept lines of before the file, as the spdlog file starts with them.
-        for(const LogMessage& kept : m_kept)
-            m_fallbackFile << kept.message << '\n';
+        replayCollapsed(m_kept, [this](Fw::LogLevel, std::string_view text, int64_t) { m_fallbackFile << text << '\n'; });
         m_fallbackFile.flush();
     }
 }

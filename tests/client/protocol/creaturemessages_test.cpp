@@ -6,6 +6,7 @@
 #include "client/game/attachedeffectmanager.h"
 #include "client/game/creature/paperdollmanager.h"
 #include "support/mapsessiontest.h"
+#include "support/residentmemory.h"
 
 using namespace testworld;
 using namespace maptest;
@@ -150,6 +151,54 @@ TEST_F(CreatureMessagesTest, TheLocalPlayerMovesLikeAnyCreature)
     EXPECT_EQ(player->getPosition(), Position(101, 100, 7));
     EXPECT_TRUE(player->isWalking());
     EXPECT_EQ(things({101, 100, 7}), "100 268435457");
+}
+
+// A server that introduces fresh creatures without end, on one tile: the client forgets the ones
+// known longest that stand nowhere, with one warning, and its memory stays bounded. Those on a
+// tile, the local player and the creatures attacked or followed stay known.
+TEST_F(CreatureMessagesTest, FreshCreaturesWithoutEndForgetTheLongestKnownLooseOnes)
+{
+    constexpr uint32_t Creatures = 50'000, PerPacket = 1000, FirstId = 0x40000000;
+    constexpr std::size_t ResidentBound = 48 << 20;
+    const CreaturePtr attacked = placeMonster(7, Here);
+    const CreaturePtr followed = placeMonster(8, Here);
+    deliver(messages::tileAddThing(101, 100, 7, messages::newCreature(0, 0x10000001, 0, "Knight")));
+    const LocalPlayerPtr player = g_game.getLocalPlayer();
+    ASSERT_TRUE(attacked && followed && player->isKnown());
+    g_map.removeThing(player);
+    g_game.setAttackingCreature(attacked);
+    g_game.setFollowingCreature(followed);
+    residentmemory::resetPeak();
+    const std::size_t before = residentmemory::currentBytes();
+    for(uint32_t first = 0; first < Creatures; first += PerPacket) {
+        std::string packet;
+        for(uint32_t id = FirstId + first; id < FirstId + first + PerPacket; ++id)
+            packet += messages::tileAddThing(Here.x, Here.y, Here.z, messages::newCreature(0, id, 1, "rat"));
+        deliver(packet);
+    }
+    const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
+    if(residentmemory::ShowsHeldMemory) {
+        EXPECT_LT(grown, ResidentBound);
+    }
+    EXPECT_LE(g_map.knownCreatureCount(), Map::MaxKnownCreatures);
+    EXPECT_EQ(log.count("creatures; the ones known longest that stand nowhere are forgotten"), 1);
+    // Of the first fresh ones, those still known stand on the tile.
+    int forgotten = 0;
+    for(uint32_t id = FirstId; id < FirstId + PerPacket; ++id) {
+        if(const CreaturePtr early = g_map.getCreatureById(id))
+            EXPECT_TRUE(early->getTile()) << id;
+        else
+            ++forgotten;
+    }
+    EXPECT_GT(forgotten, 0);
+    EXPECT_TRUE(g_map.getCreatureById(FirstId + Creatures - 1));
+    for(const CreaturePtr& kept : {attacked, followed, CreaturePtr(player)})
+        EXPECT_EQ(g_map.getCreatureById(kept->getId()), kept) << kept->getId();
+    const TilePtr& tile = g_map.getTile(Here);
+    ASSERT_TRUE(tile);
+    for(const CreaturePtr& standing : tile->getCreatures())
+        EXPECT_EQ(g_map.getCreatureById(standing->getId()), standing) << standing->getId();
+    EXPECT_EQ(log.count("parse message exception"), 0);
 }
 
 TEST_F(CreatureMessagesTest, CreatureDataReadsItsKindsAlsoForUnknownCreatures)

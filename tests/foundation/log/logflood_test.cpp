@@ -7,6 +7,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <spdlog/details/log_msg.h>
+
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/boundedfilesink.h"
 #include "foundation/log/logger.h"
@@ -122,6 +124,97 @@ TEST_F(LogFloodTest, RepeatedLinesAreWrittenOnceWithTheirCount)
         ASSERT_FALSE(calledBack.empty()) << marker;
         EXPECT_EQ(calledBack.front(), marker);
         EXPECT_EQ(std::vector<std::string>(calledBack.begin() + 1, calledBack.end()), logged) << marker;
+    }
+}
+
+// A new log file starts with the kept lines, and a run of repeats appears once in each file with
+// its true count: the old file gets the count of its last run so far, and the new one the count
+// of the whole run once it ends, after the run's first line from the history.
+TEST_F(LogFloodTest, EachFileCountsEachRunOfRepeatsOnce)
+{
+    struct Case
+    {
+        std::vector<std::string> before, after;
+        std::vector<std::string> oldFile, newFile;
+    };
+    const std::vector<std::string> fiveA(5, "a");
+    const Case cases[] = {
+        {fiveA, {}, {"[info] a", "[info] ... repeated 4 times"}, {"[info] a", "[info] ... repeated 4 times", "[warning] end"}},
+        {{"y", "y", "y"}, {"y", "y"}, {"[info] y", "[info] ... repeated 2 times"}, {"[info] y", "[info] ... repeated 4 times", "[warning] end"}},
+        {{"a", "a", "b", "b", "b"},
+         {},
+         {"[info] a", "[info] ... repeated 1 times", "[info] b", "[info] ... repeated 2 times"},
+         {"[info] a", "[info] ... repeated 1 times", "[info] b", "[info] ... repeated 2 times", "[warning] end"}},
+        {{"a"}, {"a"}, {"[info] a"}, {"[info] a", "[info] ... repeated 1 times", "[warning] end"}},
+    };
+    int index = 0;
+    for(const Case& c : cases) {
+        const std::string marker = "file change case " + std::to_string(++index);
+        const auto oldFile = dir / (marker + " old.log");
+        const auto newFile = dir / (marker + " new.log");
+        {
+            StandardOutputToFile capture(dir / (marker + ".out"));
+            g_logger.setLogFile(oldFile.string());
+            g_logger.info(marker);
+            for(const std::string& line : c.before)
+                g_logger.info(line);
+            g_logger.setLogFile(newFile.string());
+            for(const std::string& line : c.after)
+                g_logger.info(line);
+            g_logger.warning("end");
+        }
+        EXPECT_EQ(linesAfter(readAll(oldFile), marker), c.oldFile) << marker;
+        EXPECT_EQ(linesAfter(readAll(newFile), marker), c.newFile) << marker;
+    }
+}
+
+// The bound of the file holds whatever the length of the line that reaches it: that line is not
+// written, and the notice ends the file within the bound.
+TEST_F(LogFloodTest, TheLineThatWouldPassTheBoundIsNotWritten)
+{
+    struct Case
+    {
+        std::string name;
+        std::size_t maxBytes;
+        std::vector<std::size_t> lineBytes;
+        std::size_t linesWritten;
+    };
+    const std::size_t mb = 1024 * 1024;
+    const Case cases[] = {
+        {"a long line at the bound", 4096, {1000, 1000, 1000, 2000, 10}, 3},
+        {"a line longer than the bound first", 4096, {8000, 10}, 0},
+        {"lines that fit", 4096, {1000, 1000}, 2},
+        {"a 20 MB line after 60 MB", BoundedFileSink::MaxBytes, [&] {
+             std::vector<std::size_t> sizes(60, mb);
+             sizes.push_back(20 * mb);
+             sizes.push_back(10);
+             return sizes;
+         }(),
+         60},
+    };
+    for(const Case& c : cases) {
+        const auto file = dir / (c.name + ".log");
+        {
+            auto sink = std::make_shared<BoundedFileSink>(file.string(), c.maxBytes);
+            sink->set_pattern("[%l] %v");
+            for(const std::size_t bytes : c.lineBytes) {
+                const std::string text(bytes, 'w');
+                sink->log(spdlog::details::log_msg("test", spdlog::level::info, text));
+            }
+            sink->flush();
+        }
+        const std::string text = readAll(file);
+        EXPECT_LE(text.size(), c.maxBytes) << c.name;
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for(std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        const bool full = c.linesWritten < c.lineBytes.size();
+        ASSERT_EQ(lines.size(), c.linesWritten + (full ? 1 : 0)) << c.name;
+        for(std::size_t i = 0; i < c.linesWritten; ++i)
+            EXPECT_EQ(lines[i], "[info] " + std::string(c.lineBytes[i], 'w')) << c.name << ", line " << i;
+        if(full)
+            EXPECT_TRUE(lines.back().starts_with("[warning] Log file limit of ")) << c.name;
     }
 }
 

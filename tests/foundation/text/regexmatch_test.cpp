@@ -131,22 +131,34 @@ TEST(RegexMatch, CharactersScannedByARepeatThatGivesNothingBackCount)
 }
 
 // Possessive repeats and atomic groups are not of the scripts' grammar: such a pattern gives no
-// entries, as any invalid pattern does, even where its other branch would match.
+// entries, as any invalid pattern does, even where its other branch would match, on short texts
+// and long ones alike. What stands between a repeat and its "+" as the matcher reads nothing
+// (comments, empty quotes, blanks and "#" comments in extended mode, up to the newline that the
+// pattern chose) hides nothing.
 TEST(RegexMatch, PossessiveRepeatsAndAtomicGroupsAreRefused)
 {
     for(const char* pattern :
         {"x*+z|q", "x++z|q", "x?+z|q", "x{2,}+z|q", "x{2}+z|q", "(?:x)*+z|q", "[x]*+z|q", "(?>x*)z|q",
-         "(*atomic:x*)z|q", "(?x)x* +z|q", "(?x)x* # a comment\n+z|q",
-         "[[:a]x*+z:]|q"}) {
-        SCOPED_TRACE(pattern);
-        LogSince log;
-        log.mark();
-        EXPECT_EQ(stdext::regexMatch("xxxq", pattern).size(), 0u);
-        EXPECT_EQ(log.count("regexMatch gave up"), 0);
+         "(*atomic:x*)z|q", "(?x)x* +z|q", "(?x)x* # a comment\n+z|q", "[[:a]x*+z:]|q",
+         "x+(?#c)+z|q", "x\\Q\\E++z|q", "x+\\Q\\E+z|q", "x+\\E+z|q", "\\Qx\\E++z|q", "[\\Q]\\E]++z|q",
+         "\\x{2}+z|q", "(?C'c')x++z|q", "(*MARK:m)x++z|q", "(*asr:x)z|q",
+         "(?x)x{1,3} +z|q", "(?x)x+ (?#c) +z|q", "(?x)x+#c\r+z|q", "(*CR)(?x)x+#c\r+z|q", "(*CRLF)(?x)x+#c\r\n+z|q",
+         "(*ANY)(?x)x+#c\v+z|q", "(?x)x+\x85+z|q", "(*UTF)(?x)x+\xC2\x85+z|q", "(?xx)[x ]+ +z|q",
+         "(?i)(?x)x+ +z|q", "(?x:x+ +z)|q", "(?x)(?:(?-x)x)x+ +z|q"}) {
+        for(const std::size_t bytes : {std::size_t{4}, LongTextBytes}) {
+            SCOPED_TRACE(std::string(pattern) + ", " + std::to_string(bytes) + " bytes");
+            LogSince log;
+            log.mark();
+            EXPECT_EQ(stdext::regexMatch(repeatedTo("xxxq", bytes), pattern).size(), 0u);
+            EXPECT_EQ(log.count("regexMatch gave up"), 0);
+        }
     }
 }
 
-// What only looks like a possessive repeat or an atomic group is searched as before.
+// What only looks like a possessive repeat or an atomic group is searched as before, on short
+// texts and (behind a run that nothing matches) long ones: a "(?x)" or a "#" that the matcher
+// reads as a character, a quote, a comment or a group's own option, a callout's text, a verb's
+// name, a brace that is no repeat.
 TEST(RegexMatch, LookalikesOfPossessiveRepeatsAreSearched)
 {
     struct Case
@@ -168,12 +180,29 @@ TEST(RegexMatch, LookalikesOfPossessiveRepeatsAreSearched)
         {"(?=(a+))\\1b", "aab", {"aab", "aa"}},
         {"(?:a)+", "aa", {"aa"}},
         {"a* +", "aa  ", {"aa  "}},
+        {"\\(?x\\d+\\)? +(\\w+)", "(x2)  sword", {"(x2)  sword", "sword"}},
+        {"\\(?exit\\)? +go", "(exit)  go", {"(exit)  go"}},
+        {"[(?x]a+ +", "xaa  ", {"xaa  "}},
+        {"\\Q(?x\\E a+ +", "(?x aa  ", {"(?x aa  "}},
+        {"(?#(?x)a+ +", "aa  ", {"aa  "}},
+        {"((?x))a+ +", "aa  ", {"aa  ", ""}},
+        {"(?x)(?-x)a+ +", "aa  ", {"aa  "}},
+        {"(?x)(?^)a+ +", "aa  ", {"aa  "}},
+        {"(?x)a+\\ +", "aa  ", {"aa  "}},
+        {"(*CR)(?x)a+#c\n+b", "aa", {"aa"}},
+        {"[\\Q]\\E+]+", "a]+", {"]+"}},
+        {"(a)\\g{1}+", "aaa", {"aaa", "a"}},
+        {"a\\c++", "akk", {"akk"}},
+        {"(?C\"a++\")b", "b", {"b"}},
+        {"(*MARK:a++)b", "b", {"b"}},
     };
     for(const Case& c : cases) {
-        SCOPED_TRACE(c.pattern);
-        const Entries found = stdext::regexMatch(c.text, c.pattern);
-        ASSERT_FALSE(found.empty());
-        EXPECT_EQ(found.front(), c.first);
+        for(const std::string& text : {std::string(c.text), std::string(LongTextBytes, '-') + c.text}) {
+            SCOPED_TRACE(std::string(c.pattern) + ", " + std::to_string(text.size()) + " bytes");
+            const Entries found = stdext::regexMatch(text, c.pattern);
+            ASSERT_FALSE(found.empty());
+            EXPECT_EQ(found.front(), c.first);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "client/game/game.h"
 #include "support/heapinuse.h"
+#include "support/residentmemory.h"
 #include "support/testworld/playersessiontest.h"
 
 using namespace testworld;
@@ -94,5 +95,38 @@ TEST_F(VipMessagesTest, StatesOfMillionsOfPlayersNeverAddedLeaveNothingAllocated
     EXPECT_EQ(g_lua.popInteger(), long(Players));
     g_lua.getGlobal("withoutGroups");
     EXPECT_EQ(g_lua.popInteger(), long(Players));
+    EXPECT_EQ(log.count("parse message exception"), 0);
+}
+
+// A server may add fresh players without end: the list keeps a generous number of them and
+// ignores the rest, with one warning a session, and its memory stays bounded.
+TEST_F(VipMessagesTest, AddsPastTheBoundAreIgnoredWithOneWarning)
+{
+    constexpr uint32_t Players = 200'000, PlayersPerPacket = 250;
+    constexpr std::size_t ResidentBound = 24 << 20;
+    startSession(1100, {});
+    ASSERT_EQ(runLua("vipAdds = 0 function g_game.onAddVip() vipAdds = vipAdds + 1 end"), "");
+    const std::string name(200, 'v');
+    residentmemory::resetPeak();
+    const std::size_t before = residentmemory::currentBytes();
+    for(uint32_t first = 1; first <= Players; first += PlayersPerPacket) {
+        Writer packet;
+        for(uint32_t id = first; id < std::min(first + PlayersPerPacket, Players + 1); ++id)
+            packet.u8(0xD2).u32(id).str(name).u8(1);
+        world.send(packet.bytes + messages::opcodeOnly(0x1E));
+        ASSERT_EQ(world.receive(), messages::opcodeOnly(0x1E));
+    }
+    const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
+    if(residentmemory::ShowsHeldMemory) {
+        EXPECT_LT(grown, ResidentBound);
+    }
+    EXPECT_EQ(g_game.getVips().size(), Game::MaxVips);
+    g_lua.getGlobal("vipAdds");
+    EXPECT_EQ(g_lua.popInteger(), long(Game::MaxVips));
+    EXPECT_EQ(log.count("VIP entries; the rest are ignored"), 1);
+    // An entry already kept is still replaced.
+    events();
+    EXPECT_EQ(send(Writer{}.u8(0xD2).u32(1).str("Ann").u8(0).bytes), "");
+    EXPECT_EQ(g_game.getVips().at(1).name, "Ann");
     EXPECT_EQ(log.count("parse message exception"), 0);
 }
