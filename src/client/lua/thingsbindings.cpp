@@ -188,7 +188,8 @@ void registerAttachedEffects()
     g_lua.bindSingletonFunction("g_attachedEffects", "registerByImage", &AttachedEffectManager::registerByImage,
                                 &g_attachedEffects);
     g_lua.bindSingletonFunction("g_attachedEffects", "getById", &AttachedEffectManager::getById, &g_attachedEffects);
-    g_lua.bindSingletonFunction("g_attachedEffects", "remove", &AttachedEffectManager::remove, &g_attachedEffects);
+    // How many it removed stays with the engine: scripts get no result.
+    g_lua.bindSingletonFunction("g_attachedEffects", "remove", [](uint16_t id) { g_attachedEffects.remove(id); });
     g_lua.bindSingletonFunction("g_attachedEffects", "clear", &AttachedEffectManager::clear, &g_attachedEffects);
 }
 

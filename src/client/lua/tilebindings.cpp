@@ -162,8 +162,22 @@ void registerTileClass()
     g_lua.bindClassMemberFunction<Tile>("hasFloorChange", &Tile::hasFloorChange);
     g_lua.bindClassMemberFunction<Tile>("isClickable", &Tile::isClickable);
     g_lua.bindClassMemberFunction<Tile>("canShoot", &Tile::canShoot);
-    g_lua.bindClassMemberFunction<Tile>("isCovered", &Tile::isCovered);
-    g_lua.bindClassMemberFunction<Tile>("isCompletelyCovered", &Tile::isCompletelyCovered);
+    // Scripts give the first floor as a byte, signed for the cover test and unsigned for the
+    // complete one; the tile takes it as an int.
+    g_lua.bindClassMemberFunction<Tile>("isCovered", [](const TilePtr& tile, int8_t firstFloor) {
+        if(!tile) {
+            luabinder::warnNilObject();
+            return false;
+        }
+        return tile->isCovered(firstFloor);
+    });
+    g_lua.bindClassMemberFunction<Tile>("isCompletelyCovered", [](const TilePtr& tile, uint8_t firstFloor, bool resetCache) {
+        if(!tile) {
+            luabinder::warnNilObject();
+            return false;
+        }
+        return tile->isCompletelyCovered(firstFloor, resetCache);
+    });
     g_lua.bindClassMemberFunction<Tile>("select", &Tile::select);
     g_lua.bindClassMemberFunction<Tile>("unselect", &Tile::unselect);
     g_lua.bindClassMemberFunction<Tile>("isSelected", &Tile::isSelected);
