@@ -5,6 +5,7 @@
 #include "client/game/creature/creature.h"
 #include "client/game/effect.h"
 #include "client/game/item.h"
+#include "client/lua/scriptsignature.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/things/text/statictext.h"
 #include "client/things/tile/tile.h"
@@ -164,20 +165,9 @@ void registerTileClass()
     g_lua.bindClassMemberFunction<Tile>("canShoot", &Tile::canShoot);
     // Scripts give the first floor as a byte, signed for the cover test and unsigned for the
     // complete one; the tile takes it as an int.
-    g_lua.bindClassMemberFunction<Tile>("isCovered", [](const TilePtr& tile, int8_t firstFloor) {
-        if(!tile) {
-            luabinder::warnNilObject();
-            return false;
-        }
-        return tile->isCovered(firstFloor);
-    });
-    g_lua.bindClassMemberFunction<Tile>("isCompletelyCovered", [](const TilePtr& tile, uint8_t firstFloor, bool resetCache) {
-        if(!tile) {
-            luabinder::warnNilObject();
-            return false;
-        }
-        return tile->isCompletelyCovered(firstFloor, resetCache);
-    });
+    g_lua.bindClassMemberFunction<Tile>("isCovered", scriptSignature<Tile, bool(int8_t)>(&Tile::isCovered));
+    g_lua.bindClassMemberFunction<Tile>("isCompletelyCovered",
+                                        scriptSignature<Tile, bool(uint8_t, bool)>(&Tile::isCompletelyCovered));
     g_lua.bindClassMemberFunction<Tile>("select", &Tile::select);
     g_lua.bindClassMemberFunction<Tile>("unselect", &Tile::unselect);
     g_lua.bindClassMemberFunction<Tile>("isSelected", &Tile::isSelected);

@@ -76,6 +76,12 @@ TEST_F(ArgumentWidthsTest, ValuesReachTheEngineAtTheirWidth)
         // The removal count stays with the engine.
         {"select('#', g_attachedEffects.remove(7))", "0"},
         {"select('#', g_paperdolls.remove(7))", "0"},
+        {"select('#', ProtocolGame.create():sendExtendedOpcode(1, 'x'))", "0"},
+        {"select('#', g_spriteAppearances.saveSpriteToFile(1, 'sprite.png'))", "0"},
+        // Minimap zooms are signed bytes: 261 is zoom 5, -256 is zoom 0; 6 stays out of range.
+        {"(function() local m = UIMinimap.create() return tostring(m:setZoom(261)) .. m:getZoom() .. "
+         "tostring(m:setZoom(-256)) .. m:getZoom() .. tostring(m:setZoom(6)) .. m:getZoom() end)()",
+         "true5true0false0"},
         // A nil tile warns and answers false.
         {"tostring(Tile.isCovered(nil, 3)) .. tostring(Tile.isCompletelyCovered(nil, 3, false))", "falsefalse"},
     };
