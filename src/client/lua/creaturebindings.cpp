@@ -144,7 +144,7 @@ void registerPaperdolls()
     g_lua.registerSingleton("g_paperdolls");
     g_lua.bindSingletonFunction("g_paperdolls", "register", &PaperdollManager::registerPaperdoll, &g_paperdolls);
     g_lua.bindSingletonFunction("g_paperdolls", "getById", &PaperdollManager::getById, &g_paperdolls);
-    g_lua.bindSingletonFunction("g_paperdolls", "remove", &PaperdollManager::remove, &g_paperdolls);
+    g_lua.bindSingletonFunction("g_paperdolls", "remove", [](uint16_t id) { g_paperdolls.remove(id); });
     g_lua.bindSingletonFunction("g_paperdolls", "clear", &PaperdollManager::clear, &g_paperdolls);
 }
 

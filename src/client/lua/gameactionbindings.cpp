@@ -19,8 +19,10 @@ void registerThingActions()
     bind("wrap", &Game::wrap);
     bind("use", &Game::use);
     bind("useWith", &Game::useWith);
-    bind("useInventoryItem", &Game::useInventoryItem);
-    bind("useInventoryItemWith", &Game::useInventoryItemWith);
+    // Item ids come from scripts as 16-bit numbers, their low bits kept.
+    g_lua.bindSingletonFunction("g_game", "useInventoryItem", [](uint16_t itemId) { g_game.useInventoryItem(itemId); });
+    g_lua.bindSingletonFunction("g_game", "useInventoryItemWith",
+                                [](uint16_t itemId, const ThingPtr& toThing) { g_game.useInventoryItemWith(itemId, toThing); });
     bind("findItemInContainers", &Game::findItemInContainers);
     bind("browseField", &Game::browseField);
     bind("requestItemInfo", &Game::requestItemInfo);

@@ -8,6 +8,7 @@
 #include "client/lua/gameactionbindings.h"
 #include "client/lua/gameluacasts.h"
 #include "client/lua/localplayerbindings.h"
+#include "client/lua/scriptsignature.h"
 #include "client/protocol/protocolgame.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
@@ -117,7 +118,9 @@ void registerClasses()
 
     g_lua.registerClass<ProtocolGame, Protocol>();
     g_lua.bindClassStaticFunction<ProtocolGame>("create", [] { return std::make_shared<ProtocolGame>(); });
-    g_lua.bindClassMemberFunction<ProtocolGame>("sendExtendedOpcode", &ProtocolGame::sendExtendedOpcode);
+    // Whether it was sent stays with the protocol: scripts get no result.
+    g_lua.bindClassMemberFunction<ProtocolGame>(
+        "sendExtendedOpcode", scriptSignature<ProtocolGame, void(uint8_t, std::string)>(&ProtocolGame::sendExtendedOpcode));
 }
 
 // The loaders read the versions and features as they are at the call.

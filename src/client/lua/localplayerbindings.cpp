@@ -76,7 +76,10 @@ void registerLocalPlayerLuaInterface()
     registerStateSetters();
     registerStatistics();
     registerState();
-    g_lua.bindSingletonFunction("g_game", "getContainer", &Game::getContainer, &g_game);
+    // Scripts may ask for any number: only 0 to 255 name an open container.
+    g_lua.bindSingletonFunction("g_game", "getContainer", [](int containerId) {
+        return containerId >= 0 && containerId <= UINT8_MAX ? g_game.getContainer(uint8_t(containerId)) : nullptr;
+    });
     g_lua.bindSingletonFunction("g_game", "getContainers", &Game::getContainers, &g_game);
     g_lua.bindSingletonFunction("g_game", "getVips", &Game::getVips, &g_game);
 }

@@ -5,6 +5,7 @@
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/lua/records/outfitrecords.h"
+#include "client/lua/scriptsignature.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/things/thingtypemanager.h"
 #include "graphics/image/image.h"
@@ -134,10 +135,13 @@ void registerSprites()
     g_lua.bindSingletonFunction("g_sprites", "getSpritesCount", &SpriteManager::getSpritesCount, &g_sprites);
 
     g_lua.registerSingleton("g_spriteAppearances");
-    g_lua.bindSingletonFunction("g_spriteAppearances", "saveSpriteToFile", &SpriteAppearances::saveSpriteToFile,
-                                &g_spriteAppearances);
-    g_lua.bindSingletonFunction("g_spriteAppearances", "saveSheetToFileBySprite",
-                                &SpriteAppearances::saveSheetToFileBySprite, &g_spriteAppearances);
+    // The saves give scripts no result.
+    g_lua.bindSingletonFunction("g_spriteAppearances", "saveSpriteToFile", [](int id, const std::string& file) {
+        g_spriteAppearances.saveSpriteToFile(id, file);
+    });
+    g_lua.bindSingletonFunction("g_spriteAppearances", "saveSheetToFileBySprite", [](int id, const std::string& file) {
+        g_spriteAppearances.saveSheetToFileBySprite(id, file);
+    });
 }
 
 void registerAttachedEffects()
@@ -179,7 +183,8 @@ void registerAttachedEffects()
     g_lua.bindClassMemberFunction<AttachedEffect>("setOwnerFly", &AttachedEffect::setOwnerFly);
     g_lua.bindClassMemberFunction<AttachedEffect>("setDirection", &AttachedEffect::setDirection);
     g_lua.bindClassMemberFunction<AttachedEffect>("move", &AttachedEffect::move);
-    g_lua.bindClassMemberFunction<AttachedEffect>("setDirTexture", &AttachedEffect::setDirTexture);
+    g_lua.bindClassMemberFunction<AttachedEffect>(
+        "setDirTexture", scriptSignature<AttachedEffect, void(uint8_t, std::string, uint16_t, uint16_t)>(&AttachedEffect::setDirTexture));
     g_lua.bindClassMemberFunction<AttachedEffect>("setMountDirOffset", &AttachedEffect::setMountDirOffset);
 
     g_lua.registerSingleton("g_attachedEffects");
@@ -188,7 +193,8 @@ void registerAttachedEffects()
     g_lua.bindSingletonFunction("g_attachedEffects", "registerByImage", &AttachedEffectManager::registerByImage,
                                 &g_attachedEffects);
     g_lua.bindSingletonFunction("g_attachedEffects", "getById", &AttachedEffectManager::getById, &g_attachedEffects);
-    g_lua.bindSingletonFunction("g_attachedEffects", "remove", &AttachedEffectManager::remove, &g_attachedEffects);
+    // How many it removed stays with the engine: scripts get no result.
+    g_lua.bindSingletonFunction("g_attachedEffects", "remove", [](uint16_t id) { g_attachedEffects.remove(id); });
     g_lua.bindSingletonFunction("g_attachedEffects", "clear", &AttachedEffectManager::clear, &g_attachedEffects);
 }
 

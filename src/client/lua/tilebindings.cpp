@@ -5,6 +5,7 @@
 #include "client/game/creature/creature.h"
 #include "client/game/effect.h"
 #include "client/game/item.h"
+#include "client/lua/scriptsignature.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/things/text/statictext.h"
 #include "client/things/tile/tile.h"
@@ -169,8 +170,11 @@ void registerTileClass()
     g_lua.bindClassMemberFunction<Tile>("hasFloorChange", &Tile::hasFloorChange);
     g_lua.bindClassMemberFunction<Tile>("isClickable", &Tile::isClickable);
     g_lua.bindClassMemberFunction<Tile>("canShoot", &Tile::canShoot);
-    g_lua.bindClassMemberFunction<Tile>("isCovered", &Tile::isCovered);
-    g_lua.bindClassMemberFunction<Tile>("isCompletelyCovered", &Tile::isCompletelyCovered);
+    // Scripts give the first floor as a byte, signed for the cover test and unsigned for the
+    // complete one; the tile takes it as an int.
+    g_lua.bindClassMemberFunction<Tile>("isCovered", scriptSignature<Tile, bool(int8_t)>(&Tile::isCovered));
+    g_lua.bindClassMemberFunction<Tile>("isCompletelyCovered",
+                                        scriptSignature<Tile, bool(uint8_t, bool)>(&Tile::isCompletelyCovered));
     g_lua.bindClassMemberFunction<Tile>("select", &Tile::select);
     g_lua.bindClassMemberFunction<Tile>("unselect", &Tile::unselect);
     g_lua.bindClassMemberFunction<Tile>("isSelected", &Tile::isSelected);

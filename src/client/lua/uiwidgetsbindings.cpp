@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "client/lua/scriptsignature.h"
 #include "client/lua/thingsluacasts.h"
 #include "client/ui/uicreature.h"
 #include "client/ui/uieffect.h"
@@ -130,7 +131,8 @@ void registerMinimapClass()
     registerCreate<UIMinimap>();
     g_lua.bindClassMemberFunction<UIMinimap>("zoomIn", &UIMinimap::zoomIn);
     g_lua.bindClassMemberFunction<UIMinimap>("zoomOut", &UIMinimap::zoomOut);
-    g_lua.bindClassMemberFunction<UIMinimap>("setZoom", &UIMinimap::setZoom);
+    // Minimap zooms are signed bytes for scripts.
+    g_lua.bindClassMemberFunction<UIMinimap>("setZoom", scriptSignature<UIMinimap, bool(int8_t)>(&UIMinimap::setZoom));
     g_lua.bindClassMemberFunction<UIMinimap>("setMixZoom", &UIMinimap::setMinZoom);
     g_lua.bindClassMemberFunction<UIMinimap>("setMaxZoom", &UIMinimap::setMaxZoom);
     g_lua.bindClassMemberFunction<UIMinimap>("getMinZoom", &UIMinimap::getMinZoom);

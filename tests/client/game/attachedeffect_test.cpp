@@ -221,11 +221,12 @@ TEST_F(AttachedEffectTest, TheRegistryKeepsTheFirstTemplateAndAnswersClones)
         local missingImage = g_attachedEffects.registerByImage(2, 'aura', '/nothing', true)
         local image = g_attachedEffects.registerByImage(3, 'aura', '/aura', true)
         g_attachedEffects.registerByThing(4, 'lost', 60, 2)
-        return string.format('%d %s %s %d %s %s %d %d', first:getId(), tostring(second), tostring(missingImage),
+        return string.format('%d %s %s %d %s %s %d', first:getId(), tostring(second), tostring(missingImage),
                              image:getId(), tostring(g_attachedEffects.getById(9)), tostring(g_attachedEffects.getById(4)),
-                             g_attachedEffects.remove(4), g_attachedEffects.remove(4))
+                             select('#', g_attachedEffects.remove(4)))
     )"),
-              "1 nil nil 3 nil nil 1 0");
+              "1 nil nil 3 nil nil 0");
+    EXPECT_EQ(g_attachedEffects.remove(4), 0u) << "removed by the script, which gets no result";
     EXPECT_EQ(errors(), (std::vector<std::string>{
                             "AttachedEffectManager::registerByThing(1, again): has already been registered.",
                             "AttachedEffectManager::registerByImage(2, aura): Texture(/nothing) not found.",

@@ -41,8 +41,8 @@ TEST_F(PaperdollsTest, ASecondRegistrationIsRefusedAndTheFirstTemplateStays)
     EXPECT_EQ(errors().back(), "PaperdollManager::getById(6): invalid thing with id 900.");
     EXPECT_FALSE(g_paperdolls.getById(7));
     EXPECT_EQ(errors().back(), "PaperdollManager::getById(7): not found.");
-    EXPECT_EQ(evalLua<int>("return g_paperdolls.remove(5)"), 1);
-    EXPECT_EQ(evalLua<int>("return g_paperdolls.remove(5)"), 0);
+    EXPECT_EQ(evalLua<int>("return select('#', g_paperdolls.remove(5))"), 0) << "no result for scripts";
+    EXPECT_EQ(g_paperdolls.remove(5), 0u) << "removed by the script";
 }
 
 TEST_F(PaperdollsTest, PaperdollsKeepPriorityOrderAndEqualOnesTheirOrderOfAttachment)

@@ -67,10 +67,10 @@ TEST_F(ThingsLuaTest, ThingTypesAndTheirTables)
 TEST_F(ThingsLuaTest, SpriteSingletons)
 {
     runLua(R"(
-        result = string.format("%s %d %d %s", tostring(g_sprites.loadSpr("/none")), g_sprites.getSpritesCount(),
-                               g_sprites.getSprSignature(), tostring(g_spriteAppearances.saveSpriteToFile(5, "/x.png")))
+        result = string.format("%s %d %d %d", tostring(g_sprites.loadSpr("/none")), g_sprites.getSpritesCount(),
+                               g_sprites.getSprSignature(), select('#', g_spriteAppearances.saveSpriteToFile(5, "/x.png")))
     )");
-    EXPECT_EQ(luaGlobalString("result"), "false 0 0 false");
+    EXPECT_EQ(luaGlobalString("result"), "false 0 0 0");
 }
 
 TEST_F(ThingsLuaTest, HdTexturesItemsAndTiles)
