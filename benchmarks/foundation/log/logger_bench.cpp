@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "foundation/log/logger.h"
+#include "foundation/text/unicode.h"
 
 // The logger writes to standard output: run with --benchmark_out=FILE and stdout sent to /dev/null
 // to measure the logger rather than the terminal. Each benchmark checks the logger's kept history.
@@ -78,8 +79,9 @@ BENCHMARK(BM_LogFiltered);
 
 // The floor: what a written line must do, by hand. Under a lock: compare it with the line before
 // and keep it for the next comparison; read the wall clock; write "[date time.millis] [level] text"
-// to standard output and flush it (the console library flushes every line); keep it, with its
-// time, in a history of the last 1000.
+// to standard output and flush it (the console library flushes every line), once its bytes are
+// seen to be ASCII (or else valid UTF-8), as the terminal reads it; keep it, with its time, in a
+// history of the last 1000.
 class HandWrittenLog
 {
 public:
@@ -103,6 +105,10 @@ public:
 private:
     void write(Fw::LogLevel level, std::string_view text, int64_t millis)
     {
+        if(!stdext::is_utf8(text)) {
+            write(level, stdext::latin1_to_utf8(text), millis);
+            return;
+        }
         const std::time_t seconds = millis / 1000;
         if(seconds != m_stampSecond) {
             std::tm local{};

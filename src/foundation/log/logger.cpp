@@ -11,6 +11,7 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/dispatch/threadnumber.h"
 #include "foundation/log/boundedfilesink.h"
+#include "foundation/text/unicode.h"
 #include "lua/luainterface.h"
 
 namespace {
@@ -154,6 +155,11 @@ void Logger::log(Fw::LogLevel level, std::string_view message)
 
 void Logger::writeLine(Fw::LogLevel level, const std::string& text)
 {
+    // The terminal and the files read UTF-8; typed and received texts are Latin-1.
+    if(!stdext::is_utf8(text)) {
+        writeLine(level, stdext::latin1_to_utf8(text));
+        return;
+    }
     if(const auto& console = consoleLogger()) {
         console->log(spdlogLevel(level), "{}", text);
         if(level >= Fw::LogError)
@@ -239,21 +245,23 @@ void Logger::setLogFile(std::string_view file)
     const std::string name(file);
     if(const auto& console = consoleLogger()) {
         try {
-            const auto line = [&console](Fw::LogLevel level, std::string_view text, int64_t whenMillis) {
-                return spdlog::details::log_msg(std::chrono::system_clock::time_point(std::chrono::milliseconds(whenMillis)), {},
-                                                console->name(), spdlogLevel(level), text);
+            // Written at once, so the message may view the converted text.
+            const auto write = [&console](spdlog::sinks::sink& to, Fw::LogLevel level, std::string_view text, int64_t whenMillis) {
+                const std::string shown = stdext::as_utf8(text);
+                to.log(spdlog::details::log_msg(std::chrono::system_clock::time_point(std::chrono::milliseconds(whenMillis)), {},
+                                                console->name(), spdlogLevel(level), shown));
             };
             auto sink = std::make_shared<BoundedFileSink>(name);
             sink->set_pattern(std::string(FilePattern));
             // The file holds the whole run: the kept lines of before it first, at their own time.
             replayCollapsed(m_kept, [&](Fw::LogLevel level, std::string_view text, int64_t whenMillis) {
-                sink->log(line(level, text, whenMillis));
+                write(*sink, level, text, whenMillis);
             });
             auto& sinks = console->sinks();
             if(g_currentFileSink) {
                 // The old file's last run ends with it.
                 if(const RepeatedLines::Summary last = pendingSummaryOf(m_repeated); !last.text.empty())
-                    g_currentFileSink->log(line(last.level, last.text, millisSinceEpoch()));
+                    write(*g_currentFileSink, last.level, last.text, millisSinceEpoch());
                 std::erase(sinks, g_currentFileSink);
             }
             g_currentFileSink = sink;
@@ -274,7 +282,7 @@ void Logger::setLogFile(std::string_view file)
         log(Fw::LogError, fmt::format("Unable to save log to '{}'", name));
     else {
         // The kept lines of before the file, as the spdlog file starts with them.
-        replayCollapsed(m_kept, [this](Fw::LogLevel, std::string_view text, int64_t) { m_fallbackFile << text << '\n'; });
+        replayCollapsed(m_kept, [this](Fw::LogLevel, std::string_view text, int64_t) { m_fallbackFile << stdext::as_utf8(text) << '\n'; });
         m_fallbackFile.flush();
     }
 }

@@ -33,6 +33,17 @@ std::string latin1_to_utf8(std::string_view text)
     return result;
 }
 
+bool is_utf8(std::string_view text)
+{
+    // Most texts are plain ASCII, which needs no decoding.
+    for(const char c : text)
+        if(static_cast<unsigned char>(c) >= 0x80)
+            return utf8::is_valid(text.begin(), text.end());
+    return true;
+}
+
+std::string as_utf8(std::string_view text) { return is_utf8(text) ? std::string(text) : latin1_to_utf8(text); }
+
 std::string utf8_to_latin1(std::string_view text)
 {
     std::string result;

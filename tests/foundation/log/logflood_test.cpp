@@ -213,8 +213,9 @@ TEST_F(LogFloodTest, TheLineThatWouldPassTheBoundIsNotWritten)
         ASSERT_EQ(lines.size(), c.linesWritten + (full ? 1 : 0)) << c.name;
         for(std::size_t i = 0; i < c.linesWritten; ++i)
             EXPECT_EQ(lines[i], "[info] " + std::string(c.lineBytes[i], 'w')) << c.name << ", line " << i;
-        if(full)
+        if(full) {
             EXPECT_TRUE(lines.back().starts_with("[warning] Log file limit of ")) << c.name;
+        }
     }
 }
 

@@ -105,6 +105,24 @@ TEST_F(LoggerTest, ALogFileStartsWithTheKeptMessages)
     EXPECT_EQ(text.find("graphics driver before the file", before + 10), std::string::npos);
 }
 
+// The file is UTF-8: a Latin-1 line (typed text, a server's) is converted, before and after the
+// file is chosen; a UTF-8 line stays as it is; the kept history holds the texts as they came.
+TEST_F(LoggerTest, LinesReachTheFileAsUtf8)
+{
+    g_logger.info("kept caf\xe9");
+    const auto file = dir / "utf8.log";
+    g_logger.setLogFile(file.string());
+    g_logger.info("latin caf\xe9");
+    g_logger.info("utf8 caf\xc3\xa9");
+    g_logger.warning("invalid \xc3");
+    EXPECT_EQ(lastKept(), "invalid \xc3");
+
+    const std::string text = readAll(file);
+    for(const char* line : {"] [info] kept caf\xc3\xa9\n", "] [info] latin caf\xc3\xa9\n", "] [info] utf8 caf\xc3\xa9\n",
+                            "] [warning] invalid \xc3\x83\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+}
+
 // A line logged before the file keeps its milliseconds there, as the console showed them, while
 // scripts get its time in whole seconds.
 TEST_F(LoggerTest, AKeptLineKeepsItsMillisecondsInTheFile)
