@@ -69,15 +69,16 @@ void xdotool(const std::vector<std::string>& args)
 } // namespace
 
 // The README's first screen, its files written as they stand there and run from their directory:
-// the window shows, the text field takes what is typed, and the button greets with it.
-TEST(FirstScreenTest, TheReadmesFirstScreenShowsAndItsButtonWorks)
+// the window shows, the button waits for a name, the text field takes what is typed, Enter and the
+// button greet with it, the pointer gives the button its hover colour, and the timer asks again.
+TEST(FirstScreenTest, TheReadmesFirstScreenShowsAndItsHandlersTimerAndStylesWork)
 {
     X11TestDisplay display;
     if(!display.use())
         GTEST_SKIP() << "no Xvfb";
     const auto files = firstScreenFiles();
-    ASSERT_TRUE(files.contains("init.lua")) << "no init.lua in the README";
-    ASSERT_TRUE(files.contains("first.zrui")) << "no first.zrui in the README";
+    for(const char* name : {"init.lua", "first.zrui", "styles.zrui"})
+        ASSERT_TRUE(files.contains(name)) << "no " << name << " in the README";
     TempDir dir;
     for(const auto& [name, content] : files)
         dir.write("run/" + name, content);
@@ -92,14 +93,27 @@ TEST(FirstScreenTest, TheReadmesFirstScreenShowsAndItsButtonWorks)
                          options);
 
     xdotool({"search", "--sync", "--onlyvisible", "--name", ".", "windowfocus", "--sync"});
+    // The button, where first.zrui puts it: 20 pixels in, 100 down, 120 x 28. Disabled while the
+    // name is empty, it takes no hover.
+    xdotool({"search", "--onlyvisible", "--name", ".", "mousemove", "--window", "%1", "80", "114"});
     xdotool({"type", "--delay", "30", "Ada"});
-    // The button, where first.zrui puts it: 20 pixels in, 100 down, 120 x 28.
-    xdotool({"search", "--onlyvisible", "--name", ".", "mousemove", "--window", "%1", "80", "114", "click", "1"});
-    const bool greeted = waitForText(output, "] [info] Hello, Ada!");
+    xdotool({"key", "Return"});
+    const bool enterGreeted = waitForText(output, "] [info] Hello, Ada!");
+    // Enabled now under a still pointer: a move gives the hover.
+    xdotool({"search", "--onlyvisible", "--name", ".", "mousemove", "--window", "%1", "82", "116", "click", "1"});
+    const bool hovered = waitForText(output, "] [info] Greet hovered: #5a7ab0");
+    const bool asked = waitForText(output, "] [info] Asking again");
 
     ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
     const ProcessResult result = program.wait();
-    EXPECT_TRUE(greeted) << readFile(output);
-    EXPECT_EQ(result.exitCode, 0) << readFile(output);
-    EXPECT_EQ(readFile(output).find("[error]"), std::string::npos) << readFile(output);
+    const std::string text = readFile(output);
+    EXPECT_TRUE(enterGreeted) << text;
+    EXPECT_TRUE(hovered) << text;
+    EXPECT_TRUE(asked) << text;
+    std::size_t greetings = 0;
+    for(std::size_t at = text.find("Hello, Ada!"); at != std::string::npos; at = text.find("Hello, Ada!", at + 1))
+        ++greetings;
+    EXPECT_EQ(greetings, 2u) << "Enter and the click each greet once: " << text;
+    EXPECT_EQ(result.exitCode, 0) << text;
+    EXPECT_EQ(text.find("[error]"), std::string::npos) << text;
 }
