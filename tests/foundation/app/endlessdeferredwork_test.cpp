@@ -14,6 +14,7 @@ struct EndlessChain
 {
     const char* name;
     const char* script;
+    int warnings; // one for a chain that never settles, none for work that comes to rest
 };
 
 const EndlessChain Chains[] = {
@@ -21,7 +22,7 @@ const EndlessChain Chains[] = {
 local w = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
 w:setRect({x = 10, y = 10, width = 40, height = 40})
 w.onGeometryChange = function(self) self:setX(self:getX() == 10 and 11 or 10) end
-)"},
+)", 1},
     {"a child of a vertical layout that changes its own height on resize", R"(
 local p = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
 p:setRect({x = 0, y = 0, width = 200, height = 200})
@@ -29,7 +30,25 @@ p:setLayout(UIVerticalLayout.create(p))
 local c = g_ui.createWidget('UIWidget', p)
 c:setHeight(20)
 c.onResize = function(self) self:setHeight(self:getHeight() == 20 and 21 or 20) end
-)"},
+)", 1},
+    {"three nested flex containers in a TrueType font, which come to rest", R"(
+g_resources.addSearchPath("/usr/share/fonts/truetype/dejavu")
+g_fonts.importFontWithSize('/DejaVuSans.ttf', 14)
+local dir = g_resources.getWorkDir() .. 'modules/nested'
+os.execute('mkdir -p ' .. dir)
+local file = io.open(dir .. '/nested.html', 'w')
+file:write("<style>div { display: block; width: auto; font: DejaVuSans_14; }</style><html><div style='width: 400px'>" ..
+  "<div style='display:flex'><div style='display:flex'><div style='display:flex; flex-direction:column'>" ..
+  "<div style='height:50%'></div></div></div></div></div></html>")
+file:close()
+file = io.open(g_resources.getWorkDir() .. 'html.zrui', 'w')
+file:write('UIHTML < UIWidget\n')
+file:close()
+g_ui.importStyle('/html')
+local host = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
+host:setRect({x = 0, y = 0, width = 500, height = 500})
+assert(g_html.load('nested', 'nested.html', host) > 0)
+)", 0},
 };
 
 // Past a second, so that the frames of a whole second have been counted. The function is held
@@ -61,7 +80,7 @@ TEST(EndlessDeferredWork, TheProgramDrawsRunsItsTimersAndExits)
         std::smatch frames;
         ASSERT_TRUE(std::regex_search(run->out, frames, std::regex(R"(frames counted: (\d+))"))) << run->out;
         EXPECT_GT(std::stoi(frames[1]), 0);
-        EXPECT_EQ(occurrences(run->out, "Deferred work kept deferring more"), 1) << "one warning for the chain\n" << run->out;
+        EXPECT_EQ(occurrences(run->out, "Deferred work kept deferring more"), chain.warnings) << run->out;
     }
 }
 
