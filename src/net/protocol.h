@@ -64,6 +64,8 @@ private:
     ProtocolPtr self();
     bool isProxied() const { return m_proxySessionId != 0; }
     bool isSessionUp() const;
+    // Closes the direct connection and leaves the relayed session, whichever there is.
+    void closeTransport();
     // A connect starts a clean session of its kind: the one before, direct or relayed, ends.
     void endEarlierSession();
     void connectDirect(const std::string& host, uint16_t port);

@@ -45,19 +45,23 @@ void Protocol::connect(const std::string& host, uint16_t port)
         connectDirect(host, port);
 }
 
-void Protocol::endEarlierSession()
+void Protocol::closeTransport()
 {
-    // An earlier connection would otherwise keep its pending read and feed this protocol, and a
-    // relay id left behind would send this session's packets to the relay.
     if(m_connection) {
         m_connection->close();
         m_connection.reset();
     }
-    if(isProxied()) {
+    if(isProxied())
         if(SessionRelay* relay = sessionRelay())
             relay->removeSession(m_proxySessionId);
-        m_proxySessionId = 0;
-    }
+}
+
+void Protocol::endEarlierSession()
+{
+    // An earlier connection would otherwise keep its pending read and feed this protocol, and a
+    // relay id left behind would send this session's packets to the relay.
+    closeTransport();
+    m_proxySessionId = 0;
 }
 
 void Protocol::connectDirect(const std::string& host, uint16_t port)
@@ -174,14 +178,8 @@ void Protocol::disconnect()
     m_disconnected = true;
     // The player's callbacks hold this protocol: keeping the player as well would keep both.
     m_player.reset();
-    if(isProxied()) {
-        // The id is kept: later sends still go to the relay, which drops them.
-        if(SessionRelay* relay = sessionRelay())
-            relay->removeSession(m_proxySessionId);
-    } else if(m_connection) {
-        m_connection->close();
-        m_connection.reset();
-    }
+    // A relay id is kept: later sends still go to the relay, which drops them.
+    closeTransport();
 }
 
 bool Protocol::isConnected()
