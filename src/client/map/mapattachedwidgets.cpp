@@ -48,6 +48,8 @@ int unscaled(int v, float scale) { return scale == 1.0f ? v : int(float(v) - flo
 
 void Map::updateAttachedWidgets(const MapView& view)
 {
+    if(m_attachedWidgets.empty()) // most frames: nothing to copy or place
+        return;
     // Placing a widget runs no script, but the table is walked as it stood all the same.
     std::vector<std::pair<UIWidgetPtr, std::shared_ptr<AttachableObject>>> attached(m_attachedWidgets.begin(),
                                                                                       m_attachedWidgets.end());

@@ -177,7 +177,11 @@ void Map::setCentralPosition(const Position& pos)
         g_gameSounds.requestAmbientRefresh();
     m_centralPosition = pos;
     removeUnawareThings();
-    g_dispatcher.addEvent([this] { placeLocalPlayerAtCentre(); });
+    // A session that ended before the check runs has no player to place.
+    g_dispatcher.addEvent([this, session = g_game.getSessionSerial()] {
+        if(g_game.getSessionSerial() == session)
+            placeLocalPlayerAtCentre();
+    });
     for(const MapViewPtr& view : m_mapViews)
         view->onMapCenterChange();
 }
