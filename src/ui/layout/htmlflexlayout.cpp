@@ -273,7 +273,7 @@ private:
             if(!isItem(*child))
                 continue;
             measureItem(*child);
-            if(child->isDestroyed() || child->getParent().get() != &m_box || !isItem(*child))
+            if(!stillItem(*child) || !isItem(*child))
                 continue;
             addItem(child, childIndex);
         }
@@ -521,7 +521,7 @@ private:
         for(FlexItem* flexItem : measured) {
             FlexItem& item = *flexItem;
             UIWidget& widget = *item.widget;
-            if(widget.isDestroyed())
+            if(!stillItem(widget))
                 continue;
             if(isFlexContainer(&widget)) {
                 SizeRule& width = widget.getHtmlBox().width;
@@ -609,6 +609,9 @@ private:
     {
         const Point origin(m_box.getRect().x1 + m_box.getPaddingLeft(), m_box.getRect().y1 + m_box.getPaddingTop());
         for(FlexItem& item : m_items) {
+            // An item a handler moved away during the measuring is no longer this row's.
+            if(!stillItem(*item.widget))
+                continue;
             const int mainPos = int(std::lround(item.mainPos));
             const int crossPos = int(std::lround(item.crossPos));
             const int main = std::max(0, int(std::lround(item.main)) - mainBorders(*item.widget));
@@ -670,7 +673,7 @@ private:
                 UIWidget::queueSizeReset(widget);
         UIWidget::flushSizeResets();
         for(const UIWidgetPtr& widget : m_resized) {
-            if(!widget || !widget->hasChildren() || widget->isDestroyed())
+            if(!widget || !widget->hasChildren() || !stillItem(*widget))
                 continue;
             if(!isFlexContainer(widget.get())) {
                 runChildSizePasses(*widget);
@@ -685,6 +688,9 @@ private:
             box.height = height;
         }
     }
+
+    // Handlers run while items are measured may destroy an item or move it to another parent.
+    bool stillItem(const UIWidget& widget) const { return !widget.isDestroyed() && widget.getParent().get() == &m_box; }
 
     UIWidget& m_box;
     const FlexContainerStyle& m_style;
