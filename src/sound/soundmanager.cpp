@@ -169,16 +169,21 @@ SoundSourcePtr SoundManager::play(const std::string& fileName, float fadeTime, f
 
 SoundSourcePtr SoundManager::playAtGain(const std::string& fileName, float fadeTime, float gain, float pitch)
 {
-    // Without a device there is nothing to play on: a source made then would never sound.
-    if(!isAudioEnabled())
+    if(!m_audioEnabled)
         return nullptr;
-    makeContextCurrent();
-
     const std::string path = resolveSoundFile(fileName);
-    SoundSourcePtr source = createSoundSource(path);
-    if(!source) {
-        g_logger.errorFormatted("Unable to play '{}'", path);
-        return nullptr;
+    SoundSourcePtr source;
+    if(!hasDeviceAndContext()) {
+        // Scripts go on with what play gives them on a machine without sound: a source that
+        // keeps its settings, sounds nothing and leaves at the next poll. No file is opened.
+        source = std::make_shared<SoundSource>(SoundSource::Silent{});
+    } else {
+        makeContextCurrent();
+        source = createSoundSource(path);
+        if(!source) {
+            g_logger.errorFormatted("Unable to play '{}'", path);
+            return nullptr;
+        }
     }
 
     source->setName(path);

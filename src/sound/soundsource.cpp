@@ -25,6 +25,8 @@ SoundSource::SoundSource(Kind kind) : m_kind(kind)
     alSourcef(m_sourceId, AL_REFERENCE_DISTANCE, 128.0f);
 }
 
+SoundSource::SoundSource(Silent) : m_kind(Plain) {}
+
 SoundSource::~SoundSource()
 {
     removeEffect();
@@ -36,20 +38,26 @@ SoundSource::~SoundSource()
 
 void SoundSource::play()
 {
-    alSourcePlay(m_sourceId);
+    if(m_sourceId != 0)
+        alSourcePlay(m_sourceId);
 }
 
 void SoundSource::stop()
 {
-    alSourceStop(m_sourceId);
+    if(m_sourceId != 0)
+        alSourceStop(m_sourceId);
     if(m_buffer) {
-        alSourcei(m_sourceId, AL_BUFFER, 0);
+        if(m_sourceId != 0)
+            alSourcei(m_sourceId, AL_BUFFER, 0);
         m_buffer.reset();
     }
 }
 
 bool SoundSource::isBuffering()
 {
+    // A silent source has nothing to play: the poll lets it go.
+    if(m_sourceId == 0)
+        return false;
     ALint state = AL_PLAYING;
     alGetSourcei(m_sourceId, AL_SOURCE_STATE, &state);
     return state != AL_STOPPED;
@@ -57,48 +65,56 @@ bool SoundSource::isBuffering()
 
 void SoundSource::setLooping(bool looping)
 {
-    alSourcei(m_sourceId, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+    if(m_sourceId != 0)
+        alSourcei(m_sourceId, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     m_looping = looping;
 }
 
 void SoundSource::setRelative(bool relative)
 {
-    alSourcei(m_sourceId, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
+    if(m_sourceId != 0)
+        alSourcei(m_sourceId, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
     m_relative = relative;
 }
 
 void SoundSource::setReferenceDistance(float distance)
 {
-    alSourcef(m_sourceId, AL_REFERENCE_DISTANCE, distance);
+    if(m_sourceId != 0)
+        alSourcef(m_sourceId, AL_REFERENCE_DISTANCE, distance);
 }
 
 void SoundSource::setGain(float gain)
 {
-    alSourcef(m_sourceId, AL_GAIN, gain);
+    if(m_sourceId != 0)
+        alSourcef(m_sourceId, AL_GAIN, gain);
     m_gain = gain;
 }
 
 void SoundSource::setPitch(float pitch)
 {
-    alSourcef(m_sourceId, AL_PITCH, pitch);
+    if(m_sourceId != 0)
+        alSourcef(m_sourceId, AL_PITCH, pitch);
     m_pitch = pitch;
 }
 
 void SoundSource::setPosition(const Point& position)
 {
-    alSource3f(m_sourceId, AL_POSITION, float(position.x), float(position.y), 0.0f);
+    if(m_sourceId != 0)
+        alSource3f(m_sourceId, AL_POSITION, float(position.x), float(position.y), 0.0f);
     m_position = position;
 }
 
 void SoundSource::setVelocity(const Point& velocity)
 {
-    alSource3f(m_sourceId, AL_VELOCITY, float(velocity.x), float(velocity.y), 0.0f);
+    if(m_sourceId != 0)
+        alSource3f(m_sourceId, AL_VELOCITY, float(velocity.x), float(velocity.y), 0.0f);
     m_velocity = velocity;
 }
 
 void SoundSource::setRolloff(float rolloff)
 {
-    alSourcef(m_sourceId, AL_ROLLOFF_FACTOR, rolloff);
+    if(m_sourceId != 0)
+        alSourcef(m_sourceId, AL_ROLLOFF_FACTOR, rolloff);
 }
 
 void SoundSource::setFading(FadeState state, float fadeTime)
@@ -135,7 +151,8 @@ void SoundSource::update()
 
 void SoundSource::setBuffer(const SoundBufferPtr& buffer)
 {
-    alSourcei(m_sourceId, AL_BUFFER, buffer ? ALint(buffer->getBufferId()) : 0);
+    if(m_sourceId != 0)
+        alSourcei(m_sourceId, AL_BUFFER, buffer ? ALint(buffer->getBufferId()) : 0);
     m_buffer = buffer;
 }
 

@@ -17,7 +17,14 @@ public:
     enum Kind : uint8_t { Plain = 0, Streaming = 1, Combined = 2 };
 
     SoundSource();
+    // A source without an OpenAL source, for a machine without a sound device: it keeps what
+    // scripts set on it and plays nothing.
+    struct Silent
+    {};
+    explicit SoundSource(Silent);
     ~SoundSource() override;
+
+    bool isSilent() const { return m_sourceId == 0; }
 
     virtual void play();
     virtual void stop();

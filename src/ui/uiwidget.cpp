@@ -249,12 +249,6 @@ void UIWidget::setId(std::string_view id)
 {
     if(id == m_id)
         return;
-    // The id also names the widget in its parent's script fields, where an "on..." name would
-    // replace an event handler of the parent.
-    if(id.starts_with("on")) {
-        g_logger.traceError(fmt::format("refused id '{}' for widget '{}': an id must not begin with \"on\"", id, m_id));
-        return;
-    }
     setFlag(FlagCustomId, true);
     if(m_parent) {
         const UIWidgetPtr self = this->self();
@@ -290,6 +284,11 @@ UIWidget::FieldWidget UIWidget::fieldWidget(std::string_view key)
 
 bool UIWidget::mayNameChildField(std::string_view id)
 {
+    // An "on..." field is an event handler's place: a child there would be called as this
+    // widget's handler (a free "onClick" taken by a child breaks every click). Such a child is
+    // found by its id only.
+    if(id.starts_with("on"))
+        return false;
     // A field is read before the class's methods: a child named "destroy" or "getId" (from a
     // document put into this widget) would break every script that calls that method here.
     if(!isClassMethod(id))

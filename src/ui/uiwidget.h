@@ -765,7 +765,8 @@ private:
     // Appends the piece without its event markup to out; its spans are recorded where they
     // land in out.
     void appendWithoutTextEvents(std::string_view piece, std::string& out);
-    // Whether a child's id may name it in this widget's script fields: not over a method.
+    // Whether a child's id may name it in this widget's script fields: not over a method, and
+    // never an "on..." name, the place of an event handler.
     bool mayNameChildField(std::string_view id);
     // What this widget's script field of that name holds: whether anything, and which widget.
     // A child's id names it there only over nothing or another widget, and is cleared only

@@ -229,11 +229,16 @@ void UIWidget::updateTextEventGlyphs()
         if(c < 32 || i >= part.glyphsPositions.size())
             continue;
         const Point& at = part.glyphsPositions[i];
-        const Size& glyphSize = m_font->getGlyphSize(c);
+        // A glyph answers over its whole cell: its advance wide, a line high. A bitmap font's
+        // glyph fills its cell; a TrueType glyph is only its ink, placed inside the cell by its
+        // offset, and its own size would leave most of the line (and the space between glyphs)
+        // without a hit.
+        const int advance = m_font->getGlyphAdvance(c);
+        const int cellWidth = advance > 0 ? advance : m_font->getGlyphSize(c).width();
         const int left = padded.x1 + at.x + dx;
         const int top = padded.y1 + at.y + dy;
-        const int right = left + glyphSize.width() - 1;
-        const int bottom = top + glyphSize.height() - 1;
+        const int right = left + cellWidth - 1;
+        const int bottom = top + m_font->getGlyphHeight() - 1;
         if(right >= padded.x1 && left <= padded.x2 && bottom >= padded.y1 && top <= padded.y2)
             glyph = Rect(Point(left, top), Point(std::min(right, padded.x2), std::min(bottom, padded.y2)));
     }

@@ -107,4 +107,25 @@ TEST_F(SoundManagerBindingsTest, ScriptsGetOneChannelPerIdFullGainByDefaultAndTh
     evalLua<bool>("g_sounds.enableAudio() return true");
 }
 
+// A script on a machine without sound goes on with the source it gets, calling its methods.
+TEST_F(SoundManagerBindingsTest, WithoutADeviceScriptsCallMethodsOnTheSourcesTheyGet)
+{
+    writeTone("sounds/theme.ogg", Rate);
+    g_sounds.terminate();
+    g_sounds.setAudioEnabled(true);
+    log.mark();
+    EXPECT_TRUE(evalLua<bool>(R"(
+        theme = g_sounds.play('/sounds/theme')
+        theme:setLooping(true)
+        theme:setGain(0.5)
+        theme:setPosition({x = 1, y = 2})
+        theme:setFading(2, 1)
+        theme:play()
+        g_sounds.play('/sounds/theme', 1, 0.5, 2):setLooping(true)
+        return not g_sounds.isAudioEnabled() and not theme:isPlaying())"));
+    EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+    EXPECT_TRUE(evalLua<bool>("g_sounds.disableAudio() return g_sounds.play('/sounds/theme') == nil"));
+    evalLua<bool>("theme = nil g_sounds.enableAudio() return true");
+}
+
 } // namespace

@@ -100,22 +100,59 @@ TEST_F(SoundManagerTest, PlayGivesASourceOnlyWhileAudioIsEnabled)
         const char* name;
         bool device;
         bool audioSwitch;
+        bool enabled;
         bool source;
     };
     const Case cases[] = {
-        {"a device and audio on", true, true, true},
-        {"a device and audio off", true, false, false},
-        {"no device, audio on", false, true, false},
+        {"a device and audio on", true, true, true, true},
+        {"a device and audio off", true, false, false, false},
+        {"no device, audio on", false, true, false, true}, // a silent source
+        {"no device, audio off", false, false, false, false},
     };
     for(const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if(!c.device)
             g_sounds.terminate();
         g_sounds.setAudioEnabled(c.audioSwitch);
-        EXPECT_EQ(g_sounds.isAudioEnabled(), c.source);
+        EXPECT_EQ(g_sounds.isAudioEnabled(), c.enabled);
         EXPECT_EQ(g_sounds.play("/blip") != nullptr, c.source);
         EXPECT_EQ(log.count("Unable to play"), 0) << "nil without a message";
     }
+}
+
+// Without a device play still gives a source: it keeps what it is told, opens no file, plays
+// nothing, and the next poll lets it go. Channels stay refused, and nothing is logged.
+TEST_F(SoundManagerTest, WithoutADevicePlayGivesSilentSources)
+{
+    writeTone("blip.ogg", 500);
+    g_sounds.preload("/blip");
+    g_sounds.terminate();
+    g_sounds.setAudioEnabled(true);
+    log.mark();
+    for(const char* name : {"/blip", "/no-such-sound"}) {
+        SCOPED_TRACE(name);
+        const SoundSourcePtr source = g_sounds.play(name, 2.0f, 0.5f, 1.5f);
+        ASSERT_TRUE(source);
+        EXPECT_TRUE(source->isSilent());
+        EXPECT_EQ(source->getKind(), SoundSource::Plain);
+        EXPECT_EQ(source->getName(), std::string(name) + ".ogg");
+        EXPECT_TRUE(source->isRelative());
+        EXPECT_FLOAT_EQ(source->getPitch(), 1.5f);
+        EXPECT_EQ(source->getFadeState(), SoundFade::FadingIn);
+        EXPECT_TRUE(started(source));
+        source->setLooping(true);
+        source->setPosition(Point(3, 4));
+        source->setGain(0.25f);
+        source->play();
+        EXPECT_TRUE(source->isLooping());
+        EXPECT_EQ(source->getPosition(), Point(3, 4));
+        EXPECT_FLOAT_EQ(source->getGain(), 0.25f);
+        EXPECT_FALSE(source->isPlaying());
+        EXPECT_TRUE(pollUntil([&] { return !started(source); }));
+        source->stop();
+    }
+    EXPECT_FALSE(g_sounds.getChannel(1)->play("/blip"));
+    EXPECT_TRUE(log.messages().empty()) << log.messages().front();
 }
 
 TEST_F(SoundManagerTest, GameEndKeepsTheMusicChannel)

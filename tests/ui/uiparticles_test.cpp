@@ -5,8 +5,11 @@
 #include "graphics/particles/particlemanager.h"
 #include "graphics/support/poolrecorder.h"
 #include "graphics/support/resourcedir.h"
+#include "lua/bindings/uiwidgetbindings.h"
+#include "ui/support/showwidget.h"
 #include "ui/support/stylenode.h"
 #include "ui/support/uitest.h"
+#include "ui/support/widgetpicturetest.h"
 #include "ui/uimanager.h"
 #include "ui/widgets/uiparticles.h"
 
@@ -103,6 +106,67 @@ TEST_F(ParticlesTest, EffectsDrawClippedToThePaddingRectAroundTheOrigin)
     }
     EXPECT_TRUE(recorder.record([&] { widget->draw(widget->getRect(), DrawPoolType::MAP); }).empty());
     widget->destroy();
+    g_clock.update();
+}
+
+// The same widgets recorded and replayed on the screen.
+class ParticlesPictureTest : public WidgetPictureFixture
+{
+protected:
+    void SetUp() override
+    {
+        WidgetPictureFixture::SetUp();
+        if(IsSkipped())
+            return;
+        registerUIParticlesLuaFunctions();
+        // Red 4 x 4 dots that stay where they are born: at the effect's origin.
+        m_dir.write("still.zrps", "Particle\n  name: still-dot\n  duration: 50\n  size: 4 4\n  colors: red\n"
+                                  "  position-radius: 0\n  velocity: 0\n  acceleration: 0\n"
+                                  "Effect\n  name: still\n  System\n    Emitter\n      particle-type: still-dot\n"
+                                  "      burst-rate: 100\n      burst-count: 2\n");
+        ASSERT_TRUE(g_particles.importParticle("/still"));
+    }
+    void TearDown() override
+    {
+        g_particles.terminate();
+        WidgetPictureFixture::TearDown();
+    }
+};
+
+// The widget is drawn first, then its effects: a background does not hide them.
+TEST_F(ParticlesPictureTest, EffectsAreDrawnOverTheWidgetsOwnBackground)
+{
+    const gltest::Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    struct Case
+    {
+        const char* name;
+        PointF referencePos;
+        Rect dots; // where the dots lie: 4 x 4 around the origin
+    };
+    const Case cases[] = {
+        {"the centre", PointF(-1, -1), Rect(117, 57, 4, 4)},        // origin (119, 59)
+        {"the top-left corner", PointF(0, 0), Rect(100, 50, 2, 2)}, // origin (100, 50): clipped to the rect
+    };
+    int64_t now = 1'000'000;
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto widget = std::make_shared<UIParticles>();
+        m_root = widget;
+        widget->setRect(Rect(100, 50, 40, 20));
+        widget->setBackgroundColor(Color(0, 0, 255));
+        widget->setReferencePos(c.referencePos);
+        g_clock.setCachedMicros(now);
+        widget->addEffect("still");
+        g_clock.setCachedMicros(now + 20'000);
+        g_particles.poll();
+        now += 1'000'000;
+
+        showWidget(widget);
+        EXPECT_EQ(countColor(c.dots, red), std::make_pair(c.dots.width() * c.dots.height(), 0));
+        EXPECT_EQ(countColor(widget->getRect(), blue), std::make_pair(40 * 20 - c.dots.width() * c.dots.height(), 0));
+        widget->destroy();
+        m_root = nullptr;
+    }
     g_clock.update();
 }
 

@@ -80,8 +80,9 @@ TEST(UIProgramTest, ScriptsThatReenterTheEngineEndAtTheNestingLimit)
     const Row rows[] = {
         {"a traceback that logs with a traceback", R"(
 local w = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
-debug.traceback = function(msg) w:setId('onRefused') return msg end
-w:setId('onRefused')
+stranger = UIWidget.create()
+debug.traceback = function(msg) w:removeChild(stranger) return msg end
+w:removeChild(stranger)
 g_app.onRun = function() g_app.exit() end
 )"},
         {"a handler lookup that exits again", R"(

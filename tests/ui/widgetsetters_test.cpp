@@ -57,19 +57,44 @@ TEST_F(WidgetSettersTest, AnIdTakesOnlyAFreeFieldOrOneHoldingAWidget)
     }
 }
 
-TEST_F(WidgetSettersTest, IdsBeginningWithOnAreRefused)
+// Every id is taken. An "on..." id never names the child in its parent's fields, where event
+// handlers live: the child is found by its id, and the parent's events stay its own.
+TEST_F(WidgetSettersTest, IdsBeginningWithOnAreTakenButNameNoParentField)
 {
-    run(R"(
-        make(1) c1:setId('button')
-        p.onClick = function() return true end
-        for _, id in ipairs({'onClick', 'onDestroy', 'on', 'online'}) do c1:setId(id) end
-    )");
-    EXPECT_EQ(logged("an id must not begin with \"on\""), 4);
-    EXPECT_TRUE(eval<bool>("return c1:getId() == 'button' and p.button == c1 and type(p.onClick) == 'function'"));
-    run("w = UIWidget.create() w:setId('onResize')");
-    EXPECT_EQ(text("w:getId():sub(1, 6)"), "widget");
-    run("c1:setId('clickOnMe')");
-    EXPECT_EQ(text("c1:getId()"), "clickOnMe");
+    const std::vector<ScriptCase> cases{
+        {"make(1) c1:setId('online')", "c1:getId() == 'online' and p:getChildById('online') == c1 and p.online == nil"},
+        {"make(1) c1:setId('on')", "c1:getId() == 'on' and p:getChildById('on') == c1 and p.on == nil"},
+        {"make(1) c1:setId('one') c1:setId('two')", "p:getChildById('two') == c1 and p:getChildById('one') == nil and p.two == c1"},
+        {"make(1) c1:setId('button') c1:setId('onboarding')",
+         "c1:getId() == 'onboarding' and p.button == nil and p.onboarding == nil and p:getChildById('onboarding') == c1"},
+        {"make(1) handler = function() return true end p.onClick = handler c1:setId('onClick')",
+         "c1:getId() == 'onClick' and p.onClick == handler and p:getChildById('onClick') == c1"},
+        {"make(0) w = UIWidget.create() w:setId('onResize') p:addChild(w)",
+         "w:getId() == 'onResize' and p.onResize == nil and p:getChildById('onResize') == w"},
+        {"host = UIWidget.create() loaded = g_ui.loadUIFromString('UIWidget\\n  id: online\\n', host, true)",
+         "loaded:getId() == 'online' and host.online == nil and host:getChildById('online') == loaded"},
+        {"make(1) c1:setId('clickOnMe')", "p.clickOnMe == c1"},
+    };
+    for(const ScriptCase& c : cases) {
+        run(c.script);
+        EXPECT_TRUE(eval<bool>(std::string("return ") + c.expected)) << c.script;
+    }
+
+    // A parent without a click handler and a child named after the event: its clicks stay clean.
+    run("make(1) c1:setId('onClick') c1.onIdChange = function(self, id) record('id', id) end c1:setId('onDoubleClick')");
+    EXPECT_EQ(text("take()"), "id onDoubleClick");
+    run("c1:setId('onClick')");
+    EXPECT_EQ(text("take()"), "id onClick");
+    const UIWidgetPtr parent = widget("p");
+    ASSERT_TRUE(parent);
+    for(int click = 0; click < 2; ++click)
+        EXPECT_FALSE(parent->onClick({1, 1}));
+    EXPECT_TRUE(eval<bool>("return p.onClick == nil and p:getChildById('onClick') == c1"));
+    EXPECT_EQ(logged("attempt to call"), 0);
+    EXPECT_EQ(logged("onClick"), 0);
+    run("p.onClick = function(self) record('click', self:getId()) return true end");
+    EXPECT_TRUE(parent->onClick({1, 1}));
+    EXPECT_EQ(text("take()"), "click p");
 }
 
 TEST_F(WidgetSettersTest, StateSettersRaiseTheirEventsOnlyOnAChange)

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "graphics/painter/coordsbuffer.h"
+#include "graphics/support/dejavu.h"
+#include "graphics/text/bitmapfont.h"
+#include "graphics/text/fontmanager.h"
+#include "graphics/text/ttfloader.h"
 #include "graphics/support/poolrecorder.h"
 #include "ui/support/inputscene.h"
 #include "ui/uimanager.h"
@@ -360,4 +366,76 @@ TEST_F(WidgetTextEventsTest, HoveringFromSpanToSpanLeavesOneBeforeEnteringTheNex
     EXPECT_EQ(text("take()"), "ab true; ab false; cd true; cd false");
     g_window.setInputEventCallback(nullptr);
     w->destroy();
+}
+
+// A span answers wherever its glyphs are drawn, from the top of its line to the bottom, with a
+// bitmap font (glyphs that fill their cells) and with a TrueType one (glyphs placed in the line by
+// their own offsets, most of them shorter than the line).
+TEST_F(WidgetTextEventsTest, ASpanAnswersOverItsDrawnGlyphsInBothKindsOfFont)
+{
+    TTFLoader::init();
+    dir().write("fonts/sans.ttf", dejavu::sansBytes());
+    ASSERT_TRUE(g_fonts.importFontWithSize("/fonts/sans.ttf", 14));
+    struct Case
+    {
+        const char* font;
+        std::optional<Rect> exact; // where the box lies when the font's cells alone tell
+    };
+    const Case cases[] = {
+        {"block", Rect(40, 0, 40, 14)}, // five 8 x 14 cells after "Walk "
+        {"sans_14", std::nullopt},
+    };
+    const std::string drawn = "Walk north now";
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        const BitmapFontPtr font = g_fonts.getFont(c.font);
+        ASSERT_TRUE(font);
+        const auto w = make(Rect(0, 0, 300, 40), EVENT_TEXT_CLICK);
+        w->setFont(c.font);
+        g_lua.pushObject(w);
+        g_lua.setGlobal("w");
+        run("w.onTextClick = function(self, text, pos) record('text', text, pos.x, pos.y) end");
+        w->setText("Walk [text-event]north[/text-event] now");
+        ASSERT_EQ(w->getDrawText(), drawn);
+        drawOnce(w);
+        ASSERT_EQ(w->getTextEventBoxes().size(), 1u);
+        const Rect box = w->getTextEventBoxes()[0].rect;
+
+        // The ink of "north" as the font draws it: each glyph at its position moved by its offset.
+        std::vector<Point> positions;
+        font->calculateGlyphsPositions(drawn, Fw::AlignTopLeft, positions);
+        Rect ink;
+        for(std::size_t i = 5; i < 10; ++i) {
+            const auto glyph = static_cast<uint8_t>(drawn[i]);
+            const Point at = positions[i] + font->getGlyphOffset(glyph);
+            const Rect quad(at, font->getGlyphSize(glyph));
+            ink = ink.isValid() ? Rect(Point(std::min(ink.x1, quad.x1), std::min(ink.y1, quad.y1)),
+                                       Point(std::max(ink.x2, quad.x2), std::max(ink.y2, quad.y2)))
+                                : quad;
+        }
+        ASSERT_TRUE(ink.isValid());
+        if(c.exact) {
+            EXPECT_EQ(box, *c.exact);
+        }
+        EXPECT_TRUE(box.contains(ink.topLeft()) && box.contains(ink.bottomRight()))
+            << "ink " << ink.x1 << "," << ink.y1 << "-" << ink.x2 << "," << ink.y2 << " box " << box.x1 << "," << box.y1
+            << "-" << box.x2 << "," << box.y2;
+        EXPECT_EQ(box.y1, 0);
+        EXPECT_EQ(box.height(), font->getGlyphHeight()) << "a line high";
+        EXPECT_LT(ink.height(), c.exact ? 15 : font->getGlyphHeight()) << "TrueType ink is shorter than its line";
+
+        // Clicks on the ink's corners and on the line's bottom row take the span; beside it not.
+        const std::vector<Point> hits = {ink.topLeft(), ink.bottomRight(), Point(ink.x1, ink.y2), Point(box.x1, box.y2)};
+        for(const Point& at : hits)
+            w->onClick(at);
+        w->onClick(Point(box.x1 - 1, box.y2));
+        w->onClick(Point(box.x2 + 1, box.y1));
+        w->onClick(Point(box.x1, box.y2 + 1));
+        std::string expected;
+        for(const Point& at : hits)
+            expected += (expected.empty() ? "" : "; ") + std::string("text north ") + std::to_string(at.x) + " " + std::to_string(at.y);
+        EXPECT_EQ(text("take()"), expected);
+        run("w = nil");
+    }
+    TTFLoader::terminate();
 }

@@ -104,6 +104,15 @@ KeyState createKey(const std::filesystem::path& path, Crypt::Key& key, std::stri
 
 std::string configHome() { return userBaseDir("XDG_CONFIG_HOME", ".config"); }
 
+Crypt::Key keyedHash(const Crypt::Key& key, std::string_view data)
+{
+    Crypt::Key out{};
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const uint8_t*>(data.data()), data.size(),
+         out.data(), &length);
+    return out;
+}
+
 std::optional<Crypt::Uuid> parseUuid(std::string_view text)
 {
     if(text.size() >= 2 && text.front() == '{' && text.back() == '}')
@@ -202,12 +211,16 @@ void Crypt::setKeyFile(const std::filesystem::path& path)
     m_fileKeyLoaded = false;
 }
 
-const Crypt::Key& Crypt::fileKey()
+const Crypt::Key* Crypt::fileKey()
 {
     std::lock_guard lock(m_keyMutex);
     if(!m_fileKeyLoaded) {
-        if(m_keyFile.empty())
-            throw stdext::exception("no sealing key file is set");
+        // Scripts may seal before the user directory names the key file: they get an empty
+        // text, and the log says why.
+        if(m_keyFile.empty()) {
+            g_logger.error("Sealing is unavailable: no sealing key file is set yet (the user directory is not set up)");
+            return nullptr;
+        }
         std::string reason;
         KeyState state = readKey(m_keyFile, m_fileKey, reason);
         if(state == KeyState::Missing)
@@ -215,11 +228,11 @@ const Crypt::Key& Crypt::fileKey()
         if(state != KeyState::Read) {
             // Tried again at the next use, once the file has been mended.
             g_logger.error(fmt::format("Sealing is unavailable: the key file '{}' cannot be used: {}", m_keyFile.string(), reason));
-            throw stdext::exception("sealing is unavailable: the key file '{}' cannot be used: {}", m_keyFile.string(), reason);
+            return nullptr;
         }
         m_fileKeyLoaded = true;
     }
-    return m_fileKey;
+    return &m_fileKey;
 }
 
 std::filesystem::path Crypt::defaultKeyFile(const std::string& compactName)
@@ -230,34 +243,43 @@ std::filesystem::path Crypt::defaultKeyFile(const std::string& compactName)
     return std::filesystem::path(config) / compactName / "sealing.key";
 }
 
-Crypt::Key Crypt::getCryptKey(bool useMachineUUID)
+std::optional<Crypt::Key> Crypt::getCryptKey(bool useMachineUUID)
 {
     // Distinct keys per purpose, derived from the one stored key.
     std::string label = useMachineUUID ? "korvo sealed text" : "korvo machine identifier";
     if(useMachineUUID)
         label.append(reinterpret_cast<const char*>(m_machineUuid.data()), m_machineUuid.size());
-    const Key& base = fileKey();
-    Key key{};
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), base.data(), static_cast<int>(base.size()), reinterpret_cast<const uint8_t*>(label.data()), label.size(), key.data(), &length);
-    return key;
+    const Key* base = fileKey();
+    if(!base)
+        return std::nullopt;
+    return keyedHash(*base, label);
 }
 
 std::string Crypt::encrypt(std::string_view text, bool useMachineUUID)
 {
-    const Key key = getCryptKey(useMachineUUID);
+    const std::optional<Key> key = getCryptKey(useMachineUUID);
+    if(!key)
+        return {};
     std::string block(1 + NonceSize + text.size() + TagSize, '\0');
     auto* out = reinterpret_cast<uint8_t*>(block.data());
     out[0] = SealFormat;
     uint8_t* nonce = out + 1;
     uint8_t* cipher = nonce + NonceSize;
     uint8_t* tag = cipher + text.size();
-    if(RAND_bytes(nonce, NonceSize) != 1)
-        throw stdext::exception("unable to seal text: no random bytes");
+    if(useMachineUUID) {
+        if(RAND_bytes(nonce, NonceSize) != 1)
+            throw stdext::exception("unable to seal text: no random bytes");
+    } else {
+        // The machine identifier is sealed to the same text every time: the nonce is a keyed hash
+        // of the text, so a nonce repeats only with its own text (which then seals alike).
+        const Key nonceKey = keyedHash(*key, "korvo synthetic nonce");
+        const Key synthetic = keyedHash(nonceKey, text);
+        std::copy_n(synthetic.begin(), NonceSize, nonce);
+    }
 
     CipherContext context(EVP_CIPHER_CTX_new());
     int length = 0;
-    const bool sealed = context && EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) == 1
+    const bool sealed = context && EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key->data(), nonce) == 1
         && EVP_EncryptUpdate(context.get(), cipher, &length, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size())) == 1
         && EVP_EncryptFinal_ex(context.get(), cipher + length, &length) == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, TagSize, tag) == 1;
@@ -271,7 +293,9 @@ std::string Crypt::decrypt(std::string_view sealed, bool useMachineUUID)
     const auto block = base64::decode(sealed);
     if(!block || block->size() < 1 + NonceSize + TagSize || static_cast<uint8_t>((*block)[0]) != SealFormat)
         return {};
-    const Key key = getCryptKey(useMachineUUID);
+    const std::optional<Key> key = getCryptKey(useMachineUUID);
+    if(!key)
+        return {};
     const auto* in = reinterpret_cast<const uint8_t*>(block->data());
     const uint8_t* nonce = in + 1;
     const uint8_t* cipher = nonce + NonceSize;
@@ -283,7 +307,7 @@ std::string Crypt::decrypt(std::string_view sealed, bool useMachineUUID)
     auto* plain = reinterpret_cast<uint8_t*>(text.data());
     CipherContext context(EVP_CIPHER_CTX_new());
     int length = 0;
-    const bool opened = context && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) == 1
+    const bool opened = context && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key->data(), nonce) == 1
         && EVP_DecryptUpdate(context.get(), plain, &length, cipher, static_cast<int>(cipherSize)) == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, TagSize, tag.data()) == 1
         && EVP_DecryptFinal_ex(context.get(), plain + length, &length) == 1;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,11 +35,16 @@ public:
     bool rsaSetPublicKey(const std::string& n, const std::string& e);
     bool rsaSetPrivateKey(const std::string& p, const std::string& q, const std::string& d);
 
+    // Without a usable key (none set yet, or a key file that cannot be used) these give an empty
+    // text and log why; nothing is thrown. Sealing without the machine identifier (the
+    // identifier's own seal) is deterministic: the same text seals to the same result.
     std::string encrypt(std::string_view text, bool useMachineUUID);
     std::string decrypt(std::string_view sealed, bool useMachineUUID);
-    Key getCryptKey(bool useMachineUUID);
+    // None, with the reason logged, while no key can be had.
+    std::optional<Key> getCryptKey(bool useMachineUUID);
 
     std::string genUUID();
+    // The identifier sealed: the same text at every call while the identifier and key stay.
     std::string getMachineUUID();
     bool setMachineUUID(std::string_view sealed);
 
@@ -56,7 +62,7 @@ public:
     static std::filesystem::path defaultKeyFile(const std::string& compactName);
 
 private:
-    const Key& fileKey();
+    const Key* fileKey();
 
     rsa_st* m_rsa;
     Uuid m_machineUuid{};

@@ -12,6 +12,7 @@
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/painter/glheaders.h"
 #include "graphics/painter/graphics.h"
+#include "graphics/painter/painter.h"
 #include "graphics/image/image.h"
 #include "graphics/app/mouse.h"
 #include "graphics/particles/particlemanager.h"
@@ -172,6 +173,12 @@ void GraphicalApplication::mainPass()
     }
     {
         AutoStat stat(2, "DrawPool");
+        // Each pass starts from a black window: where the pools draw nothing, nothing of an
+        // earlier frame stays (a hidden or moved widget would otherwise leave its old pixels).
+        if(g_painter) {
+            g_painter->resetState();
+            g_painter->clear(Color::black);
+        }
         g_drawPool.draw();
     }
     {

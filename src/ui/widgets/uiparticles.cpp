@@ -55,9 +55,12 @@ void UIParticles::onStyleApply(const std::string& styleName, const ZRMLNodePtr& 
 
 void UIParticles::drawSelf(DrawPoolType drawPane)
 {
-    if(drawPane == DrawPoolType::FOREGROUND && !m_effects.empty())
-        drawEffects();
+    if(drawPane != DrawPoolType::FOREGROUND)
+        return;
+    // The effects play over the widget's own background, image and text.
     UIWidget::drawSelf(drawPane);
+    if(!m_effects.empty())
+        drawEffects();
 }
 
 void UIParticles::drawEffects()

@@ -472,15 +472,19 @@ g_app.onRun = function() g_app.exit() end
     EXPECT_TRUE(fs::exists(started));
 }
 
-// Sealed texts open again at the next start; scripts can neither read nor list the key.
-TEST_F(ProgramTest, SealedTextsSurviveARestartAndTheKeyStaysHidden)
-{
-    dir.write("run/init.lua", R"(
+// Lua for an init.lua: mark(name, text) writes the text into a file of the run directory.
+constexpr const char* MarkInLua = R"(
 local function mark(name, text)
   local file = io.open(name, 'w')
   file:write(text)
   file:close()
 end
+)";
+
+// Sealed texts open again at the next start; scripts can neither read nor list the key.
+TEST_F(ProgramTest, SealedTextsSurviveARestartAndTheKeyStaysHidden)
+{
+    dir.write("run/init.lua", std::string(MarkInLua) + R"(
 g_resources.setupUserWriteDir('korvo')
 if g_resources.fileExists('/sealed.txt') then
   mark('opened.txt', g_crypt.decrypt(g_resources.readFileContents('/sealed.txt')))
@@ -511,6 +515,42 @@ g_app.onRun = function() g_app.exit() end
     EXPECT_EQ(readText(dir / "run" / "opened.txt"), "my secret");
     EXPECT_EQ(readText(dir / "run" / "keyread.txt"), "false");
     EXPECT_EQ(readText(dir / "run" / "listed.txt"), "false");
+}
+
+// Scripts that seal before the user directory is set up get empty texts, nothing raised; once it
+// is, the machine identifier is one text call after call.
+TEST_F(ProgramTest, SealingBeforeTheUserDirectoryRaisesNothingAndTheIdentifierStaysOneText)
+{
+    dir.write("run/init.lua", std::string(MarkInLua) + R"(
+local function shown(ok, result) return tostring(ok) .. ':' .. tostring(result) end
+mark('early.txt', table.concat({
+  shown(pcall(g_crypt.encrypt, 'my secret')),
+  shown(pcall(g_crypt.getMachineUUID)),
+  shown(pcall(g_crypt.decrypt, 'AQIDBAUGBwgJCgsMDQ4PEBESExQVFhcYGRobHB0e')),
+}, ' '))
+g_resources.setupUserWriteDir('korvo')
+local id = g_crypt.getMachineUUID()
+local sealed = g_crypt.encrypt('my secret')
+mark('late.txt', table.concat({
+  tostring(#id > 0 and id == g_crypt.getMachineUUID()),
+  tostring(g_crypt.decrypt(sealed) == 'my secret'),
+  tostring(sealed ~= g_crypt.encrypt('my secret')),
+}, ' '))
+g_app.onRun = function() g_app.exit() end
+)");
+    ProcessOptions options;
+    options.workingDirectory = dir / "run";
+    options.environment = {"XDG_CONFIG_HOME=" + (dir / "config").string()};
+    const auto result = runProcess(program.string(), {"--user-dir=" + (dir / "user").string()}, options);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(readText(dir / "run" / "early.txt"), "true: true: true:");
+    EXPECT_EQ(readText(dir / "run" / "late.txt"), "true true true");
+    // One error a call: the logger shows a repeated line once and then counts the repeats.
+    const std::string error = "[error] Sealing is unavailable: no sealing key file is set yet";
+    const std::size_t first = result.out.find(error);
+    ASSERT_NE(first, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(error, first + 1), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("[error] ... repeated 2 times", first), std::string::npos) << result.out;
 }
 
 } // namespace

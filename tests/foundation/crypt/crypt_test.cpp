@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <unistd.h>
+#include <vector>
 #include <sys/stat.h>
 
 #include "foundation/crypt/crypt.h"
@@ -145,15 +146,10 @@ TEST_F(SealingTest, AKeyFileThatCannotBeUsedIsNeverReplaced)
         Crypt fresh;
         fresh.setKeyFile(key);
         const LogSince log = [] { LogSince mark; mark.mark(); return mark; }();
-        for(int attempt = 0; attempt < 2; ++attempt) {
-            try {
-                fresh.encrypt("secret", true);
-                ADD_FAILURE() << c.name << ": sealing worked";
-            } catch(const stdext::exception& e) {
-                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.name << ": " << e.what();
-            }
-        }
-        EXPECT_EQ(log.count("Sealing is unavailable: the key file '" + key.string() + "' cannot be used: "), 2) << c.name;
+        for(int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_EQ(fresh.encrypt("secret", true), "") << c.name << ": sealing worked";
+        EXPECT_EQ(log.count("Sealing is unavailable: the key file '" + key.string() + "' cannot be used: " + std::string(c.reason)), 2)
+            << c.name;
         if(fs::symlink_status(dir / "keys").type() == fs::file_type::directory) {
             EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir / "keys"), fs::directory_iterator()), before) << c.name;
         }
@@ -168,7 +164,7 @@ TEST_F(SealingTest, MachineIdentifierRoundTrips)
 {
     EXPECT_FALSE(crypt.setMachineUUID(""));
     const std::string sealed = crypt.getMachineUUID();
-    EXPECT_EQ(crypt.getMachineUUID().size(), sealed.size());
+    EXPECT_EQ(crypt.getMachineUUID(), sealed) << "the same text call after call";
     const std::string plainBefore = crypt.decrypt(sealed, false);
     EXPECT_EQ(plainBefore.size(), 36u);
 
@@ -179,9 +175,47 @@ TEST_F(SealingTest, MachineIdentifierRoundTrips)
     EXPECT_EQ(fresh.decrypt(withId, true), "");
     EXPECT_TRUE(fresh.setMachineUUID(sealed));
     EXPECT_EQ(fresh.decrypt(withId, true), "remembered");
+    EXPECT_EQ(fresh.getMachineUUID(), sealed) << "the same identifier and key seal alike in another run";
+    Crypt another;
+    another.setKeyFile(dir / "keys" / "sealing.key");
+    EXPECT_NE(another.getMachineUUID(), sealed) << "another identifier";
 
     EXPECT_FALSE(crypt.setMachineUUID(crypt.encrypt(std::string(35, 'a'), false)));
     EXPECT_THROW(crypt.setMachineUUID(crypt.encrypt(std::string(36, 'z'), false)), stdext::exception);
+}
+
+// Before the user directory names the key file, scripts that seal get an empty text and one
+// logged error per call; opening gives an empty text as any failure does. Nothing is thrown.
+TEST_F(SealingTest, BeforeTheKeyFileIsSetSealingGivesEmptyTextsAndRaisesNothing)
+{
+    const std::string sealedElsewhere = crypt.encrypt("kept", true);
+    const std::string identifierElsewhere = crypt.getMachineUUID();
+    ASSERT_FALSE(sealedElsewhere.empty());
+
+    Crypt early;
+    LogSince log;
+    log.mark();
+    const std::vector<std::pair<std::string_view, std::function<std::string()>>> calls = {
+        {"encrypt", [&] { return early.encrypt("my password", true); }},
+        {"getMachineUUID", [&] { return early.getMachineUUID(); }},
+        {"getMachineUUID again", [&] { return early.getMachineUUID(); }},
+        {"decrypt", [&] { return early.decrypt(sealedElsewhere, true); }},
+        {"decrypt of no sealed text", [&] { return early.decrypt("not base64", true); }},
+    };
+    for(const auto& [name, call] : calls) {
+        std::string result = "unset";
+        EXPECT_NO_THROW(result = call()) << name;
+        EXPECT_EQ(result, "") << name;
+    }
+    EXPECT_NO_THROW(EXPECT_FALSE(early.setMachineUUID(identifierElsewhere)));
+    // One error per call that needed the key (the text that is no sealed text needs none).
+    EXPECT_EQ(log.count("Sealing is unavailable: no sealing key file is set yet"), 5);
+
+    early.setKeyFile(dir / "keys" / "sealing.key");
+    const std::string identifier = early.getMachineUUID();
+    EXPECT_EQ(early.decrypt(identifier, false).size(), 36u);
+    EXPECT_EQ(early.getMachineUUID(), identifier);
+    EXPECT_EQ(early.decrypt(early.encrypt("my password", true), true), "my password");
 }
 
 std::string decimal(const BIGNUM* number)
