@@ -79,7 +79,14 @@ TilePtr Map::createTile(const Position& pos)
     if(!isMapPosition(pos) || pos.z >= m_floors.size())
         return nullptr;
     TilePtr& slot = m_floors[pos.z].tileBlocks[blockKey(pos)].at(pos);
-    slot = Tile::create(pos);
+    const TilePtr replaced = std::exchange(slot, Tile::create(pos));
+    // The creatures of a replaced tile stand nowhere now.
+    if(replaced) {
+        for(const ThingPtr& thing : replaced->getThings()) {
+            if(thing->isCreature())
+                noteCreatureLeftTile(static_cast<const Creature&>(*thing));
+        }
+    }
     return slot;
 }
 
