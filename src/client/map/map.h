@@ -213,6 +213,8 @@ private:
     void letGoOfForgotten(const CreaturePtr& creature);
     void placeAnimatedText(const AnimatedTextPtr& text, const Position& pos);
     void placeStaticText(const StaticTextPtr& text, const Position& pos);
+    // Destroys the attached widgets, and those their handlers attach meanwhile.
+    void destroyAttachedWidgets();
     // Empties the attached-widget table and the floors.
     void dropAttachedWidgetsAndTiles();
     // Erases the texts made by scripts (mode 0) standing where the test says; speech expires alone.
