@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,17 @@ TEST_F(CreatureMessagesTest, ABurstOfCreaturesAddedAndRemovedKeepsTheBoundTheTim
             lastTick = g_clock.millis();
         },
         100);
+    // Whatever the checks find, the next tests start without the timer, the handler and the interface.
+    struct Restore
+    {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        timer->cancel();
+        runLua("Creature.onAppear = nil");
+        g_game.processDisconnect();
+        g_ui.terminate();
+    }};
     uint32_t firstId = 0x40000000;
     for(const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,7 +265,6 @@ TEST_F(CreatureMessagesTest, ABurstOfCreaturesAddedAndRemovedKeepsTheBoundTheTim
         longestGap = 0;
         const auto started = std::chrono::steady_clock::now();
         for(uint32_t first = 0; first < c.creatures; first += PerPacket * PacketsPerDelivery) {
-            std::string burst;
             for(uint32_t packet = 0; packet < PacketsPerDelivery; ++packet) {
                 std::string bytes;
                 for(uint32_t id = firstId + first + packet * PerPacket; id < firstId + first + (packet + 1) * PerPacket; ++id)
@@ -265,7 +276,7 @@ TEST_F(CreatureMessagesTest, ABurstOfCreaturesAddedAndRemovedKeepsTheBoundTheTim
             EXPECT_LE(g_map.knownCreatureCount(), Map::MaxKnownCreatures);
         }
         const auto took = std::chrono::steady_clock::now() - started;
-        // Far above what a few steps an add cost; a look at every known creature took ten times this.
+        // Far above a few steps an add; a look at every known creature at each add takes far longer.
         EXPECT_LT(took, std::chrono::seconds(20));
         EXPECT_LT(longestGap, 5000);
         EXPECT_LE(g_map.knownCreatureCount(), Map::MaxKnownCreatures);
@@ -281,12 +292,10 @@ TEST_F(CreatureMessagesTest, ABurstOfCreaturesAddedAndRemovedKeepsTheBoundTheTim
         firstId += c.creatures;
     }
     EXPECT_EQ(log.count("parse message exception"), 0);
-    timer->cancel();
     ASSERT_EQ(runLua("Creature.onAppear = nil"), "");
     g_game.processDisconnect();
     // The session's end takes the information widgets of the creatures still known along.
     EXPECT_EQ(liveWidgets(), std::size_t(0));
-    g_ui.terminate();
 }
 
 TEST_F(CreatureMessagesTest, CreatureDataReadsItsKindsAlsoForUnknownCreatures)
