@@ -19,6 +19,7 @@
 #include "client/game/creature/unjustifiedpoints.h"
 #include "client/things/assetversion.h"
 #include "foundation/dispatch/scheduledevent.h"
+#include "foundation/dispatch/timer.h"
 
 class ProtocolGame;
 using ProtocolGamePtr = std::shared_ptr<ProtocolGame>;
@@ -60,6 +61,11 @@ public:
     // Changes whenever a session or a login ends. Work begun in one session that calls into
     // scripts compares it afterwards: a handler may have ended the session.
     uint32_t getSessionSerial() const { return m_sessionSerial; }
+    // The milliseconds from the session's start to its first map or floor description, stored
+    // once a session.
+    void noteMapTime();
+    bool hasMapTime() const { return m_mapTimeSet; }
+    uint16_t getMapTime() const { return m_mapTime; }
 
     void ping();
     int64_t getPing() const { return m_ping; }
@@ -511,6 +517,9 @@ private:
     std::array<double, 3> m_speedLawCoefficients{};
     int64_t m_pingStart{0};
     int64_t m_ping{-1};
+    Timer m_mapTimer;
+    uint16_t m_mapTime{0};
+    bool m_mapTimeSet{false};
 };
 
 extern Game g_game;

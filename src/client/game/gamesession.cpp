@@ -248,11 +248,14 @@ void Game::processPendingGame()
 
 void Game::processDeath(int deathType, int penalty)
 {
+    const uint32_t session = m_sessionSerial;
     m_dead = true;
-    // The dead walk no further; the walk's end runs its handlers before the death is told.
+    // The dead walk no further; the walk's end runs its handlers before the death is told, and
+    // one that ended the session leaves no death to tell.
     if(const LocalPlayerPtr player = m_localPlayer; player && player->isWalking())
         player->terminateWalk();
-    callGameEvent("onDeath", deathType, penalty);
+    if(m_sessionSerial == session)
+        callGameEvent("onDeath", deathType, penalty);
 }
 
 void Game::processConnectionError(const std::error_code& error)
@@ -340,7 +343,21 @@ void Game::resetGameStates()
     m_vips.clear();
     m_warnedOfVipBound = false;
     m_gmActions.clear();
+    m_mapTimeSet = false;
+    m_mapTime = 0;
+    m_mapTimer.restart();
     closeContainers();
+    // A range the server or a script set holds for its session only: the next one's map
+    // descriptions are read with the configured area.
+    g_map.resetAwareRange();
+}
+
+void Game::noteMapTime()
+{
+    if(m_mapTimeSet)
+        return;
+    m_mapTime = uint16_t(m_mapTimer.ticksElapsed());
+    m_mapTimeSet = true;
 }
 
 void Game::setServerBeat(uint16_t beat)

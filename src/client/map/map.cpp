@@ -79,7 +79,14 @@ TilePtr Map::createTile(const Position& pos)
     if(!isMapPosition(pos) || pos.z >= m_floors.size())
         return nullptr;
     TilePtr& slot = m_floors[pos.z].tileBlocks[blockKey(pos)].at(pos);
-    slot = Tile::create(pos);
+    const TilePtr replaced = std::exchange(slot, Tile::create(pos));
+    // The creatures of a replaced tile stand nowhere now.
+    if(replaced) {
+        for(const ThingPtr& thing : replaced->getThings()) {
+            if(thing->isCreature())
+                noteCreatureLeftTile(static_cast<const Creature&>(*thing));
+        }
+    }
     return slot;
 }
 
@@ -174,7 +181,7 @@ bool Map::removeThingByPos(const Position& pos, int16_t stackPos)
 
 void Map::cleanTile(const Position& pos)
 {
-    if(!findBlock(pos))
+    if(!isMapPosition(pos) || pos.z >= m_floors.size())
         return;
     // Cleaning runs script events, which may change the map; look the slot up again afterwards.
     if(const TilePtr tile = getTile(pos)) {
@@ -182,10 +189,10 @@ void Map::cleanTile(const Position& pos)
         TileBlock* block = findBlock(pos);
         if(block && block->at(pos) == tile && tilereading::isEmpty(*tile))
             block->at(pos).reset();
+        notifyMapViews(pos, nullptr, 2);
     }
-    notifyMapViews(pos, nullptr, 2);
-    if(findBlock(pos) && !getTile(pos))
-        g_minimap.updateTile(pos, nullptr);
+    // Also where no tile was ever made: the position was described, and empty.
+    g_minimap.updateTile(pos, getTile(pos));
     g_mapDispatcher.addEvent([this, pos] { eraseScriptTexts([&](const Position& at) { return at == pos; }); });
     g_gameSounds.markSoundPosition(pos);
 }
@@ -237,19 +244,42 @@ void Map::cleanDynamicThings()
     m_knownCreatures.clear();
     m_creatureAges.clear();
     m_warnedOfCreatureBound = false;
-    // Destroying a widget may detach it through its handlers, so the table is not walked.
-    std::vector<UIWidgetPtr> widgets;
-    widgets.reserve(m_attachedWidgets.size());
-    for(const auto& [widget, owner] : m_attachedWidgets)
-        widgets.push_back(widget);
-    for(const UIWidgetPtr& widget : widgets) {
-        if(!widget->isDestroyed())
-            widget->destroy();
-    }
+    destroyAttachedWidgets();
     dropAttachedWidgetsAndTiles();
     cleanTexts();
     g_gameSounds.resetPositionalSounds();
     g_lua.collectGarbage();
+}
+
+void Map::destroyAttachedWidgets()
+{
+    // Destroying a widget may detach it through its handlers, so the table is not walked; and its
+    // handlers may attach new widgets to what the clean drops next, which go the same way, for a
+    // bounded number of rounds.
+    constexpr int MaxRounds = 8;
+    const auto liveWidgets = [this] {
+        std::vector<UIWidgetPtr> widgets;
+        for(const auto& [widget, owner] : m_attachedWidgets) {
+            if(!widget->isDestroyed())
+                widgets.push_back(widget);
+        }
+        return widgets;
+    };
+    for(int round = 0;; ++round) {
+        const std::vector<UIWidgetPtr> widgets = liveWidgets();
+        if(widgets.empty())
+            return;
+        if(round == MaxRounds) {
+            g_logger.warning(fmt::format("The map was cleaned while the handlers of its attached widgets kept attaching "
+                                         "new ones; {} of them stay alive, attached to nothing",
+                                         widgets.size()));
+            return;
+        }
+        for(const UIWidgetPtr& widget : widgets) {
+            if(!widget->isDestroyed())
+                widget->destroy();
+        }
+    }
 }
 
 void Map::addAttachedWidget(const UIWidgetPtr& widget, const std::shared_ptr<AttachableObject>& object)

@@ -94,6 +94,8 @@ public:
     void addCreature(const CreaturePtr& creature);
     CreaturePtr getCreatureById(uint32_t id) const;
     void removeCreatureById(uint32_t id);
+    // Called as a creature leaves a tile: from then on it may be forgotten.
+    void noteCreatureLeftTile(const Creature& creature);
     std::size_t knownCreatureCount() const { return m_knownCreatures.size(); }
     // Far above what any view shows: past it the server is only growing the client's memory.
     static constexpr std::size_t MaxKnownCreatures = 5000;
@@ -208,8 +210,11 @@ private:
     // Forgets the creature known longest that nothing holds (no tile, not the local player, not
     // attacked or followed), sparing the one named.
     void forgetOldestLooseCreature(uint32_t sparedId);
+    void letGoOfForgotten(const CreaturePtr& creature);
     void placeAnimatedText(const AnimatedTextPtr& text, const Position& pos);
     void placeStaticText(const StaticTextPtr& text, const Position& pos);
+    // Destroys the attached widgets, and those their handlers attach meanwhile.
+    void destroyAttachedWidgets();
     // Empties the attached-widget table and the floors.
     void dropAttachedWidgetsAndTiles();
     // Erases the texts made by scripts (mode 0) standing where the test says; speech expires alone.

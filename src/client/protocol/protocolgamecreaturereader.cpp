@@ -153,8 +153,10 @@ CreaturePtr ProtocolGame::readNewCreatureHead(const InputMessagePtr& msg, uint32
     CreaturePtr creature;
     if(removeId == id)
         creature = g_map.getCreatureById(id);
-    else
+    else {
         g_map.removeCreatureById(removeId);
+        stopIfSessionEnded(session);
+    }
 
     if(!creature && m_localPlayer &&
        (id == m_localPlayer->getId() ||
@@ -172,7 +174,9 @@ CreaturePtr ProtocolGame::readNewCreatureHead(const InputMessagePtr& msg, uint32
         creature->setName(name);
         stopIfSessionEnded(session);
         creature->setMasterId(masterId);
+        // A creature it forgets or replaces lets go of its widgets, whose handlers run.
         g_map.addCreature(creature);
+        stopIfSessionEnded(session);
     }
     return creature;
 }

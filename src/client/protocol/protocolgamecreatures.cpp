@@ -1,5 +1,6 @@
 // Messages that move creatures the map holds, update their records and dress them in paperdolls.
 #include "client/game/creature/creature.h"
+#include "client/game/game.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "foundation/log/logger.h"
@@ -26,10 +27,13 @@ void ProtocolGame::parseCreatureMove(const InputMessagePtr& msg)
         g_logger.error("ProtocolGame::parseCreatureMove: no creature found to move");
         return;
     }
+    // The removal runs the tile's handlers: one that ends the session gets nothing put back.
+    const uint32_t session = g_game.getSessionSerial();
     if(!g_map.removeThing(thing)) {
         g_logger.error("ProtocolGame::parseCreatureMove: unable to remove creature");
         return;
     }
+    stopIfSessionEnded(session);
     const auto creature = std::static_pointer_cast<Creature>(thing);
     creature->allowAppearWalk();
     g_map.addThing(creature, newPos, -1);

@@ -28,9 +28,12 @@ void ProtocolGame::parseMapDescription(const InputMessagePtr& msg)
 {
     const Position pos = getPosition(msg);
     const Position oldPos = m_localPlayer ? m_localPlayer->getPosition() : Position();
+    // The player's new place fires its events before the tiles: one that ends the session
+    // leaves the tiles unread.
     takeCentralPosition(pos);
     const AwareRange& range = g_map.getStoredAwareRange();
     setMapDescription(msg, pos.x - range.left, pos.y - range.top, pos.z, areaWidth(range), areaHeight(range));
+    g_game.noteMapTime();
     announceMap(pos, oldPos);
 }
 
@@ -49,6 +52,7 @@ void ProtocolGame::parseFloorDescription(const InputMessagePtr& msg)
     const AwareRange& range = g_map.getStoredAwareRange();
     setFloorDescription(msg, pos.x - range.left, pos.y - range.top, floor, areaWidth(range), areaHeight(range),
                         pos.z - floor, 0);
+    g_game.noteMapTime();
 }
 
 // The map is known from its first description on; its events run after the message.
@@ -70,12 +74,18 @@ void ProtocolGame::announceMap(const Position& pos, const Position& oldPos)
     callGameEvent("onTeleport", m_localPlayer, pos, oldPos);
 }
 
-// The first description of a session puts the local player where it says.
+// The first description of a session puts the local player where it says. The player's
+// position handlers and the map's clean-up of what is out of sight run scripts: one that ends
+// the session stops the message.
 void ProtocolGame::takeCentralPosition(const Position& pos)
 {
-    if(!m_mapKnown && m_localPlayer)
+    const uint32_t session = g_game.getSessionSerial();
+    if(!m_mapKnown && m_localPlayer) {
         m_localPlayer->setPosition(pos);
+        stopIfSessionEnded(session);
+    }
     g_map.setCentralPosition(pos);
+    stopIfSessionEnded(session);
 }
 
 // The floors that come into view, each with the offset of its distance from the old floor.
@@ -101,7 +111,10 @@ void ProtocolGame::parseFloorChangeUp(const InputMessagePtr& msg)
         const int z = pos.z - floors;
         setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), oldZ - z, 0);
     }
+    g_game.noteMapTime();
+    const uint32_t session = g_game.getSessionSerial();
     g_map.setCentralPosition(center);
+    stopIfSessionEnded(session);
     callGameEvent("onTeleport", m_localPlayer, center, pos);
 }
 
@@ -125,7 +138,10 @@ void ProtocolGame::parseFloorChangeDown(const InputMessagePtr& msg)
         const int z = pos.z + floors;
         setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), oldZ - z, 0);
     }
+    g_game.noteMapTime();
+    const uint32_t session = g_game.getSessionSerial();
     g_map.setCentralPosition(center);
+    stopIfSessionEnded(session);
     callGameEvent("onTeleport", m_localPlayer, center, pos);
 }
 

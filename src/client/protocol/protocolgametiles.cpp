@@ -36,10 +36,13 @@ void ProtocolGame::parseTileTransformThing(const InputMessagePtr& msg)
     }
     const Position pos = thing->getPosition();
     const int stackPos = thing->getStackPos();
+    // The removal runs the tile's handlers: one that ends the session gets nothing put back.
+    const uint32_t session = g_game.getSessionSerial();
     if(!g_map.removeThing(thing)) {
         g_logger.error("ProtocolGame::parseTileTransformThing: unable to remove thing");
         return;
     }
+    stopIfSessionEnded(session);
     g_map.addThing(newThing, pos, int16_t(stackPos));
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "client/things/thingrules.h"
+#include "client/things/tile/tile.h"
 #include "foundation/dispatch/clock.h"
 #include "foundation/log/logger.h"
 #include "graphics/shader/paintershaderprogram.h"
@@ -45,7 +46,15 @@ int Thing::getStackPos() const
 TilePtr Thing::getTile() const
 {
     const auto& lookup = thingWorld().getTile;
-    return lookup ? lookup(m_position) : nullptr;
+    TilePtr tile = lookup ? lookup(m_position) : nullptr;
+    // A creature keeps its position after it leaves its tile (it may walk on from there): it
+    // stands on the tile only while the tile holds it, at the place the tile numbered it.
+    if(tile && isCreature()) {
+        const auto& things = tile->getThings();
+        if(m_stackPos < 0 || std::size_t(m_stackPos) >= things.size() || things[std::size_t(m_stackPos)].get() != this)
+            return nullptr;
+    }
+    return tile;
 }
 
 ContainerPtr Thing::getParentContainer() const

@@ -292,4 +292,37 @@ TEST_F(HostileHandlersTest, AReplacedInformationWidgetIsDestroyedAndTheNewOneReg
     EXPECT_FALSE(g_map.isWidgetAttached(second));
 }
 
+// A widget that a handler attaches while the map is cleaned goes with the clean too, for a bounded
+// number of rounds: a handler that attaches a new widget at every destruction costs one warning.
+TEST_F(HostileHandlersTest, AWidgetAttachedWhileTheMapIsCleanedDoesNotOutliveWhatItWasOn)
+{
+    struct Case
+    {
+        const char* name;
+        const char* attach; // the body of attach(), run by the first widget's destruction
+        int warnings;
+    };
+    const Case cases[] = {
+        {"to a new tile", "g_map.createTile({x = 101, y = 100, z = 7}):attachWidget(later())", 0},
+        {"to a creature", "local c = creature() g_map.addThing(c, {x = 101, y = 100, z = 7}, -1) c:attachWidget(later())",
+         0},
+        {"as an information widget", "local c = creature() g_map.addThing(c, pos, -1) c:setWidgetInformation(later())", 0},
+        {"at every destruction", "local n = later() n.onDestroy = attach g_map.createTile(pos):attachWidget(n)", 1},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.mark();
+        run(std::string("made = {} function later() local n = widget() made[#made + 1] = n return n end function attach() ") +
+            c.attach +
+            " end first = widget() first.onDestroy = attach"
+            " local t = g_map.getTile(pos) or g_map.createTile(pos) t:attachWidget(first) g_map.clean()");
+        EXPECT_EQ(log.count("kept attaching new ones"), c.warnings);
+        const int alive = evalLua<int>("local n = 0 for _, w in ipairs(made) do n = n + (w:isDestroyed() and 0 or 1) end return n");
+        EXPECT_EQ(alive, c.warnings);
+        EXPECT_LE(evalLua<int>("return #made"), 9);
+        EXPECT_TRUE(g_map.getTiles(-1).empty());
+        run("for _, w in ipairs(made) do w.onDestroy = nil w:destroy() end made = nil first = nil");
+    }
+}
+
 } // namespace

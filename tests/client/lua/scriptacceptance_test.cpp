@@ -114,9 +114,10 @@ TEST_F(ScriptAcceptanceTest, PathsAndPatternsOnTheMap)
 
 TEST_F(ScriptAcceptanceTest, TilesAndContainedItems)
 {
+    // As at the client's start: the game's reset (which sets the map's aware range back) comes first.
+    g_game.init();
     g_map.init();
     g_map.createTile(Position(100, 100, 7));
-    g_game.init();
     run("tile = g_map.getTile({x=100, y=100, z=7})");
     expectAll({
         {"(function() tile:setTimer(300001, '#ff0000') return tile:getTimer() end)()", "0",

@@ -102,4 +102,36 @@ TEST_F(StaticTextsTest, ScriptTextsGoWithTheirTileOrRangeAndSpeechStays)
     EXPECT_TRUE(shown().empty());
 }
 
+// A clean where no tile was made still erases the scripts' texts there and tells the minimap the
+// position holds nothing: beside a tile (its block exists) and where no block was made.
+TEST_F(StaticTextsTest, ACleanWhereNoTileWasMadeErasesScriptTextsAndReachesTheMinimap)
+{
+    groundTile(Here);
+    const MinimapTile unexplored{0, 255, 10};
+    const MinimapTile describedEmpty{MinimapFlagNotPathable | MinimapFlagNotWalkable, 255, 10};
+    const struct
+    {
+        const char* name;
+        Position pos;
+    } cases[] = {
+        {"beside a tile", Position(101, 100, 7)},
+        {"where no block was made", Position(300, 300, 7)},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        said("", Script, "sign", c.pos);
+        said("Ann", Say, "hello", c.pos);
+        ASSERT_EQ(shown().size(), 2u);
+        ASSERT_EQ(g_minimap.getTile(c.pos), unexplored);
+        g_map.cleanTile(c.pos);
+        EXPECT_FALSE(g_map.getTile(c.pos));
+        EXPECT_EQ(shown(), (std::vector<std::string>{"Ann:1:1"}));
+        EXPECT_EQ(g_minimap.getTile(c.pos), describedEmpty);
+        g_map.cleanTexts();
+    }
+    // A position off the map changes nothing.
+    g_map.cleanTile(Position(65535, 100, 7));
+    EXPECT_TRUE(shown().empty());
+}
+
 } // namespace

@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "client/game/attachedeffectmanager.h"
 #include "client/game/creature/paperdollmanager.h"
+#include "foundation/dispatch/clock.h"
+#include "foundation/dispatch/eventdispatcher.h"
+#include "lua/bindings/uimanagerbindings.h"
+#include "lua/bindings/uiwidgetbindings.h"
+#include "ui/uimanager.h"
+#include "ui/uiwidget.h"
 #include "support/mapsessiontest.h"
 #include "support/residentmemory.h"
 
@@ -199,6 +208,94 @@ TEST_F(CreatureMessagesTest, FreshCreaturesWithoutEndForgetTheLongestKnownLooseO
     for(const CreaturePtr& standing : tile->getCreatures())
         EXPECT_EQ(g_map.getCreatureById(standing->getId()), standing) << standing->getId();
     EXPECT_EQ(log.count("parse message exception"), 0);
+}
+
+// A burst of fresh creatures, each put on a tile and taken off it again at once: one taken off
+// stands nowhere from then on, so the bound holds through the burst and after it, every add costs
+// a few steps (the dispatcher's timer goes on), and a forgotten creature lets go of the
+// information widget a script gave it, which would keep it and the widget alive.
+TEST_F(CreatureMessagesTest, ABurstOfCreaturesAddedAndRemovedKeepsTheBoundTheTimerAndTheMemory)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t creatures;
+        const char* onAppear;
+    };
+    const Case cases[] = {
+        {"plain", 50'000, "function Creature.onAppear(creature) end"},
+        {"information widgets", 8'000,
+         "function Creature.onAppear(creature) local w = g_ui.createWidget('UIWidget', g_ui.getRootWidget())"
+         " w:resize(4, 4) creature:setWidgetInformation(w) end"},
+    };
+    constexpr uint32_t PerPacket = 1000, PacketsPerDelivery = 5;
+    constexpr std::size_t ResidentBound = 64 << 20;
+    registerUIWidgetLuaFunctions();
+    registerUIManagerLuaFunctions();
+    g_ui.init();
+    const auto liveWidgets = [] { return std::size_t(g_ui.getRootWidget()->getChildCount()); };
+    // A timer of the processing thread: the longest it waited between two runs.
+    int64_t lastTick = g_clock.millis(), longestGap = 0;
+    const ScheduledEventPtr timer = g_dispatcher.cycleEvent(
+        [&] {
+            g_clock.update();
+            longestGap = std::max(longestGap, g_clock.millis() - lastTick);
+            lastTick = g_clock.millis();
+        },
+        100);
+    // Whatever the checks find, the next tests start without the timer, the handler and the interface.
+    struct Restore
+    {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        timer->cancel();
+        runLua("Creature.onAppear = nil");
+        g_game.processDisconnect();
+        g_ui.terminate();
+    }};
+    uint32_t firstId = 0x40000000;
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(runLua(c.onAppear), "");
+        residentmemory::resetPeak();
+        const std::size_t before = residentmemory::currentBytes();
+        g_clock.update();
+        lastTick = g_clock.millis();
+        longestGap = 0;
+        const auto started = std::chrono::steady_clock::now();
+        for(uint32_t first = 0; first < c.creatures; first += PerPacket * PacketsPerDelivery) {
+            for(uint32_t packet = 0; packet < PacketsPerDelivery; ++packet) {
+                std::string bytes;
+                for(uint32_t id = firstId + first + packet * PerPacket; id < firstId + first + (packet + 1) * PerPacket; ++id)
+                    bytes += messages::tileAddThing(Here.x, Here.y, Here.z, messages::newCreature(0, id, 1, "rat")) +
+                             Writer{}.u8(0x6C).bytes + messages::mappedCreature(id);
+                world.send(bytes);
+            }
+            deliver("");
+            EXPECT_LE(g_map.knownCreatureCount(), Map::MaxKnownCreatures);
+        }
+        const auto took = std::chrono::steady_clock::now() - started;
+        // Far above a few steps an add; a look at every known creature at each add takes far longer.
+        EXPECT_LT(took, std::chrono::seconds(20));
+        EXPECT_LT(longestGap, 5000);
+        EXPECT_LE(g_map.knownCreatureCount(), Map::MaxKnownCreatures);
+        EXPECT_FALSE(g_map.getCreatureById(firstId));
+        ASSERT_TRUE(g_map.getCreatureById(firstId + c.creatures - 1));
+        EXPECT_FALSE(g_map.getCreatureById(firstId + c.creatures - 1)->getTile());
+        EXPECT_LE(liveWidgets(), Map::MaxKnownCreatures);
+        const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
+        if(residentmemory::ShowsHeldMemory) {
+            EXPECT_LT(grown, ResidentBound);
+        }
+        EXPECT_EQ(things(Here), "100");
+        firstId += c.creatures;
+    }
+    EXPECT_EQ(log.count("parse message exception"), 0);
+    ASSERT_EQ(runLua("Creature.onAppear = nil"), "");
+    g_game.processDisconnect();
+    // The session's end takes the information widgets of the creatures still known along.
+    EXPECT_EQ(liveWidgets(), std::size_t(0));
 }
 
 TEST_F(CreatureMessagesTest, CreatureDataReadsItsKindsAlsoForUnknownCreatures)

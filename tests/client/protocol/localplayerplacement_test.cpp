@@ -52,6 +52,7 @@ protected:
     }
 
     static LocalPlayer& player() { return *g_game.getLocalPlayer(); }
+
 };
 
 } // namespace
@@ -111,4 +112,80 @@ TEST_F(LocalPlayerPlacementTest, DeathEndsTheWalkBeforeItIsTold)
     EXPECT_EQ(deliver(messages::opcodeOnly(0x28)), "onWalkFinish; onDeath 0 100");
     EXPECT_FALSE(player().isWalking());
     EXPECT_TRUE(g_game.isDead());
+}
+
+// A handler of the player's first place that ends the session stops the description there: none
+// of its tiles or creatures reach the map of the lobby.
+TEST_F(LocalPlayerPlacementTest, ASessionEndedWhereThePlayerIsFirstPlacedReadsNoMoreOfTheDescription)
+{
+    const std::string here =
+        messages::item(Ground) + messages::newCreature(0, PlayerId, 0, "Knight") + messages::newCreature(0, 5, 1, "guard");
+    const int centre = 8 * 14 + 6;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"map description", messages::mapDescription(100, 100, 7, Area(8 * FloorTiles).tile(centre, here).bytes())},
+        {"description of the own floor", messages::floorDescription(100, 100, 7, 7, Area(FloorTiles).tile(centre, here).bytes())},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if(!g_game.isOnline())
+            startAnotherSession();
+        ASSERT_EQ(runLua("local player = g_game.getLocalPlayer() function player:onPositionChange() g_game.forceLogout() end"),
+                  "");
+        world.send(c.bytes);
+        ASSERT_TRUE(pumpUntil([] { return !g_game.isOnline(); }));
+        pumpClient();
+        EXPECT_FALSE(g_map.getTile(Start));
+        EXPECT_TRUE(g_map.getTiles(-1).empty());
+        EXPECT_EQ(g_map.knownCreatureCount(), 0u);
+        EXPECT_FALSE(g_map.getCreatureById(5));
+        EXPECT_EQ(log.count("parse message exception"), 0);
+    }
+}
+
+// A death whose walk's end ended the session is not told, neither in the lobby nor in the session
+// a handler of that end started.
+TEST_F(LocalPlayerPlacementTest, ADeathWhoseWalkEndEndedTheSessionIsNotTold)
+{
+    struct Case
+    {
+        const char* name;
+        const char* onGameEnd;
+        bool loggedInAgain;
+    };
+    const Case cases[] = {
+        {"ended", "function g_game.onGameEnd() eventLog[#eventLog + 1] = 'onGameEnd' end", false},
+        {"logged in again", "function g_game.onGameEnd() eventLog[#eventLog + 1] = 'onGameEnd' g_game.cancelLogin()"
+                            " g_game.loginWorld('account', 'secret', 'Test', '127.0.0.1', port, 'Knight', '', '', '') end",
+         true},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if(!g_game.isOnline())
+            startAnotherSession();
+        describe(Start, true);
+        ASSERT_EQ(runLua(fmt::format("port = {} {} local player = g_game.getLocalPlayer()"
+                                     " function player:onWalkFinish() eventLog[#eventLog + 1] = 'onWalkFinish'"
+                                     " g_game.forceLogout() end",
+                                     world.port(), c.onGameEnd)),
+                  "");
+        player().preWalk(Krv::East);
+        ASSERT_TRUE(player().isWalking());
+        events();
+        world.send(messages::opcodeOnly(0x28));
+        ASSERT_TRUE(pumpUntil([] { return !g_game.isOnline(); }));
+        if(c.loggedInAgain) {
+            ASSERT_TRUE(world.accept());
+            ASSERT_TRUE(world.receive().has_value());
+            EXPECT_TRUE(g_game.isLogging());
+        }
+        pumpClient();
+        EXPECT_EQ(events(), "onWalkFinish; onGameEnd");
+        EXPECT_FALSE(g_game.isDead());
+        g_game.processDisconnect();
+    }
 }

@@ -289,6 +289,47 @@ TEST_F(MapMessagesTest, TheAwareRangeKeepsTheOddTileRightAndBelow)
     EXPECT_EQ(g_map.getStoredAwareRange(), (AwareRange{10, 4, 10, 4}));
 }
 
+// A range the server or a script set holds for its session: the next session's first description
+// is read with the configured area, to its end, and so is what follows it in the message.
+TEST_F(MapMessagesTest, ASessionsAwareRangeEndsWithIt)
+{
+    const AwareRange configured{8, 6, 9, 7};
+    struct Case
+    {
+        const char* name;
+        std::string message;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"set by the server", Writer{}.u8(0x33).u8(11).u8(9).bytes, ""},
+        {"set by a script", "", "g_map.setAwareRange({left = 5, top = 4, right = 5, bottom = 4})"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(g_map.getStoredAwareRange(), configured);
+        if(!c.message.empty())
+            deliver(c.message);
+        ASSERT_EQ(runLua(c.script), "");
+        ASSERT_EQ(g_map.getStoredAwareRange(), (AwareRange{5, 4, 5, 4}));
+        g_game.forceLogout();
+        EXPECT_EQ(g_map.getStoredAwareRange(), configured);
+        startAnotherSession();
+        // Ground on the last tile of floor 0, then the world light.
+        const std::string area = Area(8 * FloorTiles).tile(8 * FloorTiles - 1, ground()).bytes();
+        g_map.setLight({0, 215});
+        EXPECT_EQ(deliver(messages::mapDescription(100, 100, 7, area) + Writer{}.u8(0x82).u8(9).u8(215).bytes),
+                  "onTeleport Knight 100,100,7 nowhere; onWorldLightChange {color=215, intensity=9} {color=215, intensity=0}; "
+                  "onMapKnown; onMapDescription");
+        EXPECT_EQ(things({116, 114, 0}), "100");
+        EXPECT_EQ(log.count("Unhandled opcode"), 0);
+        EXPECT_EQ(log.count("parse message exception"), 0);
+        g_game.forceLogout();
+        startAnotherSession();
+    }
+    // The map's light outlives sessions (and tests).
+    g_map.setLight({0, 215});
+}
+
 TEST_F(MapMessagesTest, TheWorldLightIsAnnouncedOnlyWhenItChanges)
 {
     const std::string light = Writer{}.u8(0x82).u8(40).u8(100).bytes;

@@ -376,6 +376,7 @@ void Creature::onAppear()
 
 void Creature::onDisappear()
 {
+    g_map.noteCreatureLeftTile(*this);
     cancel(m_disappearEvent);
     m_oldPosition = m_position;
     auto self = this->self();

@@ -87,6 +87,16 @@ protected:
         SessionTest::TearDown();
     }
 
+    // After a session the test ended: a new connection and a new player, the game started.
+    void startAnotherSession()
+    {
+        g_game.processDisconnect();
+        world.close();
+        loginAndTakeLoginMessage();
+        deliver("");
+        events();
+    }
+
     // Without a login the test reads messages itself, in any version (see parse).
     virtual bool logsIn() const { return true; }
 
