@@ -158,7 +158,7 @@ void UIWidget::setPositionType(PositionType type)
                 continue;
             // A fixed rule keeps the length it was given; its stored size already holds the paddings.
             const bool fixed = (rule.unit == SizeUnit::Px || rule.unit == SizeUnit::Em) && rule.computed >= 0;
-            setDimension(isWidth, rule.unit, fixed ? rule.computed : rule.value);
+            setDimension(isWidth, rule.declaredUnit(), fixed ? rule.computed : rule.value);
         }
     scheduleHtmlUpdate(HtmlPass::Size);
     updateAutoSizeAncestors(false);

@@ -170,6 +170,51 @@ TEST_F(HtmlFlexDocuments, ItemsTakeTheRectanglesTheFlexRulesGive)
     }
 }
 
+// A size declared "auto" follows the content as an undeclared one does: the column is as high
+// as its items, the row as high as its tallest item, and the inline row as wide as its items.
+// The sheet declares every width "auto", as documents do; the inline row is tried without it too.
+TEST_F(HtmlFlexDocuments, ADeclaredAutoSizeFollowsTheContentLikeAnUndeclaredOne)
+{
+    struct Case
+    {
+        const char* name;
+        const char* container; // the style of #f
+        std::vector<std::pair<const char*, const char*>> rects; // selector, "x,y wxh"
+        bool sheet = true;
+    };
+    // 50 x 20 and 50 x 25 items: stacked in the column, side by side in the rows.
+    const std::vector<std::pair<const char*, const char*>> stacked = {{"#x", "0,0 50x20"}, {"#y", "0,20 50x25"}};
+    const std::vector<std::pair<const char*, const char*>> beside = {{"#x", "0,0 50x20"}, {"#y", "50,0 50x25"}};
+    const auto with = [](std::vector<std::pair<const char*, const char*>> items, const char* container) {
+        items.insert(items.begin(), {"#f", container});
+        return items;
+    };
+    const std::vector<Case> cases = {
+        {"a column, height unset", "display: flex; flex-direction: column; width: 100px", with(stacked, "0,0 100x45")},
+        {"a column, height auto", "display: flex; flex-direction: column; width: 100px; height: auto", with(stacked, "0,0 100x45")},
+        // The row takes the width of the block around it.
+        {"a row, height unset", "display: flex", with(beside, "0,0 300x25")},
+        {"a row, height auto", "display: flex; height: auto", with(beside, "0,0 300x25")},
+        {"an inline row, height unset", "display: inline-flex", with(beside, "0,0 100x25")},
+        {"an inline row, height auto", "display: inline-flex; height: auto", with(beside, "0,0 100x25")},
+        {"an inline row, nothing declared", "display: inline-flex", with(beside, "0,0 100x25"), false},
+    };
+    for(const Case& c : cases) {
+        const uint32_t document = load(fmt::format(
+            "{}<html><div id='top' style='display: block; width: 300px; text-align: left'>"
+            "<div id='f' style='{}'><div id='x' style='display: block; width: 50px; height: 20px'></div>"
+            "<div id='y' style='display: block; width: 50px; height: 25px'></div></div></div></html>",
+            c.sheet ? "<style>div { display: block; width: auto; }</style>" : "", c.container));
+        ASSERT_GT(document, 0u) << c.name;
+        for(int i = 0; i < 4; ++i)
+            poll();
+        for(const auto& [selector, rect] : c.rects)
+            EXPECT_EQ(rectOf(find(document, selector)), rect) << c.name << ": " << selector;
+        g_html.destroy(document);
+        poll();
+    }
+}
+
 // Containers inside containers lay each other out again when their sizes change: the passes come
 // to rest after a few polls, whatever the nesting.
 TEST_F(HtmlFlexDocuments, NestedContainersComeToRest)
