@@ -2,6 +2,12 @@
 
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "graphics/support/dejavu.h"
+#include "graphics/text/bitmapfont.h"
+#include "graphics/text/fontmanager.h"
+#include "graphics/text/ttfloader.h"
 #include "ui/support/htmldocumenttest.h"
 
 namespace {
@@ -53,6 +59,44 @@ TEST_F(HtmlSetters, MarginAndInsetSettersLayTheDocumentOutAgain)
         g_html.destroy(document);
         poll();
     }
+}
+
+// A font set from a script on the text of an inline block sizes it as the same TrueType font set
+// as a file does: the text takes its natural width in the new font, on one line, and the block
+// around it follows.
+TEST_F(HtmlSetters, ANamedFontSizesTheElementAsTheTrueTypeFileDoes)
+{
+    TTFLoader::init();
+    dir().write("DejaVuSans.ttf", dejavu::sansBytes());
+    ASSERT_TRUE(g_fonts.importFontWithSize("/DejaVuSans.ttf", 14));
+    ASSERT_TRUE(g_fonts.importFontWithSize("/DejaVuSans.ttf", 30));
+    constexpr const char* Words = "some words here";
+    const Size natural = g_fonts.getFont("DejaVuSans_30")->calculateTextBoxSize(Words);
+    ASSERT_GT(natural.width(), g_fonts.getFont("DejaVuSans_14")->calculateTextBoxSize(Words).width());
+    for(const char* change : {"t:setTTFFont('/DejaVuSans.ttf', 30)", "t:setFont('DejaVuSans_30')"}) {
+        SCOPED_TRACE(change);
+        const uint32_t document = load(fmt::format("<style>div {{ display: block; width: 300px; }}</style><html><div>"
+                                                   "<span id='s' style='display: inline-block; width: auto; height: auto; font: DejaVuSans_14'>{}</span>"
+                                                   "</div></html>",
+                                                   Words));
+        ASSERT_GT(document, 0u);
+        for(int i = 0; i < 4; ++i)
+            poll();
+        const UIWidgetPtr span = find(document, "#s");
+        ASSERT_TRUE(span && span->getChildCount() == 1);
+        const UIWidgetPtr text = span->getChildren().front();
+        g_lua.pushObject(text);
+        g_lua.setGlobal("t");
+        run(change);
+        for(int i = 0; i < 4; ++i)
+            poll();
+        EXPECT_EQ(text->getSize(), natural);
+        EXPECT_EQ(text->getDrawText(), Words);
+        EXPECT_EQ(span->getSize(), natural);
+        g_html.destroy(document);
+        poll();
+    }
+    TTFLoader::terminate();
 }
 
 } // namespace
