@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics/support/dejavu.h"
-#include "graphics/text/fontmanager.h"
-#include "graphics/text/ttfloader.h"
 #include "ui/support/htmldocumenttest.h"
 
 namespace {
@@ -198,10 +195,13 @@ TEST_F(HtmlFlexDocuments, ADeclaredAutoSizeFollowsTheContentLikeAnUndeclaredOne)
         {"an inline row, height unset", "display: inline-flex", with(beside, "0,0 100x25")},
         {"an inline row, height auto", "display: inline-flex; height: auto", with(beside, "0,0 100x25")},
         {"an inline row, nothing declared", "display: inline-flex", with(beside, "0,0 100x25"), false},
+        // An absolute row of auto width is as wide as its offsets leave it, not as its items.
+        {"an absolute row between its offsets", "display: flex; position: absolute; left: 10px; right: 20px",
+         {{"#f", "10,0 270x25"}, {"#x", "10,0 50x20"}, {"#y", "60,0 50x25"}}},
     };
     for(const Case& c : cases) {
         const uint32_t document = load(fmt::format(
-            "{}<html><div id='top' style='display: block; width: 300px; text-align: left'>"
+            "{}<html><div id='top' style='display: block; position: relative; width: 300px; text-align: left'>"
             "<div id='f' style='{}'><div id='x' style='display: block; width: 50px; height: 20px'></div>"
             "<div id='y' style='display: block; width: 50px; height: 25px'></div></div></div></html>",
             c.sheet ? "<style>div { display: block; width: auto; }</style>" : "", c.container));
@@ -274,9 +274,7 @@ TEST_F(HtmlFlexDocuments, DeeplyNestedContainersAreLaidOutInBoundedTime)
 // of holding the poll.
 TEST_F(HtmlFlexDocuments, ThreeNestedContainersInATrueTypeFontComeToRest)
 {
-    TTFLoader::init();
-    dir().write("DejaVuSans.ttf", dejavu::sansBytes());
-    ASSERT_TRUE(g_fonts.importFontWithSize("/DejaVuSans.ttf", 14));
+    ASSERT_TRUE(importDejaVu({14}));
     m_parent = std::make_shared<UIWidget>();
     m_parent->setRect(Rect(0, 0, 500, 500));
     const uint32_t document = load("<style>div { display: block; width: auto; font: DejaVuSans_14; }</style><html>"
@@ -296,7 +294,6 @@ TEST_F(HtmlFlexDocuments, ThreeNestedContainersInATrueTypeFontComeToRest)
     EXPECT_EQ(e->getHeight(), d->getHeight() / 2);
     g_html.destroy(document);
     poll();
-    TTFLoader::terminate();
 }
 
 } // namespace

@@ -4,10 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "graphics/support/dejavu.h"
 #include "graphics/text/bitmapfont.h"
 #include "graphics/text/fontmanager.h"
-#include "graphics/text/ttfloader.h"
 #include "ui/support/htmldocumenttest.h"
 
 namespace {
@@ -127,10 +125,7 @@ TEST_F(HtmlSetters, APositionChangeLaysTheBoxAndItsSiblingsOutAsALoadedDocument)
 // around it follows.
 TEST_F(HtmlSetters, ANamedFontSizesTheElementAsTheTrueTypeFileDoes)
 {
-    TTFLoader::init();
-    dir().write("DejaVuSans.ttf", dejavu::sansBytes());
-    ASSERT_TRUE(g_fonts.importFontWithSize("/DejaVuSans.ttf", 14));
-    ASSERT_TRUE(g_fonts.importFontWithSize("/DejaVuSans.ttf", 30));
+    ASSERT_TRUE(importDejaVu({14, 30}));
     constexpr const char* Words = "some words here";
     const Size natural = g_fonts.getFont("DejaVuSans_30")->calculateTextBoxSize(Words);
     ASSERT_GT(natural.width(), g_fonts.getFont("DejaVuSans_14")->calculateTextBoxSize(Words).width());
@@ -157,7 +152,6 @@ TEST_F(HtmlSetters, ANamedFontSizesTheElementAsTheTrueTypeFileDoes)
         g_html.destroy(document);
         poll();
     }
-    TTFLoader::terminate();
 }
 
 } // namespace

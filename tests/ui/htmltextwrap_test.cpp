@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics/support/dejavu.h"
-#include "graphics/text/fontmanager.h"
-#include "graphics/text/ttfloader.h"
 #include "ui/support/htmldocumenttest.h"
 #include "ui/widgets/uitextedit.h"
 
@@ -117,9 +114,7 @@ TEST_F(HtmlTextWrap, ATextEditStandingForATextNodeWrapsWithItsElementsOptions)
 // the sentence takes three lines (69 high) at 200 px.
 TEST_F(HtmlTextWrap, AnAutoHighBlockIsAsHighAsItsWrappedTextWhateverItsParentsHeight)
 {
-    TTFLoader::init();
-    dir().write("DejaVuSans.ttf", dejavu::sansBytes());
-    ASSERT_TRUE(g_fonts.importFontWithSize("/DejaVuSans.ttf", 14));
+    ASSERT_TRUE(importDejaVu({14}));
     constexpr const char* Sentence = "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor";
     struct Case
     {
@@ -159,7 +154,6 @@ TEST_F(HtmlTextWrap, AnAutoHighBlockIsAsHighAsItsWrappedTextWhateverItsParentsHe
         g_html.destroy(document);
         poll();
     }
-    TTFLoader::terminate();
 }
 
 } // namespace
