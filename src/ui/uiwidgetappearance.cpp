@@ -223,7 +223,9 @@ void UIWidget::setFont(const std::string& name)
     measureHtmlText();
     updateText();
     onFontChange(name);
-    // The text's new size reaches the boxes that are sized by it.
+    // The text's new size reaches the boxes that are sized by it, unless the handler took it away.
+    if(isDestroyed())
+        return;
     scheduleHtmlUpdate(HtmlPass::Size);
     updateAutoSizeAncestors(true);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -101,7 +102,11 @@ TEST_F(HtmlSetters, APositionChangeLaysTheBoxAndItsSiblingsOutAsALoadedDocument)
         run(step.change);
         for(int i = 0; i < 4; ++i)
             poll();
+        // Loaded beside the other in a parent of its own, where its ids meet no others.
+        const UIWidgetPtr changedParent = std::exchange(m_parent, std::make_shared<UIWidget>());
+        m_parent->setRect(Rect(0, 0, 300, 200));
         const uint32_t loaded = load(html(step.loaded), "loaded.html");
+        const UIWidgetPtr loadedParent = std::exchange(m_parent, changedParent);
         ASSERT_GT(loaded, 0u);
         for(int i = 0; i < 4; ++i)
             poll();
@@ -114,8 +119,10 @@ TEST_F(HtmlSetters, APositionChangeLaysTheBoxAndItsSiblingsOutAsALoadedDocument)
         EXPECT_EQ(shown(find(changed, "#c")->getRect()), shown(step.c));
         EXPECT_EQ(shown(find(changed, "#d")->getRect()), shown(step.d));
         g_html.destroy(loaded);
+        loadedParent->destroy();
         poll();
     }
+    EXPECT_EQ(logged("recursively anchored"), 0);
     g_html.destroy(changed);
     poll();
 }
@@ -152,6 +159,27 @@ TEST_F(HtmlSetters, ANamedFontSizesTheElementAsTheTrueTypeFileDoes)
         g_html.destroy(document);
         poll();
     }
+}
+
+// A font handler may destroy the text it was set on: the passes asked for after it are not.
+TEST_F(HtmlSetters, AFontHandlerMayDestroyTheTextItWasSetOn)
+{
+    ASSERT_TRUE(importDejaVu({14, 30}));
+    const uint32_t document = load("<html><div style='display: block; width: 300px'><span id='s' style='display: inline-block; "
+                                   "width: auto; height: auto; font: DejaVuSans_14'>some words</span></div></html>");
+    ASSERT_GT(document, 0u);
+    for(int i = 0; i < 4; ++i)
+        poll();
+    const UIWidgetPtr span = find(document, "#s");
+    ASSERT_TRUE(span && span->getChildCount() == 1);
+    g_lua.pushObject(span->getChildren().front());
+    g_lua.setGlobal("t");
+    run("t.onFontChange = function(self) self:destroy() end t:setFont('DejaVuSans_30')");
+    for(int i = 0; i < 4; ++i)
+        poll();
+    EXPECT_EQ(span->getChildCount(), 0u);
+    g_html.destroy(document);
+    poll();
 }
 
 } // namespace
