@@ -161,9 +161,15 @@ void UIWidget::setPositionOffset(std::string_view side, std::string_view offset)
         if(Sides[i] != side)
             continue;
         const SizeRule rule = lengthRule(offset);
-        getHtmlBox().insets[i].unit = rule.unit;
-        getHtmlBox().insets[i].value = rule.value;
-        placeByInsetsAgain(*this);
+        SizeRule& inset = getHtmlBox().insets[i];
+        const bool changed = inset.unit != rule.unit || inset.value != rule.value;
+        inset.unit = rule.unit;
+        inset.value = rule.value;
+        // A style applied again (a state's) with the same offset only has it turned into margins.
+        if(changed)
+            placeByInsetsAgain(*this);
+        else
+            scheduleHtmlUpdate(HtmlPass::Size);
         return;
     }
 }
@@ -179,6 +185,7 @@ void UIWidget::setPixelInset(int side, int value)
 void UIWidget::setPositionType(PositionType type)
 {
     HtmlBox& box = getHtmlBox();
+    const bool changed = box.position != type;
     const bool leavesAbsolute = box.position == PositionType::Absolute && type != PositionType::Absolute;
     box.position = type;
     if(type == PositionType::Absolute && isOnHtml())
@@ -194,9 +201,9 @@ void UIWidget::setPositionType(PositionType type)
     if(leavesAbsolute && isOnHtml())
         returnToFlow(*this);
     scheduleHtmlUpdate(HtmlPass::Size);
-    // The box and its siblings are placed again: the flow closes over a box that left it and
-    // opens again for one that comes back, as in a document loaded that way.
-    updateAutoSizeAncestors(true);
+    // A new kind places the box and its siblings again: the flow closes over a box that left it
+    // and opens again for one that comes back, as in a document loaded that way.
+    updateAutoSizeAncestors(changed);
 }
 
 void UIWidget::setMarginTopAuto(bool isAuto)
