@@ -213,9 +213,21 @@ void UIWidget::setColor(const Color& color)
 void UIWidget::setFont(const std::string& name)
 {
     m_font = g_fonts.getFont(name);
+    // A later stroke renders this font, not the TrueType file set before it.
+    if(!getTTFFontPath().empty() || !getTTFFontFamily().empty() || getTTFFontSize() != 0) {
+        auto& part = textPart();
+        part.ttfPath.clear();
+        part.ttfFamily.clear();
+        part.ttfSize = 0;
+    }
     measureHtmlText();
     updateText();
     onFontChange(name);
+    // The text's new size reaches the boxes that are sized by it, unless the handler took it away.
+    if(isDestroyed())
+        return;
+    scheduleHtmlUpdate(HtmlPass::Size);
+    updateAutoSizeAncestors(true);
 }
 
 void UIWidget::setFontScale(float scale)

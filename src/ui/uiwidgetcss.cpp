@@ -1,6 +1,8 @@
 // The CSS box properties that style keys set on a widget.
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "foundation/text/stringutils.h"
@@ -33,6 +35,37 @@ SizeRule lengthRule(std::string_view text)
         }
     rule.value = static_cast<int32_t>(stdext::string_to_rounded_int(number));
     return rule;
+}
+
+// The size pass turns the offsets into the margins the box is anchored by, and the display pass
+// anchors it again: a side that was auto has no anchor yet.
+void placeByInsetsAgain(UIWidget& widget)
+{
+    widget.scheduleHtmlUpdate(HtmlPass::Size);
+    widget.scheduleHtmlUpdate(HtmlPass::Display);
+    widget.updateLayout();
+}
+
+// A box that is no longer absolute: its margins held its offsets, and the style's own come back;
+// a size declared auto that it kept as fit-content is auto again (a block's width fills its parent).
+void returnToFlow(UIWidget& widget)
+{
+    HtmlBox& box = widget.getHtmlBox();
+    const int current[4] = {widget.getMarginTop(), widget.getMarginRight(), widget.getMarginBottom(), widget.getMarginLeft()};
+    const bool offsetsKept = box.offsetsApplied && std::equal(std::begin(current), std::end(current), std::begin(box.appliedOffsets));
+    box.offsetsApplied = false;
+    if(offsetsKept) {
+        const int style[4] = {box.styleMargins[0], box.styleMargins[1], box.styleMargins[2], box.styleMargins[3]};
+        widget.setMarginTop(style[0]);
+        widget.setMarginRight(style[1]);
+        widget.setMarginBottom(style[2]);
+        widget.setMarginLeft(style[3]);
+    }
+    for(const bool isWidth : {true, false}) {
+        const SizeRule& rule = isWidth ? widget.getHtmlBox().width : widget.getHtmlBox().height;
+        if(rule.declared && rule.unit == SizeUnit::FitContent && rule.declaredAuto)
+            widget.setDimension(isWidth, SizeUnit::Auto, rule.value);
+    }
 }
 
 } // namespace
@@ -128,10 +161,15 @@ void UIWidget::setPositionOffset(std::string_view side, std::string_view offset)
         if(Sides[i] != side)
             continue;
         const SizeRule rule = lengthRule(offset);
-        getHtmlBox().insets[i].unit = rule.unit;
-        getHtmlBox().insets[i].value = rule.value;
-        // The size pass turns the offsets into the margins the box is anchored by.
-        scheduleHtmlUpdate(HtmlPass::Size);
+        SizeRule& inset = getHtmlBox().insets[i];
+        const bool changed = inset.unit != rule.unit || inset.value != rule.value;
+        inset.unit = rule.unit;
+        inset.value = rule.value;
+        // A style applied again (a state's) with the same offset only has it turned into margins.
+        if(changed)
+            placeByInsetsAgain(*this);
+        else
+            scheduleHtmlUpdate(HtmlPass::Size);
         return;
     }
 }
@@ -141,27 +179,31 @@ void UIWidget::setPixelInset(int side, int value)
     SizeRule& inset = getHtmlBox().insets[side];
     inset.unit = SizeUnit::Px;
     inset.value = value;
-    // The display pass places the box again: a side that was auto has no margin to turn into.
-    scheduleHtmlUpdate(HtmlPass::Size);
-    scheduleHtmlUpdate(HtmlPass::Display);
-    updateLayout();
+    placeByInsetsAgain(*this);
 }
 
 void UIWidget::setPositionType(PositionType type)
 {
-    getHtmlBox().position = type;
+    HtmlBox& box = getHtmlBox();
+    const bool changed = box.position != type;
+    const bool leavesAbsolute = box.position == PositionType::Absolute && type != PositionType::Absolute;
+    box.position = type;
     if(type == PositionType::Absolute && isOnHtml())
         for(const bool isWidth : {true, false}) {
-            const SizeRule& rule = isWidth ? getHtmlBox().width : getHtmlBox().height;
+            const SizeRule& rule = isWidth ? box.width : box.height;
             // An undeclared size is the widget's own rectangle, not a length of 0 to apply.
             if(!rule.declared)
                 continue;
             // A fixed rule keeps the length it was given; its stored size already holds the paddings.
             const bool fixed = (rule.unit == SizeUnit::Px || rule.unit == SizeUnit::Em) && rule.computed >= 0;
-            setDimension(isWidth, rule.unit, fixed ? rule.computed : rule.value);
+            setDimension(isWidth, rule.declaredUnit(), fixed ? rule.computed : rule.value);
         }
+    if(leavesAbsolute && isOnHtml())
+        returnToFlow(*this);
     scheduleHtmlUpdate(HtmlPass::Size);
-    updateAutoSizeAncestors(false);
+    // A new kind places the box and its siblings again: the flow closes over a box that left it
+    // and opens again for one that comes back, as in a document loaded that way.
+    updateAutoSizeAncestors(changed);
 }
 
 void UIWidget::setMarginTopAuto(bool isAuto)

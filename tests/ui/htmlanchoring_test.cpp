@@ -148,6 +148,19 @@ TEST_F(HtmlAnchoring, AnAbsoluteBoxIsPlacedInItsContainingBlock)
         // Offsets count from the padding box: the padding moves the flow, not the box.
         {"a padded containing block", "height: 200px; position: relative; padding: 10px;",
          "<div id='x' style='position: absolute; left: 50px; top: 40px; width: 30px; height: 20px'></div>", {{"x", "70,50 30x20"}}},
+        // Inline and inline-block boxes keep their offsets as blocks do.
+        {"an inline box", Positioned,
+         "<span id='x' style='position: absolute; left: 50px; top: 40px; width: 30px; height: 20px'></span>", {{"x", "70,50 30x20"}}},
+        {"an inline-block box", Positioned,
+         "<span id='x' style='display: inline-block; position: absolute; left: 50px; top: 40px; width: 30px; height: 20px'></span>",
+         {{"x", "70,50 30x20"}}},
+        {"an inline box by its bottom", Positioned,
+         "<span id='x' style='position: absolute; left: 50px; bottom: 20px; width: 30px; height: 20px'></span>",
+         {{"x", "70,170 30x20"}}},
+        {"an inline box after an inline run", Positioned,
+         "<span style='display: inline-block; width: 20px; height: 10px; margin-top: 6px'></span>"
+         "<span id='x' style='position: absolute; left: 50px; top: 40px; width: 30px; height: 20px'></span>",
+         {{"x", "70,50 30x20"}}},
         {"no positioned ancestor", "height: 200px;",
          "<div id='x' style='position: absolute; left: 50px; top: 40px; width: 25%; height: 20px'></div>", {{"x", "50,40 100x20"}}},
     };

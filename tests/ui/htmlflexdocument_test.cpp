@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics/support/dejavu.h"
-#include "graphics/text/fontmanager.h"
-#include "graphics/text/ttfloader.h"
 #include "ui/support/htmldocumenttest.h"
 
 namespace {
@@ -170,6 +167,54 @@ TEST_F(HtmlFlexDocuments, ItemsTakeTheRectanglesTheFlexRulesGive)
     }
 }
 
+// A size declared "auto" follows the content as an undeclared one does: the column is as high
+// as its items, the row as high as its tallest item, and the inline row as wide as its items.
+// The sheet declares every width "auto", as documents do; the inline row is tried without it too.
+TEST_F(HtmlFlexDocuments, ADeclaredAutoSizeFollowsTheContentLikeAnUndeclaredOne)
+{
+    struct Case
+    {
+        const char* name;
+        const char* container; // the style of #f
+        std::vector<std::pair<const char*, const char*>> rects; // selector, "x,y wxh"
+        bool sheet = true;
+    };
+    // 50 x 20 and 50 x 25 items: stacked in the column, side by side in the rows.
+    const std::vector<std::pair<const char*, const char*>> stacked = {{"#x", "0,0 50x20"}, {"#y", "0,20 50x25"}};
+    const std::vector<std::pair<const char*, const char*>> beside = {{"#x", "0,0 50x20"}, {"#y", "50,0 50x25"}};
+    const auto with = [](std::vector<std::pair<const char*, const char*>> items, const char* container) {
+        items.insert(items.begin(), {"#f", container});
+        return items;
+    };
+    const std::vector<Case> cases = {
+        {"a column, height unset", "display: flex; flex-direction: column; width: 100px", with(stacked, "0,0 100x45")},
+        {"a column, height auto", "display: flex; flex-direction: column; width: 100px; height: auto", with(stacked, "0,0 100x45")},
+        // The row takes the width of the block around it.
+        {"a row, height unset", "display: flex", with(beside, "0,0 300x25")},
+        {"a row, height auto", "display: flex; height: auto", with(beside, "0,0 300x25")},
+        {"an inline row, height unset", "display: inline-flex", with(beside, "0,0 100x25")},
+        {"an inline row, height auto", "display: inline-flex; height: auto", with(beside, "0,0 100x25")},
+        {"an inline row, nothing declared", "display: inline-flex", with(beside, "0,0 100x25"), false},
+        // An absolute row of auto width is as wide as its offsets leave it, not as its items.
+        {"an absolute row between its offsets", "display: flex; position: absolute; left: 10px; right: 20px",
+         {{"#f", "10,0 270x25"}, {"#x", "10,0 50x20"}, {"#y", "60,0 50x25"}}},
+    };
+    for(const Case& c : cases) {
+        const uint32_t document = load(fmt::format(
+            "{}<html><div id='top' style='display: block; position: relative; width: 300px; text-align: left'>"
+            "<div id='f' style='{}'><div id='x' style='display: block; width: 50px; height: 20px'></div>"
+            "<div id='y' style='display: block; width: 50px; height: 25px'></div></div></div></html>",
+            c.sheet ? "<style>div { display: block; width: auto; }</style>" : "", c.container));
+        ASSERT_GT(document, 0u) << c.name;
+        for(int i = 0; i < 4; ++i)
+            poll();
+        for(const auto& [selector, rect] : c.rects)
+            EXPECT_EQ(rectOf(find(document, selector)), rect) << c.name << ": " << selector;
+        g_html.destroy(document);
+        poll();
+    }
+}
+
 // Containers inside containers lay each other out again when their sizes change: the passes come
 // to rest after a few polls, whatever the nesting.
 TEST_F(HtmlFlexDocuments, NestedContainersComeToRest)
@@ -229,9 +274,7 @@ TEST_F(HtmlFlexDocuments, DeeplyNestedContainersAreLaidOutInBoundedTime)
 // of holding the poll.
 TEST_F(HtmlFlexDocuments, ThreeNestedContainersInATrueTypeFontComeToRest)
 {
-    TTFLoader::init();
-    dir().write("DejaVuSans.ttf", dejavu::sansBytes());
-    ASSERT_TRUE(g_fonts.importFontWithSize("/DejaVuSans.ttf", 14));
+    ASSERT_TRUE(importDejaVu({14}));
     m_parent = std::make_shared<UIWidget>();
     m_parent->setRect(Rect(0, 0, 500, 500));
     const uint32_t document = load("<style>div { display: block; width: auto; font: DejaVuSans_14; }</style><html>"
@@ -251,7 +294,6 @@ TEST_F(HtmlFlexDocuments, ThreeNestedContainersInATrueTypeFontComeToRest)
     EXPECT_EQ(e->getHeight(), d->getHeight() / 2);
     g_html.destroy(document);
     poll();
-    TTFLoader::terminate();
 }
 
 } // namespace

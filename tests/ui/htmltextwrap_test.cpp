@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
 
@@ -105,6 +107,53 @@ TEST_F(HtmlTextWrap, ATextEditStandingForATextNodeWrapsWithItsElementsOptions)
     edit->destroy();
     g_html.destroy(document);
     poll();
+}
+
+// A block of auto height whose text wraps is as high as the wrapped text, whatever its parent's
+// height rule: the blocks after it start below it. DejaVu Sans at 14 px: a line is 18 high, and
+// the sentence takes three lines (69 high) at 200 px.
+TEST_F(HtmlTextWrap, AnAutoHighBlockIsAsHighAsItsWrappedTextWhateverItsParentsHeight)
+{
+    ASSERT_TRUE(importDejaVu({14}));
+    constexpr const char* Sentence = "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor";
+    struct Case
+    {
+        const char* name;
+        const char* outerHeight; // the height rule of #outer
+        bool nested;             // #outer inside a 200 px block of auto height
+        int outer;               // the height of #outer, 0 when it is not measured
+    };
+    const std::vector<Case> cases = {
+        {"the parent's height unset", "", false, 0},
+        {"the parent's height auto", "height: auto;", false, 18 + 18 + 69},
+        {"the parent auto high inside an auto high block", "height: auto;", true, 18 + 18 + 69},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string blocks = fmt::format(
+            "<div class='outer' id='outer' style='{}'>"
+            "<div id='d1' style='display:block'>{}</div>"
+            "<div id='d2' style='display:block; width:auto'>{}</div>"
+            "<div id='d3' style='display:block; width:auto; height:auto'>{}</div>"
+            "<div id='after' style='display:block; width:auto; height:10px'></div></div>",
+            c.outerHeight, Sentence, Sentence, Sentence);
+        const std::string body = c.nested ? "<div style='display: block; width: 200px; height: auto'>" + blocks + "</div>" : blocks;
+        const uint32_t document = load(std::string("<style>.outer { display: block; width: ") + (c.nested ? "auto" : "200px")
+                                       + "; font: DejaVuSans_14; } div { font: DejaVuSans_14; }</style><html>" + body + "</html>");
+        ASSERT_GT(document, 0u);
+        settle();
+        const UIWidgetPtr outer = find(document, "#outer"), d3 = find(document, "#d3"), after = find(document, "#after");
+        ASSERT_TRUE(outer && d3 && after && d3->getChildCount() == 1);
+        const UIWidgetPtr text = d3->getChildren().front();
+        EXPECT_EQ(text->getSize(), Size(200, 69));
+        EXPECT_EQ(d3->getSize(), Size(200, 69));
+        EXPECT_EQ(after->getY(), d3->getRect().y2 + 1);
+        if(c.outer > 0) {
+            EXPECT_EQ(outer->getSize(), Size(200, c.outer + 10));
+        }
+        g_html.destroy(document);
+        poll();
+    }
 }
 
 } // namespace

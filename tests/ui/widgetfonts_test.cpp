@@ -61,4 +61,22 @@ TEST_F(WidgetFontsTest, ANamedFontClearsTheTrueTypeRecordAndABadFileLeavesTheFon
     EXPECT_EQ(widget->getStrokeWidth(), 3);
 }
 
+// A named font from a script forgets the TrueType file and size: a later stroke renders the named
+// font again, not the file's old size.
+TEST_F(WidgetFontsTest, ANamedFontFromAScriptForgetsTheTrueTypeFile)
+{
+    dir().write("x.ttf", dejavu::sansBytes());
+    ASSERT_TRUE(g_fonts.importFontWithSize("/x.ttf", 14));
+    const UIWidgetPtr widget = styled({});
+    widget->setTTFFont("/x.ttf", 20);
+    EXPECT_EQ(widget->getFont(), "x_20");
+    widget->setFont("x_14");
+    EXPECT_EQ(widget->getFont(), "x_14");
+    EXPECT_TRUE(widget->getTTFFontPath().empty());
+    EXPECT_TRUE(widget->getTTFFontFamily().empty());
+    EXPECT_EQ(widget->getTTFFontSize(), 0);
+    widget->setStroke(1, Color::red);
+    EXPECT_EQ(widget->getFont(), "x_14_s1_ff0000ff");
+}
+
 } // namespace

@@ -148,12 +148,14 @@ int htmlMarginTerm(Fw::AnchorEdge anchoredEdge, Fw::AnchorEdge hookedEdge, int m
 {
     const bool hookedIsOther = &hooked != &reference;
     const bool inlineWidget = inRun(widget.getDisplay());
+    // An absolute box lines up in no run: its top margin carries its offset.
+    const bool onRunTop = inlineWidget && positionOf(widget) != PositionType::Absolute;
     const bool hookedRelative = positionOf(hooked) == PositionType::Relative;
     int term = margin;
     switch(anchoredEdge) {
         case Fw::AnchorTop:
             if(hookedIsOther) {
-                if(inlineWidget)
+                if(onRunTop)
                     term = run.top;
                 else if(isFloated(widget))
                     term -= hooked.getMarginTop();
@@ -161,7 +163,7 @@ int htmlMarginTerm(Fw::AnchorEdge anchoredEdge, Fw::AnchorEdge hookedEdge, int m
                     term = collapsed(term, hooked.getMarginBottom());
                 if(hookedRelative)
                     term -= offsetOf(hooked, Top);
-            } else if(inlineWidget)
+            } else if(onRunTop)
                 term = run.top;
             if(inlineWidget)
                 term += lineHeightOf(widget) - lineHeightOf(hooked);

@@ -29,10 +29,14 @@ struct SizeRule
     int32_t generation{-1}; // the HTML update generation it was resolved in
     bool dirty{false}; // to be measured again
     bool declared{false};
+    // Declared "auto" and kept as fit-content (a height, the width of an inline or absolute box).
+    bool declaredAuto{false};
 
     bool isAutoLike() const { return unit == SizeUnit::Auto || unit == SizeUnit::FitContent; }
-    // Undeclared or auto: a size the flex layout measures from the content.
-    bool isUnsetOrAuto() const { return !declared || unit == SizeUnit::Auto; }
+    // Undeclared or auto, kept as fit-content or not: a size the flex layout measures from the content.
+    bool isUnsetOrAuto() const { return !declared || unit == SizeUnit::Auto || (unit == SizeUnit::FitContent && declaredAuto); }
+    // The unit the rule was declared with, for applying it again.
+    SizeUnit declaredUnit() const { return unit == SizeUnit::FitContent && declaredAuto ? SizeUnit::Auto : unit; }
     bool isDeclaredPx() const { return declared && unit == SizeUnit::Px; }
     // Auto, fit-content or a percentage: sizes a table pass may set.
     bool followsTable() const { return isAutoLike() || unit == SizeUnit::Percent; }

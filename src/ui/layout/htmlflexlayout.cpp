@@ -111,6 +111,13 @@ bool unsetOrAuto(const SizeRule& rule)
     return !rule.declared || rule.isAutoLike();
 }
 
+// Undeclared or auto, a declared "auto" kept as fit-content included. An absolute box's auto size
+// is its size pass's, from its insets or its content, and no flex pass measures it.
+bool followsContent(const UIWidget& widget, const SizeRule& rule)
+{
+    return rule.isUnsetOrAuto() && !(widget.getHtmlBox().position == PositionType::Absolute && rule.unit == SizeUnit::FitContent);
+}
+
 // An item's height of auto follows its content, which its children's passes laid out anew.
 void fitHeightToContent(UIWidget& widget)
 {
@@ -251,9 +258,9 @@ private:
         const UIWidgetPtr parent = m_box.getParent();
         const bool parentSizedIt = isFlexContainer(parent.get()) && isRow(parent->getHtmlBox().flex.direction) == m_row
             && mainOf(m_box) > 0;
-        m_mainFollowsContent = mainRule(m_box).isUnsetOrAuto() && !parentSizedIt;
+        m_mainFollowsContent = followsContent(m_box, mainRule(m_box)) && !parentSizedIt;
         const bool blockRow = m_box.getDisplay() == DisplayFlex && m_row;
-        if((blockRow && !isFlexContainer(parent.get()) && m_box.getHtmlBox().width.isUnsetOrAuto())
+        if((blockRow && !isFlexContainer(parent.get()) && followsContent(m_box, m_box.getHtmlBox().width))
            || (m_row && m_style.wrap != FlexWrap::NoWrap && m_innerMain <= 0)) {
             const double available = ancestorsAvailableWidth(m_box) - std::max(0, m_box.getMarginLeft())
                 - std::max(0, m_box.getMarginRight()) - m_box.getPaddingLeft() - m_box.getPaddingRight();
@@ -261,7 +268,7 @@ private:
                 m_innerMain = available;
             m_mainFollowsContent = false;
         }
-        m_crossFollowsContent = crossRule(m_box).isUnsetOrAuto()
+        m_crossFollowsContent = followsContent(m_box, crossRule(m_box))
             && (!isFlexContainer(parent.get()) || crossOf(m_box) <= 0);
     }
 
@@ -640,7 +647,7 @@ private:
         if(changed && parent && m_box.getHtmlBox().position != PositionType::Absolute
            && !parent->getHtmlBox().flexLayoutRunning) {
             for(SizeRule* rule : {&parent->getHtmlBox().width, &parent->getHtmlBox().height})
-                if(rule->isUnsetOrAuto())
+                if(followsContent(*parent, *rule))
                     rule->dirty = true;
             parent->scheduleHtmlUpdate(HtmlPass::Size);
         }
@@ -823,7 +830,7 @@ void UIWidget::resetChildAutoSizes()
             if(child->isDestroyed() || child->m_display == DisplayNone)
                 continue;
             for(SizeRule* rule : {&child->getHtmlBox().width, &child->getHtmlBox().height})
-                if(rule->isUnsetOrAuto() || rule->unit == SizeUnit::Percent)
+                if(followsContent(*child, *rule) || rule->unit == SizeUnit::Percent)
                     rule->dirty = true;
             pending.push_back(child.get());
         }

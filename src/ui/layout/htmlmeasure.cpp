@@ -76,12 +76,21 @@ void UIWidget::measureHtmlContent(int& width, int& height)
         lineOpen = false;
     };
 
+    // A block of auto width fills a block whose width is known: it is measured at that width, so
+    // that its text wraps there, rather than at the width of its content. Flex items do not fill.
+    const int innerWidth = getWidth() - m_padding.left - m_padding.right;
+    const bool fillsKnownWidth = !flex && getHtmlBox().width.unit != SizeUnit::FitContent && innerWidth > 0;
+
     for(const UIWidgetPtr& child : UIWidgetList(m_children)) {
         const HtmlBox& box = child->getHtmlBox();
         if(box.floating != FloatType::NoFloat || box.position == PositionType::Absolute)
             continue;
         if(box.node && box.node->type == HtmlNodeType::Text)
             child->updateHtmlSize();
+        const bool fills = fillsKnownWidth && box.width.unit == SizeUnit::Auto && isBlockLevelDisplay(child->m_display)
+            && !child->isFlexContainer();
+        if(fills)
+            child->applyAvailableSize(innerWidth, -1);
 
         Size measured(0, 0);
         const bool widthKnown = child->m_rect.isValid() || box.width.computed >= 0;
@@ -92,7 +101,8 @@ void UIWidget::measureHtmlContent(int& width, int& height)
             if(child->hasChildren()) {
                 SizeRule& rule = child->getHtmlBox().width;
                 const SizeRule kept = rule;
-                rule.unit = SizeUnit::FitContent;
+                if(!fills)
+                    rule.unit = SizeUnit::FitContent;
                 int w = 0, h = 0;
                 child->measureHtmlContent(w, h);
                 child->getHtmlBox().width = kept;

@@ -109,9 +109,9 @@ void UIWidget::updateAutoSizeAncestors(bool markSiblings)
             outerHeight = ancestor;
     }
     if(outerWidth)
-        outerWidth->setDimension(true, outerWidth->getHtmlBox().width.unit, outerWidth->getHtmlBox().width.value);
+        outerWidth->setDimension(true, outerWidth->getHtmlBox().width.declaredUnit(), outerWidth->getHtmlBox().width.value);
     if(outerHeight)
-        outerHeight->setDimension(false, outerHeight->getHtmlBox().height.unit, outerHeight->getHtmlBox().height.value);
+        outerHeight->setDimension(false, outerHeight->getHtmlBox().height.declaredUnit(), outerHeight->getHtmlBox().height.value);
     if(markSiblings && m_parent && m_parent != g_ui.getRootWidget())
         for(const UIWidgetPtr& sibling : UIWidgetList(m_parent->m_children))
             sibling->scheduleHtmlUpdate(HtmlPass::Display);
@@ -132,6 +132,7 @@ void UIWidget::applyDimensionText(bool isWidth, std::string_view text)
 
 void UIWidget::setDimension(bool isWidth, SizeUnit unit, int value)
 {
+    const bool declaredAuto = unit == SizeUnit::Auto;
     if(getHtmlBox().position == PositionType::Absolute && unit == SizeUnit::Auto)
         unit = SizeUnit::FitContent;
     bool pending = false;
@@ -147,6 +148,7 @@ void UIWidget::setDimension(bool isWidth, SizeUnit unit, int value)
         pending = m_display != DisplayInline;
 
     SizeRule rule{unit, value, -1, 0, pending};
+    rule.declaredAuto = declaredAuto && unit == SizeUnit::FitContent;
     if(unit == SizeUnit::Px || unit == SizeUnit::Em) {
         int size = value;
         if(isOnHtml())

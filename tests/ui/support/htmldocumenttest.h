@@ -1,7 +1,11 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
+#include "graphics/support/dejavu.h"
+#include "graphics/text/fontmanager.h"
+#include "graphics/text/ttfloader.h"
 #include "lua/bindings/htmlbindings.h"
 #include "lua/luainterface.h"
 #include "ui/html/cssmatch.h"
@@ -51,7 +55,22 @@ protected:
     void TearDown() override
     {
         g_html.terminate();
+        if(m_trueType)
+            TTFLoader::terminate();
         UIStyleTest::TearDown();
+    }
+
+    // DejaVu Sans as "/DejaVuSans.ttf" in the work directory, imported at each size as
+    // "DejaVuSans_<size>"; false when one of them fails.
+    bool importDejaVu(std::initializer_list<int> sizes)
+    {
+        TTFLoader::init();
+        m_trueType = true;
+        dir().write("DejaVuSans.ttf", dejavu::sansBytes());
+        for(const int size : sizes)
+            if(!g_fonts.importFontWithSize("/DejaVuSans.ttf", size))
+                return false;
+        return true;
     }
 
     // Loads markup as the module file "/modules/m/<name>" under a fresh 300 x 200 parent.
@@ -84,4 +103,5 @@ protected:
     }
 
     UIWidgetPtr m_parent;
+    bool m_trueType{false};
 };
