@@ -52,8 +52,8 @@ bool luavalue_cast(int index, SelfObject<C>& out)
     return held || luavalue_detail::readsAsNoObject(index);
 }
 
-// A text view argument, held as a copy of the bytes the view would show (up to the first zero
-// byte), and handed to the function as a view of that copy.
+// A text view argument, held as a copy of the Lua string's bytes (all of them, zero bytes
+// included), and handed to the function as a view of that copy.
 struct ViewArgument
 {
     std::string text;

@@ -282,6 +282,8 @@ std::string LuaInterface::toString(int index)
 
 std::string_view LuaInterface::toStringView(int index)
 {
-    const char* text = lua_tostring(luaState, index);
-    return text ? std::string_view(text) : std::string_view();
+    // The whole string, zero bytes included: a hash or a text of binary data must see every byte.
+    size_t length = 0;
+    const char* text = lua_tolstring(luaState, index, &length);
+    return text ? std::string_view(text, length) : std::string_view();
 }
