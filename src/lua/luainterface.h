@@ -27,6 +27,9 @@ public:
     void terminate();
     void collectGarbage();
     bool isInCppCallback() const { return cppCallbackDepth != 0; }
+    // How many calls from Lua into the engine are running: what a script's code does inside an
+    // engine call into Lua happens one level deeper than that call.
+    int nativeCallDepth() const { return cppCallbackDepth; }
     // False on a thread other than the one that owns Lua while the loops run.
     bool isOnLuaThread() const
     {
