@@ -52,8 +52,8 @@ bool luavalue_cast(int index, SelfObject<C>& out)
     return held || luavalue_detail::readsAsNoObject(index);
 }
 
-// A text view argument, held as a copy of the bytes the view would show (up to the first zero
-// byte), and handed to the function as a view of that copy.
+// A text view argument, held as a copy of the Lua string's bytes (all of them, zero bytes
+// included), and handed to the function as a view of that copy.
 struct ViewArgument
 {
     std::string text;
@@ -235,6 +235,7 @@ struct member_traits;
 template<typename Ret, class B, typename... Args>
 struct member_traits<Ret (B::*)(Args...)>
 {
+    using owner = B; // the class that declares the member
     using result = Ret;
     using arguments = argument_tuple<Args...>;
 };
@@ -250,13 +251,17 @@ struct tuple_prepend<T, std::tuple<Ts...>>
     using type = std::tuple<T, Ts...>;
 };
 
-// A class method: the object is the first Lua argument.
+// A class method: the object is the first Lua argument. It is taken as the class that declares
+// the member, not the table's class: a base-class member bound on a derived class's table runs
+// on any object of that base (`Item.isStackable` answers for a creature too).
 template<class C, typename MemberPointer>
 LuaNativeFunction wrap_mem_fun(MemberPointer function)
 {
     using traits = member_traits<MemberPointer>;
-    using Tuple = typename tuple_prepend<SelfObject<C>, typename traits::arguments>::type;
-    const auto wrapper = make_mem_func<C>(function);
+    using Owner = typename traits::owner;
+    static_assert(std::is_base_of_v<Owner, C>, "a class table binds members of its class or of its bases");
+    using Tuple = typename tuple_prepend<SelfObject<Owner>, typename traits::arguments>::type;
+    const auto wrapper = make_mem_func<Owner>(function);
     return bind_fun_specializer<bare_t<typename traits::result>, decltype(wrapper), Tuple>(wrapper);
 }
 

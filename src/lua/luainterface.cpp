@@ -133,10 +133,41 @@ void LuaInterface::getField(std::string_view key, int index)
 
 void LuaInterface::setField(std::string_view key, int index)
 {
-    const int table = absoluteIndex(luaState, index);
+    const int holder = absoluteIndex(luaState, index);
+    if(lua_type(luaState, holder) == LUA_TTABLE) {
+        // Without a metatable, or with the key present, no metamethod runs: a raw store is the same.
+        bool raw = !lua_getmetatable(luaState, holder);
+        pushString(key);
+        if(!raw) {
+            lua_remove(luaState, -2); // the metatable
+            pushValue(-1);
+            lua_rawget(luaState, holder);
+            raw = !isNil();
+            pop();
+        }
+        if(raw) {
+            insert(-2);
+            lua_rawset(luaState, holder);
+            return;
+        }
+        pop();
+    }
+    // The store runs the holder's metamethods, which are scripts.
+    if(NestedScriptCall::exhausted()) {
+        g_logger.error(fmt::format("Lua exception: {}", nestingRefusal(luaState)));
+        pop();
+        return;
+    }
+    lua_pushcfunction(luaState, [](lua_State* L) {
+        lua_settable(L, 1);
+        return 0;
+    });
+    pushValue(holder);
     pushString(key);
-    insert(-2);
-    lua_settable(luaState, table);
+    pushValue(-4);
+    if(countedProtectedCall(luaState, 3, 0, 0) != 0)
+        g_logger.error(fmt::format("Lua exception: {}", popString()));
+    pop(); // the value
 }
 
 void LuaInterface::pushNewKey(std::string_view key)
@@ -282,6 +313,8 @@ std::string LuaInterface::toString(int index)
 
 std::string_view LuaInterface::toStringView(int index)
 {
-    const char* text = lua_tostring(luaState, index);
-    return text ? std::string_view(text) : std::string_view();
+    // The whole string, zero bytes included: a hash or a text of binary data must see every byte.
+    size_t length = 0;
+    const char* text = lua_tolstring(luaState, index, &length);
+    return text ? std::string_view(text, length) : std::string_view();
 }

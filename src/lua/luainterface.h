@@ -27,6 +27,9 @@ public:
     void terminate();
     void collectGarbage();
     bool isInCppCallback() const { return cppCallbackDepth != 0; }
+    // How many calls from Lua into the engine are running: what a script's code does inside an
+    // engine call into Lua happens one level deeper than that call.
+    int nativeCallDepth() const { return cppCallbackDepth; }
     // False on a thread other than the one that owns Lua while the loops run.
     bool isOnLuaThread() const
     {
@@ -193,10 +196,13 @@ public:
     void createTable(int narr, int nrec) { lua_createtable(luaState, narr, nrec); }
     void getField(const char* key, int index = -1) { lua_getfield(luaState, index, key); }
     void getField(std::string_view key, int index = -1);
-    void setField(const char* key, int index = -2) { lua_setfield(luaState, index, key); }
+    // Pops the value on top and stores it under the key of the table at the index. A store that
+    // may run a script's metamethod (an absent key of a table with a metatable, or a holder that
+    // is not a table) runs protected and counted, like getFieldGuarded: a failing one is logged
+    // and stores nothing, so that it cannot unwind engine code.
+    void setField(const char* key, int index = -2) { setField(std::string_view(key), index); }
     void setField(std::string_view key, int index = -2);
     void getTable(int index) { lua_gettable(luaState, index); }
-    void setTable(int index) { lua_settable(luaState, index); }
     void rawGet(int index) { lua_rawget(luaState, index); }
     void rawGeti(int n, int index = -1) { lua_rawgeti(luaState, index, n); }
     void rawSet(int index = -3) { lua_rawset(luaState, index); }

@@ -383,9 +383,29 @@ public:
         }
     }
 
+    // Whether Lua has collected the function: no later call can reach it.
+    bool collected() const
+    {
+        if(!g_lua.getLuaState())
+            return false;
+        g_lua.getWeakRef(m_weakRef);
+        const bool gone = !g_lua.isFunction();
+        g_lua.pop();
+        return gone;
+    }
+
 private:
     int m_weakRef;
 };
+
+// Whether the callable is a script's function that Lua has collected: its holder may drop it,
+// since every later call would only report the expiry again.
+template<typename... Args>
+bool holdsCollectedScriptFunction(const std::function<void(Args...)>& callable)
+{
+    const auto* script = callable.template target<LuaFunctionCallback<Args...>>();
+    return script && script->collected();
+}
 
 template<typename... Args>
 bool luavalue_cast(int index, std::function<void(Args...)>& out)

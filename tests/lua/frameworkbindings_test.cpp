@@ -56,6 +56,58 @@ TEST_F(FrameworkBindingsTest, LoggerCallbackGetsLevelMessageAndTime)
     EXPECT_EQ(eval<std::string>("return seen[#seen]"), "3:to the callback:number");
 }
 
+// What a log callback's own failure logs is never handed back to it (it would fail on it again,
+// without end), and a callback whose function was collected is dropped after one line. What its
+// own code logs still reaches it.
+TEST_F(FrameworkBindingsTest, ALogCallbackNeverGetsItsOwnFailure)
+{
+    const struct
+    {
+        const char* name;
+        const char* script;
+        int calls;         // for the messages x, y and z
+        const char* failure;
+        int failures;
+    } cases[] = {
+        {"collected", "g_logger.setOnLog(function() calls = calls + 1 end) collectgarbage() collectgarbage()", 0,
+         "attempt to call an expired lua function", 1},
+        {"raising", "onLog = function() calls = calls + 1 error('boom') end g_logger.setOnLog(onLog)", 3, "boom", 3},
+        {"logging", "onLog = function(_, m) calls = calls + 1 if m == 'x' then g_logger.info('seen x') end end"
+                    " g_logger.setOnLog(onLog)",
+         4, "boom", 0},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogSince log;
+        log.mark();
+        run(std::string("calls = 0 ") + c.script);
+        g_logger.info("x");
+        g_logger.info("y");
+        for(int i = 0; i < 3; ++i)
+            pollDispatcher();
+        g_logger.info("z");
+        for(int i = 0; i < 3; ++i)
+            pollDispatcher();
+        EXPECT_EQ(eval<int>("return calls"), c.calls);
+        EXPECT_EQ(log.count(c.failure), c.failures);
+        g_logger.setOnLog(nullptr);
+    }
+
+    // Called at once for the kept messages, the same holds.
+    LogSince log;
+    log.mark();
+    run("calls = 0 onLog = function() calls = calls + 1 error('boom') end g_logger.setOnLog(onLog)");
+    const auto kept = static_cast<int>(g_logger.keptMessages().size());
+    run("g_logger.fireOldMessages()");
+    for(int i = 0; i < 3; ++i)
+        pollDispatcher();
+    EXPECT_EQ(eval<int>("return calls"), kept);
+    run("calls = 0 g_logger.setOnLog(function() calls = calls + 1 end) collectgarbage() g_logger.fireOldMessages()");
+    for(int i = 0; i < 3; ++i)
+        pollDispatcher();
+    EXPECT_EQ(log.count("attempt to call an expired lua function"), 1);
+}
+
 TEST_F(FrameworkBindingsTest, DispatcherRunsScriptCallbacks)
 {
     run("calls = '' a = function() calls = calls .. 'a' end"

@@ -182,4 +182,52 @@ TEST_F(LuaBoundaryTest, GetFieldsTableWithNoObjectGivesNil)
     EXPECT_EQ(eval<std::string>("local w = Widget.create() w.x = 1 return type(LuaObject.getFieldsTable(w))"), "table");
 }
 
+// The engine stores into tables that scripts can reach (an object's field table, the globals)
+// from its own code, outside any Lua call: a metamethod the script gave the table runs, and when
+// it raises, the error is logged and the engine goes on with the value not stored.
+TEST_F(LuaBoundaryTest, EngineStoresIntoScriptTablesNeverUnwind)
+{
+    const struct
+    {
+        const char* name;
+        const char* prepare; // the object is w; its field table exists
+        const char* stored;  // what the table holds under "foo" afterwards
+        int errors;          // lines of "refused foo"
+    } cases[] = {
+        {"a plain table", "", "7", 0},
+        {"a raising metamethod", "setmetatable(t, {__newindex = function(_, k) error('refused ' .. k) end})", "nil", 1},
+        {"a raising metamethod, the key present", "rawset(t, 'foo', 1) setmetatable(t, {__newindex = function(_, k) error('refused ' .. k) end})",
+         "7", 0},
+        {"a metamethod that stores", "setmetatable(t, {__newindex = function(t, k, v) rawset(t, k, v * 2) end})", "14", 0},
+        {"a table as metamethod", "other = {} setmetatable(t, {__newindex = other})", "nil", 0},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = logged("refused foo");
+        const auto widget = std::make_shared<Widget>();
+        g_lua.pushObject(widget);
+        g_lua.setGlobal("w");
+        run(std::string("w.bar = 1 t = w:getFieldsTable() ") + c.prepare);
+        g_lua.pushInteger(7);
+        widget->storeField("foo");
+        EXPECT_EQ(g_lua.stackSize(), 0);
+        EXPECT_EQ(eval<std::string>("return tostring(rawget(t, 'foo'))"), c.stored);
+        EXPECT_EQ(logged("refused foo") - before, c.errors);
+    }
+    EXPECT_EQ(eval<int>("return other.foo"), 7);
+
+    // A global registered while the globals refuse new names, and a store into a value that is
+    // no table: logged, the stack as it was.
+    run("setmetatable(_G, {__newindex = function(_, k) error('refused global ' .. k) end})");
+    g_lua.registerGlobalFunction("late", [](LuaInterface*) { return 0; });
+    EXPECT_EQ(logged("refused global late"), 1);
+    g_lua.pushNil();
+    g_lua.pushInteger(1);
+    g_lua.setField("x");
+    EXPECT_EQ(g_lua.stackSize(), 1);
+    g_lua.pop();
+    EXPECT_EQ(logged("attempt to index a nil value"), 1);
+    run("setmetatable(_G, nil)");
+}
+
 } // namespace

@@ -106,6 +106,14 @@ TEST_F(LuaNestingTest, EveryEntryIntoScriptsCountsAgainstTheLimit)
         g_lua.collectGarbage();
         return 0;
     });
+    // Stores into the global "holder" from the engine, as an object's field is stored.
+    g_lua.registerGlobalFunction("store", [](LuaInterface* lua) {
+        lua->getGlobal("holder");
+        lua->pushInteger(1);
+        lua->setField("x");
+        lua->pop();
+        return 0;
+    });
     dir.write("itself.lua", "dofile('/itself.lua')");
     dir.write("itselfinacoroutine.lua", "coroutine.wrap(function() dofile('/itselfinacoroutine.lua') end)()");
     dir.write("loop/again.lua", "dofiles('/loop')");
@@ -131,6 +139,7 @@ TEST_F(LuaNestingTest, EveryEntryIntoScriptsCountsAgainstTheLimit)
          " depth = 0 function collecting() depth = depth + 1 if depth == 199 then collect() else callBack(collecting) end end"
          " collecting() done = not finalized",
          1},
+        {"an engine store", "holder = setmetatable({}, {__newindex = function() store() end}) store() done = true", 1},
         {"errors out of dofile", "for i = 1, 300 do pcall(dofile, '/fails.lua') end done = true", 0},
     };
     run("savedTraceback = debug.traceback");

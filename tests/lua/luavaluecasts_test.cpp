@@ -73,10 +73,11 @@ TEST_F(LuaValueCastsTest, Scalars)
     EXPECT_EQ(read<std::string>("nil"), "");
     EXPECT_EQ(read<std::string>("'a\\0b'"), std::string("a\0b", 3));
 
+    // A view holds the whole string as well, zero bytes included: what it views is the Lua string.
     g_lua.pushString(std::string_view("a\0b", 3));
     std::string_view view;
     EXPECT_TRUE(luavalue_cast(-1, view));
-    EXPECT_EQ(view, "a");
+    EXPECT_EQ(view, std::string_view("a\0b", 3));
     g_lua.pop();
 }
 

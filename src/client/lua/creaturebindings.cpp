@@ -8,23 +8,6 @@
 
 namespace {
 
-// getStepDuration(ignoreDiagonal, direction): without a direction the last step's destination
-// gives the ground.
-int luaGetStepDuration(LuaInterface* lua)
-{
-    const auto creature = std::dynamic_pointer_cast<Creature>(lua->toObject(1));
-    const bool ignoreDiagonal = lua->stackSize() >= 2 && lua->castValue<bool>(2);
-    auto direction = Krv::InvalidDirection;
-    if(lua->stackSize() >= 3 && !lua->isNil(3)) {
-        const double number = lua->castValue<double>(3);
-        if(number >= 0 && number < int(Krv::InvalidDirection))
-            direction = Krv::Direction(number);
-    }
-    lua->clearStack();
-    lua->pushInteger(creature ? creature->getStepDuration(ignoreDiagonal, direction) : 0);
-    return 1;
-}
-
 void registerCreatureClass()
 {
     g_lua.registerClass<Creature, Thing>();
@@ -45,7 +28,9 @@ void registerCreatureClass()
     g_lua.bindClassMemberFunction<Creature>("setOutfit", &Creature::setOutfit);
     g_lua.bindClassMemberFunction<Creature>("getOutfit", &Creature::getOutfit);
     g_lua.bindClassMemberFunction<Creature>("getDirection", &Creature::getDirection);
-    g_lua.registerClassMethod<Creature>("getStepDuration", luaGetStepDuration);
+    // Through the adapter like every member: a missing direction reads as North (0), as a nil
+    // number does; 8, the last step's destination, is asked for explicitly.
+    g_lua.bindClassMemberFunction<Creature>("getStepDuration", &Creature::getStepDuration);
     g_lua.bindClassMemberFunction<Creature>("getStepProgress", &Creature::getStepProgress);
     g_lua.bindClassMemberFunction<Creature>("getWalkTicksElapsed", &Creature::getWalkTicksElapsed);
     g_lua.bindClassMemberFunction<Creature>("getStepTicksLeft", &Creature::getStepTicksLeft);

@@ -49,13 +49,15 @@ void registerThingClass()
     g_lua.bindClassMemberFunction<Thing>("setShader", &Thing::setShader);
     // Scripts give the colours as text; one that does not parse is white, which unmarks.
     g_lua.bindClassMemberFunction<Thing>("setMarked", [](const ThingPtr& thing, const std::string& color) {
-        if(thing)
-            thing->setMarked(Color(color));
+        if(!thing)
+            return luabinder::warnNilObject();
+        thing->setMarked(Color(color));
     });
     g_lua.bindClassMemberFunction<Thing>("isMarked", &Thing::isMarked);
     g_lua.bindClassMemberFunction<Thing>("setHighlight", [](const ThingPtr& thing, const std::string& color) {
-        if(thing)
-            thing->setHighlight(Color(color));
+        if(!thing)
+            return luabinder::warnNilObject();
+        thing->setHighlight(Color(color));
     });
     g_lua.bindClassMemberFunction<Thing>("isHighlighted", &Thing::isHighlighted);
     g_lua.bindClassMemberFunction<Thing>("getScaleFactor", &Thing::getScaleFactor);

@@ -14,13 +14,16 @@ namespace {
 
 using Widget = std::shared_ptr<UIMap>;
 
-// Binds a call on the widget's map view; a script calling on nil gets the default result.
+// Binds a call on the widget's map view; a script calling on nil gets the warning and the
+// default result, as every member does.
 template<typename R, typename... Args>
 void bindViewCall(std::string_view name, R (*call)(MapView&, Args...))
 {
     g_lua.bindClassMemberFunction<UIMap>(name, [call](const Widget& m, Args... args) -> R {
-        if(!m)
+        if(!m) {
+            luabinder::warnNilObject();
             return R();
+        }
         return call(*m->getMapView(), args...);
     });
 }
@@ -77,8 +80,9 @@ void registerUIMapLuaInterface()
     g_lua.registerClass<UIMap, UIWidget>();
     g_lua.bindClassStaticFunction<UIMap>("create", [] { return makeRecycled<UIMap>(); });
     g_lua.bindClassMemberFunction<UIMap>("drawSelf", [](const Widget& m, int pane) {
-        if(m)
-            m->drawSelf(DrawPoolType(pane));
+        if(!m)
+            return luabinder::warnNilObject();
+        m->drawSelf(DrawPoolType(pane));
     });
     g_lua.bindClassMemberFunction<UIMap>("setZoom", &UIMap::setZoom);
     g_lua.bindClassMemberFunction<UIMap>("zoomIn", &UIMap::zoomIn);

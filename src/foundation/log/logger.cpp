@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -77,6 +78,26 @@ bool mustHandOver()
     return luaThread >= 0 && luaThread != currentThreadNumber();
 }
 
+// The engine's native-call depth at which this thread is calling the script callback, -1 while
+// it calls none. What is logged at that very depth during the call is the engine's report on
+// the call (the callback's error, its function found collected); what the callback's own code
+// logs comes through an engine call, one level deeper, and still reaches it.
+thread_local int t_callbackDepth = -1;
+
+bool reportsOnCallback() { return t_callbackDepth >= 0 && t_callbackDepth == g_lua.nativeCallDepth(); }
+
+class CallbackScope
+{
+public:
+    CallbackScope() : m_saved(std::exchange(t_callbackDepth, g_lua.nativeCallDepth())) {}
+    ~CallbackScope() { t_callbackDepth = m_saved; }
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+
+private:
+    int m_saved;
+};
+
 // The summary of the last line's repeats so far, taken from a copy so that the count goes on.
 RepeatedLines::Summary pendingSummaryOf(RepeatedLines lines) { return lines.takeSummary(); }
 
@@ -136,16 +157,19 @@ void Logger::log(Fw::LogLevel level, std::string_view message)
     if(m_kept.size() > MaxKeptMessages)
         m_kept.pop_front();
 
-    // The callback always runs later, from the dispatcher, never inside log.
-    if(m_onLog) {
-        g_dispatcher.addEvent([this, level, text, when] {
+    // The callback always runs later, from the dispatcher, never inside log. A report on its own
+    // call is not handed to it: a failing callback would fail again on it, without end.
+    if(m_onLog && !reportsOnCallback()) {
+        g_dispatcher.addEvent([this, message = m_kept.back()] {
             OnLogCallback callback;
+            uint64_t generation = 0;
             {
                 std::lock_guard lock(m_mutex);
                 callback = m_onLog;
+                generation = m_onLogGeneration;
             }
             if(callback)
-                callback(level, text, when);
+                callBack(callback, generation, message);
         });
     }
 
@@ -291,21 +315,41 @@ void Logger::setOnLog(OnLogCallback callback)
 {
     std::lock_guard lock(m_mutex);
     m_onLog = std::move(callback);
+    ++m_onLogGeneration;
+}
+
+bool Logger::callBack(const OnLogCallback& callback, uint64_t generation, const LogMessage& message)
+{
+    {
+        const CallbackScope scope;
+        callback(message.level, message.message, message.when);
+    }
+    // Its one failure line has been written; every later message would only write another.
+    if(!holdsCollectedScriptFunction(callback))
+        return true;
+    std::lock_guard lock(m_mutex);
+    if(m_onLogGeneration == generation)
+        m_onLog = nullptr;
+    return false;
 }
 
 void Logger::fireOldMessages()
 {
     std::deque<LogMessage> kept;
     OnLogCallback callback;
+    uint64_t generation = 0;
     {
         std::lock_guard lock(m_mutex);
         if(!m_onLog)
             return;
         kept = m_kept;
         callback = m_onLog;
+        generation = m_onLogGeneration;
     }
-    for(const auto& message : kept)
-        callback(message.level, message.message, message.when);
+    for(const auto& message : kept) {
+        if(!callBack(callback, generation, message))
+            break;
+    }
 }
 
 std::deque<LogMessage> Logger::keptMessages() const

@@ -97,10 +97,15 @@ private:
     // The console, and the fallback file when it is open.
     void writeLine(Fw::LogLevel level, const std::string& text);
     void writeSummary(const RepeatedLines::Summary& summary);
+    // Hands one message to the script callback of that generation. What the call itself logs
+    // (the callback's failure) is not handed back to it, and a callback whose function Lua has
+    // collected is dropped; false once it is gone.
+    bool callBack(const OnLogCallback& callback, uint64_t generation, const LogMessage& message);
 
     mutable std::recursive_mutex m_mutex;
     std::deque<LogMessage> m_kept;
     OnLogCallback m_onLog;
+    uint64_t m_onLogGeneration{0}; // counts the callbacks set, so that a drop spares a newer one
     std::ofstream m_fallbackFile;
     RepeatedLines m_repeated;
     Fw::LogLevel m_level{Fw::LogDebug};

@@ -389,6 +389,18 @@ TEST_F(ClientRegistrationTest, BoundCallsFollowTheCallRules)
         {"return #Item.getRestrictVocation(Creature.create())", "0", 1},
         {"return Creature.isCreature(Item.create(0))", "false", 0}, // a member of Thing takes any thing
         {"return #Tile.getThings(Item.create(0))", "0", 1},
+        // A base-class member bound on a derived table takes any object of the member's class:
+        // the virtual getId answers with the creature's own id.
+        {"local c = Creature.create() c:setId(77) return Item.getId(c)", "77", 0},
+        {"return Item.isStackable(Creature.create())", "false", 0},
+        {"return Item.getCount(Creature.create())", "0", 1}, // a member of Item itself
+        {"return Creature.getName(Item.create(0)) == ''", "true", 1},
+        {"local ok, e = pcall(Item.isStackable, 5) return e:match('shared_ptr<Thing>') ~= nil", "true", 0},
+        // Members bound from small functions skip a missing object as the others do.
+        {"return select('#', Thing.setMarked(nil, '#ff0000'))", "0", 1},
+        {"return select('#', Thing.setHighlight(nil, '#ff0000'))", "0", 1},
+        {"return select('#', UIMap.movePixels(nil, 1, 2))", "0", 1},
+        {"return select('#', UIMap.drawSelf(nil, 0))", "0", 1},
         {"local ok, e = pcall(Thing.getId, 5) return e:match(\"attempt to cast a 'number' lua value to '\") ~= nil", "true", 0},
         {"g_map.setWidth(18) g_map.setHeight(14) return show(g_map.getSize(1, 2, 3))", "{height=14, width=18}", 0},
         {"return select('#', g_map.setWidth(18))", "0", 0},

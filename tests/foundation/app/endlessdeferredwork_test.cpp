@@ -1,5 +1,6 @@
 // Script handlers that the engine turns into deferred work without end: the program keeps its
-// beat (frames are drawn, timers run) and its exit still ends it.
+// beat (frames are drawn, timers run) and its exit still ends it. A script's mistake costs log
+// lines, never the program.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,54 @@ TEST(EndlessDeferredWork, TheProgramDrawsRunsItsTimersAndExits)
         EXPECT_GT(std::stoi(frames[1]), 0);
         EXPECT_EQ(occurrences(run->out, "Deferred work kept deferring more"), chain.warnings) << run->out;
     }
+}
+
+// A log callback that the script did not keep: Lua collects it, and its one failure must not
+// queue it again (at exit the dispatcher would never empty).
+TEST(EndlessDeferredWork, ACollectedLogCallbackIsDroppedAndTheProgramExits)
+{
+    const auto run = runScriptedProgram(R"(
+g_logger.setOnLog(function() end)
+collectgarbage() collectgarbage()
+g_logger.info('x')
+ON_RUN = function() g_app.exit() end
+g_app.onRun = ON_RUN
+)",
+                                        60);
+    if(!run)
+        GTEST_SKIP() << "no Xvfb";
+    EXPECT_TRUE(endedCleanly(*run)) << run->out << run->err;
+    EXPECT_EQ(occurrences(run->out, "attempt to call an expired lua function"), 1) << run->out;
+}
+
+// The engine stores a style's "&" value in the widget's field table, from the script's call and
+// again from its own deferred work; a metamethod the script gave that table raises each time.
+TEST(EndlessDeferredWork, AFieldTableThatRefusesTheEnginesStoresCostsLogLines)
+{
+    const auto run = runScriptedProgram(R"(
+local file = io.open(g_resources.getWorkDir() .. 'checked.zrui', 'w')
+file:write('CheckedBox < UIWidget\n  $checked:\n    &foo: 1\n')
+file:close()
+g_ui.importStyle('/checked')
+box = g_ui.createWidget('CheckedBox', g_ui.getRootWidget())
+box.bar = 1
+setmetatable(box:getFieldsTable(), {__newindex = function(t, k) error('refused field ' .. k) end})
+box:setChecked(true)
+g_logger.info('checked: ' .. tostring(box:isChecked()) .. ', foo: ' .. tostring(box.foo))
+finish = function()
+  g_logger.info('still running')
+  g_app.exit()
+end
+g_dispatcher.scheduleEvent(finish, 1000)
+)",
+                                        60);
+    if(!run)
+        GTEST_SKIP() << "no Xvfb";
+    EXPECT_TRUE(endedCleanly(*run)) << run->out << run->err;
+    EXPECT_NE(run->out.find("checked: true, foo: nil"), std::string::npos) << run->out;
+    EXPECT_NE(run->out.find("still running"), std::string::npos) << run->out;
+    EXPECT_GE(occurrences(run->out, "refused field foo"), 2) << run->out;
+    EXPECT_EQ(run->err.find("PANIC"), std::string::npos) << run->err;
 }
 
 } // namespace

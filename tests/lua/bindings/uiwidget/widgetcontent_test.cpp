@@ -178,4 +178,24 @@ TEST_F(WidgetContentTest, TextAndDrawOrders)
               "true false");
 }
 
+// Text handed to the engine as a view carries every byte of the Lua string: a hash of binary data
+// or a text with a zero byte in it is not cut at that byte.
+TEST_F(WidgetContentTest, TextArgumentsKeepEveryByte)
+{
+    if(!ready())
+        return;
+    const ScriptCase cases[] = {
+        {"sha256", "return g_crypt.sha256('a\\0b')", "59b271ae1bbcb1d31d41929817f4b16fb439eb4f31520b5ad1d5ce98920a7138"},
+        {"crc32", "return g_crypt.crc32('a\\0b', false)", "15e87871"},
+        {"setText", "local w = UIWidget.create() top:addChild(w) w:setText('p\\0q') return #w:getText() .. ' ' .. w:getText():byte(3)", "3 113"},
+        {"appendText", "local e = UITextEdit.create() top:addChild(e) e:setText('x') e:setCursorPos(1) e:appendText('p\\0q') "
+                       "return #e:getText() .. ' ' .. e:getText():byte(4)", "4 113"},
+        {"paste", "local e = UITextEdit.create() top:addChild(e) e:paste('p\\0q') return tostring(#e:getText())", "3"},
+        {"setId", "local p = make(0) local c = UIWidget.create() p:addChild(c) c:setId('a\\0b') "
+                  "return tostring(p:getChildById('a\\0b') == c) .. ' ' .. tostring(p:getChildById('a'))", "true nil"},
+    };
+    for(const ScriptCase& c : cases)
+        EXPECT_EQ(result(c.chunk), c.expected) << c;
+}
+
 } // namespace
