@@ -1,6 +1,8 @@
 // Inline markup of the text: coloured runs, clickable and hoverable spans, and the spans' hit
 // areas with their dotted underlines.
 
+#include <algorithm>
+
 #include <absl/container/flat_hash_map.h>
 
 #include "foundation/text/stringutils.h"
@@ -232,12 +234,19 @@ void UIWidget::updateTextEventGlyphs()
         // A glyph answers over its whole cell: its advance wide, a line high. A bitmap font's
         // glyph fills its cell; a TrueType glyph is only its ink, placed inside the cell by its
         // offset, and its own size would leave most of the line (and the space between glyphs)
-        // without a hit.
+        // without a hit. Some TrueType ink reaches past the cell's sides ('T', 'j', 'f'): the
+        // area takes that in too, so a span's first and last glyphs answer wherever they are drawn.
         const int advance = m_font->getGlyphAdvance(c);
         const int cellWidth = advance > 0 ? advance : m_font->getGlyphSize(c).width();
-        const int left = padded.x1 + at.x + dx;
+        const int cellLeft = padded.x1 + at.x + dx;
         const int top = padded.y1 + at.y + dy;
-        const int right = left + cellWidth - 1;
+        int left = cellLeft;
+        int right = cellLeft + cellWidth - 1;
+        if(const int inkWidth = m_font->getGlyphSize(c).width(); inkWidth > 0) {
+            const int inkLeft = cellLeft + m_font->getGlyphOffset(c).x;
+            left = std::min(left, std::max(inkLeft, padded.x1));
+            right = std::max(right, inkLeft + inkWidth - 1);
+        }
         const int bottom = top + m_font->getGlyphHeight() - 1;
         if(right >= padded.x1 && left <= padded.x2 && bottom >= padded.y1 && top <= padded.y2)
             glyph = Rect(Point(left, top), Point(std::min(right, padded.x2), std::min(bottom, padded.y2)));

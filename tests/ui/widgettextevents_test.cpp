@@ -439,3 +439,54 @@ TEST_F(WidgetTextEventsTest, ASpanAnswersOverItsDrawnGlyphsInBothKindsOfFont)
     }
     TTFLoader::terminate();
 }
+
+// TrueType ink can reach past its cell: 'T' and 'j' start left of their advance, 'f' and 't' end
+// right of it. A span whose first or last glyph is such a one answers over all of that ink too.
+TEST_F(WidgetTextEventsTest, ASpanAnswersOverInkThatReachesPastItsCells)
+{
+    TTFLoader::init();
+    dir().write("fonts/sans.ttf", dejavu::sansBytes());
+    ASSERT_TRUE(g_fonts.importFontWithSize("/fonts/sans.ttf", 14));
+    const BitmapFontPtr font = g_fonts.getFont("sans_14");
+    ASSERT_TRUE(font);
+    // The span's first and last glyph, each of which the cases need to stick out of its cell.
+    const char* const spans[] = {"Tom", "jam", "off", "cat", "jet"};
+    for(const std::string span : spans) {
+        SCOPED_TRACE(span);
+        const std::string drawn = "Go " + span + " now";
+        std::vector<Point> positions;
+        font->calculateGlyphsPositions(drawn, Fw::AlignTopLeft, positions);
+        const std::size_t first = 3, last = 3 + span.size() - 1;
+        // Where the span's glyphs are drawn: each at its position moved by its offset.
+        int inkLeft = 1 << 20, inkRight = -(1 << 20);
+        for(std::size_t i = first; i <= last; ++i) {
+            const auto glyph = static_cast<uint8_t>(drawn[i]);
+            const int x = positions[i].x + font->getGlyphOffset(glyph).x;
+            inkLeft = std::min(inkLeft, x);
+            inkRight = std::max(inkRight, x + font->getGlyphSize(glyph).width() - 1);
+        }
+        const auto edge = [&](std::size_t i) { return static_cast<uint8_t>(drawn[i]); };
+        const int cellLeft = positions[first].x, cellRight = positions[last].x + font->getGlyphAdvance(edge(last)) - 1;
+        ASSERT_TRUE(inkLeft < cellLeft || inkRight > cellRight) << "the font no longer sticks out here";
+
+        const auto w = make(Rect(10, 0, 300, 40), EVENT_TEXT_CLICK);
+        w->setFont("sans_14");
+        g_lua.pushObject(w);
+        g_lua.setGlobal("w");
+        run("w.onTextClick = function(self, text, pos) record('text', text, pos.x) end");
+        w->setText("Go [text-event]" + span + "[/text-event] now");
+        drawOnce(w);
+        ASSERT_EQ(w->getTextEventBoxes().size(), 1u);
+        const Rect box = w->getTextEventBoxes()[0].rect;
+        EXPECT_EQ(box.x1, 10 + std::min(inkLeft, cellLeft));
+        EXPECT_GE(box.x2, 10 + std::max(inkRight, cellRight));
+        // The outermost drawn columns, half way down the line, take the span.
+        const int middle = font->getGlyphHeight() / 2;
+        w->onClick(Point(10 + inkLeft, middle));
+        w->onClick(Point(10 + inkRight, middle));
+        EXPECT_EQ(text("take()"), "text " + span + " " + std::to_string(10 + inkLeft) + "; text " + span + " "
+                                      + std::to_string(10 + inkRight));
+        run("w = nil");
+    }
+    TTFLoader::terminate();
+}
