@@ -211,7 +211,8 @@ void Crypt::setKeyFile(const std::filesystem::path& path)
     m_fileKeyLoaded = false;
 }
 
-const Crypt::Key* Crypt::fileKey()
+// A copy taken under the lock: another thread may point sealing at a new key file meanwhile.
+std::optional<Crypt::Key> Crypt::fileKey()
 {
     std::lock_guard lock(m_keyMutex);
     if(!m_fileKeyLoaded) {
@@ -219,7 +220,7 @@ const Crypt::Key* Crypt::fileKey()
         // text, and the log says why.
         if(m_keyFile.empty()) {
             g_logger.error("Sealing is unavailable: no sealing key file is set yet (the user directory is not set up)");
-            return nullptr;
+            return std::nullopt;
         }
         std::string reason;
         KeyState state = readKey(m_keyFile, m_fileKey, reason);
@@ -228,11 +229,11 @@ const Crypt::Key* Crypt::fileKey()
         if(state != KeyState::Read) {
             // Tried again at the next use, once the file has been mended.
             g_logger.error(fmt::format("Sealing is unavailable: the key file '{}' cannot be used: {}", m_keyFile.string(), reason));
-            return nullptr;
+            return std::nullopt;
         }
         m_fileKeyLoaded = true;
     }
-    return &m_fileKey;
+    return m_fileKey;
 }
 
 std::filesystem::path Crypt::defaultKeyFile(const std::string& compactName)
@@ -249,7 +250,7 @@ std::optional<Crypt::Key> Crypt::getCryptKey(bool useMachineUUID)
     std::string label = useMachineUUID ? "korvo sealed text" : "korvo machine identifier";
     if(useMachineUUID)
         label.append(reinterpret_cast<const char*>(m_machineUuid.data()), m_machineUuid.size());
-    const Key* base = fileKey();
+    const std::optional<Key> base = fileKey();
     if(!base)
         return std::nullopt;
     return keyedHash(*base, label);

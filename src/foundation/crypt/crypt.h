@@ -62,7 +62,7 @@ public:
     static std::filesystem::path defaultKeyFile(const std::string& compactName);
 
 private:
-    const Key* fileKey();
+    std::optional<Key> fileKey();
 
     rsa_st* m_rsa;
     Uuid m_machineUuid{};
