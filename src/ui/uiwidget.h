@@ -702,7 +702,7 @@ public:
     virtual void onTextChange(std::string_view text, std::string_view oldText);
     virtual void onFontChange(std::string_view font);
     // A widget's reaction to a style node: the id, the parsers, the class's own keys, a repaint.
-    // Overrides call this first.
+    // Overrides call it before or after keys of their own (the item widgets after theirs).
     virtual void onStyleApply(const std::string& styleName, const ZRMLNodePtr& styleNode);
     // The keys of a widget class of its own; nothing for the plain widget.
     virtual void parseCustomStyle(const ZRMLNodePtr& /*styleNode*/) {}

@@ -197,6 +197,13 @@ void UIWidget::parseBaseStyle(const ZRMLNodePtr& styleNode)
     static const KeyTable Keys{appearanceKeys(), geometryKeys()};
 
     // Handlers ("@onClick") are loaded once; "&" values are evaluated on every application.
+    // An event fired before (by a class's own style keys, say) may have been found without a
+    // handler: a stored event name is marked present again, as a script's assignment marks it.
+    const auto storeEntry = [this](std::string_view name) {
+        storeField(name);
+        if(name.size() >= 2 && name.starts_with("on"))
+            markEventField(name, true);
+    };
     for(const ZRMLNodePtr& entry : styleNode->allChildren()) {
         if(isDestroyed())
             return;
@@ -205,7 +212,7 @@ void UIWidget::parseBaseStyle(const ZRMLNodePtr& styleNode)
             if(!isFirstOnStyle())
                 continue;
             g_lua.loadFunction(entry->rawValue(), chunkName(*entry));
-            storeField(std::string_view(key).substr(1));
+            storeEntry(std::string_view(key).substr(1));
         } else if(key.starts_with('&')) {
             std::string value = entry->rawValue();
             stdext::trim(value);
@@ -213,7 +220,7 @@ void UIWidget::parseBaseStyle(const ZRMLNodePtr& styleNode)
                 g_lua.pushString(value);
             else
                 g_lua.evaluateExpression(value, chunkName(*entry));
-            storeField(std::string_view(key).substr(1));
+            storeEntry(std::string_view(key).substr(1));
         }
     }
 

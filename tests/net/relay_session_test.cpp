@@ -7,6 +7,7 @@
 
 #include "net/proxymanager.h"
 #include "proxy_fakerelay.h"
+#include "support/logsince.h"
 
 using nettest::FakeRelay;
 using nettest::waitUntil;
@@ -300,6 +301,28 @@ TEST_F(RelaySessionTest, EmptyAndOversizedPacketsEndTheSession)
         ASSERT_TRUE(waitUntil([&] { return !local.closes().empty(); })) << size;
         EXPECT_EQ(local.closes()[0], std::error_code(asio::error::eof));
     }
+}
+
+// Relays that never acknowledge would have the session keep every frame it sent: 256 frames of
+// the largest packet (65535 bytes each with their header) fit in its 16 MB, the next one ends it.
+TEST_F(RelaySessionTest, FramesNoRelayAcknowledgesEndTheSessionPastTheirBound)
+{
+    FakeRelay relay;
+    uint32_t id = 0;
+    openOnOneLink(relay, id);
+    LogSince log;
+    log.mark();
+    const auto largest = std::make_shared<std::vector<uint8_t>>(65521, 'x');
+    for(int i = 0; i < 256; ++i)
+        manager.send(id, largest);
+    ASSERT_TRUE(waitFrames(relay, id, 257));
+    EXPECT_TRUE(end.closes().empty());
+    manager.send(id, largest);
+    ASSERT_TRUE(waitUntil([&] { return !end.closes().empty(); }));
+    EXPECT_EQ(end.closes()[0], std::error_code(asio::error::eof));
+    ASSERT_TRUE(waitUntil([&] { return relay.framesOf(id).size() == 258; }));
+    EXPECT_TRUE(relay.framesOf(id).back().isClose()) << "the frame past the bound is not sent; the close is";
+    EXPECT_EQ(log.count("the relays stopped acknowledging, closing it"), 1);
 }
 
 TEST_F(RelaySessionTest, TheLargestPacketIsCarried)

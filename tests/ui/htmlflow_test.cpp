@@ -203,7 +203,7 @@ TEST_F(HtmlFlowTest, FlexShorthands)
     {
         const char* text;
         const char* expected;
-    } cases[] = {{"2", "2 1 1 0"}, {"1 0 10px", "1 0 1 10"}, {"auto", "1 1 0 0"}, {"none", "0 0 0 0"}};
+    } cases[] = {{"2", "2 1 1 0"}, {"10px", "1 1 1 10"}, {"1 0 10px", "1 0 1 10"}, {"auto", "1 1 0 0"}, {"none", "0 0 0 0"}};
     for(const auto& c : cases) {
         const auto widget = std::make_shared<UIWidget>();
         widget->setFlex(c.text);

@@ -155,6 +155,25 @@ TEST_F(StyleStatesTest, HandlersLoadOnceWhileBoundValuesFollowEveryApplication)
     EXPECT_EQ(eval<std::string>("return w.tag"), "#fff");
 }
 
+// An event fired before the first style found no handler; the style's "@" handler and "&" value
+// of that name are called from then on, as a script's assignment would be.
+TEST_F(StyleStatesTest, AStylesHandlerAnswersAnEventThatFoundNoneBefore)
+{
+    run(R"(
+        texts = {}
+        w = UIWidget.create()
+        w:setText('first')
+        w:setChecked(true)
+        w:setChecked(false)
+        function onCheck(self, checked) texts[#texts + 1] = 'checked ' .. tostring(checked) end
+    )");
+    const UIWidgetPtr widget = this->widget("w");
+    widget->applyStyle(styleNode({{"@onTextChange", "function(self, text) texts[#texts + 1] = text end"},
+                                  {"&onCheckChange", "onCheck"}}));
+    run("w:setText('second') w:setChecked(true)");
+    EXPECT_EQ(eval<std::string>("return table.concat(texts, ', ')"), "second, checked true");
+}
+
 TEST_F(StyleStatesTest, OnlyTheFirstStyleFocusesAndAnEmptyNodeRaisesNothing)
 {
     run(R"(

@@ -1,6 +1,6 @@
 #include "client/ui/uieffect.h"
 
-void UIEffect::parseCustomStyle(const ZRMLNodePtr& styleNode)
+void UIEffect::parseOwnStyle(const ZRMLNodePtr& styleNode)
 {
     for(const ZRMLNodePtr& node : styleNode->children())
         parseThingStyle(*node, "effect-id", "effect-visible");

@@ -7,7 +7,7 @@
 class UIEffect : public UIThingWidget<Effect>
 {
 public:
-    // The keys "effect-id", "effect-visible", "virtual" and "show-id"; the widget's own style
-    // comes after them.
-    void parseCustomStyle(const ZRMLNodePtr& styleNode) override;
+    // The keys "effect-id", "effect-visible", "virtual" and "show-id"; applied before the
+    // base style.
+    void parseOwnStyle(const ZRMLNodePtr& styleNode) override;
 };

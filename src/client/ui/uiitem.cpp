@@ -144,7 +144,16 @@ void UIItem::drawTexts()
                        Color::white, Fw::AlignTopLeft);
 }
 
-void UIItem::parseCustomStyle(const ZRMLNodePtr& styleNode)
+void UIItem::onStyleApply(const std::string& styleName, const ZRMLNodePtr& styleNode)
+{
+    if(isDestroyed())
+        return;
+    parseOwnStyle(styleNode);
+    if(!isDestroyed())
+        UIWidget::onStyleApply(styleName, styleNode);
+}
+
+void UIItem::parseOwnStyle(const ZRMLNodePtr& styleNode)
 {
     for(const ZRMLNodePtr& node : styleNode->children()) {
         const std::string& tag = node->tag();

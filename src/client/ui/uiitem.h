@@ -49,8 +49,10 @@ public:
     static std::string durationText(uint32_t seconds);
 
     // The keys "item-id", "item-count", "item-visible", "virtual", "show-id",
-    // "always-show-count" and "flip-direction"; the widget's own style comes after them.
-    void parseCustomStyle(const ZRMLNodePtr& styleNode) override;
+    // "always-show-count" and "flip-direction", applied before the base style: an "@onItemChange"
+    // of the same style is not yet set while "item-id" fires the event.
+    void onStyleApply(const std::string& styleName, const ZRMLNodePtr& styleNode) override;
+    void parseOwnStyle(const ZRMLNodePtr& styleNode);
 
 private:
     void drawItem();

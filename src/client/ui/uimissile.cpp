@@ -6,7 +6,7 @@ void UIMissile::setDirection(Krv::Direction direction)
         m_thing->setDirection(direction);
 }
 
-void UIMissile::parseCustomStyle(const ZRMLNodePtr& styleNode)
+void UIMissile::parseOwnStyle(const ZRMLNodePtr& styleNode)
 {
     for(const ZRMLNodePtr& node : styleNode->children()) {
         if(!parseThingStyle(*node, "missile-id", "missile-visible") && node->tag() == "direction")

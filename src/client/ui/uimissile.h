@@ -11,9 +11,9 @@ public:
     // InvalidDirection without a missile.
     Krv::Direction getDirection() const { return m_thing ? m_thing->getDirection() : Krv::InvalidDirection; }
 
-    // The keys "missile-id", "missile-visible", "virtual", "show-id" and "direction"; the
-    // widget's own style comes after them.
-    void parseCustomStyle(const ZRMLNodePtr& styleNode) override;
+    // The keys "missile-id", "missile-visible", "virtual", "show-id" and "direction"; applied
+    // before the base style.
+    void parseOwnStyle(const ZRMLNodePtr& styleNode) override;
 
 protected:
     void onThingIdSet() override { m_thing->setDirection(Krv::South); }

@@ -46,6 +46,18 @@ public:
     void setVirtual(bool isVirtual) { m_virtual = isVirtual; }
     bool isVirtual() const { return m_virtual; }
 
+    // The widget's own keys come first and the base style after them: a style's "@" handlers and
+    // base keys are not yet in place while its thing keys apply.
+    void onStyleApply(const std::string& styleName, const ZRMLNodePtr& styleNode) override
+    {
+        if(isDestroyed())
+            return;
+        parseOwnStyle(styleNode);
+        if(!isDestroyed())
+            UIWidget::onStyleApply(styleName, styleNode);
+    }
+    virtual void parseOwnStyle(const ZRMLNodePtr& styleNode) = 0;
+
     void drawSelf(DrawPoolType drawPane) override
     {
         if(drawPane != DrawPoolType::FOREGROUND || !g_drawPool.getCurrentPool())

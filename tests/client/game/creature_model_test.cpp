@@ -70,6 +70,7 @@ TEST_F(CreatureModelTest, AnOutfitOfAnUnknownLookIsRefusedAndTheOldOneStays)
 
     runLua("subject:setOutfit({type = 1}, true)");
     c->setOutfit(c->getOutfit());
+    runLua("subject:setOutfit({type = 1}, true)"); // no category, compared once resolved: the same
     EXPECT_EQ(events(), "onOutfitChange type1 type2;");
     EXPECT_EQ(c->getOutfit().getCategory(), Krv::ThingCategoryCreature) << "an outfit of no category is a creature look";
     EXPECT_EQ(evalLua<int>("return subject:getOutfit().type"), StillLook);

@@ -79,7 +79,7 @@ TEST_F(UIItemTest, EveryChangeOfTheItemTellsTheScript)
 TEST_F(UIItemTest, StyleKeysApplyTheirValues)
 {
     const auto item = make<UIItem>(Rect(0, 0, 32, 32));
-    item->parseCustomStyle(style("  item-id: 101\n  item-count: 30\n  item-visible: false\n  virtual: true\n"
+    item->parseOwnStyle(style("  item-id: 101\n  item-count: 30\n  item-visible: false\n  virtual: true\n"
                                  "  show-id: true\n  always-show-count: false\n  flip-direction: 2\n"));
     EXPECT_EQ(item->getItemId(), Coins);
     EXPECT_EQ(item->getItemCount(), 30);
@@ -88,11 +88,36 @@ TEST_F(UIItemTest, StyleKeysApplyTheirValues)
     EXPECT_EQ(item->getFlipDirection(), 2);
 }
 
+// The item keys apply before the base style: a handler that the same style names is not yet
+// set when "item-id" fires "onItemChange", nor the style's id; a failing item key leaves the
+// base keys unapplied.
+TEST_F(UIItemTest, ItsOwnKeysApplyBeforeTheBaseStyle)
+{
+    const auto item = make<UIItem>(Rect(0, 0, 32, 32));
+    item->setId("before");
+    lua(item, "seen = {} function w:onItemChange() seen[#seen + 1] = self:getId() end");
+    item->setStyleFromNode(style("  id: named\n  item-id: 101\n"));
+    EXPECT_EQ(lua(item, "return table.concat(seen, ' ') .. ' ' .. w:getId() .. ' ' .. w:getItemId()"),
+              "before named 101");
+
+    const auto styled = make<UIItem>(Rect(0, 0, 32, 32));
+    styled->setStyleFromNode(style("  item-id: 100\n  @onItemChange: changes = (changes or 0) + 1\n"));
+    EXPECT_EQ(lua(styled, "return tostring(changes) .. ' ' .. w:getItemId()"), "nil 100")
+        << "the style's handler is set after its item key";
+    lua(styled, "w:setItemCount(3)");
+    EXPECT_EQ(lua(styled, "return changes"), "1") << "and answers the next change, though the first found none";
+
+    const auto failing = make<UIItem>(Rect(0, 0, 32, 32));
+    failing->setStyleFromNode(style("  width: 50\n  item-id: many\n"));
+    EXPECT_EQ(failing->getWidth(), 32);
+    EXPECT_EQ(failing->getItemId(), 0);
+}
+
 TEST_F(UIItemTest, AFlipDirectionOutsideAByteIsAStyleError)
 {
     const auto item = make<UIItem>(Rect(0, 0, 32, 32));
     try {
-        item->parseCustomStyle(style("  flip-direction: 300\n"));
+        item->parseOwnStyle(style("  flip-direction: 300\n"));
         FAIL() << "no error";
     } catch(const ZRMLException& e) {
         EXPECT_NE(std::string(e.what()).find("failed to cast node value '300' to type 'unsigned char'"),

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "client/ui/uieffect.h"
@@ -55,15 +56,40 @@ TEST_F(ThingWidgetTest, AMissileFacesSouthWhenItsIdIsSet)
 TEST_F(ThingWidgetTest, EffectAndMissileStyleKeys)
 {
     const auto effect = make<UIEffect>(Rect(0, 0, 32, 32));
-    effect->parseCustomStyle(style("  effect-id: 2\n  effect-visible: false\n  virtual: true\n  show-id: true\n"));
+    effect->parseOwnStyle(style("  effect-id: 2\n  effect-visible: false\n  virtual: true\n  show-id: true\n"));
     EXPECT_EQ(lua(effect, "return w:getEffectId() .. tostring(w:isEffectVisible()) .. tostring(w:isVirtual())"),
               "2falsetrue");
     const auto missile = make<UIMissile>(Rect(0, 0, 32, 32));
-    missile->parseCustomStyle(style("  missile-id: 1\n  direction: 3\n  missile-visible: false\n"));
+    missile->parseOwnStyle(style("  missile-id: 1\n  direction: 3\n  missile-visible: false\n"));
     EXPECT_EQ(missile->getThingId(), 1);
     EXPECT_EQ(missile->getDirection(), Krv::West);
     EXPECT_FALSE(missile->isThingVisible());
-    EXPECT_THROW(effect->parseCustomStyle(style("  effect-id: many\n")), ZRMLException);
+    EXPECT_THROW(effect->parseOwnStyle(style("  effect-id: many\n")), ZRMLException);
+}
+
+// An effect's or a missile's keys apply before the base style, a sprite's after it: a key
+// that fails to convert leaves the base keys of its style unapplied, or applied.
+TEST_F(ThingWidgetTest, TheWidgetsOwnKeysAndTheBaseStyleApplyInTheirOrder)
+{
+    struct Case
+    {
+        UIWidgetPtr widget;
+        const char* key;
+        bool baseApplied;
+    };
+    const Case cases[] = {{make<UIEffect>(Rect(0, 0, 32, 32)), "effect-id", false},
+                          {make<UIMissile>(Rect(0, 0, 32, 32)), "missile-id", false},
+                          {make<UISprite>(Rect(0, 0, 32, 32)), "sprite-id", true}};
+    for(const auto& [widget, key, baseApplied] : cases) {
+        widget->setStyleFromNode(style(fmt::format("  width: 50\n  {}: many\n", key)));
+        EXPECT_EQ(widget->getWidth(), baseApplied ? 50 : 32) << key;
+        widget->setStyleFromNode(style(fmt::format("  id: shown\n  width: 40\n  {}: 1\n", key)));
+        EXPECT_EQ(widget->getId() + " " + std::to_string(widget->getWidth()), "shown 40") << key;
+        EXPECT_EQ(lua(widget, "return w.getEffectId and w:getEffectId() or w.getMissileId and w:getMissileId()"
+                              " or w:getSpriteId()"),
+                  "1")
+            << key;
+    }
 }
 
 TEST_F(ThingWidgetTest, AShaderGivenBeforeTheThingReachesIt)
