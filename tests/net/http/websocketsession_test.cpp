@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -268,10 +269,14 @@ TEST(WebSocketSession, APausedSessionThatTimesOutStillEnds)
 // with an error at once, whatever size the header gives, and reads little of the stream.
 TEST(WebSocketSession, AFrameDeclaredPastTheBoundEndsTheSessionWhateverItsSize)
 {
+    TestTrust trust;
     const unsigned long long declared[] = {1ULL << 30, (1ULL << 63) - 1};
-    for(const unsigned long long bytes : declared) {
-        SCOPED_TRACE(bytes);
-        EchoServer server;
+    for(int run = 0; run < 2 * int(std::size(declared)); ++run) {
+        const bool secure = run >= int(std::size(declared));
+        const unsigned long long bytes = declared[run % std::size(declared)];
+        SCOPED_TRACE(fmt::format("{}{}", bytes, secure ? " over TLS" : ""));
+        const auto peer = secure ? std::make_unique<EchoServer>(trust.trusted) : std::make_unique<EchoServer>();
+        EchoServer& server = *peer;
         EventLog log;
         auto session = open(server.url(), log, {}, 10s);
         ASSERT_EQ(log.next(), "open");
@@ -290,17 +295,24 @@ TEST(WebSocketSession, AFrameDeclaredPastTheBoundEndsTheSessionWhateverItsSize)
 // frame it declared too large for any bound, ends within the exit's bound, reading little.
 TEST(WebSocketSession, AnExitCloseEndsWithinItsBoundWhateverThePeerSends)
 {
-    const std::string commands[] = {"silent", "flood:2000000000:65536", fmt::format("frame:{}", (1ULL << 63) - 1)};
-    for(const std::string& command : commands) {
-        SCOPED_TRACE(command);
-        EchoServer server;
+    TestTrust trust;
+    const std::string endlessFrame = fmt::format("frame:{}", (1ULL << 63) - 1);
+    // The last: the frame's header waits behind messages that a paused session has not read.
+    const std::vector<std::string> commands[] = {{"silent"}, {"flood:2000000000:65536"}, {endlessFrame}, {"flood:24:1048576", endlessFrame}};
+    for(int run = 0; run < 2 * int(std::size(commands)); ++run) {
+        const bool secure = run >= int(std::size(commands));
+        const std::vector<std::string>& sent = commands[run % std::size(commands)];
+        SCOPED_TRACE(sent.back() + (secure ? " over TLS" : ""));
+        const auto peer = secure ? std::make_unique<EchoServer>(trust.trusted) : std::make_unique<EchoServer>();
+        EchoServer& server = *peer;
         EventLog log;
         auto session = open(server.url(), log, {}, 10s);
         ASSERT_EQ(log.next(), "open");
         // Read nothing more before the close: what the peer gets out is what the close took in
         // and what the sockets hold.
         session->stopReading();
-        session->send(command);
+        for(const std::string& command : sent)
+            session->send(command);
         std::this_thread::sleep_for(200ms);
         const long long before = server.payloadSent();
         const auto start = std::chrono::steady_clock::now();
