@@ -12,9 +12,17 @@
 #include <vector>
 
 #include "net/http/support/echoserver.h"
+#include "support/residentmemory.h"
 #include "support/scriptedprogram.h"
 
 namespace {
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// A sanitizer slows the rest of the exit several times over: only the bytes tell there.
+constexpr bool ExitTimeShows = false;
+#else
+constexpr bool ExitTimeShows = true;
+#endif
 
 struct ExitCase
 {
@@ -78,11 +86,15 @@ for _, url in ipairs(urls) do table.insert(ids, g_http.ws(url, {})) end
             asked = std::max(asked, peer->lastMessageAt());
             sentBytes += peer->payloadSent();
         }
-        EXPECT_LT(ended - asked, std::chrono::seconds(6));
+        if(ExitTimeShows) {
+            EXPECT_LT(ended - asked, std::chrono::seconds(6));
+        }
         // A flooding peer writes on until the connection ends; what it got out is what the
         // program took in, or at most what the sockets buffer besides.
         EXPECT_LT(sentBytes, 256LL * 1024 * 1024 * exitCase.peers);
-        EXPECT_LT(run->peakResidentKilobytes, 1024L * 1024) << "peak resident size in kB";
+        if(residentmemory::ShowsHeldMemory) {
+            EXPECT_LT(run->peakResidentKilobytes, 1024L * 1024) << "peak resident size in kB";
+        }
     }
 }
 
