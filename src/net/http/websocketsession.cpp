@@ -282,17 +282,18 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
     // The close frame goes out as ever, but the peer's answer is awaited for ExitCloseTime at
     // most, whatever timeout the script gave, and what the peer sends before it is read at
     // ExitReadBytes a second: a flood is not drained, a silent peer not waited for.
+    // A session still connecting (or not yet started) gives up at once in close().
     void closeAtExit()
     {
         receiving = false;
-        if(ended)
-            return;
-        withStream([](auto& ws) { beast::get_lowest_layer(ws).rate_policy().read_limit(ExitReadBytes); });
-        exitTimer.expires_after(ExitCloseTime);
-        exitTimer.async_wait([self = shared_from_this()](beast::error_code error) {
-            if(!error)
-                self->dropConnection();
-        });
+        if(open) {
+            withStream([](auto& ws) { beast::get_lowest_layer(ws).rate_policy().read_limit(ExitReadBytes); });
+            exitTimer.expires_after(ExitCloseTime);
+            exitTimer.async_wait([self = shared_from_this()](beast::error_code error) {
+                if(!error)
+                    self->dropConnection();
+            });
+        }
         close();
     }
 
