@@ -34,7 +34,7 @@ struct ExitCase
 };
 
 // Closed one after another, each up to its timeout while reading what the peer sends, these held
-// the exit for 16, 30, 12 and 16 seconds, and the floods were read at a gigabyte and more each.
+// the exit for 16, 20, 10 and 16 seconds, and 4.5 and 7.3 GB of the floods were read.
 const ExitCase Cases[] = {
     {"eight silent peers", 8, 0, "silent", "silent"},
     {"three silent peers given 10 s", 3, 10, "silent", "silent"},
