@@ -7,6 +7,7 @@
 #include <string_view>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,7 +113,9 @@ ProcessResult ChildProcess::wait()
     }
 
     int status = 0;
-    waitpid(m_pid, &status, 0);
+    rusage usage{};
+    wait4(m_pid, &status, 0, &usage);
+    result.peakResidentKilobytes = usage.ru_maxrss;
     if(WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     else if(WIFSIGNALED(status))

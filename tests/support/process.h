@@ -12,6 +12,7 @@ struct ProcessResult
     int signal{0};      // the signal that ended it, if any
     std::string out;
     std::string err;
+    long peakResidentKilobytes{0}; // the most memory the program held resident at once
 };
 
 struct ProcessOptions

@@ -38,15 +38,17 @@ std::vector<std::string> ResourceManager::workDirCandidates(const std::string& c
 
 bool ResourceManager::discoverWorkDir(const std::string& existentFile, const std::string& compactName)
 {
+    // Mounted in front of everything but not listed among the search paths: a work-directory
+    // write lists it, at the front, once it has mounted it there again.
     for(const auto& candidate : workDirCandidates(compactName)) {
-        if(!addSearchPath(candidate, true))
+        if(!mount(candidate, true))
             continue;
         if(fileExists(existentFile)) {
             g_logger.debug(fmt::format("Found work dir at '{}'", candidate));
             setWorkDir(candidate);
             return true;
         }
-        removeSearchPath(candidate);
+        unmount(candidate);
     }
     return false;
 }

@@ -115,8 +115,12 @@ void Http::terminate()
     }
     for(const auto& request : requests)
         m_client->cancel(request);
-    // Each session joins its thread as it goes, here on the thread that terminates; then the
-    // events the dispatcher no longer took go, with the ended sessions they carry.
+    // Every close starts before the first thread is joined, so they run side by side and the
+    // exit waits for the longest of them, one bounded close, rather than for their sum. The
+    // threads are joined here on the thread that terminates; then the events the dispatcher no
+    // longer took go, with the ended sessions they carry.
+    for(const auto& session : sessions)
+        session->closeAtExit();
     sessions.clear();
     m_webSocketInbox.clear();
     m_client.reset();

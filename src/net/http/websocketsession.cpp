@@ -11,6 +11,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
@@ -26,8 +27,10 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-using PlainStream = websocket::stream<beast::tcp_stream>;
-using SecureStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+// The TCP layer can be slowed: at exit a close reads no more than it needs.
+using TcpStream = beast::basic_stream<tcp, net::any_io_executor, beast::simple_rate_policy>;
+using PlainStream = websocket::stream<TcpStream>;
+using SecureStream = websocket::stream<beast::ssl_stream<TcpStream>>;
 
 // "ws://" and "wss://" read as the HTTP schemes they upgrade.
 std::optional<UrlParts> parseWebSocketUrl(const std::string& url)
@@ -68,6 +71,8 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
     // While paused no read is pending: an idle timeout that closes the socket would leave the
     // context without work, and the thread would end before a resume could see the error.
     std::optional<net::executor_work_guard<net::io_context::executor_type>> pausedWork;
+    // Armed by closeAtExit: when it fires the connection is dropped, answered or not.
+    net::steady_timer exitTimer{io};
     std::thread thread;
 
     template<typename F>
@@ -86,6 +91,7 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
         ended = true;
         open = false;
         pausedWork.reset();
+        exitTimer.cancel();
         outgoing.clear();
         // A stream that failed keeps its idle timer armed, and with it the thread (which the owner
         // joins) for the whole timeout: the stream goes once the handler that ended it returns.
@@ -272,6 +278,34 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
                            [self = shared_from_this()](beast::error_code error) { self->fail(error ? error : websocket::error::closed); });
         });
     }
+
+    // The close frame goes out as ever, but the peer's answer is awaited for ExitCloseTime at
+    // most, whatever timeout the script gave, and what the peer sends before it is read at
+    // ExitReadBytes a second: a flood is not drained, a silent peer not waited for.
+    // A session still connecting (or not yet started) gives up at once in close().
+    void closeAtExit()
+    {
+        receiving = false;
+        if(open) {
+            withStream([](auto& ws) { beast::get_lowest_layer(ws).rate_policy().read_limit(ExitReadBytes); });
+            exitTimer.expires_after(ExitCloseTime);
+            exitTimer.async_wait([self = shared_from_this()](beast::error_code error) {
+                if(!error)
+                    self->dropConnection();
+            });
+        }
+        close();
+    }
+
+    // Everything under way ends with an error, and with it the session.
+    void dropConnection()
+    {
+        if(ended)
+            return;
+        closing = true;
+        resolver.cancel();
+        withStream([](auto& ws) { beast::get_lowest_layer(ws).close(); });
+    }
 };
 
 WebSocketSession::WebSocketSession(std::string url, std::chrono::milliseconds handshakeTimeout, std::map<std::string, std::string> headers,
@@ -323,6 +357,11 @@ void WebSocketSession::delivered(std::size_t messageSize)
 void WebSocketSession::stopReading()
 {
     net::post(m_impl->io, [impl = m_impl] { impl->receiving = false; });
+}
+
+void WebSocketSession::closeAtExit()
+{
+    net::post(m_impl->io, [impl = m_impl] { impl->closeAtExit(); });
 }
 
 void WebSocketSession::stop()

@@ -28,6 +28,10 @@ public:
     static constexpr std::size_t MessageCharge = 256;
     // Pings go out after this much silence.
     static constexpr std::chrono::seconds PingInterval{10};
+    // At exit a session's close waits this long at most for the peer's answer, and reads at most
+    // this much a second meanwhile; then the connection is dropped.
+    static constexpr std::chrono::milliseconds ExitCloseTime{1000};
+    static constexpr std::size_t ExitReadBytes = 64 * 1024;
 
     WebSocketSession(std::string url, std::chrono::milliseconds handshakeTimeout, std::map<std::string, std::string> headers,
                      Callbacks callbacks);
@@ -46,6 +50,9 @@ public:
     void stopReading();
     // Closes with 1000 "Normal closure"; onClose follows.
     void stop();
+    // The same close, bounded as at exit (ExitCloseTime, ExitReadBytes); it stops reading first.
+    // Every session's can run at once: only the release joins the thread.
+    void closeAtExit();
 
 private:
     struct Impl;

@@ -97,6 +97,26 @@ TEST_F(ProgramTest, WorkDirectoryBesideTheProgramIsFound)
     EXPECT_EQ(run({"-h"}).exitCode, 0);
 }
 
+// The work directory found at the start is searched first but not listed among the search paths
+// until a write into it mounts it again, at the front.
+TEST_F(ProgramTest, TheWorkDirectoryIsListedOnlyOnceAWriteIntoItMountedItAgain)
+{
+    dir.write("run/init.lua", R"(
+local function listed() return '[' .. table.concat(g_resources.getSearchPaths(), ';') .. ']' end
+g_logger.info('work directory ' .. g_resources.getWorkDir())
+g_logger.info('at start ' .. listed() .. ', init.lua found: ' .. tostring(g_resources.fileExists('/init.lua')))
+g_resources.writeFileContentsToWorkDir('written.txt', 'x')
+g_logger.info('after a write ' .. listed())
+g_app.onRun = function() g_app.exit() end
+)");
+    const auto result = run({});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string work = (dir / "run").string() + "/";
+    EXPECT_NE(result.out.find("work directory " + work), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("at start [], init.lua found: true"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("after a write [" + work + "]"), std::string::npos) << result.out;
+}
+
 TEST_F(ProgramTest, NewerCopyIsStartedWithTheArgumentsAndOldCopiesRemoved)
 {
     const auto marker = dir / "newer-ran";

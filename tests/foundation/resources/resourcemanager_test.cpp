@@ -529,6 +529,9 @@ TEST_F(ResourceManagerTest, UserDirectoryOverride)
     ASSERT_TRUE(resources.setupUserWriteDir("ignored", "org", "korvotest"));
     EXPECT_EQ(resources.getWriteDir(), fs::path(sub("custom/user")).generic_string());
     EXPECT_TRUE(fs::is_directory(root.path() / "custom/user"));
+    // A run kept to a directory of its own names no per-user directory of the desktop, and so
+    // creates none.
+    EXPECT_EQ(resources.getUserDir(), "");
 
     root.write("blocker", "a file");
     resources.setUserDirOverride(sub("blocker/user"));

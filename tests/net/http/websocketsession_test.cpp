@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -53,9 +54,10 @@ private:
     std::deque<std::string> m_events;
 };
 
-std::unique_ptr<WebSocketSession> open(const std::string& url, EventLog& log, std::map<std::string, std::string> headers = {})
+std::unique_ptr<WebSocketSession> open(const std::string& url, EventLog& log, std::map<std::string, std::string> headers = {},
+                                       std::chrono::milliseconds timeout = 2s)
 {
-    auto session = std::make_unique<WebSocketSession>(url, 2s, std::move(headers), log.callbacks());
+    auto session = std::make_unique<WebSocketSession>(url, timeout, std::move(headers), log.callbacks());
     session->start();
     return session;
 }
@@ -262,3 +264,61 @@ TEST(WebSocketSession, APausedSessionThatTimesOutStillEnds)
 }
 
 } // namespace
+
+// A peer that declares a frame past the message bound and streams its payload: the session ends
+// with an error at once, whatever size the header gives, and reads little of the stream.
+TEST(WebSocketSession, AFrameDeclaredPastTheBoundEndsTheSessionWhateverItsSize)
+{
+    TestTrust trust;
+    const unsigned long long declared[] = {1ULL << 30, (1ULL << 63) - 1};
+    for(int run = 0; run < 2 * int(std::size(declared)); ++run) {
+        const bool secure = run >= int(std::size(declared));
+        const unsigned long long bytes = declared[run % std::size(declared)];
+        SCOPED_TRACE(fmt::format("{}{}", bytes, secure ? " over TLS" : ""));
+        const auto peer = secure ? std::make_unique<EchoServer>(trust.trusted) : std::make_unique<EchoServer>();
+        EchoServer& server = *peer;
+        EventLog log;
+        auto session = open(server.url(), log, {}, 10s);
+        ASSERT_EQ(log.next(), "open");
+        session->send(fmt::format("frame:{}", bytes));
+        const auto start = std::chrono::steady_clock::now();
+        const std::string event = log.next(30s);
+        EXPECT_TRUE(event.starts_with("error:")) << event;
+        session.reset();
+        // Well inside the ten seconds the session was given for a close.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        EXPECT_LT(server.payloadSent(), 64LL * 1024 * 1024);
+    }
+}
+
+// The exit's close of a session given ten seconds, to a peer that answers nothing or streams a
+// frame it declared too large for any bound, ends within the exit's bound, reading little.
+TEST(WebSocketSession, AnExitCloseEndsWithinItsBoundWhateverThePeerSends)
+{
+    TestTrust trust;
+    const std::string endlessFrame = fmt::format("frame:{}", (1ULL << 63) - 1);
+    // The last: the frame's header waits behind messages that a paused session has not read.
+    const std::vector<std::string> commands[] = {{"silent"}, {"flood:2000000000:65536"}, {endlessFrame}, {"flood:24:1048576", endlessFrame}};
+    for(int run = 0; run < 2 * int(std::size(commands)); ++run) {
+        const bool secure = run >= int(std::size(commands));
+        const std::vector<std::string>& sent = commands[run % std::size(commands)];
+        SCOPED_TRACE(sent.back() + (secure ? " over TLS" : ""));
+        const auto peer = secure ? std::make_unique<EchoServer>(trust.trusted) : std::make_unique<EchoServer>();
+        EchoServer& server = *peer;
+        EventLog log;
+        auto session = open(server.url(), log, {}, 10s);
+        ASSERT_EQ(log.next(), "open");
+        // Read nothing more before the close: what the peer gets out is what the close took in
+        // and what the sockets hold.
+        session->stopReading();
+        for(const std::string& command : sent)
+            session->send(command);
+        std::this_thread::sleep_for(200ms);
+        const long long before = server.payloadSent();
+        const auto start = std::chrono::steady_clock::now();
+        session->closeAtExit();
+        session.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, WebSocketSession::ExitCloseTime * 5);
+        EXPECT_LT(server.payloadSent() - before, 32LL * 1024 * 1024);
+    }
+}

@@ -28,6 +28,8 @@ struct EchoServer::Impl
     std::string userAgent;
     std::atomic<int> sessions{0};
     std::atomic<int> floodSent{0};
+    std::atomic<long long> payloadSent{0};
+    std::chrono::steady_clock::time_point lastMessageAt;
     std::atomic<int> endedSessions{0};
     std::atomic<bool> stopping{false};
 
@@ -35,6 +37,23 @@ struct EchoServer::Impl
     {
         std::lock_guard lock(mutex);
         userAgent = std::string(request[beast::http::field::user_agent]);
+    }
+
+    // A server's frames are unmasked: the header is the opcode byte, 127 and the length in 8 bytes.
+    template<typename Layer>
+    void sendEndlessFrame(Layer& layer, unsigned long long declared)
+    {
+        std::string header{char(0x81), char(127)};
+        for(int shift = 56; shift >= 0; shift -= 8)
+            header.push_back(static_cast<char>((declared >> shift) & 0xFF));
+        beast::error_code error;
+        net::write(layer, net::buffer(header), error);
+        const std::string payload(64 * 1024, 'f');
+        while(!error && !stopping) {
+            net::write(layer, net::buffer(payload), error);
+            if(!error)
+                payloadSent += static_cast<long long>(payload.size());
+        }
     }
 
     template<typename Stream>
@@ -54,6 +73,21 @@ struct EchoServer::Impl
             if(error)
                 return;
             const std::string text = beast::buffers_to_string(message.data());
+            {
+                std::lock_guard lock(mutex);
+                lastMessageAt = std::chrono::steady_clock::now();
+            }
+            if(text == "silent") {
+                ws.text(true);
+                ws.write(net::buffer(text), error);
+                while(!stopping)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return;
+            }
+            if(unsigned long long declared = 0; std::sscanf(text.c_str(), "frame:%llu", &declared) == 1) {
+                sendEndlessFrame(ws.next_layer(), declared);
+                return;
+            }
             if(text == "drop") {
                 // Gone without a close frame, as a peer that crashed or lost its network.
                 beast::get_lowest_layer(ws).close();
@@ -69,7 +103,7 @@ struct EchoServer::Impl
             ws.text(true);
             if(int count = 0, bytes = 0; std::sscanf(text.c_str(), "flood:%d:%d", &count, &bytes) == 2) {
                 const std::string message(static_cast<std::size_t>(bytes), 'f');
-                for(int i = 0; i < count && !error; ++i, ++floodSent)
+                for(int i = 0; i < count && !error; ++i, ++floodSent, payloadSent += bytes)
                     ws.write(net::buffer(message), error);
                 ws.write(net::buffer(std::string("flooded")), error);
                 continue;
@@ -141,6 +175,17 @@ int EchoServer::endedSessions() const
 int EchoServer::floodSent() const
 {
     return m_impl->floodSent.load();
+}
+
+long long EchoServer::payloadSent() const
+{
+    return m_impl->payloadSent.load();
+}
+
+std::chrono::steady_clock::time_point EchoServer::lastMessageAt() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->lastMessageAt;
 }
 
 int EchoServer::sessions() const

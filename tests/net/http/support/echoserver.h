@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -10,7 +11,10 @@
 // every text message. "close" makes it close the session with code 4000, as a peer may; "drop"
 // makes it close the connection without a close frame; "big"
 // makes it send a message larger than a session accepts; "flood:<count>:<bytes>" makes it send
-// that many messages of that size, then "flooded". It remembers the last User-Agent.
+// that many messages of that size, then "flooded"; "frame:<bytes>" makes it send the header of
+// one text frame declaring that many bytes and then stream its payload until the connection ends;
+// "silent" is echoed, and then the server reads and sends nothing more, keeping the connection until the server goes.
+// It remembers the last User-Agent.
 class EchoServer
 {
 public:
@@ -27,6 +31,10 @@ public:
     int endedSessions() const;
     // Messages sent by floods so far, over all sessions.
     int floodSent() const;
+    // Payload bytes written by floods and frames so far, over all sessions.
+    long long payloadSent() const;
+    // When the last message from a client arrived.
+    std::chrono::steady_clock::time_point lastMessageAt() const;
 
 private:
     struct Impl;
