@@ -276,9 +276,11 @@ void Creature::drawOutfit(const Rect& destRect, uint8_t size, bool center, uint8
 
     Rect target = size != 0 ? Rect(destRect.topLeft(), Size(size, size)) : destRect;
     if(f > 2) {
-        const Point c = target.center();
+        // grown evenly on both sides: the middle of an even-sized rectangle lies between pixels
         const Size widened(target.width() * f / 2, target.height() * f / 2);
-        target = Rect(c - Point(widened.width() / 2, widened.height() / 2), widened);
+        target = Rect(target.topLeft() - Point((widened.width() - target.width()) / 2,
+                                               (widened.height() - target.height()) / 2),
+                      widened);
     }
     pool->releaseFrameBuffer(target);
 }
