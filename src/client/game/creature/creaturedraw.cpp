@@ -72,8 +72,9 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* /*lightView*/
     if(thingScale != 1.0f) {
         const float newScale = scale - 1 + thingScale;
         pool->setScaleFactor(newScale);
-        const int half = int((S + displacement.x) * 0.5);
-        at -= Point(int(half * (newScale - scale)), int(half * (newScale - scale)));
+        // each axis grows about its own middle: the displacement differs between them
+        const float growth = newScale - scale;
+        at -= Point(int(int((S + displacement.x) * 0.5) * growth), int(int((S + displacement.y) * 0.5) * growth));
     }
     const DrawOrder order = pool->getDrawOrder();
     if(hasAttachedEffects() && pool->getType() == DrawPoolType::MAP) {
