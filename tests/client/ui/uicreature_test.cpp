@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "client/ui/uicreature.h"
 #include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/dispatch/threadpool.h"
+#include "graphics/app/graphicalapplication.h"
 #include "foundation/zrml/zrmldocument.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/support/recordingpool.h"
@@ -140,6 +144,17 @@ protected:
             }
         return n;
     }
+    // The two by two outfit shown whole in a 64 x 64 widget at (72, 4): its bottom right tile
+    // (the first sprite) at the bottom right.
+    static void expectQuarters(const Image& picture)
+    {
+        const std::pair<Color, Rect> quarters[] = {{Color(30, 200, 200), Rect(72, 4, 32, 32)},
+                                                   {Color(200, 200, 30), Rect(104, 4, 32, 32)},
+                                                   {Color(30, 30, 200), Rect(72, 36, 32, 32)},
+                                                   {Color(30, 200, 30), Rect(104, 36, 32, 32)}};
+        for(const auto& [color, rect] : quarters)
+            EXPECT_EQ(count(picture, color, rect), 32 * 32) << rect.x1 << "," << rect.y1;
+    }
 };
 
 } // namespace
@@ -195,11 +210,28 @@ TEST_F(UICreatureGoldenTest, OutfitsAreFittedIntoThePaddingRectangle)
     EXPECT_EQ(count(picture, red), reds) << "nothing red elsewhere";
     EXPECT_EQ(count(picture, Color(90, 90, 90)), 0) << "only the South pattern";
     EXPECT_EQ(count(picture, Color(60, 60, 60)), 64 * 64 - 32 * 32) << "the background around the outfit";
-    const std::pair<Color, Rect> quarters[] = {{Color(30, 200, 200), Rect(72, 4, 32, 32)},
-                                               {Color(200, 200, 30), Rect(104, 4, 32, 32)},
-                                               {Color(30, 30, 200), Rect(72, 36, 32, 32)},
-                                               {Color(30, 200, 30), Rect(104, 36, 32, 32)}};
-    for(const auto& [color, rect] : quarters)
-        EXPECT_EQ(count(picture, color, rect), 32 * 32) << rect.x1 << "," << rect.y1;
+    expectQuarters(picture);
     EXPECT_TRUE(golden::matches(picture, "tests/client/ui/golden/creatures.png", 2));
+}
+
+// An outfit whose textures a worker builds is fitted by the size it has once built: the first
+// frame, before the build, does not fix it at one sprite.
+TEST_F(UICreatureGoldenTest, AnOutfitBuiltOnAWorkerIsFittedByItsBuiltSize)
+{
+    auto previousPool = std::move(g_threadPool);
+    g_threadPool = std::make_unique<ThreadPool>(1);
+    std::promise<void> release;
+    g_threadPool->detach([gate = release.get_future().share()] { gate.wait(); });
+    g_app.setLoadingAsyncTexture(true);
+    shown(Rect(72, 4, 64, 64), 2);
+    show(m_widgets);
+    EXPECT_EQ(count(screen(), Color(30, 200, 200)), 0) << "still queued on the worker";
+    release.set_value();
+    g_threadPool->wait();
+    g_app.setLoadingAsyncTexture(false);
+    g_threadPool = std::move(previousPool);
+
+    show(m_widgets);
+    const Image picture = screen();
+    expectQuarters(picture);
 }
