@@ -6,7 +6,7 @@
 #include "client/schemas/appearances.pb.h"
 #include "client/things/appearancecontext.h"
 #include "client/things/spriteappearances.h"
-#include "client/things/spritemanager.h"
+#include "client/things/thingrules.h"
 #include "client/things/thingtypemanager.h"
 #include "foundation/text/exception.h"
 #include "foundation/log/logger.h"
@@ -152,7 +152,8 @@ bool ThingTypeManager::loadAppearances(const std::string& dir, const AssetVersio
         // Types are sized by the sheets of this catalogue, which replace the current ones only
         // when everything has been read.
         const SheetFinder sheets(assets.sheets);
-        const AppearanceContext context{version, g_sprites.getOptions().spriteSize,
+        // the configuration's sprite size now: the sprite file's options date from its last load
+        const AppearanceContext context{version, thingRules().spriteSize,
                                         [&sheets](uint32_t id) { return sheets.find(id); }};
         CategoryLists lists;
         lists[ThingCategoryItem] = readAppearanceList(appearances.object(), ThingCategoryItem, context, m_nullThingType);

@@ -72,22 +72,19 @@ bool SpriteAppearances::loadSpriteSheet(const SpriteSheetPtr& sheet)
         return state == SpriteSheet::Loaded;
 
     const std::string path = getPath() + sheet->file;
-    // Every failure is permanent for this set of sheets: the file will not change under us, so
-    // the sheet is marked failed and reported once instead of being retried every frame.
-    const auto fail = [&](std::string_view reason) {
-        g_logger.errorFormatted("Failed to load single sprite sheet '{}': {}", sheet->file, reason);
-        sheet->state.store(SpriteSheet::Failed, std::memory_order_release);
-        return false;
-    };
+    // No line for a missing file, and the sheet stays Loading: its sprites are busy from now on.
     if(!g_resources.fileExists(path))
-        return fail("file not found");
+        return false;
     try {
         const std::string bytes = g_resources.readFileContents(path);
         auto data = std::make_unique<uint8_t[]>(SpriteSheet::DataSize);
         decodeSpriteSheet(bytes, data.get());
         sheet->data = std::move(data);
     } catch(const std::exception& e) {
-        return fail(e.what());
+        if(!sheet->failureReported.exchange(true))
+            g_logger.errorFormatted("Failed to load single sprite sheet '{}': {}", sheet->file, e.what());
+        sheet->state.store(SpriteSheet::NotLoaded, std::memory_order_release);
+        return false;
     }
     sheet->state.store(SpriteSheet::Loaded, std::memory_order_release);
     return true;
@@ -104,8 +101,9 @@ ImagePtr SpriteAppearances::getSpriteImage(int id, bool& busy)
         const int index = id - sheet->firstId;
         const int count = sheet->getSpritesPerSheet();
         if(index < 0 || index >= count) {
-            g_logger.errorFormatted("Sprite id {} is out of bounds for sheet {} (offset {}, max {})", id, sheet->file,
-                                    index, count);
+            if(!sheet->boundsReported.exchange(true))
+                g_logger.errorFormatted("Sprite id {} is out of bounds for sheet {} (offset {}, max {})", id, sheet->file,
+                                        index, count);
             return nullptr;
         }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "client/things/spriteappearances.h"
+#include "client/things/thingrules.h"
 #include "foundation/text/exception.h"
 #include "foundation/resources/filestream.h"
 #include "foundation/log/logger.h"
@@ -36,7 +37,6 @@ void SpriteManager::setOptions(const Options& options)
     m_options = options;
     m_spriteSize = options.spriteSize;
     m_alphaSprites = options.version.has(Krv::GameSpriteAlpha);
-    m_useSheets = options.version.usesSpriteSheets();
 }
 
 uint32_t SpriteManager::getSprSignature() const
@@ -192,7 +192,8 @@ const SpriteManager::FileHandlePtr* SpriteManager::pickHandle(const FileState& s
 
 ImagePtr SpriteManager::getSpriteImage(uint32_t id, bool& busy) const
 {
-    if(m_useSheets)
+    // the versions in force now, not those of the last loadSpr: an asset set of sheets needs none
+    if(thingRules().version.usesSpriteSheets())
         return g_spriteAppearances.getSpriteImage(static_cast<int>(id), busy);
 
     const FileStatePtr state = m_state.load();

@@ -14,8 +14,8 @@
 class FileStream;
 
 // Gives the image of one sprite id, read from the sprite file ("spr": an address table and
-// run-length coded pixels) or a CWM file ("cwm": PNG images keyed by sprite id), or, for
-// protocols that keep sprites in sheets, from g_spriteAppearances. Reads are safe from the worker
+// run-length coded pixels) or a CWM file ("cwm": PNG images keyed by sprite id), or, while the
+// game's versions keep sprites in sheets (thingRules()), from g_spriteAppearances. Reads are safe from the worker
 // pool: each read holds the file state it started with, so unload or a new load never pulls a
 // stream from under a worker.
 class SpriteManager
@@ -93,7 +93,6 @@ private:
     Options m_options;
     std::atomic<uint8_t> m_spriteSize{32};
     std::atomic<bool> m_alphaSprites{false};
-    std::atomic<bool> m_useSheets{false};
 
     std::string m_fileName;
     bool m_cwm{false};

@@ -19,8 +19,7 @@ struct SpriteSheet
     {
         NotLoaded = 0,
         Loading = 1,
-        Loaded = 2,
-        Failed = 3 // the file is missing or does not decode; logged once, never retried
+        Loaded = 2 // a missing file leaves the sheet Loading: its sprites answer busy from then on
     };
 
     SpriteSheet(int firstId, int lastId, int spriteLayout, std::string file)
@@ -37,6 +36,10 @@ struct SpriteSheet
     int lastId;
     int spriteLayout;
     std::atomic<int32_t> state{NotLoaded};
+    // A sheet that does not decode is tried again at each request, but reported only the first
+    // time (the same for sprite ids past its end): the draws ask for it every frame.
+    std::atomic<bool> failureReported{false};
+    std::atomic<bool> boundsReported{false};
     std::unique_ptr<uint8_t[]> data; // RGBA, rows from the top; set before state becomes Loaded
     std::string file;
 };

@@ -140,7 +140,8 @@ public:
     // stack at every change.
     bool canDrawAs(const ThingType* ownType, const Color& color = Color::white) const
     {
-        return ownType && m_drawable && getId() > 0 && color.aF() > 0.003f && ownType->getOpacity() > 0.003f;
+        // the client id, not getId: a creature's own id is 0 in an outfit preview
+        return ownType && m_drawable && m_clientId > 0 && color.aF() > 0.003f && ownType->getOpacity() > 0.003f;
     }
 
     uint8_t getPatternX() const { return m_patternX; }

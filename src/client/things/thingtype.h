@@ -277,6 +277,7 @@ private:
     std::vector<uint32_t> m_sprites;
     std::vector<TextureSlot> m_textureData; // one per animation phase, sized by the reader
     std::atomic<uint8_t> m_loading{0};      // 1 while one thread builds textures of this type
+    std::atomic<bool> m_fetchFailureReported{false}; // a missing sprite of it was logged
     std::atomic<int64_t> m_lastUse{0};      // g_clock milliseconds of the last texture request
     std::atomic<uint8_t> m_exactHeight{0}; // cached by the first recorder that asks
     TexturePtr m_hdTexture;

@@ -89,8 +89,7 @@ void UICreature::drawSelf(DrawPoolType drawPane)
                 widget->syncCreature();
         });
     }
-    // The outfit itself is drawn by the creature once creatures draw their outfits into a
-    // rectangle (size, centring and frame tiles); until then the widget shows its own layers.
+    m_creature->drawOutfit(getPaddingRect(), m_creatureSize, m_center, m_frameTiles);
 }
 
 void UICreature::parseCustomStyle(const ZRMLNodePtr& styleNode)

@@ -271,3 +271,32 @@ TEST_F(CreatureDrawTest, PaperdollsDrawOnTheirSideOfTheOutfitWithTheirColoursAnd
 }
 
 } // namespace
+
+// A creature at 150 % grows about the middle of its tile: the pool draws it at 1.5 and its point
+// moves back on each axis by int(int((32 + that axis's displacement) / 2) x 0.5); the type then
+// draws its sprite displaced by int(-displacement x 1.5) from there, 48 pixels a side.
+TEST_F(CreatureDrawTest, AScaledCreatureGrowsAboutItsMiddleOnEachAxis)
+{
+    const Color orange(250, 120, 0);
+    const Point tile(20 + 2 * 32, 2 + 32); // the centre tile's corner on the screen
+    const struct
+    {
+        uint16_t lookType;
+        Point displacement;
+    } cases[] = {{5, {2, 10}}, {6, {10, 2}}};
+    view->setDrawHealthBars(false);
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.lookType);
+        auto creature = place<Monster>(100, plainOutfit(c.lookType));
+        creature->setScaleFactor(1.5f, 0);
+        const Image shown = drawFrame();
+        const Point back(int(((32 + c.displacement.x) / 2) * 0.5), int(((32 + c.displacement.y) / 2) * 0.5));
+        const Point corner = tile - back - Point(int(c.displacement.x * 1.5), int(c.displacement.y * 1.5));
+        EXPECT_EQ(count(shown, orange), 48 * 48);
+        EXPECT_EQ(pixelAt(shown, corner), orange) << corner.x << "," << corner.y;
+        EXPECT_EQ(pixelAt(shown, corner + Point(47, 47)), orange);
+        EXPECT_NE(pixelAt(shown, corner - Point(1, 1)), orange);
+        EXPECT_NE(pixelAt(shown, corner + Point(48, 48)), orange);
+        g_map.removeThing(creature);
+    }
+}

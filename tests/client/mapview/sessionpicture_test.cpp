@@ -314,6 +314,36 @@ TEST_F(SessionPictureTest, TheGameMapPanelsScreenshotShowsTheSession)
     g_ui.terminate();
 }
 
+// A monster at full health two tiles east of the player, on the player's row: its information
+// point is its tile's left (128 in the 5 x 3 view of 32-pixel tiles) + 16 = 144, so its bar's
+// background spans int(144 - 15.5) = 128 to 158 and its fill, at 100 %, 129 to 128 + 29 = 157;
+// the player's bar lies on the same rows, 64 pixels to the left.
+TEST_F(SessionPictureTest, AFullBarBesideThePlayerOnItsRowIsDrawnWhole)
+{
+    constexpr uint32_t GuardId = 0x40000001;
+    deliver(messages::tileAddThing(102, 100, 7, messages::newCreature(0, GuardId, 1, "Guard", 100, North, 1)));
+    ASSERT_TRUE(g_map.getCreatureById(GuardId));
+    const Image shown = drawFrame(Size(5, 3), false);
+    const Color full(0, 188, 0);
+    int rows = 0;
+    for(int y = 0; y < shown.getHeight(); ++y) {
+        const Image row = rowOf(shown, y);
+        if(count(row, full) != 2 * 29)
+            continue;
+        ++rows;
+        EXPECT_EQ(firstOf(row, full), 65) << "the player's fill, from its bar's left + 1";
+        const uint8_t* start = row.getPixel(129, 0);
+        const uint8_t* end = row.getPixel(157, 0);
+        EXPECT_EQ(Color(start[0], start[1], start[2]), full) << y;
+        EXPECT_EQ(Color(end[0], end[1], end[2]), full) << y;
+        const uint8_t* before = row.getPixel(128, 0);
+        const uint8_t* after = row.getPixel(158, 0);
+        EXPECT_EQ(Color(before[0], before[1], before[2]), Color::black) << y;
+        EXPECT_EQ(Color(after[0], after[1], after[2]), Color::black) << y;
+    }
+    EXPECT_EQ(rows, 2) << "the two inner rows of both bars";
+}
+
 // Each frame puts a widget attached to a creature over it: on its tile's centre, 2 pixels above
 // the tile, and along the step while it walks.
 TEST_F(SessionPictureTest, AWidgetAttachedToAWalkingCreatureGoesWithIt)

@@ -170,8 +170,10 @@ TEST_F(SpriteAppearancesTest, OneThreadDecodesWhileOthersAreBusy)
     EXPECT_TRUE(sprite(3));
 }
 
-// A sheet that cannot be used is reported once and then answers "no image", never "busy".
-TEST_F(SpriteAppearancesTest, FailedSheetsAreMarkedAndLoggedOnce)
+// A sheet that does not decode goes back to unloaded and is tried again at the next request;
+// it is reported once however often it is asked for (the draws ask every frame), and a file
+// mended meanwhile loads. A missing file is no error: the sheet stays loading, its sprites busy.
+TEST_F(SpriteAppearancesTest, FailedSheetsAreTriedAgainAndReportedOnce)
 {
     const std::string good = writeSheetFile(pixels);
     const std::string bitmap = writeSheetBitmap(pixels);
@@ -204,20 +206,28 @@ TEST_F(SpriteAppearancesTest, FailedSheetsAreMarkedAndLoggedOnce)
         write("assets/" + file, c.bytes);
         const auto sheet = addSheet(first, first + 143, 0, file);
         const std::size_t before = errors().size();
-        EXPECT_FALSE(sprite(first));
-        EXPECT_FALSE(sprite(first + 1));
-        EXPECT_EQ(sheet->state.load(), SpriteSheet::Failed);
+        for(int request = 0; request < 3; ++request) {
+            EXPECT_FALSE(sprite(first + request));
+            EXPECT_EQ(sheet->state.load(), SpriteSheet::NotLoaded);
+        }
         const auto lines = errors();
         ASSERT_EQ(lines.size(), before + 1);
         EXPECT_EQ(lines.back(), "Failed to load single sprite sheet '" + file + "': " + c.reason);
+        write("assets/" + file, good);
+        const ImagePtr mended = sprite(first + 1);
+        ASSERT_TRUE(mended);
+        EXPECT_EQ(mended->getPixels(), area(32, 0, {32, 32}));
+        EXPECT_EQ(sheet->state.load(), SpriteSheet::Loaded);
         first += 144;
     }
 
+    const std::size_t before = errors().size();
     const auto missing = addSheet(first, first + 143, 0, "missing.lzma");
-    EXPECT_FALSE(sprite(first));
-    EXPECT_FALSE(sprite(first));
-    EXPECT_EQ(errors().back(), "Failed to load single sprite sheet 'missing.lzma': file not found");
-    EXPECT_EQ(missing->state.load(), SpriteSheet::Failed);
+    EXPECT_FALSE(sprite(first, true));
+    EXPECT_EQ(missing->state.load(), SpriteSheet::Loading);
+    EXPECT_FALSE(sprite(first, true)) << "busy from then on";
+    EXPECT_FALSE(sprite(first + 1, true));
+    EXPECT_EQ(errors().size(), before) << "a missing file logs nothing";
 }
 
 // The file's dictionary size is not trusted: a huge one decodes with the capped dictionary.

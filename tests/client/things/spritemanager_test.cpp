@@ -7,6 +7,7 @@
 #include "client/client.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
+#include "client/things/thingrules.h"
 #include "graphics/app/graphicalapplication.h"
 #include "graphics/image/image.h"
 #include "support/assettestenv.h"
@@ -277,15 +278,16 @@ TEST_F(SpriteManagerTest, NewerProtocolsReadSpriteSheets)
     g_spriteAppearances.setPath("/sheets/");
     g_spriteAppearances.addSpriteSheet(std::make_shared<SpriteSheet>(1, 144, 0, "a.bmp.lzma"));
 
-    SpriteManager::Options options;
-    options.version.protocolVersion = 1281;
-    g_sprites.setOptions(options);
+    // the game's versions as they are when a sprite is asked for; the options of the sprite
+    // file's load do not choose
+    const ThingRules saved = thingRules();
+    thingRules().version.protocolVersion = 1281;
     const ImagePtr image = sprite(2);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getPixel(0, 0)[0], 32); // column 1 of the sheet
 
-    options.version.features.enableFeature(GameSpritesFromFile);
-    g_sprites.setOptions(options);
+    thingRules().version.features.enableFeature(GameSpritesFromFile);
     EXPECT_FALSE(sprite(2)); // no sprite file loaded
+    thingRules() = saved;
     g_spriteAppearances.unload();
 }

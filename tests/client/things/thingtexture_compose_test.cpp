@@ -99,17 +99,21 @@ TEST_F(ThingTextureComposeTest, LayeredCreatureGetsFourOutfitMasksPerFrame)
     EXPECT_EQ(empty.offset, Point(63, 63));
 }
 
-TEST_F(ThingTextureComposeTest, BusySpriteAbandonsThePhaseQuietlyAndAMissingSheetSpriteIsLogged)
+// The composer itself logs nothing: the type's build reports a missing sprite (once, see the
+// item widget's tests).
+TEST_F(ThingTextureComposeTest, BusySpriteAbandonsThePhaseQuietlyAndAMissingSheetSpriteIsNamed)
 {
     load({{{thing(group(1, 1, {1}, 2))}}}, {patterned(1)});
     const ThingTextureComposer busy({S, false, [](uint32_t, bool& isBusy) { isBusy = true; return ImagePtr(); }});
-    EXPECT_FALSE(busy.compose(type(100), 0).image);
-    EXPECT_TRUE(errors().empty());
+    const auto waiting = busy.compose(type(100), 0);
+    EXPECT_FALSE(waiting.image);
+    EXPECT_EQ(waiting.failure, "") << "busy is no failure";
 
     const ThingTextureComposer missing({S, true, [](uint32_t, bool&) { return ImagePtr(); }});
-    EXPECT_FALSE(missing.compose(type(100), 0).image);
-    ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0], "Failed to fetch sprite id 1 for thing  (100, item), layer 0, pattern 0x0x0, frame 0");
+    const auto abandoned = missing.compose(type(100), 0);
+    EXPECT_FALSE(abandoned.image);
+    EXPECT_EQ(abandoned.failure, "Failed to fetch sprite id 1 for thing  (100, item), layer 0, pattern 0x0x0, frame 0");
+    EXPECT_TRUE(errors().empty());
 
     // without sheets a missing tile is left transparent
     const ThingTextureComposer gaps({S, false, [](uint32_t, bool&) { return ImagePtr(); }});

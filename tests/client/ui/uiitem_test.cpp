@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "client/game/gameconfig.h"
+#include "client/things/spriteappearances.h"
+#include "client/things/support/appearancewriter.h"
+#include "client/things/support/sheetwriter.h"
 #include "client/ui/uiitem.h"
 #include "foundation/zrml/zrmldocument.h"
 #include "support/goldenimage.h"
@@ -158,4 +162,66 @@ TEST_F(UIItemGoldenTest, ItemsDrawScaledWithTheirTexts)
     show(m_widgets);
     // nearest sampling at the sprites' size is exact; room for the rasteriser's blending
     EXPECT_TRUE(golden::matches(screen(), "tests/client/ui/golden/items.png", 2));
+}
+
+namespace {
+
+// Red for the sheet's every sprite.
+std::array<uint8_t, 4> red(int, int) { return {220, 20, 20, 255}; }
+
+int countColour(const Image& image, uint8_t r, uint8_t g, uint8_t b)
+{
+    int n = 0;
+    for(std::size_t i = 0; i + 4 <= image.getPixels().size(); i += 4) {
+        const uint8_t* p = image.getPixels().data() + i;
+        n += p[0] == r && p[1] == g && p[2] == b;
+    }
+    return n;
+}
+
+} // namespace
+
+// A script that sets the versions of an asset set of sheets and loads its appearances draws from
+// the sheets, with or without a sprite file loaded before (the fixture's, of version 1100). A
+// sheet whose file is missing draws nothing and says nothing; a sprite no sheet holds is reported
+// once, however many frames ask for it.
+TEST_F(UIItemGoldenTest, AnAssetSetOfSheetsDrawsWithoutASpriteFileOfItsOwn)
+{
+    assetgen::CatalogueWriter catalogue;
+    catalogue.entry("appearances", "appearances.dat").sprite("red.lzma", 0, 1, 144).sprite("gone.lzma", 0, 145, 288);
+    assetgen::pba::Appearances appearances;
+    assetgen::addAppearance(*appearances.mutable_object(), 100, 1);
+    assetgen::addAppearance(*appearances.mutable_object(), 101, 150);
+    assetgen::addAppearance(*appearances.mutable_object(), 102, 400);
+    write("assets/catalog-content.json", catalogue.text());
+    write("assets/appearances.dat", appearances.SerializeAsString());
+    write("assets/red.lzma", assetgen::writeSheetFile(assetgen::makeSheet(red)));
+
+    const uint16_t lastSupported = g_gameConfig.getLastSupportedVersion();
+    g_gameConfig.setLastSupportedVersion(1300);
+    EXPECT_EQ(evalLua<std::string>("g_game.setClientVersion(1300) g_game.setProtocolVersion(1300) "
+                                   "return tostring(g_things.loadAppearances('/assets/'))"),
+              "true");
+    const auto sheet = make<UIItem>(Rect(4, 4, 64, 64));
+    sheet->setItemId(100);
+    const auto gone = make<UIItem>(Rect(80, 4, 32, 32));
+    gone->setItemId(101);
+    const auto unknown = make<UIItem>(Rect(120, 4, 32, 32));
+    unknown->setItemId(102);
+    for(int frame = 0; frame < 30; ++frame)
+        show(m_widgets);
+    const Image shown = screen();
+    EXPECT_EQ(countColour(shown, 220, 20, 20), 64 * 64) << "the 32 x 32 sprite filling its widget";
+
+    int fetches = 0;
+    for(const std::string& line : errors()) {
+        EXPECT_EQ(line.find("sprite sheet"), std::string::npos) << line;
+        fetches += line.starts_with("Failed to fetch sprite id 400 for thing ");
+    }
+    EXPECT_EQ(fetches, 1);
+    EXPECT_EQ(errors().size(), 1u);
+
+    evalLua<std::string>("g_game.setProtocolVersion(0) g_game.setClientVersion(0) return ''");
+    g_gameConfig.setLastSupportedVersion(lastSupported);
+    g_spriteAppearances.unload();
 }

@@ -299,8 +299,11 @@ int Creature::getExactSize(int, int, int, int, int)
     } else {
         size = m_thingType->getExactSize();
     }
-    m_exactSize = std::max<int>(size, g_gameConfig.getSpriteSize());
-    return m_exactSize;
+    // a type still built on a worker has no size yet: kept only once known, else a preview
+    // stays fitted to one sprite until the outfit changes
+    if(size > 0)
+        m_exactSize = std::max<int>(size, g_gameConfig.getSpriteSize());
+    return std::max<int>(size, g_gameConfig.getSpriteSize());
 }
 
 Light Creature::getLight() const

@@ -72,8 +72,9 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* /*lightView*/
     if(thingScale != 1.0f) {
         const float newScale = scale - 1 + thingScale;
         pool->setScaleFactor(newScale);
-        const int half = int((S + displacement.x) * 0.5);
-        at -= Point(int(half * (newScale - scale)), int(half * (newScale - scale)));
+        // each axis grows about its own middle: the displacement differs between them
+        const float growth = newScale - scale;
+        at -= Point(int(int((S + displacement.x) * 0.5) * growth), int(int((S + displacement.y) * 0.5) * growth));
     }
     const DrawOrder order = pool->getDrawOrder();
     if(hasAttachedEffects() && pool->getType() == DrawPoolType::MAP) {
@@ -276,9 +277,11 @@ void Creature::drawOutfit(const Rect& destRect, uint8_t size, bool center, uint8
 
     Rect target = size != 0 ? Rect(destRect.topLeft(), Size(size, size)) : destRect;
     if(f > 2) {
-        const Point c = target.center();
+        // grown evenly on both sides: the middle of an even-sized rectangle lies between pixels
         const Size widened(target.width() * f / 2, target.height() * f / 2);
-        target = Rect(c - Point(widened.width() / 2, widened.height() / 2), widened);
+        target = Rect(target.topLeft() - Point((widened.width() - target.width()) / 2,
+                                               (widened.height() - target.height()) / 2),
+                      widened);
     }
     pool->releaseFrameBuffer(target);
 }

@@ -4,7 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "foundation/log/logger.h"
+#include <fmt/format.h>
+
 #include "graphics/image/image.h"
 
 using namespace Krv;
@@ -199,11 +200,12 @@ ThingTextureComposer::Result ThingTextureComposer::compose(const ThingType& type
                             if(busy)
                                 return {};
                             if(!sprite) {
-                                g_logger.errorFormatted(
+                                Result abandoned;
+                                abandoned.failure = fmt::format(
                                     "Failed to fetch sprite id {} for thing {} ({}, {}), layer {}, pattern {}x{}x{}, frame {}",
                                     id, type.getName(), type.getId(), categoryWord(type.getCategory()), slot, x, y, z,
                                     phase);
-                                return {};
+                                return abandoned;
                             }
                             // bottom-right aligned; a sprite larger than the cell is cut to it
                             const Point dest(cell.left() + (width - sprite->getWidth() / S) * S,

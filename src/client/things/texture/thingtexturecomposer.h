@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "client/things/thingtype.h"
@@ -33,6 +34,7 @@ public:
     {
         ImagePtr image; // none when the phase was abandoned (a sprite busy or missing)
         std::vector<TextureData::FrameRect> frames;
+        std::string failure; // why it was abandoned, for a sprite that is missing (not busy)
     };
 
     explicit ThingTextureComposer(Options options) : m_options(std::move(options)) {}

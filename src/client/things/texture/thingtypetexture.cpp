@@ -91,8 +91,12 @@ void ThingType::buildPhase(int phase)
     options.useSheets = rules.version.usesSpriteSheets();
     options.sprites = [](uint32_t id, bool& busy) { return g_sprites.getSpriteImage(id, busy); };
     ThingTextureComposer::Result composed = ThingTextureComposer(std::move(options)).compose(*this, phase);
-    if(!composed.image)
+    if(!composed.image) {
+        // every draw tries again: told once per type, not once a frame
+        if(!composed.failure.empty() && !m_fetchFailureReported.exchange(true, std::memory_order_relaxed))
+            g_logger.error(composed.failure);
         return;
+    }
 
     int8_t unknown = -1;
     m_opaque.compare_exchange_strong(unknown, composed.image->hasTransparentPixel() ? 0 : 1, std::memory_order_relaxed);

@@ -129,7 +129,9 @@ protected:
         DatThing creature = Fixture::thing(Fixture::group(1, 1, {spriteId(LastSceneItem)}));
         DatThing effect = Fixture::thing(Fixture::group(1, 1, {spriteId(LastSceneItem + 1)}));
         // effect 13 is the look of invisible creatures
-        this->load({{items, {creature, colouredCreature(sprites), halfAnimated(sprites, false), halfAnimated(sprites, true)},
+        this->load({{items,
+                     {creature, colouredCreature(sprites), halfAnimated(sprites, false), halfAnimated(sprites, true),
+                      displaced(sprites, 2, 10), displaced(sprites, 10, 2)},
                      std::vector<DatThing>(13, effect)}},
                    sprites);
         thingRules().version.clientVersion = 1100;
@@ -236,6 +238,13 @@ private:
             ids.push_back(uint32_t(sprites.size()));
         }
         return Fixture::thing(Fixture::group(1, 1, ids, 1, 1, uint8_t(colours.size()))).attr(attrByte(Krv::ThingAttrAnimateAlways));
+    }
+    // Creature types 5 and 6: an opaque orange tile displaced by (2, 10) and by (10, 2).
+    static DatThing displaced(std::vector<SpritePixels>& sprites, uint16_t x, uint16_t y)
+    {
+        sprites.push_back(Fixture::filled(250, 120, 0));
+        return Fixture::thing(Fixture::group(1, 1, {uint32_t(sprites.size())}))
+            .attr(attrByte(Krv::ThingAttrDisplacement), u16Data(x, y));
     }
     static uint64_t key(const Position& p) { return (uint64_t(p.x) << 24) | (uint64_t(p.y) << 8) | p.z; }
     static uint32_t spriteId(uint16_t id) { return uint32_t(id - Ground + 1); }
