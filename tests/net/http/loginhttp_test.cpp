@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <condition_variable>
@@ -428,6 +429,30 @@ TEST_F(LoginHttpTest, ATricklingAnswerEndsAtTheDeadlineAndHoldsNoOtherLogin)
     EXPECT_EQ(argument("loginFailed", 1, 3), "-1");
     EXPECT_EQ(log.count("HTTP error: no whole answer from http://127.0.0.1:"), 1);
     EXPECT_GT(trickle.lastFloodSent(), 0u);
+}
+
+// Logins held by services that trickle their answers hold no other: a fifth, to a service that
+// answers at once, ends while the four are still in flight (with the default bounds they may take
+// most of a minute; the wait for the fifth gives up well before).
+TEST_F(LoginHttpTest, LoginsHeldByTricklingServicesHoldNoOther)
+{
+    std::vector<std::unique_ptr<HostilePeer>> trickles;
+    for(int i = 0; i < 4; ++i) {
+        trickles.push_back(std::make_unique<HostilePeer>(tricklingAnswer()));
+        startLogin(trickles.back()->port(), "/login", 600 + i, true);
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto allTrickling = [&] {
+        return std::all_of(trickles.begin(), trickles.end(), [](const auto& peer) { return peer->lastFloodSent() > 0; });
+    };
+    while(!allTrickling() && std::chrono::steady_clock::now() < end)
+        pollOnce();
+    ASSERT_TRUE(allTrickling());
+
+    EXPECT_EQ(login(secure.port(), "/ok", 610), "loginSuccess");
+    for(int i = 0; i < 4; ++i) {
+        EXPECT_EQ(count("loginSuccess", 600 + i) + count("loginFailed", 600 + i), 0) << i;
+    }
 }
 
 // The program's exit closes a login in flight: with the default timeouts the trickle would hold
