@@ -47,7 +47,7 @@ class LoginService
 public:
     explicit LoginService(TestServer& server) : m_server(server)
     {
-        server.routes().Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        server.routes().Post(R"(/.*)", [this](const localhttp::Request& req, localhttp::Response& res) {
             std::lock_guard lock(m_mutex);
             ++m_hits;
             m_lastBody = req.body;
@@ -269,7 +269,7 @@ TEST_F(LoginHttpTest, ASilentServiceTimesOutWithoutARetry)
     bool done = false;
     int hits = 0;
     TestServer silent{trust.trusted};
-    silent.routes().Post("/silent", [&](const httplib::Request&, httplib::Response& res) {
+    silent.routes().Post("/silent", [&](const localhttp::Request&, localhttp::Response& res) {
         std::unique_lock lock(mutex);
         ++hits;
         released.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
