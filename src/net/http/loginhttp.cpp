@@ -502,9 +502,6 @@ bool LoginHttp::parseJsonResponse(const std::string& body, Outcome& outcome)
             if(*code != 0) {
                 outcome.message = answer.contains("errorMessage") ? answer["errorMessage"].get<std::string>()
                                                                   : "Authenticator token required.";
-                // A refusal always tells the player something: an empty message names the code.
-                if(outcome.message.empty())
-                    outcome.message = fmt::format("Login refused by the server (error code {}).", *code);
                 g_logger.debugFormatted("Error code: {}, message: {}", *code, outcome.message);
                 return false;
             }

@@ -175,7 +175,8 @@ TEST_F(LoginHttpTest, RefusedAnswersGiveTheirMessageAndCode)
         {"/html", {200, "<html>session=abc</html>"}, "Invalid response received from server (expected JSON).", 200},
         {"/badcode", {200, R"({"errorCode":"x"})"}, "Invalid response received from server (expected JSON).", 200},
         {"/badmessage", {200, R"({"errorCode":2,"errorMessage":5})"}, "Invalid response received from server (expected JSON).", 2},
-        {"/emptymessage", {200, R"({"errorCode":3,"errorMessage":""})"}, "Login refused by the server (error code 3).", 3},
+        // The service's own text, even an empty one.
+        {"/emptymessage", {200, R"({"errorCode":3,"errorMessage":""})"}, "", 3},
         {"/e500", {500, R"({"errorCode":9})"}, "HTTP 500 - Internal Server Error", 9},
         {"/huge", {500, R"({"errorCode":1e30})"}, "HTTP 500 - Internal Server Error", INT_MAX},
         {"/deny", {401, "{}"}, "HTTP 401 - Unauthorized", 401},
