@@ -393,7 +393,7 @@ void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint
         g_logger.error(logged);
         Outcome outcome;
         outcome.message = message;
-        deliver(requestId, outcome);
+        deliver(std::static_pointer_cast<LoginHttp>(shared_from_this()), requestId, std::move(outcome));
     };
     // The host and the path make the request line and the Host header as they are.
     if(UrlParts::hasForbiddenChars(host) || UrlParts::hasForbiddenChars(path))
@@ -405,20 +405,19 @@ void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint
     auto self = std::static_pointer_cast<LoginHttp>(shared_from_this());
     // The deadline counts from now, whatever else the runner is doing.
     Task task{host, path, port, email, password, token, requestId, httpOnly, Clock::now(), timeouts()};
-    asio::co_spawn(runner->context(), Exchange::login(std::move(task), runner), [self, requestId](std::exception_ptr failure, Outcome outcome) {
+    asio::co_spawn(runner->context(), Exchange::login(std::move(task), runner), [self, requestId](std::exception_ptr failure, Outcome outcome) mutable {
         if(failure) {
             outcome = Outcome{};
             outcome.message = "Failed to connect to login server.";
         }
         if(!outcome.cancelled)
-            self->deliver(requestId, outcome);
+            deliver(std::move(self), requestId, std::move(outcome));
     });
 }
 
-void LoginHttp::deliver(int requestId, const Outcome& outcome)
+void LoginHttp::deliver(std::shared_ptr<LoginHttp> self, int requestId, Outcome outcome)
 {
-    auto self = std::static_pointer_cast<LoginHttp>(shared_from_this());
-    g_dispatcher.addEvent([self, requestId, outcome] {
+    g_dispatcher.addEvent([self = std::move(self), requestId, outcome = std::move(outcome)] {
         if(outcome.success) {
             self->m_session = outcome.session;
             self->m_worlds = outcome.worlds;

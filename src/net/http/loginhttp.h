@@ -88,7 +88,9 @@ private:
     // runner's context (or, without one, a context that nothing closes). Apart, so that this
     // header needs no I/O library.
     struct Exchange;
-    void deliver(int requestId, const Outcome& outcome);
+    // Queues the outcome's event, which takes the reference along: the object is let go on the
+    // processing thread, where its fields table lives.
+    static void deliver(std::shared_ptr<LoginHttp> self, int requestId, Outcome outcome);
 
     std::string m_characters;
     std::string m_worlds;
