@@ -394,6 +394,9 @@ TEST_F(LoginHttpTest, RawAnswersEndInTheirEventWithBoundedMemory)
         {"an endless chunk extension, TLS", {chunked + "1;", endless, Flood}, true, tooLarge, -1},
         {"an endless trailer line", {chunked + "f\r\n" + refusal + "\r\n0\r\nX-Trailer: ", endless, Flood}, false, tooLarge, -1},
         {"an endless trailer line, TLS", {chunked + "f\r\n" + refusal + "\r\n0\r\nX-Trailer: ", endless, Flood}, true, tooLarge, -1},
+        // Each chunk's framing is short, but together they pass the bound long before the body does.
+        {"endless one-byte chunks with extensions", {chunked, "1;" + std::string(1000, 'a') + "\r\nx\r\n", Flood}, false, tooLarge, -1},
+        {"endless one-byte chunks with extensions, TLS", {chunked, "1;" + std::string(1000, 'a') + "\r\nx\r\n", Flood}, true, tooLarge, -1},
     };
     int id = 500;
     for(const Case& c : cases) {
