@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_logger.setLevel(Fw::LogFatal);
     LoginHttp::setTimeouts({2, 2, 2});
     LoopbackPeer& peer = LoopbackPeer::get();
-    peer.setReply([answer = std::string(reinterpret_cast<const char*>(data), size)](const std::string&) { return answer; });
+    const std::string answer(reinterpret_cast<const char*>(data), size);
+    peer.setReply([answer](const std::string&) { return answer; });
 
     LoginHttp::Task task;
     task.host = "127.0.0.1";
@@ -23,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     task.password = "secret";
     task.httpOnly = true;
     const LoginHttp::Outcome outcome = LoginHttp::loginWorker(task);
-    checkLoginOutcome(outcome.success, outcome);
+    checkLoginOutcome(outcome.success, outcome, answer);
     return 0;
 }

@@ -8,7 +8,7 @@ packages=(
   # toolchain
   build-essential g++ cmake ninja-build ccache lld pkg-config git clang-14 libclang-rt-14-dev
   # framework libraries
-  libluajit-5.1-dev libssl-dev libasio-dev libcpp-httplib-dev nlohmann-json3-dev
+  libluajit-5.1-dev libssl-dev libasio-dev nlohmann-json3-dev
   libprotobuf-dev protobuf-compiler zlib1g-dev liblzma-dev libarchive-dev libphysfs-dev
   libpng-dev libfreetype-dev libglew-dev libopenal-dev libogg-dev libvorbis-dev
   libspdlog-dev libfmt-dev libutfcpp-dev libqrcodegencpp-dev libinih-dev libabsl-dev

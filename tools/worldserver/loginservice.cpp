@@ -1,7 +1,8 @@
 #include "loginservice.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include "support/localhttpserver.h"
 
 namespace worldserver {
 
@@ -31,9 +32,9 @@ std::string answer(const Account& account, uint16_t gamePort, const testworld::W
 } // namespace
 
 LoginService::LoginService(const Account& account, uint16_t gamePort, const testworld::WorldRsaKey& key)
-    : m_account(account), m_gamePort(gamePort), m_key(key), m_server(std::make_unique<httplib::Server>())
+    : m_account(account), m_gamePort(gamePort), m_key(key), m_server(std::make_unique<localhttp::Server>())
 {
-    m_server->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    m_server->Post(".*", [this](const localhttp::Request& request, localhttp::Response& response) {
         response.set_content(answer(m_account, m_gamePort, m_key, request.body), "application/json");
     });
 }

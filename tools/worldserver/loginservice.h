@@ -6,7 +6,7 @@
 
 #include "gamesession.h"
 
-namespace httplib {
+namespace localhttp {
 class Server;
 }
 
@@ -31,7 +31,7 @@ private:
     const Account& m_account;
     uint16_t m_gamePort;
     const testworld::WorldRsaKey& m_key;
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<localhttp::Server> m_server;
     std::thread m_thread;
 };
 

@@ -12,12 +12,12 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <fmt/format.h>
-#include <httplib.h>
 
 #include "foundation/dispatch/eventdispatcher.h"
 #include "lua/luainterface.h"
 #include "net/http/http.h"
 #include "scripthttp.h"
+#include "support/localhttpserver.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ class BodyServer
 public:
     BodyServer()
     {
-        m_server.Get(R"(/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        m_server.Get(R"(/(\d+))", [](const localhttp::Request& req, localhttp::Response& res) {
             res.set_content(std::string(std::stoul(req.matches[1]), 'k'), "application/octet-stream");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -47,7 +47,7 @@ public:
     int port() const { return m_port; }
 
 private:
-    httplib::Server m_server;
+    localhttp::Server m_server;
     std::thread m_thread;
     int m_port{0};
 };

@@ -7,12 +7,11 @@
 #include "foundation/crypt/crypt.h"
 #include "foundation/dispatch/clock.h"
 #include "foundation/dispatch/eventdispatcher.h"
-#include "foundation/dispatch/threadpool.h"
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
 #include "lua/luainterface.h"
 #include "net/http/httpclient.h"
-#include "net/http/loginwatch.h"
+#include "net/http/loginrunner.h"
 #include "net/http/websocketsession.h"
 
 Http g_http;
@@ -20,8 +19,6 @@ Http g_http;
 namespace {
 
 constexpr int DefaultTimeout = 2;
-// Logins that may run at once: one held by a stalled service leaves the next to start at once.
-constexpr std::size_t LoginWorkers = 4;
 constexpr int64_t ProgressInterval = 100;
 
 // The throttle and speed sample of one operation's progress, kept by its callback.
@@ -80,9 +77,8 @@ void Http::init()
         return;
     if(!m_client)
         m_client = std::make_unique<HttpClient>();
-    if(!m_loginWorker)
-        m_loginWorker = std::make_unique<ThreadPool>(LoginWorkers);
-    LoginWatch::openAll();
+    if(!m_loginRunner)
+        m_loginRunner = std::make_unique<LoginRunner>();
     g_resources.setDownloadLookup([this](std::string_view name) -> const std::string* {
         const std::shared_ptr<HttpResult> found = findDownload(name);
         // The body stays put while the entry is kept: entries change only on the Lua thread.
@@ -124,9 +120,8 @@ void Http::terminate()
     sessions.clear();
     m_webSocketInbox.clear();
     m_client.reset();
-    // Logins in flight end at once, and those still queued find the logins closed.
-    LoginWatch::cancelAll();
-    m_loginWorker.reset();
+    // Logins in flight are closed at once and end without an event.
+    m_loginRunner.reset();
 }
 
 int Http::get(const std::string& url, int timeout) { return start(Kind::Get, url, {}, {}, timeout, false); }

@@ -15,7 +15,7 @@
 #include "net/http/websocketinbox.h"
 
 class HttpClient;
-class ThreadPool;
+class LoginRunner;
 class WebSocketSession;
 
 // The scripts' HTTP client, `g_http` in Lua: every call returns an operation id at once and the
@@ -29,7 +29,7 @@ public:
     Http(const Http&) = delete;
     Http& operator=(const Http&) = delete;
 
-    // Starts the transfer worker and the login worker and offers the downloads to g_resources.
+    // Starts the transfer worker and the login runner and offers the downloads to g_resources.
     void init();
     // Cancels everything in flight, forgets the downloads and stops the workers.
     void terminate();
@@ -68,8 +68,8 @@ public:
     // The error text of a completion.
     static std::string formatError(const HttpResponse* response, bool canceled);
 
-    // The logins' worker threads, apart from the shared pool that draws frames; null when stopped.
-    ThreadPool* loginWorker() { return m_loginWorker.get(); }
+    // Where the logins run, apart from the shared pool that draws frames; null when stopped.
+    LoginRunner* loginRunner() { return m_loginRunner.get(); }
 
 private:
     enum class Kind { Get, Post, Download };
@@ -100,7 +100,7 @@ private:
     std::mutex m_mutex;
 
     std::unique_ptr<HttpClient> m_client;
-    std::unique_ptr<ThreadPool> m_loginWorker;
+    std::unique_ptr<LoginRunner> m_loginRunner;
 };
 
 extern Http g_http;

@@ -1,20 +1,25 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "lua/luaobject.h"
 
+class LoginRunner;
+
 // The account login over HTTPS: posts the credentials as JSON to the login service and hands the
 // answer's session, worlds and characters to EnterGame.loginSuccess as compact JSON texts, or an
-// error text and code to EnterGame.loginFailed. The exchange runs on the HTTP client's login
-// worker; plain HTTP is spoken only when the script asks for it.
+// error text and code to EnterGame.loginFailed. The exchange runs asynchronously beside every other
+// login on the HTTP client's login runner; plain HTTP is spoken only when the script asks for it.
 class LoginHttp : public LuaObject
 {
 public:
-    // Upper bounds of one exchange, in seconds, so that a silent service cannot hold the worker.
-    // The whole exchange ends after the three together, however slowly the service answers.
+    // Upper bounds of one exchange, in seconds: to connect (and shake hands), for each read and for
+    // each write. The whole login ends the three together after the script asked for it, however
+    // slowly the service answers.
     struct Timeouts
     {
         int connect{10};
@@ -26,8 +31,8 @@ public:
     static constexpr std::size_t MaxAnswerSize = 4u * 1024 * 1024;
     // The status line and headers of an answer; past it the login fails with "header limit exceeded".
     static constexpr std::size_t MaxHeaderSize = 64u * 1024;
-    // What chunk-size lines, extensions and trailers may add; the whole answer read is bounded by
-    // the three together.
+    // What chunk-size lines, extensions and trailers may add together, and the longest one of them;
+    // the whole answer read is bounded by the three together.
     static constexpr std::size_t MaxFramingSize = 256u * 1024;
 
     void httpLogin(const std::string& host, const std::string& path, uint16_t port, const std::string& email,
@@ -49,6 +54,9 @@ public:
         std::string token;
         int requestId{0};
         bool httpOnly{false};
+        // When the script asked, and the bounds then in force; the login fills in what is missing.
+        std::optional<std::chrono::steady_clock::time_point> asked{};
+        std::optional<Timeouts> limits{};
     };
     // What one login ends in; each login has its own, so two in flight do not mix.
     struct Outcome
@@ -76,10 +84,13 @@ private:
         std::string body{};
         bool cancelled{false};
     };
-    static HttpResponse loginHttpsJson(const Task& task, std::string& errorText);
-    static HttpResponse loginHttpJson(const Task& task, std::string& errorText);
-    static HttpResponse exchange(const Task& task, bool secure, std::string& errorText);
-    void deliver(int requestId, const Outcome& outcome);
+    // The asynchronous steps: the whole login and its requests over HTTPS and plain HTTP, on a
+    // runner's context (or, without one, a context that nothing closes). Apart, so that this
+    // header needs no I/O library.
+    struct Exchange;
+    // Queues the outcome's event, which takes the reference along: the object is let go on the
+    // processing thread, where its fields table lives.
+    static void deliver(std::shared_ptr<LoginHttp> self, int requestId, Outcome outcome);
 
     std::string m_characters;
     std::string m_worlds;

@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include <fmt/format.h>
-#include <httplib.h>
 
 #include "foundation/log/logger.h"
 #include "foundation/text/stringutils.h"
@@ -54,7 +53,7 @@ bool nestsDeeperThan(std::string_view text, int limit)
     return false;
 }
 
-void addHeaders(std::vector<std::string>& lines, const httplib::Headers& headers)
+void addHeaders(std::vector<std::string>& lines, const LoggedHeaders& headers)
 {
     for(const auto& [name, value] : headers)
         lines.push_back(fmt::format("{}\t{}", name, isSensitiveHeader(name) ? "***" : value));
@@ -114,7 +113,7 @@ std::string redactBodyForLog(std::string_view body, RedactMode mode)
     }
 }
 
-std::vector<std::string> httpExchangeLog(const httplib::Request& request, const httplib::Response& response)
+std::vector<std::string> httpExchangeLog(const LoggedRequest& request, const LoggedResponse& response)
 {
     std::vector<std::string> lines{"======= HTTP LOG =======", "-- REQUEST --", request.method, request.path,
                                    redactBodyForLog(request.body, RedactMode::Request)};
@@ -126,7 +125,7 @@ std::vector<std::string> httpExchangeLog(const httplib::Request& request, const 
     return lines;
 }
 
-void logHttpExchange(const httplib::Request& request, const httplib::Response& response)
+void logHttpExchange(const LoggedRequest& request, const LoggedResponse& response)
 {
     if(!g_logger.writesLevel(Fw::LogDebug))
         return;

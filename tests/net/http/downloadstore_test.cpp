@@ -90,7 +90,7 @@ protected:
     void SetUp() override
     {
         HttpScriptTest::SetUp();
-        server.routes().Get(R"(/body/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        server.routes().Get(R"(/body/(\d+))", [](const localhttp::Request& req, localhttp::Response& res) {
             res.set_content(std::string(std::stoul(req.matches[1]), 'b'), "application/octet-stream");
         });
         server.start();

@@ -61,31 +61,31 @@ protected:
     {
         HttpScriptTest::SetUp();
         auto& routes = plain.routes();
-        routes.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello world", "text/plain"); });
-        routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/hello", [](const localhttp::Request&, localhttp::Response& res) { res.set_content("hello world", "text/plain"); });
+        routes.Get("/missing", [](const localhttp::Request&, localhttp::Response& res) {
             res.status = 404;
             res.set_content("nope", "text/plain");
         });
-        routes.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
+        routes.Get("/agent", [](const localhttp::Request& req, localhttp::Response& res) {
             res.set_content(req.get_header_value("User-Agent"), "text/plain");
         });
-        routes.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
-        const auto echo = [](const httplib::Request& req, httplib::Response& res) {
+        routes.Get("/empty", [](const localhttp::Request&, localhttp::Response& res) { res.status = 204; });
+        const auto echo = [](const localhttp::Request& req, localhttp::Response& res) {
             res.set_content(fmt::format("{}|{}|{}|{}", req.method, req.get_header_value("Content-Type"),
                                         req.get_header_value("X-Token"), req.body),
                             "text/plain");
         };
         routes.Get("/echo", echo);
         routes.Post("/echo", echo);
-        routes.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/big", [](const localhttp::Request&, localhttp::Response& res) {
             res.set_content_provider(BigBody.size(), "application/octet-stream",
-                                     [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     [](std::size_t offset, std::size_t length, localhttp::DataSink& sink) {
                                          sink.write(BigBody.data() + offset, std::min<std::size_t>(length, 16384));
                                          return true;
                                      });
         });
-        routes.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(1000000, "application/octet-stream", [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        routes.Get("/stall", [this](const localhttp::Request&, localhttp::Response& res) {
+            res.set_content_provider(1000000, "application/octet-stream", [this](std::size_t offset, std::size_t, localhttp::DataSink& sink) {
                 if(offset > 0) {
                     stall.wait();
                     return false;
@@ -94,21 +94,21 @@ protected:
                 return true;
             });
         });
-        routes.Get("/paced", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/paced", [this](const localhttp::Request&, localhttp::Response& res) {
             res.set_content_provider(BigBody.size(), "application/octet-stream",
-                                     [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     [this](std::size_t offset, std::size_t length, localhttp::DataSink& sink) {
                                          if(offset > 0)
                                              pace.wait();
                                          sink.write(BigBody.data() + offset, offset == 0 ? PacedFirstPart : length);
                                          return true;
                                      });
         });
-        routes.Get("/redirect-same", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo"); });
-        routes.Get("/redirect-away", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(other.url("/echo")); });
+        routes.Get("/redirect-same", [](const localhttp::Request&, localhttp::Response& res) { res.set_redirect("/echo"); });
+        routes.Get("/redirect-away", [this](const localhttp::Request&, localhttp::Response& res) { res.set_redirect(other.url("/echo")); });
         other.routes().Get("/echo", echo);
-        secure.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret hello", "text/plain"); });
-        secure.routes().Get("/downgrade", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(plain.url("/hello")); });
-        stranger.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("forged", "text/plain"); });
+        secure.routes().Get("/hello", [](const localhttp::Request&, localhttp::Response& res) { res.set_content("secret hello", "text/plain"); });
+        secure.routes().Get("/downgrade", [this](const localhttp::Request&, localhttp::Response& res) { res.set_redirect(plain.url("/hello")); });
+        stranger.routes().Get("/hello", [](const localhttp::Request&, localhttp::Response& res) { res.set_content("forged", "text/plain"); });
         plain.start();
         other.start();
         secure.start();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <condition_variable>
@@ -46,7 +47,7 @@ class LoginService
 public:
     explicit LoginService(TestServer& server) : m_server(server)
     {
-        server.routes().Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        server.routes().Post(R"(/.*)", [this](const localhttp::Request& req, localhttp::Response& res) {
             std::lock_guard lock(m_mutex);
             ++m_hits;
             m_lastBody = req.body;
@@ -174,7 +175,8 @@ TEST_F(LoginHttpTest, RefusedAnswersGiveTheirMessageAndCode)
         {"/html", {200, "<html>session=abc</html>"}, "Invalid response received from server (expected JSON).", 200},
         {"/badcode", {200, R"({"errorCode":"x"})"}, "Invalid response received from server (expected JSON).", 200},
         {"/badmessage", {200, R"({"errorCode":2,"errorMessage":5})"}, "Invalid response received from server (expected JSON).", 2},
-        {"/emptymessage", {200, R"({"errorCode":3,"errorMessage":""})"}, "Login refused by the server (error code 3).", 3},
+        // The service's own text, even an empty one.
+        {"/emptymessage", {200, R"({"errorCode":3,"errorMessage":""})"}, "", 3},
         {"/e500", {500, R"({"errorCode":9})"}, "HTTP 500 - Internal Server Error", 9},
         {"/huge", {500, R"({"errorCode":1e30})"}, "HTTP 500 - Internal Server Error", INT_MAX},
         {"/deny", {401, "{}"}, "HTTP 401 - Unauthorized", 401},
@@ -268,7 +270,7 @@ TEST_F(LoginHttpTest, ASilentServiceTimesOutWithoutARetry)
     bool done = false;
     int hits = 0;
     TestServer silent{trust.trusted};
-    silent.routes().Post("/silent", [&](const httplib::Request&, httplib::Response& res) {
+    silent.routes().Post("/silent", [&](const localhttp::Request&, localhttp::Response& res) {
         std::unique_lock lock(mutex);
         ++hits;
         released.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
@@ -392,6 +394,9 @@ TEST_F(LoginHttpTest, RawAnswersEndInTheirEventWithBoundedMemory)
         {"an endless chunk extension, TLS", {chunked + "1;", endless, Flood}, true, tooLarge, -1},
         {"an endless trailer line", {chunked + "f\r\n" + refusal + "\r\n0\r\nX-Trailer: ", endless, Flood}, false, tooLarge, -1},
         {"an endless trailer line, TLS", {chunked + "f\r\n" + refusal + "\r\n0\r\nX-Trailer: ", endless, Flood}, true, tooLarge, -1},
+        // Each chunk's framing is short, but together they pass the bound long before the body does.
+        {"endless one-byte chunks with extensions", {chunked, "1;" + std::string(1000, 'a') + "\r\nx\r\n", Flood}, false, tooLarge, -1},
+        {"endless one-byte chunks with extensions, TLS", {chunked, "1;" + std::string(1000, 'a') + "\r\nx\r\n", Flood}, true, tooLarge, -1},
     };
     int id = 500;
     for(const Case& c : cases) {
@@ -428,6 +433,30 @@ TEST_F(LoginHttpTest, ATricklingAnswerEndsAtTheDeadlineAndHoldsNoOtherLogin)
     EXPECT_EQ(argument("loginFailed", 1, 3), "-1");
     EXPECT_EQ(log.count("HTTP error: no whole answer from http://127.0.0.1:"), 1);
     EXPECT_GT(trickle.lastFloodSent(), 0u);
+}
+
+// Logins held by services that trickle their answers hold no other: a fifth, to a service that
+// answers at once, ends while the four are still in flight (with the default bounds they may take
+// most of a minute; the wait for the fifth gives up well before).
+TEST_F(LoginHttpTest, LoginsHeldByTricklingServicesHoldNoOther)
+{
+    std::vector<std::unique_ptr<HostilePeer>> trickles;
+    for(int i = 0; i < 4; ++i) {
+        trickles.push_back(std::make_unique<HostilePeer>(tricklingAnswer()));
+        startLogin(trickles.back()->port(), "/login", 600 + i, true);
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto allTrickling = [&] {
+        return std::all_of(trickles.begin(), trickles.end(), [](const auto& peer) { return peer->lastFloodSent() > 0; });
+    };
+    while(!allTrickling() && std::chrono::steady_clock::now() < end)
+        pollOnce();
+    ASSERT_TRUE(allTrickling());
+
+    EXPECT_EQ(login(secure.port(), "/ok", 610), "loginSuccess");
+    for(int i = 0; i < 4; ++i) {
+        EXPECT_EQ(count("loginSuccess", 600 + i) + count("loginFailed", 600 + i), 0) << i;
+    }
 }
 
 // The program's exit closes a login in flight: with the default timeouts the trickle would hold

@@ -1,7 +1,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include "net/http/loginhttplog.h"
 
@@ -9,12 +8,12 @@ namespace {
 
 TEST(LoginHttpLog, RequestSecretsAreMaskedAndTheRestKept)
 {
-    httplib::Request request;
+    LoggedRequest request;
     request.method = "POST";
     request.path = "/login";
     request.body = R"j({"authenticatorToken":"123456","email":"me@example.org","password":"hunter2","stayloggedin":true,"token":"123456","type":"login"})j";
     request.headers = {{"Authorization", "Bearer abc"}, {"User-Agent", "Mozilla/5.0"}};
-    httplib::Response response;
+    LoggedResponse response;
     response.version = "HTTP/1.1";
     response.status = 200;
     response.reason = "OK";

@@ -6,13 +6,13 @@
 
 #include "net/http/tlstrust.h"
 
-TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {}
+TestServer::TestServer() : m_server(std::make_unique<localhttp::Server>()) {}
 
 TestServer::TestServer(const TestCertificate& certificate) : m_secure(true)
 {
     const std::string cert = m_files.write("server.pem", certificate.certificatePem).string();
     const std::string key = m_files.write("server.key", certificate.privateKeyPem).string();
-    m_server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+    m_server = std::make_unique<localhttp::Server>(cert, key);
 }
 
 TestServer::~TestServer()

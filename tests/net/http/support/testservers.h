@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
-#include <httplib.h>
 
 #include "net/http/support/testcertificate.h"
+#include "support/localhttpserver.h"
 #include "support/tempdir.h"
 
 // An HTTP or HTTPS server of the tests on 127.0.0.1 with a port of its own, serving the routes
@@ -24,7 +24,7 @@ public:
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    httplib::Server& routes() { return *m_server; }
+    localhttp::Server& routes() { return *m_server; }
     void start();
     int port() const { return m_port; }
     std::string url(const std::string& path) const;
@@ -32,7 +32,7 @@ public:
 private:
     TempDir m_files;
     bool m_secure{false};
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<localhttp::Server> m_server;
     std::thread m_thread;
     int m_port{0};
 };
