@@ -265,6 +265,10 @@ void UIWidget::setDisplay(DisplayType display)
     else if(oldDisplay == DisplayNone)
         setVisible(true);
     scheduleHtmlUpdate(HtmlPass::Display);
+    // A flex container lays its items out in its size pass, which a container without size rules
+    // would otherwise wait for something else to ask for.
+    if(isFlexContainer() && !isDestroyed())
+        scheduleHtmlUpdate(HtmlPass::Size);
 }
 
 void UIWidget::setConditionIf(bool condition)

@@ -107,6 +107,15 @@ TEST_F(HtmlAnchoring, TheMarginTermFollowsTheFlowOfTheDocument)
         {"a relative box", "",
          "<div id='a' style='height: 10px; position: relative; top: 5px; left: 7px'></div><div id='b' style='height: 10px'></div>",
          {{"a", "7,5 300x10"}, {"b", "0,10 300x10"}}},
+        // Hung on a padded parent, a relative box's given top and left count from the parent's
+        // padding edge: top 5 and left 7 put it at 5 and 7, not 15 and 17. The block after it
+        // hangs 5 higher, where the flow puts it. Hung below a sibling with a top padding, a top
+        // of 0 leaves it on the pixel below that sibling, and an unset left at the content edge.
+        {"a relative box in a padded block", "padding: 10px;",
+         "<div id='a' style='height: 10px; position: relative; top: 5px; left: 7px'></div>"
+         "<div id='b' style='padding-top: 4px; height: 10px'></div>"
+         "<div id='c' style='height: 10px; position: relative; top: 0px'></div>",
+         {{"a", "7,5 300x10"}, {"b", "10,10 300x10"}, {"c", "10,20 300x10"}}},
         {"a line height", "text-align: left;",
          "<div id='a' style='height: 10px'></div>"
          "<div id='x' style='display: inline-block; width: 20px; height: 10px; line-height: 20px'></div>",

@@ -215,6 +215,47 @@ TEST_F(HtmlFlexDocuments, ADeclaredAutoSizeFollowsTheContentLikeAnUndeclaredOne)
     }
 }
 
+// A container that declares nothing but its display, in a document without a sheet, is laid out
+// all the same: a block row is as wide as the room it lays its items out in (the 300 px block
+// less its margin), and a column of two lines of DejaVu Sans 14 is as high as both (18 each).
+TEST_F(HtmlFlexDocuments, AContainerDeclaringOnlyItsDisplayIsLaidOut)
+{
+    ASSERT_TRUE(importDejaVu({14}));
+    struct Case
+    {
+        const char* name;
+        const char* container; // the style of #f
+        const char* items;
+        std::vector<std::pair<const char*, const char*>> rects; // selector, "x,y wxh"
+    };
+    constexpr const char* Blocks = "<div id='x' style='display: block; width: 50px; height: 20px'></div>"
+                                   "<div id='y' style='display: block; width: 50px; height: 25px'></div>";
+    constexpr const char* Lines = "<span style='font: DejaVuSans_14'>ab</span><span id='y' style='font: DejaVuSans_14'>cd</span>";
+    const std::vector<Case> cases = {
+        {"a block row", "display: flex", Blocks, {{"#f", "0,0 300x25"}, {"#x", "0,0 50x20"}, {"#y", "50,0 50x25"}}},
+        {"a block row with a margin", "display: flex; margin-left: 10px", Blocks,
+         {{"#f", "10,0 290x25"}, {"#x", "10,0 50x20"}, {"#y", "60,0 50x25"}}},
+        {"a column of text", "display: flex; flex-direction: column", Lines, {{"#f", "0,0 0x36"}}},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t document = load(fmt::format("<html><div style='display: block; position: relative; width: 300px'>"
+                                                   "<div id='f' style='{}'>{}</div></div></html>",
+                                                   c.container, c.items));
+        ASSERT_GT(document, 0u);
+        for(int i = 0; i < 4; ++i)
+            poll();
+        for(const auto& [selector, rect] : c.rects)
+            EXPECT_EQ(rectOf(find(document, selector)), rect) << selector;
+        if(const UIWidgetPtr y = find(document, "#y"); std::string(c.items) == Lines) {
+            ASSERT_TRUE(y);
+            EXPECT_EQ(y->getY(), 18);
+        }
+        g_html.destroy(document);
+        poll();
+    }
+}
+
 // Containers inside containers lay each other out again when their sizes change: the passes come
 // to rest after a few polls, whatever the nesting.
 TEST_F(HtmlFlexDocuments, NestedContainersComeToRest)

@@ -59,12 +59,17 @@ int paddingOf(const UIWidget& widget, Side side)
 
 // What a positioned widget's own offset on that side adds. An absolute box's margin already
 // carries its offset (the size pass put it there) and counts from the edge of the padding box;
-// a relative box moves by its offset where it applies.
-int ownOffsetTerm(const UIWidget& widget, const UIWidget& hooked, Side side, bool relativeMoves)
+// a relative box moves by its offset where it applies, and a top or left offset given to one
+// hung on its parent counts from the parent's padding edge too. A sibling's padding lies on its
+// far side and is left alone: taking it off would lay the box over the block it follows.
+int ownOffsetTerm(const UIWidget& widget, const UIWidget& hooked, bool hookedIsOther, Side side, bool relativeMoves)
 {
     switch(positionOf(widget)) {
         case PositionType::Absolute: return isOffsetGiven(widget, side) ? -paddingOf(hooked, side) : 0;
-        case PositionType::Relative: return relativeMoves ? offsetOf(widget, side) : 0;
+        case PositionType::Relative: {
+            const bool fromPaddingEdge = !hookedIsOther && (side == Top || side == Left) && isOffsetGiven(widget, side);
+            return (relativeMoves ? offsetOf(widget, side) : 0) - (fromPaddingEdge ? paddingOf(hooked, side) : 0);
+        }
         default: return 0;
     }
 }
@@ -167,7 +172,7 @@ int htmlMarginTerm(Fw::AnchorEdge anchoredEdge, Fw::AnchorEdge hookedEdge, int m
                 term = run.top;
             if(inlineWidget)
                 term += lineHeightOf(widget) - lineHeightOf(hooked);
-            term += ownOffsetTerm(widget, hooked, Top, true);
+            term += ownOffsetTerm(widget, hooked, hookedIsOther, Top, true);
             break;
         case Fw::AnchorBottom:
             if(hookedIsOther) {
@@ -180,15 +185,15 @@ int htmlMarginTerm(Fw::AnchorEdge anchoredEdge, Fw::AnchorEdge hookedEdge, int m
                 if(hookedRelative)
                     term += offsetOf(hooked, Bottom);
             }
-            term += ownOffsetTerm(widget, hooked, Bottom, !isOffsetGiven(widget, Top));
+            term += ownOffsetTerm(widget, hooked, hookedIsOther, Bottom, !isOffsetGiven(widget, Top));
             return term;
         case Fw::AnchorLeft:
             if(hookedIsOther && inRun(hooked.getDisplay()))
                 term += hooked.getMarginRight();
-            term += ownOffsetTerm(widget, hooked, Left, true);
+            term += ownOffsetTerm(widget, hooked, hookedIsOther, Left, true);
             break;
         case Fw::AnchorRight:
-            term += ownOffsetTerm(widget, hooked, Right, !isOffsetGiven(widget, Left));
+            term += ownOffsetTerm(widget, hooked, hookedIsOther, Right, !isOffsetGiven(widget, Left));
             return term;
         default: return term;
     }

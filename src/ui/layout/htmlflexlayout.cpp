@@ -266,6 +266,8 @@ private:
                 - std::max(0, m_box.getMarginRight()) - m_box.getPaddingLeft() - m_box.getPaddingRight();
             if(available > 0)
                 m_innerMain = available;
+            // With no width of its own, the row is as wide as the room it lays its items out in.
+            m_fillsAvailable = blockRow && !isFlexContainer(parent.get()) && available > 0 && !m_box.getHtmlBox().width.declared;
             m_mainFollowsContent = false;
         }
         m_crossFollowsContent = followsContent(m_box, crossRule(m_box))
@@ -640,6 +642,8 @@ private:
                 used = std::max(used, line.used);
             changed |= setContainerSize(true, mainPadStart() + used + mainPadEnd());
         }
+        else if(m_fillsAvailable)
+            changed |= setContainerSize(true, mainPadStart() + m_innerMain + mainPadEnd());
         if(m_crossFollowsContent)
             changed |= setContainerSize(false, crossPadStart() + m_linesCross + crossPadEnd());
         const UIWidgetPtr parent = m_box.getParent();
@@ -708,6 +712,7 @@ private:
     double m_minMain{0}, m_maxMain{Unlimited};
     double m_linesCross{0};
     bool m_mainFollowsContent{false};
+    bool m_fillsAvailable{false};
     bool m_crossFollowsContent{false};
     std::vector<FlexItem> m_items;
     std::vector<size_t> m_order;
