@@ -290,6 +290,27 @@ TEST_F(MapMessagesTest, TheAwareRangeKeepsTheOddTileRightAndBelow)
     EXPECT_EQ(g_map.getStoredAwareRange(), (AwareRange{10, 4, 10, 4}));
 }
 
+// Narrowing the range takes what falls out of it off the map, and the handlers of what goes run: one
+// that ends the session leaves the range's own event untold, in the lobby.
+TEST_F(MapMessagesTest, AHandlerThatEndsTheSessionWhileTheRangeNarrowsLeavesItsEventUntold)
+{
+    describeGroundLevel();
+    // Inside the configured range, outside the 11 x 9 one.
+    const Position edge(108, 100, 7);
+    deliver(messages::tileAddThing(edge.x, edge.y, edge.z, ground()));
+    ASSERT_EQ(things(edge), "100");
+    ASSERT_EQ(runLua("keptTile = g_map.getTile({x = 108, y = 100, z = 7})"
+                     " function keptTile.onRemoveThing() g_game.forceLogout() end"),
+              "");
+    g_game.enableTileThingLuaCallback(true);
+    world.send(Writer{}.u8(0x33).u8(11).u8(9).bytes);
+    ASSERT_TRUE(pumpUntil([] { return !g_game.isOnline(); }));
+    pumpClient();
+    EXPECT_EQ(events(), "onGameEnd");
+    runLua("keptTile = nil");
+    g_game.enableTileThingLuaCallback(false);
+}
+
 // A range the server or a script set holds for its session: the next session's first description
 // is read with the configured area, to its end, and so is what follows it in the message.
 TEST_F(MapMessagesTest, ASessionsAwareRangeEndsWithIt)
