@@ -71,6 +71,8 @@ void Game::loginWorld(const std::string& account, const std::string& password, c
     if(worldPort < 0 || worldPort > 65535)
         throw stdext::exception("Invalid world port {}", worldPort);
     resetGameStates();
+    // The reset takes what is out of range off the map, whose handlers may have logged in.
+    checkCanLogin();
 
     m_localPlayer = std::make_shared<LocalPlayer>();
     if(g_lua.getLuaState())
@@ -102,6 +104,7 @@ void Game::playRecord(const std::string& file)
         throw stdext::exception("Unable to play record '{}': it holds no server messages", file);
 
     resetGameStates();
+    checkCanLogin();
     m_localPlayer = std::make_shared<LocalPlayer>();
     m_localPlayer->setName("Player");
     m_protocolGame = std::make_shared<ProtocolGame>();

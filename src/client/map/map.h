@@ -96,6 +96,9 @@ public:
     void removeCreatureById(uint32_t id);
     // Called as a creature leaves a tile: from then on it may be forgotten.
     void noteCreatureLeftTile(const Creature& creature);
+    // A creature the map knew, and knows no more, that has left its tile lets go of its widgets:
+    // one replaced or removed by id while it stood on a tile.
+    void letGoIfNoLongerKnown(const CreaturePtr& creature);
     std::size_t knownCreatureCount() const { return m_knownCreatures.size(); }
     // Far above what any view shows: past it the server is only growing the client's memory.
     static constexpr std::size_t MaxKnownCreatures = 5000;

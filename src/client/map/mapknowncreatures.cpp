@@ -15,6 +15,7 @@ void Map::addCreature(const CreaturePtr& creature)
     const uint32_t id = creature->getId();
     // A creature's end may run scripts (its information widget is destroyed): the one replaced
     // ends once the tables agree again.
+    creature->markKnownByMap();
     const CreaturePtr replaced = std::exchange(m_knownCreatures[id], creature);
     if(replaced != creature)
         m_creatureAges.renew(id);
@@ -71,6 +72,13 @@ void Map::letGoOfForgotten(const CreaturePtr& creature)
 {
     creature->setWidgetInformation(nullptr);
     creature->clearAttachedWidgets();
+}
+
+void Map::letGoIfNoLongerKnown(const CreaturePtr& creature)
+{
+    if(creature->wasKnownByMap() && !creature->isLocalPlayer() && getCreatureById(creature->getId()) != creature &&
+       !creature->getTile())
+        letGoOfForgotten(creature);
 }
 
 CreaturePtr Map::getCreatureById(uint32_t id) const

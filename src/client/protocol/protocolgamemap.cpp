@@ -151,7 +151,10 @@ void ProtocolGame::parseChangeMapAwareRange(const InputMessagePtr& msg)
     const uint8_t width = msg->getU8();
     const uint8_t height = msg->getU8();
     const auto lower = [](uint8_t size) { return uint8_t((size - 1) / 2); };
+    // What leaves the range leaves the map with its handlers: one that ends the session stops here.
+    const uint32_t session = g_game.getSessionSerial();
     g_map.setAwareRange({lower(width), lower(height), uint8_t(width / 2), uint8_t(height / 2)});
+    stopIfSessionEnded(session);
     callGameEvent("onMapChangeAwareRange", width, height);
 }
 

@@ -298,6 +298,58 @@ TEST_F(CreatureMessagesTest, ABurstOfCreaturesAddedAndRemovedKeepsTheBoundTheTim
     EXPECT_EQ(liveWidgets(), std::size_t(0));
 }
 
+// A creature the map knows no more while it stands on its tile (another of its id replaced it, or
+// the server removed its id) is still drawn there and keeps its widgets; once it leaves the tile it
+// is drawn nowhere and lets go of them, whichever way it leaves, or every round of such messages
+// would keep one more creature and widget alive until the session ends.
+TEST_F(CreatureMessagesTest, ACreatureNoLongerKnownLetsGoOfItsWidgetsWhenItLeavesItsTile)
+{
+    const auto add = [](uint32_t removeId, uint32_t id) {
+        return messages::tileAddThing(Here.x, Here.y, Here.z, messages::newCreature(removeId, id, 1, "rat"));
+    };
+    // The older of the two creatures on the tile stands at 1, above the ground.
+    const std::string removeOlder = Writer{}.u8(0x6C).bytes + messages::mappedThing(Here.x, Here.y, Here.z, 1);
+    const std::string groundOnly = messages::updateTile(Here.x, Here.y, Here.z, messages::item(Ground) + Writer{}.u16(0xFF00).bytes);
+    const struct
+    {
+        const char* name;
+        std::string first, round; // a round leaves the tile as it found it
+    } cases[] = {
+        {"replaced, then removed by its place", add(0, 7), add(0, 7) + removeOlder},
+        {"replaced, then its tile described anew", "", add(0, 7) + add(0, 7) + groundOnly},
+        {"its id removed, then removed by its place", "", add(0, 8) + add(8, 9) + removeOlder + removeOlder},
+    };
+    constexpr int Rounds = 30;
+    registerUIWidgetLuaFunctions();
+    registerUIManagerLuaFunctions();
+    g_ui.init();
+    struct Restore
+    {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        runLua("Creature.onAppear = nil");
+        g_game.processDisconnect();
+        g_ui.terminate();
+    }};
+    ASSERT_EQ(runLua("made = 0 function Creature.onAppear(creature) local w = g_ui.createWidget('UIWidget', g_ui.getRootWidget())"
+                     " w:resize(4, 4) creature:setWidgetInformation(w) made = made + 1 end"),
+              "");
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(runLua("made = 0"), "");
+        deliver(c.first);
+        for(int round = 0; round < Rounds; ++round)
+            deliver(c.round);
+        g_lua.getGlobal("made");
+        ASSERT_GE(g_lua.popInteger(), Rounds);
+        // At most the widgets of the creatures still known (one), and of one the last case left known.
+        EXPECT_LE(g_ui.getRootWidget()->getChildCount(), 2u);
+        deliver(groundOnly);
+    }
+    EXPECT_EQ(log.count("parse message exception"), 0);
+}
+
 TEST_F(CreatureMessagesTest, CreatureDataReadsItsKindsAlsoForUnknownCreatures)
 {
     const CreaturePtr rat = placeMonster(5, Here);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,27 @@ TEST_F(MapMessagesTest, TheAwareRangeKeepsTheOddTileRightAndBelow)
     EXPECT_EQ(g_map.getStoredAwareRange(), (AwareRange{10, 4, 10, 4}));
 }
 
+// Narrowing the range takes what falls out of it off the map, and the handlers of what goes run: one
+// that ends the session leaves the range's own event untold, in the lobby.
+TEST_F(MapMessagesTest, AHandlerThatEndsTheSessionWhileTheRangeNarrowsLeavesItsEventUntold)
+{
+    describeGroundLevel();
+    // Inside the configured range, outside the 11 x 9 one.
+    const Position edge(108, 100, 7);
+    deliver(messages::tileAddThing(edge.x, edge.y, edge.z, ground()));
+    ASSERT_EQ(things(edge), "100");
+    ASSERT_EQ(runLua("keptTile = g_map.getTile({x = 108, y = 100, z = 7})"
+                     " function keptTile.onRemoveThing() g_game.forceLogout() end"),
+              "");
+    g_game.enableTileThingLuaCallback(true);
+    world.send(Writer{}.u8(0x33).u8(11).u8(9).bytes);
+    ASSERT_TRUE(pumpUntil([] { return !g_game.isOnline(); }));
+    pumpClient();
+    EXPECT_EQ(events(), "onGameEnd");
+    runLua("keptTile = nil");
+    g_game.enableTileThingLuaCallback(false);
+}
+
 // A range the server or a script set holds for its session: the next session's first description
 // is read with the configured area, to its end, and so is what follows it in the message.
 TEST_F(MapMessagesTest, ASessionsAwareRangeEndsWithIt)
@@ -366,6 +388,40 @@ TEST_F(MapMessagesTest, AnUnknownItemEndsTheMessageAndKeepsTheTilesAlreadyRead)
     deliver(messages::mapDescription(100, 100, 7, area));
     EXPECT_EQ(things({92, 94, 7}), "100");
     EXPECT_EQ(log.count("ProtocolGame::getItem: unable to create item with invalid id 900"), 1);
+}
+
+// The client in the lobby, before any login.
+class LobbyMapTest : public MapSessionTest
+{
+protected:
+    bool logsIn() const override { return false; }
+};
+
+// A login resets the game's state, which takes what a script left on the map out of the configured
+// range; the tile's handlers run then. One that logs in meanwhile makes the only login: the login
+// that reset the state is refused as any second login is, and the world sees one connection.
+TEST_F(LobbyMapTest, AHandlerThatLogsInWhileALoginResetsTheGameMakesTheOnlyLogin)
+{
+    useVersion(1100);
+    g_game.enableTileThingLuaCallback(true);
+    const Position far(300, 300, 7);
+    g_map.addThing(Item::create(Ground), far);
+    const std::string login = fmt::format(
+        R"(g_game.loginWorld("account", "secret", "Test", "127.0.0.1", {}, "Knight", "", "", ""))", world.port());
+    ASSERT_EQ(runLua("handled = 0 keptTile = g_map.getTile({x = 300, y = 300, z = 7})"
+                     " function keptTile.onRemoveThing() handled = handled + 1 " +
+                     login + " end"),
+              "");
+    const std::string refused = runLua(login);
+    EXPECT_NE(refused.find("Unable to login into a world while already online or logging"), std::string::npos) << refused;
+    g_lua.getGlobal("handled");
+    EXPECT_EQ(g_lua.popInteger(), 1);
+    EXPECT_FALSE(g_map.getTile(far));
+    ASSERT_TRUE(world.accept());
+    EXPECT_TRUE(world.receive().has_value());
+    // A second connection comes in within milliseconds when there is one.
+    EXPECT_FALSE(world.accept(std::chrono::milliseconds(1500)));
+    runLua("keptTile = nil");
 }
 
 // Floating texts, read without a session so that each case can take its own version.

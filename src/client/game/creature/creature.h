@@ -108,6 +108,10 @@ public:
     bool isInvisible() const { return m_outfit.isInvisible(); }
     bool canBeSeen() const { return !isInvisible() || isPlayer(); }
     bool isRemoved() const { return m_removed; }
+    // The map has known it by its id (the server introduced it): once the map no longer does and it
+    // stands nowhere, nothing draws it again.
+    void markKnownByMap() { m_knownByMap = true; }
+    bool wasKnownByMap() const { return m_knownByMap; }
     bool canShoot(int distance) const;
     bool isPassable() const { return m_passable; }
     void setPassable(bool passable) { m_passable = passable; }
@@ -294,6 +298,7 @@ private:
     Light m_light{0, 215};
     Color m_informationColor{Color::white};
     bool m_removed{true};
+    bool m_knownByMap{false};
     bool m_passable{false};
     bool m_allowAppearWalk{false};
     bool m_cameraFollowing{false};

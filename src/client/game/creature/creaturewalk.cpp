@@ -396,6 +396,7 @@ void Creature::onDisappear()
             g_game.attack(nullptr);
         else if(self == g_game.getFollowingCreature())
             g_game.follow(nullptr);
+        g_map.letGoIfNoLongerKnown(self);
     });
 }
 
