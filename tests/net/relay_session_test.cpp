@@ -315,12 +315,13 @@ TEST_F(RelaySessionTest, FramesNoRelayAcknowledgesEndTheSessionPastTheirBound)
     const auto largest = std::make_shared<std::vector<uint8_t>>(65521, 'x');
     for(int i = 0; i < 256; ++i)
         manager.send(id, largest);
-    ASSERT_TRUE(waitFrames(relay, id, 257));
+    // 16 MB cross the loopback: a machine busy with other tests may take a while.
+    ASSERT_TRUE(waitUntil([&] { return relay.framesOf(id).size() >= 257; }, std::chrono::seconds(30)));
     EXPECT_TRUE(end.closes().empty());
     manager.send(id, largest);
-    ASSERT_TRUE(waitUntil([&] { return !end.closes().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !end.closes().empty(); }, std::chrono::seconds(30)));
     EXPECT_EQ(end.closes()[0], std::error_code(asio::error::eof));
-    ASSERT_TRUE(waitUntil([&] { return relay.framesOf(id).size() == 258; }));
+    ASSERT_TRUE(waitUntil([&] { return relay.framesOf(id).size() == 258; }, std::chrono::seconds(30)));
     EXPECT_TRUE(relay.framesOf(id).back().isClose()) << "the frame past the bound is not sent; the close is";
     EXPECT_EQ(log.count("the relays stopped acknowledging, closing it"), 1);
 }

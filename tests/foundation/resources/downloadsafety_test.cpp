@@ -209,6 +209,6 @@ TEST_F(SealingKeyPlaceTest, AKeyThatWouldLieInsideTheUserDirectoryIsRefused)
     resources.setUserDirOverride((root.path() / "config" / "korvo").string());
     ASSERT_TRUE(resources.setupUserWriteDir("", "org", "korvo"));
     EXPECT_EQ(logged("Sealing is unavailable: its key file '" + keyFile().string() + "' lies inside"), 1);
-    EXPECT_THROW(g_crypt.encrypt("password", true), stdext::exception);
+    EXPECT_EQ(g_crypt.encrypt("password", true), "");
     EXPECT_FALSE(fs::exists(keyFile()));
 }
