@@ -118,6 +118,10 @@ void LuaObject::storeField(std::string_view key)
     g_lua.insert(-2);
     g_lua.setField(key);
     g_lua.pop();
+    // An event that found no handler is skipped from then on (callLuaField): a handler stored
+    // from C++ (a style's "@onClick", say) is looked for again, as a script's assignment is.
+    if(key.size() >= 2 && key.starts_with("on"))
+        markEventField(key, true);
 }
 
 void LuaObject::clearField(std::string_view key)

@@ -197,13 +197,6 @@ void UIWidget::parseBaseStyle(const ZRMLNodePtr& styleNode)
     static const KeyTable Keys{appearanceKeys(), geometryKeys()};
 
     // Handlers ("@onClick") are loaded once; "&" values are evaluated on every application.
-    // An event fired before (by a class's own style keys, say) may have been found without a
-    // handler: a stored event name is marked present again, as a script's assignment marks it.
-    const auto storeEntry = [this](std::string_view name) {
-        storeField(name);
-        if(name.size() >= 2 && name.starts_with("on"))
-            markEventField(name, true);
-    };
     for(const ZRMLNodePtr& entry : styleNode->allChildren()) {
         if(isDestroyed())
             return;
@@ -212,7 +205,7 @@ void UIWidget::parseBaseStyle(const ZRMLNodePtr& styleNode)
             if(!isFirstOnStyle())
                 continue;
             g_lua.loadFunction(entry->rawValue(), chunkName(*entry));
-            storeEntry(std::string_view(key).substr(1));
+            storeField(std::string_view(key).substr(1));
         } else if(key.starts_with('&')) {
             std::string value = entry->rawValue();
             stdext::trim(value);
@@ -220,7 +213,7 @@ void UIWidget::parseBaseStyle(const ZRMLNodePtr& styleNode)
                 g_lua.pushString(value);
             else
                 g_lua.evaluateExpression(value, chunkName(*entry));
-            storeEntry(std::string_view(key).substr(1));
+            storeField(std::string_view(key).substr(1));
         }
     }
 

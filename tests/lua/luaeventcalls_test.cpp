@@ -408,6 +408,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NameChange{"CopiedFields", "onStyleApply",
                                  [](Widget& target, const std::string& event) {
                                      target.copyFieldsOf(*objectHandling(event));
+                                 }},
+                      NameChange{"StoredByTheEngine", "onStyleApply",
+                                 [](Widget& target, const std::string& event) {
+                                     g_lua.loadBuffer("hits = (hits or 0) + 1", "=test");
+                                     target.storeField(event);
                                  }}),
     [](const ::testing::TestParamInfo<NameChange>& info) { return std::string(info.param.name); });
 

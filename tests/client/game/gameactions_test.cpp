@@ -218,6 +218,13 @@ TEST_F(GameActionsTest, QuickLootWithoutAnItemNamesNothing)
                   g_game.sendQuickLoot(2, Item::create(Coins));
               }),
               "8F 01 00 00 00 00 00 00 00 00 | 8F 01 00 00 00 00 00 64 00 FF | 8F 02 00 00 00 00 00");
+    // Before 1332 no variant byte goes out, but the whole-tile variant still names no item.
+    startSession(1331, {});
+    EXPECT_EQ(sent([] {
+                  g_game.sendQuickLoot(2, Item::create(Coins));
+                  g_game.sendQuickLoot(1, Item::create(Coins));
+              }),
+              "8F 00 00 00 00 00 | 8F 00 00 00 00 00 64 00 FF");
 }
 
 TEST_F(GameActionsTest, TalkNeedsATextAndPrivateTalkAReceiver)

@@ -98,9 +98,17 @@ TEST_F(PaperdollsTest, SpeedsAndOpacitiesAreWholePercentsAndAddonsAreBits)
     p.setDirection(1);
     EXPECT_EQ(p.getOffset(false).x, -3);
     EXPECT_FALSE(p.getOffset(false).onTop);
+    p.setMountDirOffset(3, 5, -6, false);
     p.reset();
-    EXPECT_TRUE(p.getOffset(false).onTop);
     EXPECT_EQ(p.getAddons(), 0u);
+    // Every direction of both layers is back on top at no offset.
+    for(uint8_t direction = 0; direction < 4; ++direction) {
+        p.setDirection(direction);
+        for(const bool mounted : {false, true}) {
+            const Paperdoll::Offset& offset = p.getOffset(mounted);
+            EXPECT_TRUE(offset.onTop && offset.x == 0 && offset.y == 0) << int(direction) << " mounted " << mounted;
+        }
+    }
 }
 
 TEST_F(PaperdollsTest, OnTopByDirectionTouchesOneLayerAndIgnoresOtherDirections)

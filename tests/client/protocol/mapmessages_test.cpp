@@ -58,6 +58,12 @@ TEST_F(MapMessagesTest, AGroundLevelDescriptionReadsEightFloorsAndMakesTheMapKno
     EXPECT_EQ(deliver(messages::mapDescription(101, 100, 7, Area(8 * FloorTiles).bytes())),
               "onTeleport Knight 101,100,7 100,100,7; onMapDescription");
     EXPECT_EQ(g_game.getLocalPlayer()->getPosition(), Position(101, 100, 7));
+
+    // Above the ground floor the same eight floors are read, floor f offset by 5 - f (-2 to 5).
+    g_map.clean();
+    deliver(messages::mapDescription(100, 100, 5, area.bytes()));
+    for(int floor = 0; floor < 8; ++floor)
+        EXPECT_EQ(things(Position(uint16_t(90 + floor), uint16_t(92 + floor), uint8_t(7 - floor))), "100") << floor;
 }
 
 TEST_F(MapMessagesTest, SkipCountsRunOnIntoTheNextFloorAndEveryVisitedTileIsCleaned)
@@ -134,6 +140,10 @@ TEST_F(MapMessagesTest, TilesEndAtTheirMarkerOrTheirLastStackPosition)
     const std::vector<TileCase> cases{
         {"eleven things fit", false, eleven + end, 0, elevenKept},
         {"the twelfth is logged and the tile keeps eleven", false, withPlains(ground(), 11) + end, 1, elevenKept},
+        // Each thing past the limit pushes out the one at the limit's place: the last one stays.
+        {"the last of many takes the limit's place", false,
+         withPlains(ground(), 12) + messages::item(Stackable) + Writer{}.u8(3).bytes + end, 3,
+         "100 102 102 102 102 102 102 102 102 102 101"},
         {"the environment value takes the first stack position", true, Writer{}.u16(7).bytes + eleven + end, 1, elevenKept},
         {"256 things end the tile without a marker", false, withPlains(ground(), 255), 245, elevenKept},
     };
