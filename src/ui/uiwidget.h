@@ -728,6 +728,10 @@ protected:
     void drawImageLayer();
     void drawOverlayLayers();
 
+    // An image made by the widget itself (no source file): drawn, clipped and scaled like any
+    // widget image; null clears it.
+    void setGeneratedImageTexture(const TexturePtr& texture);
+
     // The style node the widget was built from; its tag is the style name.
     ZRMLNodePtr m_style;
     // The state entries applied last, merged into one node.

@@ -47,6 +47,13 @@ void UIWidget::resetImageCache()
         image.imageCachedScreenRect = Rect();
 }
 
+void UIWidget::setGeneratedImageTexture(const TexturePtr& texture)
+{
+    resetImageCache();
+    imagePart().imageSource.clear();
+    imagePart().imageTexture = texture;
+}
+
 void UIWidget::setImageSource(std::string_view source, bool base64)
 {
     resetImageCache();

@@ -34,6 +34,11 @@ TEST_F(QrCodeTest, ScriptsSetTheCodeAndAnEmptyRectangleTakesTheImageSize)
     EXPECT_EQ(eval<int>("return q:getCodeBorder()"), 1); // the call's border is for that image only
     EXPECT_EQ(eval<int>("return q:getWidth()"), 29);
     EXPECT_EQ(eval<int>("return q:getHeight()"), 29);
+    // The code is the widget's own image, as scripts read it.
+    EXPECT_EQ(eval<int>("return q:getImageTextureWidth()"), 29);
+    EXPECT_EQ(eval<int>("return q:getImageTextureHeight()"), 29);
+    run("q:setCode('', 1)");
+    EXPECT_EQ(eval<int>("return q:getImageTextureWidth()"), 0);
     run("q:destroy()");
 }
 
@@ -119,22 +124,27 @@ using QrCodeDrawTest = gltest::DrawPoolTest;
 
 TEST_F(QrCodeDrawTest, TheDrawnCodeDecodesToItsText)
 {
-    const auto widget = std::make_shared<UIQrCode>();
-    widget->setRect(Rect(10, 5, 87, 87)); // three pixels a module
-    widget->setCode(ShortText, 4);
-    std::thread([&] {
-        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { widget->draw(widget->getRect(), DrawPoolType::FOREGROUND); });
-    }).join();
-    g_drawPool.draw();
-    const Image shown = screen();
-    // linear sampling of a scaled picture leaves some blending at the module edges
-    EXPECT_TRUE(golden::matches(shown, "tests/ui/golden/qrcode.png", 2));
+    // The code is drawn as the widget's image: over its background, which an opaque code hides.
+    for(const bool background : {false, true}) {
+        const auto widget = std::make_shared<UIQrCode>();
+        widget->setRect(Rect(10, 5, 87, 87)); // three pixels a module
+        if(background)
+            widget->setBackgroundColor(Color(255, 0, 0));
+        widget->setCode(ShortText, 4);
+        std::thread([&] {
+            g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { widget->draw(widget->getRect(), DrawPoolType::FOREGROUND); });
+        }).join();
+        g_drawPool.draw();
+        const Image shown = screen();
+        // linear sampling of a scaled picture leaves some blending at the module edges
+        EXPECT_TRUE(golden::matches(shown, "tests/ui/golden/qrcode.png", 2)) << background;
 
-    const TempDir dir;
-    const auto file = dir.write("shown.png", shown.encodePNG());
-    const ProcessResult decoded = runProcess("/usr/bin/zbarimg", {"--raw", "-q", file.string()});
-    EXPECT_EQ(decoded.exitCode, 0) << decoded.err << " (zbarimg comes with zbar-tools, see tools/setup.sh)";
-    EXPECT_EQ(decoded.out, std::string(ShortText) + "\n");
+        const TempDir dir;
+        const auto file = dir.write("shown.png", shown.encodePNG());
+        const ProcessResult decoded = runProcess("/usr/bin/zbarimg", {"--raw", "-q", file.string()});
+        EXPECT_EQ(decoded.exitCode, 0) << decoded.err << " (zbarimg comes with zbar-tools, see tools/setup.sh)";
+        EXPECT_EQ(decoded.out, std::string(ShortText) + "\n") << background;
+    }
 }
 
 } // namespace

@@ -56,8 +56,8 @@ int readIntSetting(const std::string& key, int defaultValue)
     const std::string text = settingText(key);
     const char* begin = text.data();
     const char* end = begin + text.size();
-    // from_chars takes a minus sign but no plus sign.
-    if(begin != end && *begin == '+')
+    // from_chars takes a minus sign but no plus sign; one sign only ("+-5" is no number).
+    if(begin != end && *begin == '+' && (begin + 1 == end || begin[1] != '-'))
         ++begin;
     int value = 0;
     const auto [next, error] = std::from_chars(begin, end, value);

@@ -182,6 +182,9 @@ std::optional<int64_t> leadingInteger(std::string_view text)
 {
     const bool negative = !text.empty() && text[0] == '-';
     const size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    // One sign only: from_chars would take a second "-" as the number's own.
+    if(start >= text.size() || text[start] < '0' || text[start] > '9')
+        return std::nullopt;
     int64_t magnitude = 0;
     const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), magnitude);
     if(error != std::errc() || end == text.data() + start)

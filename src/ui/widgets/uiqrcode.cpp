@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/image/image.h"
 #include "graphics/texture/texture.h"
 
 void UIQrCode::setCode(const std::string& code, int border)
 {
     if(code.empty()) {
-        m_imageTexture = nullptr;
+        setGeneratedImageTexture(nullptr);
         m_code.clear();
         return;
     }
@@ -17,10 +16,10 @@ void UIQrCode::setCode(const std::string& code, int border)
     const ImagePtr image = Image::fromQRCode(code, border);
     if(!image) {
         // logged by the encoder; the old picture would show another text
-        m_imageTexture = nullptr;
+        setGeneratedImageTexture(nullptr);
         return;
     }
-    m_imageTexture = std::make_shared<Texture>(image, false, false);
+    setGeneratedImageTexture(std::make_shared<Texture>(image, false, false));
 
     const Rect& rect = getRect();
     if(rect.width() >= 1 && rect.height() >= 1 && !isImageAutoResize())
@@ -45,11 +44,4 @@ void UIQrCode::parseCustomStyle(const ZRMLNodePtr& styleNode)
         else if(node->tag() == "code-border")
             setCodeBorder(node->value<int>());
     }
-}
-
-void UIQrCode::drawSelf(DrawPoolType drawPane)
-{
-    if(m_imageTexture && drawPane == DrawPoolType::FOREGROUND && getRect().isValid())
-        g_drawPool.addTexturedRect(getRect(), m_imageTexture);
-    UIWidget::drawSelf(drawPane);
 }

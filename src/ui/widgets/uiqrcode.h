@@ -7,7 +7,7 @@
 #include "graphics/declarations.h"
 #include "ui/uiwidget.h"
 
-// A widget that shows a text as a QR code with a white quiet zone around it. Without a usable
+// A widget that shows a text as a QR code with a white quiet zone around it, as its image. Without a usable
 // size of its own, or while it sizes itself to its image ("image-auto-resize"), it takes the size
 // of the code.
 class UIQrCode : public UIWidget
@@ -18,16 +18,10 @@ public:
     const std::string& getCode() const { return m_code; }
     int getCodeBorder() const { return m_codeBorder; }
 
-    const TexturePtr& getImageTexture() const { return m_imageTexture; }
-
     // The style keys "code" and "code-border"; a border that is no integer throws ZRMLException.
     void parseCustomStyle(const ZRMLNodePtr& styleNode) override;
-
-    // The code under the widget's own layers.
-    void drawSelf(DrawPoolType drawPane) override;
 
 private:
     std::string m_code;
     int m_codeBorder{1};
-    TexturePtr m_imageTexture;
 };

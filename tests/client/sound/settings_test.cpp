@@ -19,7 +19,8 @@ void setSetting(const std::string& key, const std::string& value)
 TEST_F(SettingsTest, IntegersAndSwitchesAreReadLeniently)
 {
     const std::vector<std::pair<std::string, int>> integers{
-        {" 75abc ", 75}, {"abc", 100}, {"", 100}, {"-5", -5}, {"+7", 7}, {"99999999999", 100}, {"12.5", 12}};
+        {" 75abc ", 75}, {"abc", 100}, {"", 100}, {"-5", -5}, {"+7", 7}, {"99999999999", 100}, {"12.5", 12},
+        {"+-5", 100}, {"--5", 100}};
     for(const auto& [text, value] : integers) {
         setSetting("number", text);
         EXPECT_EQ(readIntSetting("number", 100), value) << '"' << text << '"';
