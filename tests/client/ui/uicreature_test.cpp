@@ -77,6 +77,32 @@ TEST_F(UICreatureTest, AShaderSetEarlyReachesTheCreatureMadeLater)
     EXPECT_EQ(widget->getCreature()->getOutfit().getId(), 5);
 }
 
+// The creature's "onOutfitChange" runs while the widget sets the outfit; when it hands the
+// widget another creature, or none, the widget still finishes on the creature it started with.
+TEST_F(UICreatureTest, AnOutfitHandlerThatChangesTheWidgetsCreatureLeavesItWhole)
+{
+    const struct
+    {
+        const char* handler;
+        const char* shown; // the look types of the widget's creature afterwards (or nil) and of the first
+    } cases[] = {
+        {"w:setCreature(nil)", "nil 6"},
+        {"local other = Creature.create() other:setOutfit({type = 3}) w:setCreature(other)", "3 6"},
+        {"w:setOutfit({type = 7})", "7 7"},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.handler);
+        const auto widget = make<UICreature>(Rect(0, 0, 32, 32));
+        widget->setShader("unknown");
+        EXPECT_EQ(lua(widget, std::string("w:setOutfit({type = 5}) made = w:getCreature() "
+                                          "function made:onOutfitChange() made.onOutfitChange = nil ") +
+                                  c.handler + " end w:setOutfit({type = 6}) local now = w:getCreature() "
+                                              "return (now and now:getOutfit().type or 'nil') .. ' ' .. "
+                                              "made:getOutfit().type"),
+                  c.shown);
+    }
+}
+
 TEST_F(UICreatureTest, DrawingOnlyQueuesTheWriteBackForTheProcessingThread)
 {
     const auto widget = make<UICreature>(Rect(0, 0, 32, 32));
