@@ -261,3 +261,33 @@ TEST_F(UICreatureGoldenTest, AnOutfitBuiltOnAWorkerIsFittedByItsBuiltSize)
     const Image picture = screen();
     expectQuarters(picture);
 }
+
+// A creature shown in a widget and on the map is asked its exact size by the foreground task and
+// by the map pass at once; both get the built size (the cache is shared between them: run with
+// the thread sanitizer to see it kept safe).
+TEST_F(UICreatureGoldenTest, TwoRecordingThreadsAskTheExactSizeAtOnce)
+{
+    const auto widget = shown(Rect(72, 4, 64, 64), 2);
+    const CreaturePtr creature = widget->getCreature();
+    ASSERT_EQ(creature->getExactSize(), 64) << "built here, before the threads";
+    Outfit small, large;
+    small.setCategory(Krv::ThingCategoryCreature);
+    small.setId(1);
+    large = small;
+    large.setId(2);
+    for(int round = 0; round < 50; ++round) {
+        creature->setOutfit(small);
+        creature->setOutfit(large); // forgets the size
+        std::promise<void> start;
+        const std::shared_future<void> go = start.get_future().share();
+        const auto ask = [&] {
+            go.wait();
+            return creature->getExactSize();
+        };
+        auto foreground = std::async(std::launch::async, ask);
+        auto map = std::async(std::launch::async, ask);
+        start.set_value();
+        EXPECT_EQ(foreground.get(), 64);
+        EXPECT_EQ(map.get(), 64);
+    }
+}
