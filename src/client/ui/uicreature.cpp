@@ -22,16 +22,18 @@ void UICreature::setOutfit(const Outfit& outfit)
     m_outfit = outfit;
     if(!m_creature)
         m_creature = std::make_shared<Creature>();
-    m_creature->setDirection(m_direction);
-    m_creature->setOutfit(m_outfit);
-    m_creature->setShader(m_shaderName);
+    // held here: the creature's "onOutfitChange" may hand the widget another creature or none
+    const CreaturePtr creature = m_creature;
+    creature->setDirection(m_direction);
+    creature->setOutfit(m_outfit);
+    creature->setShader(m_shaderName);
 }
 
 Outfit UICreature::getOutfit()
 {
     if(!m_creature)
         setOutfit(Outfit());
-    return m_creature->getOutfit();
+    return m_creature ? m_creature->getOutfit() : m_outfit;
 }
 
 void UICreature::setShader(std::string_view name)

@@ -77,6 +77,32 @@ TEST_F(UICreatureTest, AShaderSetEarlyReachesTheCreatureMadeLater)
     EXPECT_EQ(widget->getCreature()->getOutfit().getId(), 5);
 }
 
+// The creature's "onOutfitChange" runs while the widget sets the outfit; when it hands the
+// widget another creature, or none, the widget still finishes on the creature it started with.
+TEST_F(UICreatureTest, AnOutfitHandlerThatChangesTheWidgetsCreatureLeavesItWhole)
+{
+    const struct
+    {
+        const char* handler;
+        const char* shown; // the look types of the widget's creature afterwards (or nil) and of the first
+    } cases[] = {
+        {"w:setCreature(nil)", "nil 6"},
+        {"local other = Creature.create() other:setOutfit({type = 3}) w:setCreature(other)", "3 6"},
+        {"w:setOutfit({type = 7})", "7 7"},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.handler);
+        const auto widget = make<UICreature>(Rect(0, 0, 32, 32));
+        widget->setShader("unknown");
+        EXPECT_EQ(lua(widget, std::string("w:setOutfit({type = 5}) made = w:getCreature() "
+                                          "function made:onOutfitChange() made.onOutfitChange = nil ") +
+                                  c.handler + " end w:setOutfit({type = 6}) local now = w:getCreature() "
+                                              "return (now and now:getOutfit().type or 'nil') .. ' ' .. "
+                                              "made:getOutfit().type"),
+                  c.shown);
+    }
+}
+
 TEST_F(UICreatureTest, DrawingOnlyQueuesTheWriteBackForTheProcessingThread)
 {
     const auto widget = make<UICreature>(Rect(0, 0, 32, 32));
@@ -234,4 +260,34 @@ TEST_F(UICreatureGoldenTest, AnOutfitBuiltOnAWorkerIsFittedByItsBuiltSize)
     show(m_widgets);
     const Image picture = screen();
     expectQuarters(picture);
+}
+
+// A creature shown in a widget and on the map is asked its exact size by the foreground task and
+// by the map pass at once; both get the built size (the cache is shared between them: run with
+// the thread sanitizer to see it kept safe).
+TEST_F(UICreatureGoldenTest, TwoRecordingThreadsAskTheExactSizeAtOnce)
+{
+    const auto widget = shown(Rect(72, 4, 64, 64), 2);
+    const CreaturePtr creature = widget->getCreature();
+    ASSERT_EQ(creature->getExactSize(), 64) << "built here, before the threads";
+    Outfit small, large;
+    small.setCategory(Krv::ThingCategoryCreature);
+    small.setId(1);
+    large = small;
+    large.setId(2);
+    for(int round = 0; round < 50; ++round) {
+        creature->setOutfit(small);
+        creature->setOutfit(large); // forgets the size
+        std::promise<void> start;
+        const std::shared_future<void> go = start.get_future().share();
+        const auto ask = [&] {
+            go.wait();
+            return creature->getExactSize();
+        };
+        auto foreground = std::async(std::launch::async, ask);
+        auto map = std::async(std::launch::async, ask);
+        start.set_value();
+        EXPECT_EQ(foreground.get(), 64);
+        EXPECT_EQ(map.get(), 64);
+    }
 }

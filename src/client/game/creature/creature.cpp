@@ -169,7 +169,7 @@ void Creature::setOutfit(const Outfit& given, bool fireChange)
         return;
     }
     m_outfit = outfit;
-    m_exactSize = 0;
+    m_exactSize.store(0, std::memory_order_relaxed);
     m_mountPattern = 0;
     if(m_staticWalkDuration == 0)
         m_walkAnimationPhase = 0;
@@ -285,8 +285,8 @@ int Creature::getDisplacementY() const
 
 int Creature::getExactSize(int, int, int, int, int)
 {
-    if(m_exactSize != 0 || !m_thingType)
-        return std::max<int>(m_exactSize, g_gameConfig.getSpriteSize());
+    if(const int known = m_exactSize.load(std::memory_order_relaxed); known != 0 || !m_thingType)
+        return std::max<int>(known, g_gameConfig.getSpriteSize());
     int size = 0;
     if(m_outfit.getCategory() == Krv::ThingCategoryCreature) {
         const int layers = m_thingType->getLayers();
@@ -302,7 +302,7 @@ int Creature::getExactSize(int, int, int, int, int)
     // a type still built on a worker has no size yet: kept only once known, else a preview
     // stays fitted to one sprite until the outfit changes
     if(size > 0)
-        m_exactSize = std::max<int>(size, g_gameConfig.getSpriteSize());
+        m_exactSize.store(std::max<int>(size, g_gameConfig.getSpriteSize()), std::memory_order_relaxed);
     return std::max<int>(size, g_gameConfig.getSpriteSize());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -283,7 +284,8 @@ private:
     CachedText m_name;
     std::string m_nameShader;
     Outfit m_outfit;
-    int m_exactSize{0};
+    // written by whichever recording thread asks first: the map pass and a widget's foreground task
+    std::atomic<int> m_exactSize{0};
     uint8_t m_mountPattern{0};
     Krv::Direction m_direction{Krv::South};
     Krv::Direction m_patternDirection{Krv::South};
