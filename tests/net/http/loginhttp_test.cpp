@@ -5,10 +5,17 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "net/http/http.h"
 #include "net/http/loginhttp.h"
 #include "net/http/support/headerflood.h"
 #include "net/http/support/hostilepeer.h"
@@ -34,6 +41,47 @@ std::string answerOf(const std::string& statusLine, const std::string& body)
 {
     return fmt::format("{}\r\nContent-Type: application/json\r\nContent-Length: {}\r\n\r\n{}", statusLine, body.size(), body);
 }
+
+// A name server on 127.0.0.1 that takes every query and answers none: a name looked up there
+// hangs as long as the lookup is willing to wait.
+class SilentNameServer
+{
+public:
+    SilentNameServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length);
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        const timeval wait{0, 100 * 1000};
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        m_thread = std::thread([this] {
+            char query[512];
+            while(!m_stopping)
+                if(::recv(m_socket, query, sizeof(query), 0) > 0)
+                    ++m_queries;
+        });
+    }
+    ~SilentNameServer()
+    {
+        m_stopping = true;
+        m_thread.join();
+        ::close(m_socket);
+    }
+    uint16_t port() const { return m_port; }
+    int queries() const { return m_queries; }
+
+private:
+    int m_socket{-1};
+    uint16_t m_port{0};
+    std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_queries{0};
+    std::thread m_thread;
+};
 
 struct Answer
 {
@@ -457,6 +505,46 @@ TEST_F(LoginHttpTest, LoginsHeldByTricklingServicesHoldNoOther)
     for(int i = 0; i < 4; ++i) {
         EXPECT_EQ(count("loginSuccess", 600 + i) + count("loginFailed", 600 + i), 0) << i;
     }
+}
+
+// The system's lookup of a host name cannot be interrupted: one that hangs holds neither its
+// login past the connect timeout nor the client's end (the program's exit), which both stop
+// waiting for it. The lookups here would hang for two minutes.
+TEST_F(LoginHttpTest, AHangingHostNameLookupHoldsNeitherItsLoginNorTheExit)
+{
+    SilentNameServer names;
+    LoginHttp::setNameServer({names.port(), 120});
+    const auto startLoginByName = [&](int id) {
+        evalLua<bool>(fmt::format("LoginHttp.create():httpLogin('login.hang.test', '/ok', {}, 'me@example.org', 'x', {}, false, '') "
+                                  "return true",
+                                  secure.port(), id));
+    };
+    LoginHttp::setTimeouts({1, 1, 1});
+    startLoginByName(700);
+    const std::string timedOut = outcomeOf(700);
+    LoginHttp::setTimeouts({});
+    EXPECT_GT(names.queries(), 0);
+    EXPECT_EQ(timedOut, "loginFailed");
+    EXPECT_EQ(argument("loginFailed", 700, 2), "Failed to connect to server (HTTPS). Check the address and port.");
+    EXPECT_EQ(argument("loginFailed", 700, 3), "-1");
+    EXPECT_EQ(log.count("HTTPS error: Connection asking https://login.hang.test:"), 1);
+    EXPECT_EQ(log.count("the host name was not looked up in time"), 1);
+
+    const int queriesBefore = names.queries();
+    startLoginByName(701);
+    const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while(names.queries() == queriesBefore && std::chrono::steady_clock::now() < asked)
+        pollOnce();
+    ASSERT_GT(names.queries(), queriesBefore);
+    const auto start = std::chrono::steady_clock::now();
+    g_http.terminate();
+    const auto took = std::chrono::steady_clock::now() - start;
+    LoginHttp::setNameServer({});
+    g_http.init();
+    EXPECT_LT(took, std::chrono::seconds(30));
+    for(int i = 0; i < 5; ++i)
+        pollOnce();
+    EXPECT_EQ(count("loginSuccess", 701) + count("loginFailed", 701), 0);
 }
 
 // The program's exit closes a login in flight: with the default timeouts the trickle would hold
