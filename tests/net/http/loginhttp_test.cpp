@@ -465,6 +465,60 @@ TEST_F(LoginHttpTest, RawAnswersEndInTheirEventWithBoundedMemory)
     }
 }
 
+// Answers that break the framing rules, each sent whole before the peer hangs up: every one ends
+// in its event (the no-answer text when its length or framing cannot be read), none holds the
+// login until a timeout.
+TEST_F(LoginHttpTest, MalformedFramingEndsTheLoginCleanly)
+{
+    const std::string refusal = R"({"errorCode":3})";
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string noAnswer = "Failed to connect to server (HTTP). Check the address and port.";
+    const std::string refused = "Authenticator token required.";
+    const std::string nul(1, '\0');
+    struct Case
+    {
+        std::string name;
+        std::string answer;
+        std::string message;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"a chunk size that is no hex number", chunked + "zz\r\n" + refusal + "\r\n0\r\n\r\n", noAnswer, -1},
+        {"a chunk size past 64 bits", chunked + "1" + std::string(16, '0') + "\r\n" + refusal + "\r\n0\r\n\r\n", noAnswer, -1},
+        {"a chunk of 2^64 - 1 bytes cut short", chunked + std::string(16, 'f') + "\r\n" + refusal, noAnswer, -1},
+        {"a zero byte in the chunk size", chunked + "f" + nul + "\r\n" + refusal + "\r\n0\r\n\r\n", noAnswer, -1},
+        {"a chunk without its line end", chunked + "f\r\n" + refusal + "XX0\r\n\r\n", noAnswer, -1},
+        {"a negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n" + refusal, noAnswer, -1},
+        {"a length past 64 bits", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n" + refusal, noAnswer, -1},
+        {"a length of 2^64 - 1 cut short", "HTTP/1.1 200 OK\r\nContent-Length: 18446744073709551615\r\n\r\n" + refusal, noAnswer, -1},
+        {"two lengths that differ", "HTTP/1.1 200 OK\r\nContent-Length: 15\r\nContent-Length: 16\r\n\r\n" + refusal, noAnswer, -1},
+        {"a length and chunks", "HTTP/1.1 200 OK\r\nContent-Length: 15\r\nTransfer-Encoding: chunked\r\n\r\nf\r\n" + refusal + "\r\n0\r\n\r\n",
+         noAnswer, -1},
+        {"a zero byte in a header", "HTTP/1.1 200 OK\r\nX-A: a" + nul + "b\r\nContent-Length: 15\r\n\r\n" + refusal, noAnswer, -1},
+        {"a zero byte in the status line", "HTTP/1.1 2" + nul + "0 OK\r\nContent-Length: 15\r\n\r\n" + refusal, noAnswer, -1},
+        {"no status line at all", refusal, noAnswer, -1},
+        {"a header without its end", "HTTP/1.1 200 OK\r\nContent-Length: 15\r\n", noAnswer, -1},
+        // Read to the peer's close: the body is all there is.
+        {"neither length nor chunks", "HTTP/1.1 200 OK\r\n\r\n" + refusal, refused, 3},
+        {"neither length nor chunks, HTTP/1.0", "HTTP/1.0 200 OK\r\n\r\n" + refusal, refused, 3},
+        {"a folded header line", "HTTP/1.1 200 OK\r\nX-A: 1\r\n 2\r\nContent-Length: 15\r\n\r\n" + refusal, refused, 3},
+    };
+    int id = 800;
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        HostilePeer peer(PeerAnswer{c.answer});
+        log.mark();
+        LoginHttp::setTimeouts({10, 20, 10});
+        ASSERT_EQ(login(peer.port(), "/login", id, true), "loginFailed");
+        LoginHttp::setTimeouts({});
+        EXPECT_EQ(argument("loginFailed", id, 2), c.message);
+        EXPECT_EQ(argument("loginFailed", id, 3), std::to_string(c.code));
+        // The answer ended the login, not a timeout.
+        EXPECT_EQ(log.count("timeout"), 0);
+    }
+}
+
 // A service that trickles its answer within the read timeout ends the login at its deadline, the
 // connect, read and write timeouts together; another login meanwhile gets its own outcome.
 TEST_F(LoginHttpTest, ATricklingAnswerEndsAtTheDeadlineAndHoldsNoOtherLogin)
