@@ -500,19 +500,39 @@ void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint
     auto self = std::static_pointer_cast<LoginHttp>(shared_from_this());
     // The deadline counts from now, whatever else the runner is doing.
     Task task{host, path, port, email, password, token, requestId, httpOnly, Clock::now(), timeouts()};
-    asio::co_spawn(runner->context(), Exchange::login(std::move(task), runner), [self, requestId](std::exception_ptr failure, Outcome outcome) mutable {
+    asio::co_spawn(runner->context(), Exchange::login(std::move(task), runner), [self, requestId, runner](std::exception_ptr failure, Outcome outcome) mutable {
         if(failure) {
             outcome = Outcome{};
             outcome.message = "Failed to connect to login server.";
         }
-        if(!outcome.cancelled)
-            deliver(std::move(self), requestId, std::move(outcome));
+        if(outcome.cancelled)
+            runner->keepUntilEnd(std::move(self));
+        else
+            deliver(std::move(self), requestId, std::move(outcome), runner);
     });
 }
 
-void LoginHttp::deliver(std::shared_ptr<LoginHttp> self, int requestId, Outcome outcome)
+void LoginHttp::deliver(std::shared_ptr<LoginHttp> self, int requestId, Outcome outcome, LoginRunner* runner)
 {
-    g_dispatcher.addEvent([self = std::move(self), requestId, outcome = std::move(outcome)] {
+    // The event holds the object through one parcel, let go where the event runs or is dropped
+    // by the dispatcher's shutdown: the processing thread. A dispatcher already shut down drops
+    // it at once, here; then the runner keeps the object.
+    struct Parcel
+    {
+        std::shared_ptr<LoginHttp> self{};
+        LoginRunner* runner{nullptr};
+        std::thread::id sender{std::this_thread::get_id()};
+        ~Parcel()
+        {
+            if(runner && self && std::this_thread::get_id() == sender)
+                runner->keepUntilEnd(std::move(self));
+        }
+    };
+    auto parcel = std::make_shared<Parcel>();
+    parcel->self = std::move(self);
+    parcel->runner = runner;
+    g_dispatcher.addEvent([parcel = std::move(parcel), requestId, outcome = std::move(outcome)] {
+        LoginHttp* self = parcel->self.get();
         if(outcome.success) {
             self->m_session = outcome.session;
             self->m_worlds = outcome.worlds;

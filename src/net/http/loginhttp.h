@@ -100,7 +100,9 @@ private:
     struct Exchange;
     // Queues the outcome's event, which takes the reference along: the object is let go on the
     // processing thread, where its fields table lives.
-    static void deliver(std::shared_ptr<LoginHttp> self, int requestId, Outcome outcome);
+    // From the runner's thread, `runner` keeps the object when the event cannot be queued (the
+    // dispatcher has shut down).
+    static void deliver(std::shared_ptr<LoginHttp> self, int requestId, Outcome outcome, LoginRunner* runner = nullptr);
 
     std::string m_characters;
     std::string m_worlds;
