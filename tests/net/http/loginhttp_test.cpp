@@ -561,6 +561,29 @@ TEST_F(LoginHttpTest, LoginsHeldByTricklingServicesHoldNoOther)
     }
 }
 
+// A host name is looked up (here in the system's hosts file) and is the name the certificate
+// must carry; the certificate of the tests names localhost.
+TEST_F(LoginHttpTest, AHostNameIsLookedUpAndCheckedAgainstTheCertificate)
+{
+    struct Case
+    {
+        int port;
+        bool httpOnly;
+        std::string outcome;
+    };
+    const Case cases[] = {{secure.port(), false, "loginSuccess"}, {plain.port(), true, "loginSuccess"}, {stranger.port(), false, "loginFailed"}};
+    int id = 720;
+    for(const Case& c : cases) {
+        ++id;
+        evalLua<bool>(fmt::format("LoginHttp.create():httpLogin('localhost', '/ok', {}, 'me@example.org', 'x', {}, {}, '') return true",
+                                  c.port, id, c.httpOnly ? "true" : "false"));
+        EXPECT_EQ(outcomeOf(id), c.outcome) << c.port;
+    }
+    EXPECT_EQ(secureService.hits(), 1);
+    EXPECT_EQ(plainService.hits(), 1);
+    EXPECT_EQ(strangerService.hits(), 0);
+}
+
 // The system's lookup of a host name cannot be interrupted: one that hangs holds neither its
 // login past the connect timeout nor the client's end (the program's exit), which both stop
 // waiting for it. The lookups here would hang for two minutes.
