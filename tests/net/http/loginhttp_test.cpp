@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -42,8 +44,9 @@ std::string answerOf(const std::string& statusLine, const std::string& body)
     return fmt::format("{}\r\nContent-Type: application/json\r\nContent-Length: {}\r\n\r\n{}", statusLine, body.size(), body);
 }
 
-// A name server on 127.0.0.1 that takes every query and answers none: a name looked up there
-// hangs as long as the lookup is willing to wait.
+// A name server on 127.0.0.1 that takes every query and answers none while it lasts: a name
+// looked up there hangs as long as the lookup is willing to wait. At its end it refuses them all,
+// so that no lookup outlives the test that made it.
 class SilentNameServer
 {
 public:
@@ -61,15 +64,26 @@ public:
         ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
         m_thread = std::thread([this] {
             char query[512];
-            while(!m_stopping)
-                if(::recv(m_socket, query, sizeof(query), 0) > 0)
-                    ++m_queries;
+            while(!m_stopping) {
+                sockaddr_in from{};
+                socklen_t fromLength = sizeof(from);
+                const ssize_t got = ::recvfrom(m_socket, query, sizeof(query), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+                if(got < 4)
+                    continue;
+                m_asked.push_back({from, std::string(query, std::size_t(got))});
+                ++m_queries;
+            }
         });
     }
     ~SilentNameServer()
     {
         m_stopping = true;
         m_thread.join();
+        for(auto& [from, query] : m_asked) {
+            query[2] = static_cast<char>(query[2] | 0x80);         // an answer
+            query[3] = static_cast<char>((query[3] & 0xf0) | 5); // refused
+            ::sendto(m_socket, query.data(), query.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof(from));
+        }
         ::close(m_socket);
     }
     uint16_t port() const { return m_port; }
@@ -80,6 +94,7 @@ private:
     uint16_t m_port{0};
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_queries{0};
+    std::vector<std::pair<sockaddr_in, std::string>> m_asked;
     std::thread m_thread;
 };
 
@@ -622,6 +637,38 @@ TEST_F(LoginHttpTest, AHangingHostNameLookupHoldsNeitherItsLoginNorTheExit)
     for(int i = 0; i < 5; ++i)
         pollOnce();
     EXPECT_EQ(count("loginSuccess", 701) + count("loginFailed", 701), 0);
+}
+
+// Each lookup that hangs keeps a thread: past a bound of them, a login by name fails at once
+// rather than add one more.
+TEST_F(LoginHttpTest, HangingLookupsAreBounded)
+{
+    auto names = std::make_unique<SilentNameServer>();
+    LoginHttp::setNameServer({names->port(), 120});
+    const int last = 760 + LoginHttp::MaxPendingLookups + 1;
+    for(int id = 761; id <= last; ++id)
+        evalLua<bool>(fmt::format("LoginHttp.create():httpLogin('login.hang.test', '/ok', {}, 'me@example.org', 'x', {}, false, '') "
+                                  "return true",
+                                  secure.port(), id));
+    const std::string refused = outcomeOf(last);
+    const int pendingWhenRefused = count("loginFailed", 761);
+    // The name server's end refuses the lookups it was asked, and the logins waiting for them end.
+    const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while(names->queries() < LoginHttp::MaxPendingLookups && std::chrono::steady_clock::now() < asked)
+        pollOnce();
+    names.reset();
+    LoginHttp::setNameServer({});
+    for(int id = 761; id < last; ++id) {
+        EXPECT_EQ(outcomeOf(id), "loginFailed") << id;
+    }
+    EXPECT_EQ(refused, "loginFailed");
+    EXPECT_EQ(pendingWhenRefused, 0);
+    EXPECT_EQ(argument("loginFailed", last, 2), "Failed to connect to server (HTTPS). Check the address and port.");
+    EXPECT_EQ(log.count("too many host name lookups are still running"), 1);
+    // With the lookups ended, a name is looked up again.
+    evalLua<bool>(fmt::format("LoginHttp.create():httpLogin('localhost', '/ok', {}, 'me@example.org', 'x', 790, false, '') return true",
+                              secure.port()));
+    EXPECT_EQ(outcomeOf(790), "loginSuccess");
 }
 
 // The program's exit closes a login in flight: with the default timeouts the trickle would hold
