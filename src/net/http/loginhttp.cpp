@@ -1,6 +1,7 @@
 #include "net/http/loginhttp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -8,12 +9,20 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <resolv.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
@@ -49,6 +58,8 @@ using json = nlohmann::json;
 
 std::mutex s_timeoutsMutex;
 LoginHttp::Timeouts s_timeouts;
+LoginHttp::NameServer s_nameServer;
+std::atomic<int> s_pendingLookups{0};
 
 // An "errorCode" as an int: fractions truncated, huge values clamped; null when not a number.
 std::optional<int> errorCodeOf(const json& value)
@@ -239,6 +250,84 @@ LoggedHeaders loggedHeadersOf(const Fields& fields)
     return headers;
 }
 
+// A host name looked up on a thread that nothing joins: the system's lookup cannot be
+// interrupted, and neither the login nor the program's exit may wait for one that hangs. The
+// login waits on its timer, which the lookup's end cancels; a lookup that ends after its login
+// stopped waiting is dropped with its thread.
+struct HostLookup
+{
+    std::mutex mutex;
+    bool done{false};
+    beast::error_code error{};
+    tcp::resolver::results_type results{};
+    // The login's while it waits, null once it stopped: the thread then touches neither.
+    asio::steady_timer* wake{nullptr};
+    std::optional<asio::any_io_executor> executor{};
+
+    // On the login's context, as soon as its wait ended, whatever ended it.
+    void abandon()
+    {
+        std::lock_guard lock(mutex);
+        wake = nullptr;
+        executor.reset();
+    }
+};
+
+void useNameServer(const LoginHttp::NameServer& server)
+{
+    // The resolver's state is the thread's own: only this lookup asks that server.
+    res_init();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(server.port);
+    _res.nscount = 1;
+    _res.nsaddr_list[0] = address;
+    _res.retrans = std::max(1, server.waitSeconds);
+    _res.retry = 1;
+}
+
+// Starts the lookup; false when too many are still running (each one that hangs keeps a thread).
+bool startLookup(const std::shared_ptr<HostLookup>& lookup, const std::string& host, const std::string& service)
+{
+    if(s_pendingLookups.fetch_add(1) >= LoginHttp::MaxPendingLookups) {
+        s_pendingLookups.fetch_sub(1);
+        return false;
+    }
+    LoginHttp::NameServer server;
+    {
+        std::lock_guard lock(s_timeoutsMutex);
+        server = s_nameServer;
+    }
+    try {
+        std::thread([lookup, host, service, server] {
+            if(server.port != 0)
+                useNameServer(server);
+            asio::io_context io;
+            tcp::resolver resolver(io);
+            beast::error_code error;
+            tcp::resolver::results_type results = resolver.resolve(host, service, error);
+            s_pendingLookups.fetch_sub(1);
+            std::lock_guard lock(lookup->mutex);
+            if(!lookup->executor)
+                return;
+            lookup->done = true;
+            lookup->error = error;
+            lookup->results = std::move(results);
+            // Posted while the login still waits, so its context still runs.
+            asio::post(*lookup->executor, [lookup] {
+                std::lock_guard lock(lookup->mutex);
+                if(lookup->wake)
+                    lookup->wake->cancel();
+            });
+        }).detach();
+    } catch(const std::system_error&) {
+        s_pendingLookups.fetch_sub(1);
+        return false;
+    }
+    return true;
+}
+
 // The HTTP answer of one exchange, or why there is none.
 struct Reading
 {
@@ -379,6 +468,12 @@ void LoginHttp::setTimeouts(Timeouts timeouts)
     s_timeouts = timeouts;
 }
 
+void LoginHttp::setNameServer(NameServer server)
+{
+    std::lock_guard lock(s_timeoutsMutex);
+    s_nameServer = server;
+}
+
 LoginHttp::Timeouts LoginHttp::timeouts()
 {
     std::lock_guard lock(s_timeoutsMutex);
@@ -405,19 +500,39 @@ void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint
     auto self = std::static_pointer_cast<LoginHttp>(shared_from_this());
     // The deadline counts from now, whatever else the runner is doing.
     Task task{host, path, port, email, password, token, requestId, httpOnly, Clock::now(), timeouts()};
-    asio::co_spawn(runner->context(), Exchange::login(std::move(task), runner), [self, requestId](std::exception_ptr failure, Outcome outcome) mutable {
+    asio::co_spawn(runner->context(), Exchange::login(std::move(task), runner), [self, requestId, runner](std::exception_ptr failure, Outcome outcome) mutable {
         if(failure) {
             outcome = Outcome{};
             outcome.message = "Failed to connect to login server.";
         }
-        if(!outcome.cancelled)
-            deliver(std::move(self), requestId, std::move(outcome));
+        if(outcome.cancelled)
+            runner->keepUntilEnd(std::move(self));
+        else
+            deliver(std::move(self), requestId, std::move(outcome), runner);
     });
 }
 
-void LoginHttp::deliver(std::shared_ptr<LoginHttp> self, int requestId, Outcome outcome)
+void LoginHttp::deliver(std::shared_ptr<LoginHttp> self, int requestId, Outcome outcome, LoginRunner* runner)
 {
-    g_dispatcher.addEvent([self = std::move(self), requestId, outcome = std::move(outcome)] {
+    // The event holds the object through one parcel, let go where the event runs or is dropped
+    // by the dispatcher's shutdown: the processing thread. A dispatcher already shut down drops
+    // it at once, here; then the runner keeps the object.
+    struct Parcel
+    {
+        std::shared_ptr<LoginHttp> self{};
+        LoginRunner* runner{nullptr};
+        std::thread::id sender{std::this_thread::get_id()};
+        ~Parcel()
+        {
+            if(runner && self && std::this_thread::get_id() == sender)
+                runner->keepUntilEnd(std::move(self));
+        }
+    };
+    auto parcel = std::make_shared<Parcel>();
+    parcel->self = std::move(self);
+    parcel->runner = runner;
+    g_dispatcher.addEvent([parcel = std::move(parcel), requestId, outcome = std::move(outcome)] {
+        LoginHttp* self = parcel->self.get();
         if(outcome.success) {
             self->m_session = outcome.session;
             self->m_worlds = outcome.worlds;
@@ -554,7 +669,7 @@ LoginHttp::Exchange::Awaited LoginHttp::Exchange::exchange(const Task& task, boo
     request.prepare_payload();
 
     const auto executor = co_await asio::this_coro::executor;
-    tcp::resolver resolver(executor);
+    asio::steady_timer wake(executor);
     beast::tcp_stream connection(executor);
     // The stream a close at exit reaches: the connection, or the TLS stream's own once it has one.
     beast::tcp_stream* lowest = &connection;
@@ -571,8 +686,8 @@ LoginHttp::Exchange::Awaited LoginHttp::Exchange::exchange(const Task& task, boo
     if(runner) {
         if(runner->closing())
             co_return HttpResponse{.cancelled = true};
-        flight.id = runner->track([&resolver, &lowest] {
-            resolver.cancel();
+        flight.id = runner->track([&wake, &lowest] {
+            wake.cancel();
             if(lowest)
                 lowest->close();
         });
@@ -591,12 +706,32 @@ LoginHttp::Exchange::Awaited LoginHttp::Exchange::exchange(const Task& task, boo
     bool deadlineNext = false;
     beast::error_code error;
 
-    const auto endpoints = co_await resolver.async_resolve(task.host, std::to_string(task.port),
-                                                           asio::redirect_error(asio::use_awaitable, error));
-    if(closed())
-        co_return HttpResponse{.cancelled = true};
-    if(error)
-        co_return fail(noAnswerOf(Step::Connect, error, false));
+    // An address needs no lookup; a name is looked up within the connect timeout.
+    const std::string service = std::to_string(task.port);
+    tcp::resolver::results_type endpoints;
+    if(const auto address = asio::ip::make_address(task.host, error); !error) {
+        endpoints = tcp::resolver::results_type::create(tcp::endpoint(address, task.port), task.host, service);
+    } else {
+        auto lookup = std::make_shared<HostLookup>();
+        lookup->wake = &wake;
+        lookup->executor = executor;
+        if(!startLookup(lookup, task.host, service))
+            co_return fail(NoAnswer{NoAnswer::Kind::Failed, Step::Connect, {}, "too many host name lookups are still running"});
+        wake.expires_at(until(limits.connect, deadlineNext));
+        co_await wake.async_wait(asio::redirect_error(asio::use_awaitable, error));
+        lookup->abandon();
+        if(closed())
+            co_return HttpResponse{.cancelled = true};
+        if(!lookup->done) {
+            NoAnswer failure = noAnswerOf(Step::Connect, beast::error::timeout, deadlineNext);
+            failure.reason = "the host name was not looked up in time";
+            co_return fail(failure);
+        }
+        if(lookup->error)
+            co_return fail(noAnswerOf(Step::Connect, lookup->error, false));
+        endpoints = std::move(lookup->results);
+    }
+    error = {};
     connection.expires_at(until(limits.connect, deadlineNext));
     co_await connection.async_connect(endpoints, asio::redirect_error(asio::use_awaitable, error));
     if(closed())

@@ -18,6 +18,7 @@ LoginRunner::~LoginRunner()
     });
     m_guard.reset();
     m_thread.join();
+    m_kept.clear();
 }
 
 int LoginRunner::track(Closer closer)
@@ -28,3 +29,9 @@ int LoginRunner::track(Closer closer)
 }
 
 void LoginRunner::untrack(int id) { m_flights.erase(id); }
+
+void LoginRunner::keepUntilEnd(std::shared_ptr<void> object)
+{
+    std::lock_guard lock(m_keptMutex);
+    m_kept.push_back(std::move(object));
+}

@@ -3,7 +3,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -28,6 +30,9 @@ public:
     bool closing() const { return m_closing; }
     int track(Closer closer);
     void untrack(int id);
+    // Keeps what must not be let go on the runner's thread (a login's object, whose fields table
+    // lives with Lua) until the runner ends, on the thread that ends it.
+    void keepUntilEnd(std::shared_ptr<void> object);
 
 private:
     boost::asio::io_context m_io;
@@ -35,5 +40,7 @@ private:
     std::map<int, Closer> m_flights;
     int m_nextId{0};
     bool m_closing{false};
+    std::mutex m_keptMutex;
+    std::vector<std::shared_ptr<void>> m_kept;
     std::thread m_thread;
 };

@@ -5,10 +5,19 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "net/http/http.h"
 #include "net/http/loginhttp.h"
 #include "net/http/support/headerflood.h"
 #include "net/http/support/hostilepeer.h"
@@ -34,6 +43,60 @@ std::string answerOf(const std::string& statusLine, const std::string& body)
 {
     return fmt::format("{}\r\nContent-Type: application/json\r\nContent-Length: {}\r\n\r\n{}", statusLine, body.size(), body);
 }
+
+// A name server on 127.0.0.1 that takes every query and answers none while it lasts: a name
+// looked up there hangs as long as the lookup is willing to wait. At its end it refuses them all,
+// so that no lookup outlives the test that made it.
+class SilentNameServer
+{
+public:
+    SilentNameServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length);
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        const timeval wait{0, 100 * 1000};
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        m_thread = std::thread([this] {
+            char query[512];
+            while(!m_stopping) {
+                sockaddr_in from{};
+                socklen_t fromLength = sizeof(from);
+                const ssize_t got = ::recvfrom(m_socket, query, sizeof(query), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+                if(got < 4)
+                    continue;
+                m_asked.push_back({from, std::string(query, std::size_t(got))});
+                ++m_queries;
+            }
+        });
+    }
+    ~SilentNameServer()
+    {
+        m_stopping = true;
+        m_thread.join();
+        for(auto& [from, query] : m_asked) {
+            query[2] = static_cast<char>(query[2] | 0x80);         // an answer
+            query[3] = static_cast<char>((query[3] & 0xf0) | 5); // refused
+            ::sendto(m_socket, query.data(), query.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof(from));
+        }
+        ::close(m_socket);
+    }
+    uint16_t port() const { return m_port; }
+    int queries() const { return m_queries; }
+
+private:
+    int m_socket{-1};
+    uint16_t m_port{0};
+    std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_queries{0};
+    std::vector<std::pair<sockaddr_in, std::string>> m_asked;
+    std::thread m_thread;
+};
 
 struct Answer
 {
@@ -417,6 +480,60 @@ TEST_F(LoginHttpTest, RawAnswersEndInTheirEventWithBoundedMemory)
     }
 }
 
+// Answers that break the framing rules, each sent whole before the peer hangs up: every one ends
+// in its event (the no-answer text when its length or framing cannot be read), none holds the
+// login until a timeout.
+TEST_F(LoginHttpTest, MalformedFramingEndsTheLoginCleanly)
+{
+    const std::string refusal = R"({"errorCode":3})";
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string noAnswer = "Failed to connect to server (HTTP). Check the address and port.";
+    const std::string refused = "Authenticator token required.";
+    const std::string nul(1, '\0');
+    struct Case
+    {
+        std::string name;
+        std::string answer;
+        std::string message;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"a chunk size that is no hex number", chunked + "zz\r\n" + refusal + "\r\n0\r\n\r\n", noAnswer, -1},
+        {"a chunk size past 64 bits", chunked + "1" + std::string(16, '0') + "\r\n" + refusal + "\r\n0\r\n\r\n", noAnswer, -1},
+        {"a chunk of 2^64 - 1 bytes cut short", chunked + std::string(16, 'f') + "\r\n" + refusal, noAnswer, -1},
+        {"a zero byte in the chunk size", chunked + "f" + nul + "\r\n" + refusal + "\r\n0\r\n\r\n", noAnswer, -1},
+        {"a chunk without its line end", chunked + "f\r\n" + refusal + "XX0\r\n\r\n", noAnswer, -1},
+        {"a negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n" + refusal, noAnswer, -1},
+        {"a length past 64 bits", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n" + refusal, noAnswer, -1},
+        {"a length of 2^64 - 1 cut short", "HTTP/1.1 200 OK\r\nContent-Length: 18446744073709551615\r\n\r\n" + refusal, noAnswer, -1},
+        {"two lengths that differ", "HTTP/1.1 200 OK\r\nContent-Length: 15\r\nContent-Length: 16\r\n\r\n" + refusal, noAnswer, -1},
+        {"a length and chunks", "HTTP/1.1 200 OK\r\nContent-Length: 15\r\nTransfer-Encoding: chunked\r\n\r\nf\r\n" + refusal + "\r\n0\r\n\r\n",
+         noAnswer, -1},
+        {"a zero byte in a header", "HTTP/1.1 200 OK\r\nX-A: a" + nul + "b\r\nContent-Length: 15\r\n\r\n" + refusal, noAnswer, -1},
+        {"a zero byte in the status line", "HTTP/1.1 2" + nul + "0 OK\r\nContent-Length: 15\r\n\r\n" + refusal, noAnswer, -1},
+        {"no status line at all", refusal, noAnswer, -1},
+        {"a header without its end", "HTTP/1.1 200 OK\r\nContent-Length: 15\r\n", noAnswer, -1},
+        // Read to the peer's close: the body is all there is.
+        {"neither length nor chunks", "HTTP/1.1 200 OK\r\n\r\n" + refusal, refused, 3},
+        {"neither length nor chunks, HTTP/1.0", "HTTP/1.0 200 OK\r\n\r\n" + refusal, refused, 3},
+        {"a folded header line", "HTTP/1.1 200 OK\r\nX-A: 1\r\n 2\r\nContent-Length: 15\r\n\r\n" + refusal, refused, 3},
+    };
+    int id = 800;
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        HostilePeer peer(PeerAnswer{c.answer});
+        log.mark();
+        LoginHttp::setTimeouts({10, 20, 10});
+        ASSERT_EQ(login(peer.port(), "/login", id, true), "loginFailed");
+        LoginHttp::setTimeouts({});
+        EXPECT_EQ(argument("loginFailed", id, 2), c.message);
+        EXPECT_EQ(argument("loginFailed", id, 3), std::to_string(c.code));
+        // The answer ended the login, not a timeout.
+        EXPECT_EQ(log.count("timeout"), 0);
+    }
+}
+
 // A service that trickles its answer within the read timeout ends the login at its deadline, the
 // connect, read and write timeouts together; another login meanwhile gets its own outcome.
 TEST_F(LoginHttpTest, ATricklingAnswerEndsAtTheDeadlineAndHoldsNoOtherLogin)
@@ -457,6 +574,101 @@ TEST_F(LoginHttpTest, LoginsHeldByTricklingServicesHoldNoOther)
     for(int i = 0; i < 4; ++i) {
         EXPECT_EQ(count("loginSuccess", 600 + i) + count("loginFailed", 600 + i), 0) << i;
     }
+}
+
+// A host name is looked up (here in the system's hosts file) and is the name the certificate
+// must carry; the certificate of the tests names localhost.
+TEST_F(LoginHttpTest, AHostNameIsLookedUpAndCheckedAgainstTheCertificate)
+{
+    struct Case
+    {
+        int port;
+        bool httpOnly;
+        std::string outcome;
+    };
+    const Case cases[] = {{secure.port(), false, "loginSuccess"}, {plain.port(), true, "loginSuccess"}, {stranger.port(), false, "loginFailed"}};
+    int id = 720;
+    for(const Case& c : cases) {
+        ++id;
+        evalLua<bool>(fmt::format("LoginHttp.create():httpLogin('localhost', '/ok', {}, 'me@example.org', 'x', {}, {}, '') return true",
+                                  c.port, id, c.httpOnly ? "true" : "false"));
+        EXPECT_EQ(outcomeOf(id), c.outcome) << c.port;
+    }
+    EXPECT_EQ(secureService.hits(), 1);
+    EXPECT_EQ(plainService.hits(), 1);
+    EXPECT_EQ(strangerService.hits(), 0);
+}
+
+// The system's lookup of a host name cannot be interrupted: one that hangs holds neither its
+// login past the connect timeout nor the client's end (the program's exit), which both stop
+// waiting for it. The lookups here would hang for two minutes.
+TEST_F(LoginHttpTest, AHangingHostNameLookupHoldsNeitherItsLoginNorTheExit)
+{
+    SilentNameServer names;
+    LoginHttp::setNameServer({names.port(), 120});
+    const auto startLoginByName = [&](int id) {
+        evalLua<bool>(fmt::format("LoginHttp.create():httpLogin('login.hang.test', '/ok', {}, 'me@example.org', 'x', {}, false, '') "
+                                  "return true",
+                                  secure.port(), id));
+    };
+    LoginHttp::setTimeouts({1, 1, 1});
+    startLoginByName(700);
+    const std::string timedOut = outcomeOf(700);
+    LoginHttp::setTimeouts({});
+    EXPECT_GT(names.queries(), 0);
+    EXPECT_EQ(timedOut, "loginFailed");
+    EXPECT_EQ(argument("loginFailed", 700, 2), "Failed to connect to server (HTTPS). Check the address and port.");
+    EXPECT_EQ(argument("loginFailed", 700, 3), "-1");
+    EXPECT_EQ(log.count("HTTPS error: Connection asking https://login.hang.test:"), 1);
+    EXPECT_EQ(log.count("the host name was not looked up in time"), 1);
+
+    const int queriesBefore = names.queries();
+    startLoginByName(701);
+    const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while(names.queries() == queriesBefore && std::chrono::steady_clock::now() < asked)
+        pollOnce();
+    ASSERT_GT(names.queries(), queriesBefore);
+    const auto start = std::chrono::steady_clock::now();
+    g_http.terminate();
+    const auto took = std::chrono::steady_clock::now() - start;
+    LoginHttp::setNameServer({});
+    g_http.init();
+    EXPECT_LT(took, std::chrono::seconds(30));
+    for(int i = 0; i < 5; ++i)
+        pollOnce();
+    EXPECT_EQ(count("loginSuccess", 701) + count("loginFailed", 701), 0);
+}
+
+// Each lookup that hangs keeps a thread: past a bound of them, a login by name fails at once
+// rather than add one more.
+TEST_F(LoginHttpTest, HangingLookupsAreBounded)
+{
+    auto names = std::make_unique<SilentNameServer>();
+    LoginHttp::setNameServer({names->port(), 120});
+    const int last = 760 + LoginHttp::MaxPendingLookups + 1;
+    for(int id = 761; id <= last; ++id)
+        evalLua<bool>(fmt::format("LoginHttp.create():httpLogin('login.hang.test', '/ok', {}, 'me@example.org', 'x', {}, false, '') "
+                                  "return true",
+                                  secure.port(), id));
+    const std::string refused = outcomeOf(last);
+    const int pendingWhenRefused = count("loginFailed", 761);
+    // The name server's end refuses the lookups it was asked, and the logins waiting for them end.
+    const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while(names->queries() < LoginHttp::MaxPendingLookups && std::chrono::steady_clock::now() < asked)
+        pollOnce();
+    names.reset();
+    LoginHttp::setNameServer({});
+    for(int id = 761; id < last; ++id) {
+        EXPECT_EQ(outcomeOf(id), "loginFailed") << id;
+    }
+    EXPECT_EQ(refused, "loginFailed");
+    EXPECT_EQ(pendingWhenRefused, 0);
+    EXPECT_EQ(argument("loginFailed", last, 2), "Failed to connect to server (HTTPS). Check the address and port.");
+    EXPECT_EQ(log.count("too many host name lookups are still running"), 1);
+    // With the lookups ended, a name is looked up again.
+    evalLua<bool>(fmt::format("LoginHttp.create():httpLogin('localhost', '/ok', {}, 'me@example.org', 'x', 790, false, '') return true",
+                              secure.port()));
+    EXPECT_EQ(outcomeOf(790), "loginSuccess");
 }
 
 // The program's exit closes a login in flight: with the default timeouts the trickle would hold
