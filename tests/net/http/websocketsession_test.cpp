@@ -13,6 +13,7 @@
 #include "net/http/support/headerflood.h"
 #include "net/http/support/testservers.h"
 #include "net/http/websocketsession.h"
+#include "support/loopbackpeer.h"
 #include "support/residentmemory.h"
 
 namespace {
@@ -320,5 +321,43 @@ TEST(WebSocketSession, AnExitCloseEndsWithinItsBoundWhateverThePeerSends)
         session.reset();
         EXPECT_LT(std::chrono::steady_clock::now() - start, WebSocketSession::ExitCloseTime * 5);
         EXPECT_LT(server.payloadSent() - before, 32LL * 1024 * 1024);
+    }
+}
+
+// A session given ten seconds and still opening at a peer that answers nothing (the connection
+// only queued by the peer's kernel, or taken and the upgrade request or the TLS hello read) ends
+// at once when closed, at exit or by the script, with a close and no open.
+TEST(WebSocketSession, ACloseWhileOpeningEndsAtOnceWhateverStepIsUnderWay)
+{
+    TestTrust trust;
+    struct Step
+    {
+        const char* name;
+        bool secure;
+        bool taken;
+    };
+    const Step steps[] = {{"connection queued", false, false}, {"upgrade request read", false, true}, {"TLS hello read", true, true}};
+    for(const bool atExit : {true, false}) {
+        for(const Step& step : steps) {
+            SCOPED_TRACE(fmt::format("{}{}", step.name, atExit ? ", closed at exit" : ", stopped"));
+            nettest::LoopbackPeer peer;
+            EventLog log;
+            auto session = open(fmt::format("{}://127.0.0.1:{}/", step.secure ? "wss" : "ws", peer.port()), log, {}, 10s);
+            if(step.taken) {
+                ASSERT_TRUE(peer.accept());
+                ASSERT_FALSE(peer.receiveOnce().empty());
+            } else {
+                std::this_thread::sleep_for(200ms);
+            }
+            const auto start = std::chrono::steady_clock::now();
+            if(atExit)
+                session->closeAtExit();
+            else
+                session->stop();
+            EXPECT_EQ(log.next(), "close");
+            session.reset();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, WebSocketSession::ExitCloseTime * 5);
+            EXPECT_EQ(log.next(100ms), "none");
+        }
     }
 }
