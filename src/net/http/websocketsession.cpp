@@ -215,12 +215,14 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
             ws.async_read(incoming, [self = shared_from_this()](beast::error_code error, std::size_t) {
                 if(error)
                     return self->fail(error);
+                // A message can still come in after another handler ended the session: no read
+                // and no pause (whose work would keep the thread alive) follow it.
+                if(self->ended)
+                    return;
                 std::string text = beast::buffers_to_string(self->incoming.data());
                 self->incoming.consume(self->incoming.size());
-                if(!self->ended) {
-                    self->undelivered += text.size() + MessageCharge;
-                    self->callbacks.onMessage(std::move(text));
-                }
+                self->undelivered += text.size() + MessageCharge;
+                self->callbacks.onMessage(std::move(text));
                 self->readWhileRoom();
             });
         });
