@@ -299,11 +299,15 @@ TEST(WebSocketSession, AnExitCloseEndsWithinItsBoundWhateverThePeerSends)
     TestTrust trust;
     const std::string endlessFrame = fmt::format("frame:{}", (1ULL << 63) - 1);
     // The last: the frame's header waits behind messages that a paused session has not read.
-    const std::vector<std::string> commands[] = {{"silent"}, {"flood:2000000000:65536"}, {endlessFrame}, {"flood:24:1048576", endlessFrame}};
+    // And a peer that reads nothing more while the session writes it a message larger than the
+    // sockets hold: the close frame waits behind that write.
+    const std::string unread(64 * 1024 * 1024, 'u');
+    const std::vector<std::string> commands[] = {{"silent"}, {"flood:2000000000:65536"}, {endlessFrame}, {"flood:24:1048576", endlessFrame},
+                                                 {"silent", unread}};
     for(int run = 0; run < 2 * int(std::size(commands)); ++run) {
         const bool secure = run >= int(std::size(commands));
         const std::vector<std::string>& sent = commands[run % std::size(commands)];
-        SCOPED_TRACE(sent.back() + (secure ? " over TLS" : ""));
+        SCOPED_TRACE(fmt::format("{} ({} commands){}", sent.back().substr(0, 32), sent.size(), secure ? " over TLS" : ""));
         const auto peer = secure ? std::make_unique<EchoServer>(trust.trusted) : std::make_unique<EchoServer>();
         EchoServer& server = *peer;
         EventLog log;
