@@ -271,7 +271,8 @@ TEST(WebSocketSession, APausedSessionThatTimesOutStillEnds)
 TEST(WebSocketSession, AFrameDeclaredPastTheBoundEndsTheSessionWhateverItsSize)
 {
     TestTrust trust;
-    const unsigned long long declared[] = {1ULL << 30, (1ULL << 63) - 1};
+    // The last has the top bit set, which no frame may have.
+    const unsigned long long declared[] = {1ULL << 30, (1ULL << 63) - 1, ~0ULL};
     for(int run = 0; run < 2 * int(std::size(declared)); ++run) {
         const bool secure = run >= int(std::size(declared));
         const unsigned long long bytes = declared[run % std::size(declared)];
