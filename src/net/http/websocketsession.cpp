@@ -104,8 +104,9 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
 
     void fail(const beast::error_code& error)
     {
-        // A close we asked for, or the peer's, ends normally.
-        if(error == websocket::error::closed || (closing && error == net::error::operation_aborted))
+        // A close we asked for, or the peer's, ends normally; so does any failure of an opening
+        // that a close gave up.
+        if(error == websocket::error::closed || (closing && (error == net::error::operation_aborted || !open)))
             end({});
         else
             end(error.message());
@@ -137,6 +138,8 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
         resolver.async_resolve(parts.host, parts.port, [self = shared_from_this()](beast::error_code error, tcp::resolver::results_type results) {
             if(error)
                 return self->fail(error);
+            if(self->closing)
+                return self->end({});
             self->connect(results);
         });
     }
@@ -149,6 +152,8 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
             tcpStream.async_connect(results, [self = shared_from_this()](beast::error_code error, const tcp::endpoint&) {
                 if(error)
                     return self->fail(error);
+                if(self->closing)
+                    return self->end({});
                 self->secure();
             });
         });
@@ -165,6 +170,8 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
         tlsStream.async_handshake(net::ssl::stream_base::client, [self = shared_from_this()](beast::error_code error) {
             if(error)
                 return self->fail(error);
+            if(self->closing)
+                return self->end({});
             self->handshake();
         });
     }
@@ -187,6 +194,8 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
             ws.async_handshake(parts.hostHeader(), parts.target, [self = shared_from_this()](beast::error_code error) {
                 if(error)
                     return self->fail(error);
+                if(self->closing)
+                    return self->end({});
                 self->opened();
             });
         });
@@ -206,12 +215,14 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
             ws.async_read(incoming, [self = shared_from_this()](beast::error_code error, std::size_t) {
                 if(error)
                     return self->fail(error);
+                // A message can still come in after another handler ended the session: no read
+                // and no pause (whose work would keep the thread alive) follow it.
+                if(self->ended)
+                    return;
                 std::string text = beast::buffers_to_string(self->incoming.data());
                 self->incoming.consume(self->incoming.size());
-                if(!self->ended) {
-                    self->undelivered += text.size() + MessageCharge;
-                    self->callbacks.onMessage(std::move(text));
-                }
+                self->undelivered += text.size() + MessageCharge;
+                self->callbacks.onMessage(std::move(text));
                 self->readWhileRoom();
             });
         });
@@ -268,9 +279,11 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
             return;
         closing = true;
         if(!open) {
-            // Still connecting: whatever is under way is given up.
+            // Still connecting: whatever is under way is given up. The socket is closed, not only
+            // its operations cancelled: one a composed step (the TLS handshake's next read) starts
+            // after this fails at once rather than waiting for the timeout.
             resolver.cancel();
-            withStream([](auto& ws) { beast::get_lowest_layer(ws).cancel(); });
+            withStream([](auto& ws) { beast::get_lowest_layer(ws).close(); });
             return;
         }
         withStream([&](auto& ws) {
@@ -282,11 +295,13 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
     // The close frame goes out as ever, but the peer's answer is awaited for ExitCloseTime at
     // most, whatever timeout the script gave, and what the peer sends before it is read at
     // ExitReadBytes a second: a flood is not drained, a silent peer not waited for.
-    // A session still connecting (or not yet started) gives up at once in close().
+    // A session still connecting gives up at once in close(), and the timer bounds it too: a step
+    // that completed just before the close still finds it (each step looks at `closing`), but
+    // whatever runs then ends by the timer. One not yet started has nothing to wait for.
     void closeAtExit()
     {
         receiving = false;
-        if(open) {
+        if(!ended && !std::holds_alternative<std::monostate>(stream)) {
             withStream([](auto& ws) { beast::get_lowest_layer(ws).rate_policy().read_limit(ExitReadBytes); });
             exitTimer.expires_after(ExitCloseTime);
             exitTimer.async_wait([self = shared_from_this()](beast::error_code error) {

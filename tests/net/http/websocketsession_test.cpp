@@ -13,6 +13,7 @@
 #include "net/http/support/headerflood.h"
 #include "net/http/support/testservers.h"
 #include "net/http/websocketsession.h"
+#include "support/loopbackpeer.h"
 #include "support/residentmemory.h"
 
 namespace {
@@ -270,7 +271,8 @@ TEST(WebSocketSession, APausedSessionThatTimesOutStillEnds)
 TEST(WebSocketSession, AFrameDeclaredPastTheBoundEndsTheSessionWhateverItsSize)
 {
     TestTrust trust;
-    const unsigned long long declared[] = {1ULL << 30, (1ULL << 63) - 1};
+    // The last has the top bit set, which no frame may have.
+    const unsigned long long declared[] = {1ULL << 30, (1ULL << 63) - 1, ~0ULL};
     for(int run = 0; run < 2 * int(std::size(declared)); ++run) {
         const bool secure = run >= int(std::size(declared));
         const unsigned long long bytes = declared[run % std::size(declared)];
@@ -298,11 +300,15 @@ TEST(WebSocketSession, AnExitCloseEndsWithinItsBoundWhateverThePeerSends)
     TestTrust trust;
     const std::string endlessFrame = fmt::format("frame:{}", (1ULL << 63) - 1);
     // The last: the frame's header waits behind messages that a paused session has not read.
-    const std::vector<std::string> commands[] = {{"silent"}, {"flood:2000000000:65536"}, {endlessFrame}, {"flood:24:1048576", endlessFrame}};
+    // And a peer that reads nothing more while the session writes it a message larger than the
+    // sockets hold: the close frame waits behind that write.
+    const std::string unread(64 * 1024 * 1024, 'u');
+    const std::vector<std::string> commands[] = {{"silent"}, {"flood:2000000000:65536"}, {endlessFrame}, {"flood:24:1048576", endlessFrame},
+                                                 {"silent", unread}};
     for(int run = 0; run < 2 * int(std::size(commands)); ++run) {
         const bool secure = run >= int(std::size(commands));
         const std::vector<std::string>& sent = commands[run % std::size(commands)];
-        SCOPED_TRACE(sent.back() + (secure ? " over TLS" : ""));
+        SCOPED_TRACE(fmt::format("{} ({} commands){}", sent.back().substr(0, 32), sent.size(), secure ? " over TLS" : ""));
         const auto peer = secure ? std::make_unique<EchoServer>(trust.trusted) : std::make_unique<EchoServer>();
         EchoServer& server = *peer;
         EventLog log;
@@ -320,5 +326,43 @@ TEST(WebSocketSession, AnExitCloseEndsWithinItsBoundWhateverThePeerSends)
         session.reset();
         EXPECT_LT(std::chrono::steady_clock::now() - start, WebSocketSession::ExitCloseTime * 5);
         EXPECT_LT(server.payloadSent() - before, 32LL * 1024 * 1024);
+    }
+}
+
+// A session given ten seconds and still opening at a peer that answers nothing (the connection
+// only queued by the peer's kernel, or taken and the upgrade request or the TLS hello read) ends
+// at once when closed, at exit or by the script, with a close and no open.
+TEST(WebSocketSession, ACloseWhileOpeningEndsAtOnceWhateverStepIsUnderWay)
+{
+    TestTrust trust;
+    struct Step
+    {
+        const char* name;
+        bool secure;
+        bool taken;
+    };
+    const Step steps[] = {{"connection queued", false, false}, {"upgrade request read", false, true}, {"TLS hello read", true, true}};
+    for(const bool atExit : {true, false}) {
+        for(const Step& step : steps) {
+            SCOPED_TRACE(fmt::format("{}{}", step.name, atExit ? ", closed at exit" : ", stopped"));
+            nettest::LoopbackPeer peer;
+            EventLog log;
+            auto session = open(fmt::format("{}://127.0.0.1:{}/", step.secure ? "wss" : "ws", peer.port()), log, {}, 10s);
+            if(step.taken) {
+                ASSERT_TRUE(peer.accept());
+                ASSERT_FALSE(peer.receiveOnce().empty());
+            } else {
+                std::this_thread::sleep_for(200ms);
+            }
+            const auto start = std::chrono::steady_clock::now();
+            if(atExit)
+                session->closeAtExit();
+            else
+                session->stop();
+            EXPECT_EQ(log.next(), "close");
+            session.reset();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, WebSocketSession::ExitCloseTime * 5);
+            EXPECT_EQ(log.next(100ms), "none");
+        }
     }
 }
