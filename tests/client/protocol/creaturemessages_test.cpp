@@ -343,8 +343,26 @@ TEST_F(CreatureMessagesTest, ACreatureNoLongerKnownLetsGoOfItsWidgetsWhenItLeave
             deliver(c.round);
         g_lua.getGlobal("made");
         ASSERT_GE(g_lua.popInteger(), Rounds);
-        // At most the widgets of the creatures still known (one), and of one the last case left known.
-        EXPECT_LE(g_ui.getRootWidget()->getChildCount(), 2u);
+        // Only the creatures still known keep theirs, and those the map knows by id all do (the
+        // last case's one of id 7 as well, standing nowhere). The local player keeps its widget for
+        // the session: it has one when the map put it at its new centre in this test (a centre
+        // already set by an earlier test of the program places nobody).
+        std::vector<UIWidgetPtr> kept;
+        for(const uint32_t id : {7u, 8u, 9u}) {
+            const CreaturePtr known = g_map.getCreatureById(id);
+            if(!known)
+                continue;
+            EXPECT_TRUE(known->getWidgetInformation()) << id;
+            if(known->getWidgetInformation())
+                kept.push_back(known->getWidgetInformation());
+        }
+        if(const LocalPlayerPtr player = g_game.getLocalPlayer(); player && player->getWidgetInformation())
+            kept.push_back(player->getWidgetInformation());
+        const auto& children = g_ui.getRootWidget()->getChildren();
+        EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                                [&](const UIWidgetPtr& widget) { return std::find(kept.begin(), kept.end(), widget) == kept.end(); }),
+                  0);
+        EXPECT_EQ(children.size(), kept.size());
         deliver(groundOnly);
     }
     EXPECT_EQ(log.count("parse message exception"), 0);
