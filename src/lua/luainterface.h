@@ -66,6 +66,10 @@ public:
     // a script's metamethods runs protected: a failing one is logged and reads nil, so that it
     // cannot unwind engine code.
     int getFieldGuarded(std::string_view key, int index = -1);
+    // Replaces the key on top with what the table at the index holds under it, as lua_gettable
+    // gives it, for engine code: an __index chain of tables is followed raw, and a metamethod that
+    // is a script runs protected and counted, so that its failure is logged and reads nil.
+    void getTableGuarded(int index);
     void clearTable(int index);
 
     // Weak references: ids into a table that does not keep its values alive.
@@ -265,6 +269,9 @@ public:
 private:
     // getFieldGuarded for the holder at an absolute (or pseudo) index whose Lua type is known.
     int getFieldGuardedOf(int holder, int holderType, std::string_view key);
+    // Pushes holder[key] for the holder and the key at the absolute indices, run protected and
+    // counted: a failure (or the nesting bound) is logged and gives nil.
+    void protectedGetTable(int holder, int key);
     // The protected call of the function above the traceback handler at the index; removes the
     // function, the handler and what lies between them.
     int protectedCallAboveHandler(int handler, int function, int numArgs, int numRets);
