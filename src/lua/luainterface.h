@@ -198,6 +198,9 @@ public:
     void pushThread() { lua_pushthread(luaState); }
     void newTable() { lua_newtable(luaState); }
     void createTable(int narr, int nrec) { lua_createtable(luaState, narr, nrec); }
+    // Runs the table's metamethods unprotected: for what a native call reads of its arguments (a
+    // failing metamethod is the calling script's error) and for the engine's tables at start-up.
+    // Engine code outside a Lua call reads with getFieldGuarded or getTableGuarded.
     void getField(const char* key, int index = -1) { lua_getfield(luaState, index, key); }
     void getField(std::string_view key, int index = -1);
     // Pops the value on top and stores it under the key of the table at the index. A store that
@@ -206,7 +209,6 @@ public:
     // and stores nothing, so that it cannot unwind engine code.
     void setField(const char* key, int index = -2) { setField(std::string_view(key), index); }
     void setField(std::string_view key, int index = -2);
-    void getTable(int index) { lua_gettable(luaState, index); }
     void rawGet(int index) { lua_rawget(luaState, index); }
     void rawGeti(int n, int index = -1) { lua_rawgeti(luaState, index, n); }
     void rawSet(int index = -3) { lua_rawset(luaState, index); }
