@@ -99,14 +99,26 @@ int recordClassKey(lua_State* L)
     return 0;
 }
 
+// Replaces the key on top with table[key]. Engine code looks up guarded: outside a script's own
+// access a metamethod's error must not unwind it. Inside one (an object's __index) it is that
+// script's error, raised to it as Lua would.
+void lookUp(LuaInterface& lua, int table, bool guarded)
+{
+    if(guarded)
+        lua.getTableGuarded(table);
+    else
+        lua_gettable(lua.getLuaState(), table);
+}
+
 // Leaves exactly one value: what reading the key (a string at keyIndex) of the object at
 // objectIndex gives, with the class tables at the given indices.
-void pushObjectFieldWith(LuaInterface& lua, int objectIndex, int keyIndex, int methods, int fieldMethods, int accessorNames)
+void pushObjectFieldWith(LuaInterface& lua, int objectIndex, int keyIndex, int methods, int fieldMethods, int accessorNames,
+                         bool guarded)
 {
     lua_State* L = lua.getLuaState();
     if(mayHaveAccessor(L, keyIndex, accessorNames)) {
         pushPrefixedKey(L, "get_", keyIndex);
-        lua_gettable(L, fieldMethods);
+        lookUp(lua, fieldMethods, guarded);
         if(!lua_isnil(L, -1)) {
             lua_pushvalue(L, objectIndex);
             lua.dispatchCall(1, 1);
@@ -119,7 +131,7 @@ void pushObjectFieldWith(LuaInterface& lua, int objectIndex, int keyIndex, int m
     if(held && *held && (*held)->getFieldsTableRef() != -1) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, (*held)->getFieldsTableRef());
         lua_pushvalue(L, keyIndex);
-        lua_gettable(L, -2);
+        lookUp(lua, -2, guarded);
         if(!lua_isnil(L, -1)) {
             lua_remove(L, -2);
             return;
@@ -128,7 +140,7 @@ void pushObjectFieldWith(LuaInterface& lua, int objectIndex, int keyIndex, int m
     }
 
     lua_pushvalue(L, keyIndex);
-    lua_gettable(L, methods);
+    lookUp(lua, methods, guarded);
 }
 
 // The metamethods may be called by hand with fewer values than Lua passes; missing ones are nil.
@@ -136,7 +148,7 @@ int indexObject(lua_State* L)
 {
     lua_settop(L, 2);
     keyToText(L, 2);
-    pushObjectFieldWith(g_lua, 1, 2, lua_upvalueindex(1), lua_upvalueindex(2), lua_upvalueindex(3));
+    pushObjectFieldWith(g_lua, 1, 2, lua_upvalueindex(1), lua_upvalueindex(2), lua_upvalueindex(3), false);
     return 1;
 }
 
@@ -270,7 +282,7 @@ int LuaInterface::classMetatableRef(const std::type_info& type)
     const auto found = m_classMetatables.find(&type);
     if(found != m_classMetatables.end())
         return found->second;
-    getGlobal(std::string(demangledClassName(type)) + "_mt");
+    getFieldGuardedOf(LUA_GLOBALSINDEX, LUA_TTABLE, std::string(demangledClassName(type)) + "_mt");
     const int metatable = ref(); // nil gives -1, and stays so for the run
     m_classMetatables.emplace(&type, metatable);
     return metatable;
@@ -328,7 +340,7 @@ bool LuaInterface::pushOwnField(const LuaObject& object, std::string_view key)
     const int top = stackSize();
     lua_rawgeti(luaState, LUA_REGISTRYINDEX, object.getFieldsTableRef());
     if(!pushKeyMayHaveAccessor(key)) {
-        lua_gettable(luaState, top + 1);
+        getTableGuarded(top + 1);
         if(!lua_isnil(luaState, -1)) {
             lua_replace(luaState, top + 1);
             return true;
@@ -356,9 +368,9 @@ LuaInterface::HandlerLookup LuaInterface::pushHandlerWithoutObject(const LuaObje
         return HandlerLookup::NeedsObject;
     }
     pushKey("methods");
-    lua_gettable(luaState, top + 2);
+    getTableGuarded(top + 2);
     lua_pushvalue(luaState, top + 1);
-    lua_gettable(luaState, top + 3);
+    getTableGuarded(top + 3);
     if(lua_isnil(luaState, -1)) {
         lua_settop(luaState, top);
         if(memo)
@@ -383,13 +395,15 @@ void LuaInterface::pushObjectField(int index, std::string_view key)
         pushNil();
         return;
     }
-    getField("methods");
-    getField("fieldmethods", -2);
+    pushKey("methods");
+    getTableGuarded(-2);
+    pushKey("fieldmethods");
+    getTableGuarded(-3);
     getRef(m_accessorNamesRef);
     pushString(key);
     // Stack: metatable, methods, fieldmethods, accessor names, key.
     const int top = stackSize();
-    pushObjectFieldWith(*this, object, top, top - 3, top - 2, top - 1);
+    pushObjectFieldWith(*this, object, top, top - 3, top - 2, top - 1, true);
     // A failing getter empties the stack of the current call, leaving only its nil.
     if(stackSize() == top + 1) {
         insert(top - 4);

@@ -209,22 +209,68 @@ int LuaInterface::getFieldGuardedOf(int holder, int holderType, std::string_view
         pop(2);
     }
     // The lookup runs the holder's metamethods, which are scripts.
+    pushString(key);
+    protectedGetTable(holder, stackSize());
+    lua_remove(luaState, -2);
+    return lua_type(luaState, -1);
+}
+
+void LuaInterface::protectedGetTable(int holder, int key)
+{
     if(NestedScriptCall::exhausted()) {
         g_logger.error(fmt::format("Lua exception: {}", nestingRefusal(luaState)));
         pushNil();
-        return LUA_TNIL;
+        return;
     }
     lua_pushcfunction(luaState, [](lua_State* L) {
         lua_gettable(L, 1);
         return 1;
     });
     pushValue(holder);
-    pushString(key);
+    pushValue(key);
     if(countedProtectedCall(luaState, 2, 1, 0) != 0) {
         g_logger.error(fmt::format("Lua exception: {}", popString()));
         pushNil();
     }
-    return lua_type(luaState, -1);
+}
+
+void LuaInterface::getTableGuarded(int index)
+{
+    const int key = stackSize();
+    const int holder = key + 1;
+    pushValue(absoluteIndex(luaState, index));
+    // Lua's own bound on an __index chain; past it lua_gettable raises "loop in gettable".
+    constexpr int MaxChain = 100;
+    for(int step = 0; lua_type(luaState, holder) == LUA_TTABLE && step < MaxChain; ++step) {
+        pushValue(key);
+        lua_rawget(luaState, holder);
+        if(!isNil() || !lua_getmetatable(luaState, holder)) {
+            lua_replace(luaState, key);
+            pop();
+            return;
+        }
+        pushString("__index");
+        lua_rawget(luaState, -2);
+        // Stack: key, holder, nil, metatable, __index.
+        const int next = lua_type(luaState, -1);
+        if(next == LUA_TTABLE) {
+            lua_replace(luaState, holder);
+            pop(2);
+            continue;
+        }
+        pop(3);
+        if(next == LUA_TNIL) {
+            pushNil();
+            lua_replace(luaState, key);
+            pop();
+            return;
+        }
+        break; // a function (a script) or another kind that indexes the holder
+    }
+    // What runs now is a script's metamethod, or Lua's own error.
+    protectedGetTable(holder, key);
+    lua_replace(luaState, key);
+    pop();
 }
 
 int LuaInterface::getGlobalTableField(std::string_view globalName, std::string_view fieldName)

@@ -66,6 +66,10 @@ public:
     // a script's metamethods runs protected: a failing one is logged and reads nil, so that it
     // cannot unwind engine code.
     int getFieldGuarded(std::string_view key, int index = -1);
+    // Replaces the key on top with what the table at the index holds under it, as lua_gettable
+    // gives it, for engine code: an __index chain of tables is followed raw, and a metamethod that
+    // is a script runs protected and counted, so that its failure is logged and reads nil.
+    void getTableGuarded(int index);
     void clearTable(int index);
 
     // Weak references: ids into a table that does not keep its values alive.
@@ -194,6 +198,9 @@ public:
     void pushThread() { lua_pushthread(luaState); }
     void newTable() { lua_newtable(luaState); }
     void createTable(int narr, int nrec) { lua_createtable(luaState, narr, nrec); }
+    // Runs the table's metamethods unprotected: for what a native call reads of its arguments (a
+    // failing metamethod is the calling script's error) and for the engine's tables at start-up.
+    // Engine code outside a Lua call reads with getFieldGuarded or getTableGuarded.
     void getField(const char* key, int index = -1) { lua_getfield(luaState, index, key); }
     void getField(std::string_view key, int index = -1);
     // Pops the value on top and stores it under the key of the table at the index. A store that
@@ -202,7 +209,6 @@ public:
     // and stores nothing, so that it cannot unwind engine code.
     void setField(const char* key, int index = -2) { setField(std::string_view(key), index); }
     void setField(std::string_view key, int index = -2);
-    void getTable(int index) { lua_gettable(luaState, index); }
     void rawGet(int index) { lua_rawget(luaState, index); }
     void rawGeti(int n, int index = -1) { lua_rawgeti(luaState, index, n); }
     void rawSet(int index = -3) { lua_rawset(luaState, index); }
@@ -265,6 +271,9 @@ public:
 private:
     // getFieldGuarded for the holder at an absolute (or pseudo) index whose Lua type is known.
     int getFieldGuardedOf(int holder, int holderType, std::string_view key);
+    // Pushes holder[key] for the holder and the key at the absolute indices, run protected and
+    // counted: a failure (or the nesting bound) is logged and gives nil.
+    void protectedGetTable(int holder, int key);
     // The protected call of the function above the traceback handler at the index; removes the
     // function, the handler and what lies between them.
     int protectedCallAboveHandler(int handler, int function, int numArgs, int numRets);

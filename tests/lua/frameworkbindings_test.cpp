@@ -74,7 +74,7 @@ TEST_F(FrameworkBindingsTest, ALogCallbackNeverGetsItsOwnFailure)
         {"raising", "onLog = function() calls = calls + 1 error('boom') end g_logger.setOnLog(onLog)", 3, "boom", 3},
         {"logging", "onLog = function(_, m) calls = calls + 1 if m == 'x' then g_logger.info('seen x') end end"
                     " g_logger.setOnLog(onLog)",
-         4, "boom", 0},
+         4, "Lua function callback failed", 0},
     };
     for(const auto& c : cases) {
         SCOPED_TRACE(c.name);

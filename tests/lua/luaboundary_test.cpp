@@ -185,6 +185,53 @@ TEST_F(LuaBoundaryTest, GetFieldsTableWithNoObjectGivesNil)
 // The engine stores into tables that scripts can reach (an object's field table, the globals)
 // from its own code, outside any Lua call: a metamethod the script gave the table runs, and when
 // it raises, the error is logged and the engine goes on with the value not stored.
+// The engine looks up an object's handler from its own code, outside any Lua call: the object's
+// field table, the accessor tables and the class tables may all carry a script's metamethods. A
+// raising one costs a log line and finds no handler; one that answers is followed as Lua would.
+TEST_F(LuaBoundaryTest, EngineLookupsOfHandlersNeverUnwind)
+{
+    const struct
+    {
+        const char* name;
+        const char* prepare; // the object is w, with a field table; `raise` raises, `count` counts
+        const char* undo;
+        int calls;  // of the handler
+        int errors; // lines of "refused onFoo"
+    } cases[] = {
+        {"a field table whose __index raises", "setmetatable(w:getFieldsTable(), {__index = raise})", "", 0, 1},
+        {"a field table whose __index chain of tables holds it",
+         "setmetatable(w:getFieldsTable(), {__index = setmetatable({}, {__index = {onFoo = count}})})", "", 1, 0},
+        {"a field table whose __index function gives it",
+         "setmetatable(w:getFieldsTable(), {__index = function() return count end})", "", 1, 0},
+        {"a class table whose __index raises", "saved = getmetatable(Widget).__index getmetatable(Widget).__index = raise",
+         "getmetatable(Widget).__index = saved", 0, 1},
+        {"a name with an accessor and a field table whose __index raises",
+         "LuaObject_fieldmethods.set_onFoo = function(self, v) end setmetatable(w:getFieldsTable(), {__index = raise})",
+         "LuaObject_fieldmethods.set_onFoo = nil", 0, 1},
+        {"a name with an accessor and the handler in a base class",
+         "LuaObject_fieldmethods.set_onFoo = function(self, v) end LuaObject.onFoo = count",
+         "LuaObject_fieldmethods.set_onFoo = nil LuaObject.onFoo = nil", 1, 0},
+    };
+    run("calls = 0 count = function() calls = calls + 1 end raise = function(_, k) error('refused ' .. k) end");
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = logged("refused onFoo");
+        const auto widget = std::make_shared<Widget>();
+        g_lua.pushObject(widget);
+        g_lua.setGlobal("w");
+        run(std::string("calls = 0 w.bar = 1 ") + c.prepare);
+        widget->callLuaField("onFoo");
+        EXPECT_EQ(g_lua.stackSize(), 0);
+        EXPECT_EQ(eval<int>("return calls"), c.calls);
+        EXPECT_EQ(logged("refused onFoo") - before, c.errors);
+        run(c.undo);
+    }
+    // Inside a script's own read the error stays the script's.
+    run("setmetatable(w:getFieldsTable(), {__index = raise})");
+    EXPECT_EQ(eval<std::string>("local ok, e = pcall(function() return w.onFoo end) return tostring(ok) .. ' ' .. e"),
+              "false test:1: refused onFoo");
+}
+
 TEST_F(LuaBoundaryTest, EngineStoresIntoScriptTablesNeverUnwind)
 {
     const struct

@@ -114,6 +114,16 @@ TEST_F(LuaNestingTest, EveryEntryIntoScriptsCountsAgainstTheLimit)
         lua->pop();
         return 0;
     });
+    // Fires an event of the object from the engine, as a widget's setter does.
+    registerTestClasses();
+    const auto object = std::make_shared<Widget>();
+    g_lua.pushObject(object);
+    g_lua.setGlobal("object");
+    g_lua.registerGlobalFunction("fireObject", [watched = std::weak_ptr<Widget>(object)](LuaInterface*) {
+        if(const auto fired = watched.lock())
+            fired->callLuaField("onEvent");
+        return 0;
+    });
     dir.write("itself.lua", "dofile('/itself.lua')");
     dir.write("itselfinacoroutine.lua", "coroutine.wrap(function() dofile('/itselfinacoroutine.lua') end)()");
     dir.write("loop/again.lua", "dofiles('/loop')");
@@ -139,6 +149,8 @@ TEST_F(LuaNestingTest, EveryEntryIntoScriptsCountsAgainstTheLimit)
          " depth = 0 function collecting() depth = depth + 1 if depth == 199 then collect() else callBack(collecting) end end"
          " collecting() done = not finalized",
          1},
+        {"an object's handler lookup",
+         "object.x = 1 setmetatable(object:getFieldsTable(), {__index = function() fireObject() end}) fireObject() done = true", 1},
         {"an engine store", "holder = setmetatable({}, {__newindex = function() store() end}) store() done = true", 1},
         {"errors out of dofile", "for i = 1, 300 do pcall(dofile, '/fails.lua') end done = true", 0},
     };

@@ -14,6 +14,16 @@
 
 namespace {
 
+// A getter the code keeps on Thing that scripts know as an item's own: bound as Item's, it takes
+// an item only, and any other thing is skipped with the nil-object warning.
+template<typename R>
+using ItemGetter = R (Item::*)() const;
+template<typename R>
+ItemGetter<R> asItemMember(R (Thing::*member)() const)
+{
+    return member;
+}
+
 void registerAttachableClass()
 {
     g_lua.registerClass<AttachableObject>();
@@ -126,16 +136,16 @@ void registerThingClass()
     g_lua.bindClassMemberFunction<Item>("getNpcSaleData", &Item::getNpcSaleData);
     g_lua.bindClassMemberFunction<Item>("getMeanPrice", &Item::getMeanPrice);
     g_lua.bindClassMemberFunction<Item>("getClothSlot", &Item::getClothSlot);
-    g_lua.bindClassMemberFunction<Item>("hasWearOut", &Item::hasWearOut);
-    g_lua.bindClassMemberFunction<Item>("hasClockExpire", &Item::hasClockExpire);
-    g_lua.bindClassMemberFunction<Item>("hasExpire", &Item::hasExpire);
-    g_lua.bindClassMemberFunction<Item>("hasExpireStop", &Item::hasExpireStop);
-    g_lua.bindClassMemberFunction<Item>("getCyclopediaType", &Item::getCyclopediaType);
-    g_lua.bindClassMemberFunction<Item>("getProficiencyId", &Item::getProficiencyId);
-    g_lua.bindClassMemberFunction<Item>("getWeaponType", &Item::getWeaponType);
-    g_lua.bindClassMemberFunction<Item>("getMinimumLevel", &Item::getMinimumLevel);
-    g_lua.bindClassMemberFunction<Item>("getImbueSlots", &Item::getImbueSlots);
-    g_lua.bindClassMemberFunction<Item>("getRestrictVocation", &Item::getRestrictVocation);
+    g_lua.bindClassMemberFunction<Item>("hasWearOut", asItemMember(&Item::hasWearOut));
+    g_lua.bindClassMemberFunction<Item>("hasClockExpire", asItemMember(&Item::hasClockExpire));
+    g_lua.bindClassMemberFunction<Item>("hasExpire", asItemMember(&Item::hasExpire));
+    g_lua.bindClassMemberFunction<Item>("hasExpireStop", asItemMember(&Item::hasExpireStop));
+    g_lua.bindClassMemberFunction<Item>("getCyclopediaType", asItemMember(&Item::getCyclopediaType));
+    g_lua.bindClassMemberFunction<Item>("getProficiencyId", asItemMember(&Item::getProficiencyId));
+    g_lua.bindClassMemberFunction<Item>("getWeaponType", asItemMember(&Item::getWeaponType));
+    g_lua.bindClassMemberFunction<Item>("getMinimumLevel", asItemMember(&Item::getMinimumLevel));
+    g_lua.bindClassMemberFunction<Item>("getImbueSlots", asItemMember(&Item::getImbueSlots));
+    g_lua.bindClassMemberFunction<Item>("getRestrictVocation", asItemMember(&Item::getRestrictVocation));
     g_lua.bindClassMemberFunction<Item>("isDualWield", &Item::isDualWield);
     g_lua.registerClass<Effect, Thing>();
     g_lua.bindClassStaticFunction<Effect>("create", [] { return std::make_shared<Effect>(); });

@@ -22,6 +22,8 @@ void ThingTypeManager::unload()
     m_proficiencyThingsStale = true;
     m_cleanupCategory = 0;
     m_cleanupPosition = 0;
+    // Nothing of the file is left: scripts asking afterwards see nothing loaded.
+    m_datLoaded = false;
     clearCatalog();
 }
 

@@ -291,14 +291,23 @@ void EventDispatcher::runDeferredRounds()
 
 void EventDispatcher::shutdown()
 {
-    do {
-        runEventList();
+    // Each round runs what the round before queued; a chain that never ends is cut, as in a poll.
+    bool settled = false;
+    for(int round = 0;; ++round) {
         mergeEventsAndTimers();
-    } while(!m_eventList.empty());
+        settled = m_eventList.empty();
+        if(settled || round == MaxShutdownRounds)
+            break;
+        runEventList();
+    }
 
     // Published before anything is dropped; queueing threads read it under their context's lock,
     // and the context objects themselves stay, so a late caller never touches freed memory.
     m_shutdown.store(true, std::memory_order_release);
+    if(!settled)
+        g_logger.warningFormatted("Events kept queueing more events for {} rounds at shutdown; the rest is dropped", MaxShutdownRounds);
+    cancelAll(m_eventList);
+    m_eventList.clear();
     // Work that will never run gives its captures back now: an object that holds its own pending
     // event (a text waiting to expire) would otherwise keep itself alive through it. The lists
     // hold the events while their captures go, which may drop the last other reference.

@@ -35,7 +35,8 @@ public:
     // One context per worker-pool thread. Called once; queueing before it does nothing.
     void init();
     void poll();
-    // Runs what is queued (and what that queues) until nothing is left, then drops the rest.
+    // Runs what is queued (and what that queues) until nothing is left, for at most
+    // MaxShutdownRounds rounds, then drops the rest.
     void shutdown();
     bool isShutdown() const { return m_shutdown.load(std::memory_order_acquire); }
 
@@ -56,6 +57,9 @@ public:
     // Rounds of deferred work (each running what the round before deferred) within one poll;
     // what is deferred past them waits for the next poll. Far more than any layout takes to settle.
     static constexpr int MaxDeferredRounds = 256;
+    // Rounds of events (each running what the round before queued) that shutdown runs before it
+    // drops what is left: an event that queues another without end must not hold the exit.
+    static constexpr int MaxShutdownRounds = 256;
 
     // Changes whenever the calling thread queues a deferred event or its deferred events are taken
     // to run: while it stays the same, the last deferred event that thread queued is still the last

@@ -394,6 +394,11 @@ TEST_F(ClientRegistrationTest, BoundCallsFollowTheCallRules)
         {"local c = Creature.create() c:setId(77) return Item.getId(c)", "77", 0},
         {"return Item.isStackable(Creature.create())", "false", 0},
         {"return Item.getCount(Creature.create())", "0", 1}, // a member of Item itself
+        // Getters the code keeps on Thing that scripts know as an item's own take items only.
+        {"return Item.hasExpireStop(Creature.create())", "false", 1},
+        {"return Item.getWeaponType(Creature.create())", "0", 1},
+        {"return Item.getWeaponType(Item.create(0))", "0", 0},
+        {"local ok, e = pcall(Item.hasWearOut, 5) return e:match('shared_ptr<Item>') ~= nil", "true", 0},
         {"return Creature.getName(Item.create(0)) == ''", "true", 1},
         {"local ok, e = pcall(Item.isStackable, 5) return e:match('shared_ptr<Thing>') ~= nil", "true", 0},
         // Members bound from small functions skip a missing object as the others do.

@@ -133,4 +133,40 @@ g_dispatcher.scheduleEvent(finish, 1000)
     EXPECT_EQ(run->err.find("PANIC"), std::string::npos) << run->err;
 }
 
+// Work that keeps queueing work at exit: the shutdown runs it for a bounded number of rounds and
+// drops the rest with one warning, so the program still ends, and with status 0.
+TEST(EndlessDeferredWork, EventsThatKeepQueueingEventsAtExitCannotHoldIt)
+{
+    struct AtExit
+    {
+        const char* name;
+        const char* script;
+    };
+    const AtExit cases[] = {
+        {"an event that queues itself again, from onTerminate", R"(
+again = function() g_dispatcher.addEvent(again) end
+g_app.onTerminate = function() g_dispatcher.addEvent(again) end
+)"},
+        {"a log callback that logs on every message, set in onTerminate", R"(
+onLog = function() g_logger.info('seen') end
+g_app.onTerminate = function()
+  g_logger.setOnLog(onLog)
+  g_logger.info('bye')
+end
+)"},
+    };
+    for(const AtExit& atExit : cases) {
+        SCOPED_TRACE(atExit.name);
+        const auto run = runScriptedProgram(std::string(atExit.script) + R"(
+finish = function() g_app.exit() end
+g_dispatcher.scheduleEvent(finish, 300)
+)",
+                                            60);
+        if(!run)
+            GTEST_SKIP() << "no Xvfb";
+        EXPECT_TRUE(endedCleanly(*run)) << run->out << run->err;
+        EXPECT_EQ(occurrences(run->out, "Events kept queueing more events"), 1) << run->out;
+    }
+}
+
 } // namespace

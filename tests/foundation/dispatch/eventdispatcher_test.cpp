@@ -392,6 +392,47 @@ TEST(EventDispatcher, ShutdownLetsGoOfWhatPendingWorkHolds)
     EXPECT_TRUE(queued.expired());
 }
 
+// Shutdown runs what events queue, round after round, but an event that queues another without
+// end cannot hold it: after a bounded number of rounds the rest is dropped with one warning, and
+// what the dropped event holds is let go.
+TEST(EventDispatcher, ShutdownRunsChainsOfEventsWithinABound)
+{
+    struct Chain
+    {
+        const char* name;
+        int length; // events in the chain, each queued by the one before; -1 without end
+        int runs;
+        int warnings;
+    };
+    const Chain chains[] = {
+        {"a chain of ten", 10, 10, 0},
+        {"a chain as long as the bound", EventDispatcher::MaxShutdownRounds, EventDispatcher::MaxShutdownRounds, 0},
+        {"a chain without end", -1, EventDispatcher::MaxShutdownRounds, 1},
+    };
+    for(const Chain& chain : chains) {
+        SCOPED_TRACE(chain.name);
+        EventDispatcher dispatcher;
+        dispatcher.init();
+        LogSince log;
+        log.mark();
+        struct Held
+        {};
+        auto token = std::make_shared<Held>();
+        const std::weak_ptr<Held> watched = token;
+        int runs = 0;
+        std::function<void(const std::shared_ptr<Held>&)> step = [&](const std::shared_ptr<Held>& held) {
+            ++runs;
+            if(chain.length < 0 || runs < chain.length)
+                dispatcher.addEvent([&step, held] { step(held); });
+        };
+        dispatcher.addEvent([&step, held = std::move(token)] { step(held); });
+        dispatcher.shutdown();
+        EXPECT_EQ(runs, chain.runs);
+        EXPECT_EQ(log.count("Events kept queueing more events"), chain.warnings);
+        EXPECT_TRUE(watched.expired()) << "what the dropped event holds is let go";
+    }
+}
+
 TEST(EventDispatcher, WorkQueuedBeforeInitIsRefused)
 {
     EventDispatcher dispatcher;
