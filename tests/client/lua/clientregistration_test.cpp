@@ -386,7 +386,7 @@ TEST_F(ClientRegistrationTest, BoundCallsFollowTheCallRules)
         int warnings;
     } cases[] = {
         {"return Thing.getId(nil)", "0", 1},
-        {"return #Item.getRestrictVocation(Creature.create())", "0", 0}, // a Thing member: a creature has none
+        {"return #Item.getRestrictVocation(Creature.create())", "0", 1}, // an item getter of its own
         {"return Creature.isCreature(Item.create(0))", "false", 0}, // a member of Thing takes any thing
         {"return #Tile.getThings(Item.create(0))", "0", 1},
         // A base-class member bound on a derived table takes any object of the member's class:
