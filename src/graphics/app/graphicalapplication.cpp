@@ -1,5 +1,6 @@
 #include "graphics/app/graphicalapplication.h"
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 
@@ -240,7 +241,13 @@ void GraphicalApplication::resize(const Size& size)
 {
     g_graphics.resize(size);
     const float density = g_window.getDisplayDensity();
-    const Size uiSize(int(float(size.width()) / density), int(float(size.height()) / density));
+    // A quotient past what a texture can hold would be no size the UI or its frame buffer can take.
+    const int limit = std::max(g_graphics.getMaxTextureSize(), 1);
+    const auto scaled = [density, limit](int length) {
+        const float quotient = float(length) / density;
+        return std::isfinite(quotient) ? int(std::clamp(quotient, 0.0f, float(limit))) : std::min(std::max(length, 0), limit);
+    };
+    const Size uiSize(scaled(size.width()), scaled(size.height()));
     m_onInputEvent = true;
     g_ui.resize(uiSize);
     m_onInputEvent = false;
@@ -252,7 +259,10 @@ void GraphicalApplication::resize(const Size& size)
 
 void GraphicalApplication::setHUDScale(float scale)
 {
-    g_window.setDisplayDensity(scale);
+    if(std::isfinite(scale) && scale > 0)
+        g_window.setDisplayDensity(scale);
+    else
+        g_logger.errorFormatted("Invalid HUD scale {}: it must be a number above 0", scale);
     resize(g_graphics.getViewportSize());
 }
 

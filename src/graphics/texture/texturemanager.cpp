@@ -30,7 +30,12 @@ TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
         const bool downloaded = path.starts_with("/downloads/");
         const std::string filePath = ResourceManager::guessFilePath(path, "png");
         try {
-            texture = loadTexture(g_resources.readFileContents(filePath));
+            // A download is asked for by the name it was stored under; ".png" is only tried after.
+            if(downloaded)
+                if(const std::string* bytes = g_resources.getDownloadedFile(path))
+                    texture = loadTexture(*bytes);
+            if(!texture)
+                texture = loadTexture(g_resources.readFileContents(filePath));
             if(!texture)
                 throw stdext::exception("not a valid PNG or APNG file");
         } catch(const std::exception& e) {

@@ -19,6 +19,9 @@
 #include "lua/luainterface.h"
 #include "platform/x11window.h"
 #include "graphics/support/applicationfixture.h"
+#include "graphics/support/resourcedir.h"
+#include "ui/uimanager.h"
+#include "ui/uiwidget.h"
 
 namespace {
 
@@ -147,6 +150,46 @@ TEST_F(GraphicalApplicationTest, ScreenshotIsTheViewportUprightAndOpaque)
     const uint8_t* bottom = image->getPixel(10, viewport.height() - 10);
     EXPECT_EQ((std::vector<int>{top[0], top[1], top[2], top[3]}), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ((std::vector<int>{bottom[0], bottom[1], bottom[2], bottom[3]}), (std::vector<int>{0, 0, 255, 255}));
+}
+
+TEST_F(GraphicalApplicationTest, HudScaleSizesTheInterfaceAndRefusesScalesThatAreNoSize)
+{
+    if(!started())
+        return;
+    const Size viewport = g_graphics.getViewportSize();
+    // a small card keeps the bounded case's frame buffer small
+    const int cardLimit = g_graphics.getMaxTextureSize();
+    const int limit = 1024;
+    ASSERT_GT(limit, std::max(viewport.width(), viewport.height()));
+    g_graphics.setMaxTextureSize(limit);
+    struct Case {
+        const char* name;
+        float scale;
+        bool refused;
+        Size root;
+    };
+    const Case cases[] = {
+        {"half", 2.0f, false, Size(viewport.width() / 2, viewport.height() / 2)},
+        {"zero", 0.0f, true, viewport},
+        {"negative", -1.0f, true, viewport},
+        {"not a number", std::nanf(""), true, viewport},
+        {"infinite", INFINITY, true, viewport},
+        {"tiny: bounded by the largest texture", 1e-9f, false, Size(limit, limit)},
+        {"one", 1.0f, false, viewport},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_app.setHUDScale(1.0f);
+        const int before = countLogged("Invalid HUD scale");
+        g_app.setHUDScale(c.scale);
+        g_graphicsDispatcher.poll();
+        EXPECT_EQ(countLogged("Invalid HUD scale"), before + (c.refused ? 1 : 0));
+        EXPECT_EQ(g_app.getHUDScale(), c.refused ? 1.0f : c.scale);
+        EXPECT_EQ(g_ui.getRootWidget()->getSize(), c.root);
+    }
+    g_app.setHUDScale(1.0f);
+    g_graphicsDispatcher.poll();
+    g_graphics.setMaxTextureSize(cardLimit);
 }
 
 } // namespace

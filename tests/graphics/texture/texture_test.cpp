@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <thread>
 
 #include "foundation/dispatch/clock.h"
+#include "foundation/resources/resourcemanager.h"
 #include "foundation/text/exception.h"
 #include "graphics/texture/animatedtexture.h"
 #include "graphics/painter/coordsbuffer.h"
@@ -218,6 +221,38 @@ TEST_F(TextureTest, LiveReloadUploadsEditedFiles)
     g_painter->drawCoords(buffer, GL_TRIANGLES);
     EXPECT_EQ(pixel(1, 1), (Rgba{0, 0, 255, 255}));
     g_textures.terminate(); // cancels the reload event
+}
+
+TEST_F(TextureTest, DownloadsAreFoundByTheirStoredNameBeforePngIsAppended)
+{
+    const std::map<std::string, std::string, std::less<>> downloads{
+        {"/avatar", redPng(4)}, {"/photo.png", redPng(2)}, {"/both", redPng(3)}, {"/both.png", redPng(5)}};
+    g_resources.setDownloadLookup([&](std::string_view name) -> const std::string* {
+        const auto it = downloads.find(name);
+        return it == downloads.end() ? nullptr : &it->second;
+    });
+    // the lookup reads this test's map: gone with it, whatever fails below
+    const std::shared_ptr<void> unhook(nullptr, [](void*) { g_resources.setDownloadLookup(nullptr); });
+    struct Case {
+        const char* name;
+        int side; // 0: not found
+    };
+    for(const Case& c : {Case{"/downloads/avatar", 4}, Case{"/downloads/avatar.png", 0}, Case{"/downloads/photo", 2},
+                         Case{"/downloads/photo.png", 2}, Case{"/downloads/both", 3}, Case{"/downloads/missing", 0}}) {
+        SCOPED_TRACE(c.name);
+        const int before = countLogged("Unable to load texture");
+        const TexturePtr texture = g_textures.getTexture(c.name);
+        if(c.side == 0) {
+            EXPECT_FALSE(texture);
+            EXPECT_EQ(countLogged("Unable to load texture"), before + 1);
+            continue;
+        }
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->getSize(), Size(c.side, c.side));
+        // downloads change from one to the next: never cached, never in an atlas
+        EXPECT_FALSE(texture->canCacheInAtlas());
+        EXPECT_NE(g_textures.getTexture(c.name), texture);
+    }
 }
 
 TEST_F(TextureTest, SweepDropsOnlyLongUnusedTexturesHeldByTheCacheAlone)
