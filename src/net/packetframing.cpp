@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "foundation/log/logger.h"
+#include "foundation/text/exception.h"
 #include "net/adler32.h"
 #include "net/gamelink.h"
 #include "net/inputmessage.h"
@@ -32,8 +33,27 @@ void PacketFraming::setXteaKey(const Xtea::Key& key)
     m_schedule = Xtea::makeSchedule(key);
 }
 
+void PacketFraming::checkRoom(const OutputMessage& message, uint16_t clientVersion) const
+{
+    const int size = message.getMessageSize();
+    int header = 2 + ((m_checksumEnabled || m_sequencedPackets) ? 4 : 0);
+    int tail = 0;
+    if(GameLink::usesBlockFrames(clientVersion)) {
+        header += 1;
+        tail = 7 - size % 8;
+    } else if(m_xteaEnabled) {
+        header += 2;
+        tail = (8 - (size + 2) % 8) % 8;
+    }
+    if(message.getHeaderPos() < header)
+        throw stdext::exception("OutputMessage header room exhausted");
+    if(message.getWritePos() + tail > OutputMessage::BufferSize || size + header + tail > 0xFFFF)
+        throw stdext::exception("OutputMessage max buffer size reached");
+}
+
 void PacketFraming::frame(OutputMessage& message, uint16_t clientVersion)
 {
+    checkRoom(message, clientVersion);
     const bool blocks = GameLink::usesBlockFrames(clientVersion);
     if(blocks) {
         const int padding = 7 - message.getMessageSize() % 8;

@@ -27,6 +27,10 @@ public:
 
     // Adds padding, encryption, checksum or sequence number and size around the body.
     void frame(OutputMessage& message, uint16_t clientVersion);
+    // Raises, before anything is changed, when the message has no room for its frame: a message
+    // made under another client version may have too little header room, a full one no room for
+    // its padding.
+    void checkRoom(const OutputMessage& message, uint16_t clientVersion) const;
 
     // The bytes of a frame header that lie in front of the body of a received packet.
     int receiveHeaderSize(uint16_t clientVersion) const;

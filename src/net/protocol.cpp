@@ -63,6 +63,9 @@ void Protocol::send(const OutputMessagePtr& message, bool raw)
         m_player->onOutputPacket(message);
         return;
     }
+    // A message that cannot be framed is refused whole: neither recorded nor half framed.
+    if(!raw)
+        m_framing.checkRoom(*message, GameLink::clientVersion());
     if(m_recorder)
         m_recorder->addOutputPacket(message);
     if(!raw)

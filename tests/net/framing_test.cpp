@@ -219,3 +219,50 @@ TEST(Framing, AnOptionalCheckRefusesSequencesThatDoNotIncrease)
     EXPECT_EQ(readFrame(*uncheckedOwned, message, second, 1405), FrameResult::Accepted);
     EXPECT_EQ(readFrame(*uncheckedOwned, message, first, 1405), FrameResult::Accepted);
 }
+
+TEST(Framing, AMessageWithoutRoomForItsFrameIsRefusedUntouched)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t madeUnder;
+        uint16_t framedUnder;
+        Switches switches;
+        std::size_t bodySize;
+        const char* raised; // empty: framed
+    };
+    const std::vector<Case> cases = {
+        // Made with the newer form's 7 bytes of room, framed in the older form that needs 8.
+        {"older form, xtea and checksum", 1405, 1100, {true, true, false}, 5, "OutputMessage header room exhausted"},
+        {"older form, xtea and sequenced", 1405, 1100, {true, false, true}, 5, "OutputMessage header room exhausted"},
+        {"older form, checksum only", 1405, 1100, {false, true, false}, 5, ""},
+        // Full messages: the padding has no room behind the body.
+        {"full, older form with xtea", 1100, 1100, {true, false, false}, 65528, "OutputMessage max buffer size reached"},
+        {"full, block form", 1405, 1405, {false, false, true}, 65529, "OutputMessage max buffer size reached"},
+        {"full, older form without xtea", 1100, 1100, {false, true, false}, 65528, ""},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameScope game(c.madeUnder);
+        OutputMessage message;
+        message.addBytes(std::string(c.bodySize, 'b'));
+        const std::string before = message.getBuffer();
+        const int writePos = message.getWritePos();
+        GameScope::set(c.framedUnder, "Test");
+        const auto owned = framingWith(c.switches);
+        std::string error;
+        try {
+            owned->frame(message, c.framedUnder);
+        } catch(const stdext::exception& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.raised);
+        if(*c.raised == '\0') {
+            EXPECT_GT(message.getMessageSize(), c.bodySize);
+            continue;
+        }
+        EXPECT_EQ(message.getBuffer(), before) << "nothing framed, padded or encrypted";
+        EXPECT_EQ(message.getWritePos(), writePos);
+        EXPECT_EQ(owned->getPacketNumber(), 0u) << "no sequence number spent";
+    }
+}

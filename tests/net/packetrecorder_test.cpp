@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "foundation/dispatch/clock.h"
+#include "foundation/text/exception.h"
 #include "net/inputmessage.h"
 #include "net/outputmessage.h"
 #include "net/packetrecorder.h"
+#include "net/protocol.h"
 #include "netsupport.h"
 #include "recordingprotocol.h"
 #include "support/tempdir.h"
@@ -141,4 +143,23 @@ TEST_F(PacketRecorderTest, NamesNeverLeaveTheRecordsDirectory)
     EXPECT_FALSE(std::filesystem::exists(records())) << "nothing was made";
     EXPECT_FALSE(PacketRecords::resolve({}, "fine.log")) << "no directory, no recording";
     EXPECT_EQ(PacketRecords::resolve(records(), "x..y.log"), records() / "x..y.log");
+}
+
+TEST_F(PacketRecorderTest, AMessageTheProtocolCannotFrameIsNotRecorded)
+{
+    GameScope game{1405};
+    at(0);
+    const auto tooLittleRoom = messageOf("\x01");
+    {
+        const auto protocol = Protocol::create();
+        protocol->enableXteaEncryption();
+        protocol->enableChecksum();
+        protocol->setRecorder(std::make_shared<PacketRecorder>("refused.log", records()));
+        // Made under the newer form, sent under the older one, whose frame needs more room.
+        GameScope::set(1100, "Test");
+        EXPECT_THROW(protocol->send(tooLittleRoom, false), stdext::exception);
+        EXPECT_EQ(tooLittleRoom->getBuffer(), "\x01") << "left as it was";
+        protocol->send(messageOf("\x02"), false);
+    }
+    EXPECT_EQ(readFile(records() / "refused.log"), "> 0 02\n");
 }
