@@ -1,7 +1,6 @@
 #include "net/http/loginhttp.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -11,10 +10,6 @@
 #include <optional>
 #include <system_error>
 #include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <resolv.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
@@ -35,6 +30,7 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
 #include "lua/luainterface.h"
+#include "net/http/hostlookup.h"
 #include "net/http/http.h"
 #include "net/http/loginhttplog.h"
 #include "net/http/loginrunner.h"
@@ -58,8 +54,6 @@ using json = nlohmann::json;
 
 std::mutex s_timeoutsMutex;
 LoginHttp::Timeouts s_timeouts;
-LoginHttp::NameServer s_nameServer;
-std::atomic<int> s_pendingLookups{0};
 
 // An "errorCode" as an int: fractions truncated, huge values clamped; null when not a number.
 std::optional<int> errorCodeOf(const json& value)
@@ -250,84 +244,6 @@ LoggedHeaders loggedHeadersOf(const Fields& fields)
     return headers;
 }
 
-// A host name looked up on a thread that nothing joins: the system's lookup cannot be
-// interrupted, and neither the login nor the program's exit may wait for one that hangs. The
-// login waits on its timer, which the lookup's end cancels; a lookup that ends after its login
-// stopped waiting is dropped with its thread.
-struct HostLookup
-{
-    std::mutex mutex;
-    bool done{false};
-    beast::error_code error{};
-    tcp::resolver::results_type results{};
-    // The login's while it waits, null once it stopped: the thread then touches neither.
-    asio::steady_timer* wake{nullptr};
-    std::optional<asio::any_io_executor> executor{};
-
-    // On the login's context, as soon as its wait ended, whatever ended it.
-    void abandon()
-    {
-        std::lock_guard lock(mutex);
-        wake = nullptr;
-        executor.reset();
-    }
-};
-
-void useNameServer(const LoginHttp::NameServer& server)
-{
-    // The resolver's state is the thread's own: only this lookup asks that server.
-    res_init();
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(server.port);
-    _res.nscount = 1;
-    _res.nsaddr_list[0] = address;
-    _res.retrans = std::max(1, server.waitSeconds);
-    _res.retry = 1;
-}
-
-// Starts the lookup; false when too many are still running (each one that hangs keeps a thread).
-bool startLookup(const std::shared_ptr<HostLookup>& lookup, const std::string& host, const std::string& service)
-{
-    if(s_pendingLookups.fetch_add(1) >= LoginHttp::MaxPendingLookups) {
-        s_pendingLookups.fetch_sub(1);
-        return false;
-    }
-    LoginHttp::NameServer server;
-    {
-        std::lock_guard lock(s_timeoutsMutex);
-        server = s_nameServer;
-    }
-    try {
-        std::thread([lookup, host, service, server] {
-            if(server.port != 0)
-                useNameServer(server);
-            asio::io_context io;
-            tcp::resolver resolver(io);
-            beast::error_code error;
-            tcp::resolver::results_type results = resolver.resolve(host, service, error);
-            s_pendingLookups.fetch_sub(1);
-            std::lock_guard lock(lookup->mutex);
-            if(!lookup->executor)
-                return;
-            lookup->done = true;
-            lookup->error = error;
-            lookup->results = std::move(results);
-            // Posted while the login still waits, so its context still runs.
-            asio::post(*lookup->executor, [lookup] {
-                std::lock_guard lock(lookup->mutex);
-                if(lookup->wake)
-                    lookup->wake->cancel();
-            });
-        }).detach();
-    } catch(const std::system_error&) {
-        s_pendingLookups.fetch_sub(1);
-        return false;
-    }
-    return true;
-}
-
 // The HTTP answer of one exchange, or why there is none.
 struct Reading
 {
@@ -466,12 +382,6 @@ void LoginHttp::setTimeouts(Timeouts timeouts)
 {
     std::lock_guard lock(s_timeoutsMutex);
     s_timeouts = timeouts;
-}
-
-void LoginHttp::setNameServer(NameServer server)
-{
-    std::lock_guard lock(s_timeoutsMutex);
-    s_nameServer = server;
 }
 
 LoginHttp::Timeouts LoginHttp::timeouts()
@@ -712,24 +622,22 @@ LoginHttp::Exchange::Awaited LoginHttp::Exchange::exchange(const Task& task, boo
     if(const auto address = asio::ip::make_address(task.host, error); !error) {
         endpoints = tcp::resolver::results_type::create(tcp::endpoint(address, task.port), task.host, service);
     } else {
-        auto lookup = std::make_shared<HostLookup>();
-        lookup->wake = &wake;
-        lookup->executor = executor;
-        if(!startLookup(lookup, task.host, service))
+        const auto lookup = HostLookup::start(task.host, service, executor, [&wake] { wake.cancel(); });
+        if(!lookup)
             co_return fail(NoAnswer{NoAnswer::Kind::Failed, Step::Connect, {}, "too many host name lookups are still running"});
         wake.expires_at(until(limits.connect, deadlineNext));
         co_await wake.async_wait(asio::redirect_error(asio::use_awaitable, error));
-        lookup->abandon();
+        auto looked = lookup->abandon();
         if(closed())
             co_return HttpResponse{.cancelled = true};
-        if(!lookup->done) {
+        if(!looked) {
             NoAnswer failure = noAnswerOf(Step::Connect, beast::error::timeout, deadlineNext);
             failure.reason = "the host name was not looked up in time";
             co_return fail(failure);
         }
-        if(lookup->error)
-            co_return fail(noAnswerOf(Step::Connect, lookup->error, false));
-        endpoints = std::move(lookup->results);
+        if(looked->error)
+            co_return fail(noAnswerOf(Step::Connect, looked->error, false));
+        endpoints = std::move(looked->endpoints);
     }
     error = {};
     connection.expires_at(until(limits.connect, deadlineNext));

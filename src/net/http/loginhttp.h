@@ -28,16 +28,6 @@ public:
     };
     static void setTimeouts(Timeouts timeouts);
     static Timeouts timeouts();
-    // For the tests: host names are looked up at the name server on this port of 127.0.0.1 alone,
-    // each query waiting that long for its answer; port 0 gives back the system's own servers.
-    struct NameServer
-    {
-        uint16_t port{0};
-        int waitSeconds{5};
-    };
-    static void setNameServer(NameServer server);
-    // Host name lookups that may hang at once; a login past them fails at once.
-    static constexpr int MaxPendingLookups = 16;
     static constexpr std::size_t MaxAnswerSize = 4u * 1024 * 1024;
     // The status line and headers of an answer; past it the login fails with "header limit exceeded".
     static constexpr std::size_t MaxHeaderSize = 64u * 1024;

@@ -1,6 +1,7 @@
 #include "net/http/websocketsession.h"
 
 #include <atomic>
+#include <charconv>
 #include <deque>
 #include <optional>
 #include <thread>
@@ -17,6 +18,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "net/http/hostlookup.h"
 #include "net/http/tlstrust.h"
 #include "net/http/urlparts.h"
 
@@ -56,7 +58,10 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
     net::io_context io;
     net::ssl::context tls{net::ssl::context::tls_client};
     std::variant<std::monostate, std::unique_ptr<PlainStream>, std::unique_ptr<SecureStream>> stream;
-    tcp::resolver resolver{io};
+    // A host name is looked up apart (see HostLookup), within the handshake timeout; the timer
+    // keeps the thread while it waits, and its end (or a close cancelling it) ends the wait.
+    std::shared_ptr<HostLookup> lookup;
+    net::steady_timer lookupWait{io};
     UrlParts parts;
     beast::flat_buffer incoming;
     std::deque<std::string> outgoing;
@@ -135,13 +140,36 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
         } else {
             stream = std::make_unique<PlainStream>(io);
         }
-        resolver.async_resolve(parts.host, parts.port, [self = shared_from_this()](beast::error_code error, tcp::resolver::results_type results) {
-            if(error)
-                return self->fail(error);
-            if(self->closing)
-                return self->end({});
-            self->connect(results);
+        // An address needs no lookup.
+        beast::error_code error;
+        const auto address = net::ip::make_address(parts.host, error);
+        unsigned short port = 0;
+        const auto [last, portError] = std::from_chars(parts.port.data(), parts.port.data() + parts.port.size(), port);
+        if(!error && portError == std::errc() && last == parts.port.data() + parts.port.size()) {
+            connect(tcp::resolver::results_type::create(tcp::endpoint(address, port), parts.host, parts.port));
+            return;
+        }
+        lookup = HostLookup::start(parts.host, parts.port, io.get_executor(), [weak = weak_from_this()] {
+            if(const auto self = weak.lock())
+                self->lookupWait.cancel();
         });
+        if(!lookup)
+            return end("too many host name lookups are still running");
+        lookupWait.expires_after(handshakeTimeout);
+        lookupWait.async_wait([self = shared_from_this()](beast::error_code) { self->looked(); });
+    }
+
+    void looked()
+    {
+        const auto result = lookup->abandon();
+        lookup.reset();
+        if(closing)
+            return end({});
+        if(!result)
+            return end("the host name " + parts.host + " was not looked up in time");
+        if(result->error)
+            return fail(result->error);
+        connect(result->endpoints);
     }
 
     void connect(const tcp::resolver::results_type& results)
@@ -282,7 +310,7 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
             // Still connecting: whatever is under way is given up. The socket is closed, not only
             // its operations cancelled: one a composed step (the TLS handshake's next read) starts
             // after this fails at once rather than waiting for the timeout.
-            resolver.cancel();
+            lookupWait.cancel();
             withStream([](auto& ws) { beast::get_lowest_layer(ws).close(); });
             return;
         }
@@ -318,7 +346,7 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
         if(ended)
             return;
         closing = true;
-        resolver.cancel();
+        lookupWait.cancel();
         withStream([](auto& ws) { beast::get_lowest_layer(ws).close(); });
     }
 };

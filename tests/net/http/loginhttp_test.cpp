@@ -17,11 +17,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "net/http/hostlookup.h"
 #include "net/http/http.h"
 #include "net/http/loginhttp.h"
 #include "net/http/support/headerflood.h"
 #include "net/http/support/hostilepeer.h"
 #include "net/http/support/httpscripttest.h"
+#include "net/http/support/silentnameserver.h"
 #include "net/http/support/testservers.h"
 #include "support/luaeval.h"
 #include "support/process.h"
@@ -43,60 +45,6 @@ std::string answerOf(const std::string& statusLine, const std::string& body)
 {
     return fmt::format("{}\r\nContent-Type: application/json\r\nContent-Length: {}\r\n\r\n{}", statusLine, body.size(), body);
 }
-
-// A name server on 127.0.0.1 that takes every query and answers none while it lasts: a name
-// looked up there hangs as long as the lookup is willing to wait. At its end it refuses them all,
-// so that no lookup outlives the test that made it.
-class SilentNameServer
-{
-public:
-    SilentNameServer()
-    {
-        m_socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length);
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        const timeval wait{0, 100 * 1000};
-        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-        m_thread = std::thread([this] {
-            char query[512];
-            while(!m_stopping) {
-                sockaddr_in from{};
-                socklen_t fromLength = sizeof(from);
-                const ssize_t got = ::recvfrom(m_socket, query, sizeof(query), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-                if(got < 4)
-                    continue;
-                m_asked.push_back({from, std::string(query, std::size_t(got))});
-                ++m_queries;
-            }
-        });
-    }
-    ~SilentNameServer()
-    {
-        m_stopping = true;
-        m_thread.join();
-        for(auto& [from, query] : m_asked) {
-            query[2] = static_cast<char>(query[2] | 0x80);         // an answer
-            query[3] = static_cast<char>((query[3] & 0xf0) | 5); // refused
-            ::sendto(m_socket, query.data(), query.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof(from));
-        }
-        ::close(m_socket);
-    }
-    uint16_t port() const { return m_port; }
-    int queries() const { return m_queries; }
-
-private:
-    int m_socket{-1};
-    uint16_t m_port{0};
-    std::atomic<bool> m_stopping{false};
-    std::atomic<int> m_queries{0};
-    std::vector<std::pair<sockaddr_in, std::string>> m_asked;
-    std::thread m_thread;
-};
 
 struct Answer
 {
@@ -605,7 +553,7 @@ TEST_F(LoginHttpTest, AHostNameIsLookedUpAndCheckedAgainstTheCertificate)
 TEST_F(LoginHttpTest, AHangingHostNameLookupHoldsNeitherItsLoginNorTheExit)
 {
     SilentNameServer names;
-    LoginHttp::setNameServer({names.port(), 120});
+    HostLookup::setNameServer({names.port(), 120});
     const auto startLoginByName = [&](int id) {
         evalLua<bool>(fmt::format("LoginHttp.create():httpLogin('login.hang.test', '/ok', {}, 'me@example.org', 'x', {}, false, '') "
                                   "return true",
@@ -624,16 +572,9 @@ TEST_F(LoginHttpTest, AHangingHostNameLookupHoldsNeitherItsLoginNorTheExit)
 
     const int queriesBefore = names.queries();
     startLoginByName(701);
-    const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while(names.queries() == queriesBefore && std::chrono::steady_clock::now() < asked)
-        pollOnce();
-    ASSERT_GT(names.queries(), queriesBefore);
-    const auto start = std::chrono::steady_clock::now();
-    g_http.terminate();
-    const auto took = std::chrono::steady_clock::now() - start;
-    LoginHttp::setNameServer({});
-    g_http.init();
-    EXPECT_LT(took, std::chrono::seconds(30));
+    const auto took = terminateWhileLookingUp(names, queriesBefore);
+    ASSERT_TRUE(took);
+    EXPECT_LT(*took, std::chrono::seconds(30));
     for(int i = 0; i < 5; ++i)
         pollOnce();
     EXPECT_EQ(count("loginSuccess", 701) + count("loginFailed", 701), 0);
@@ -644,8 +585,8 @@ TEST_F(LoginHttpTest, AHangingHostNameLookupHoldsNeitherItsLoginNorTheExit)
 TEST_F(LoginHttpTest, HangingLookupsAreBounded)
 {
     auto names = std::make_unique<SilentNameServer>();
-    LoginHttp::setNameServer({names->port(), 120});
-    const int last = 760 + LoginHttp::MaxPendingLookups + 1;
+    HostLookup::setNameServer({names->port(), 120});
+    const int last = 760 + HostLookup::MaxPending + 1;
     for(int id = 761; id <= last; ++id)
         evalLua<bool>(fmt::format("LoginHttp.create():httpLogin('login.hang.test', '/ok', {}, 'me@example.org', 'x', {}, false, '') "
                                   "return true",
@@ -654,10 +595,10 @@ TEST_F(LoginHttpTest, HangingLookupsAreBounded)
     const int pendingWhenRefused = count("loginFailed", 761);
     // The name server's end refuses the lookups it was asked, and the logins waiting for them end.
     const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while(names->queries() < LoginHttp::MaxPendingLookups && std::chrono::steady_clock::now() < asked)
+    while(names->queries() < HostLookup::MaxPending && std::chrono::steady_clock::now() < asked)
         pollOnce();
     names.reset();
-    LoginHttp::setNameServer({});
+    HostLookup::setNameServer({});
     for(int id = 761; id < last; ++id) {
         EXPECT_EQ(outcomeOf(id), "loginFailed") << id;
     }

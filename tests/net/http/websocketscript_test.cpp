@@ -4,9 +4,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "net/http/hostlookup.h"
 #include "net/http/http.h"
 #include "net/http/support/echoserver.h"
 #include "net/http/support/httpscripttest.h"
+#include "net/http/support/silentnameserver.h"
 #include "net/http/support/testservers.h"
 #include "support/residentmemory.h"
 
@@ -71,6 +73,29 @@ TEST_F(WebSocketScriptTest, TerminateEndsOpenSessions)
     g_http.terminate(); // joins the session's thread here, with nothing left running
     EXPECT_EQ(call("return g_http.ws('" + server.url() + "', 0)"), -1);
     g_http.init();
+}
+
+// A session whose host name lookup hangs in the system's resolver (here for two minutes) ends at
+// its timeout, and one still looking up holds not the client's end (what the exit calls): it ends
+// with its close or no event at all.
+TEST_F(WebSocketScriptTest, AHangingHostNameLookupHoldsNeitherTheSessionNorTheExit)
+{
+    SilentNameServer names;
+    HostLookup::setNameServer({names.port(), 120});
+    const int timedOut = call("return g_http.ws('ws://ws.hang.test/', 1)");
+    ASSERT_TRUE(waitFor("onWsError", timedOut));
+    EXPECT_EQ(argument("onWsError", timedOut, 2), "close_code::error the host name ws.hang.test was not looked up in time");
+    EXPECT_EQ(count("onWsOpen", timedOut), 0);
+
+    const int queriesBefore = names.queries();
+    const int id = call("return g_http.ws('wss://ws.hang.test/', 60)");
+    const auto took = terminateWhileLookingUp(names, queriesBefore);
+    ASSERT_TRUE(took);
+    EXPECT_LT(*took, std::chrono::seconds(10));
+    for(int i = 0; i < 5; ++i)
+        pollOnce();
+    EXPECT_EQ(count("onWsOpen", id), 0);
+    EXPECT_LE(count("onWsError", id) + count("onWsClose", id), 1);
 }
 
 // A peer flooding messages faster than the script takes them: the session stops reading, so what

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,7 +12,9 @@
 
 #include "net/http/support/echoserver.h"
 #include "net/http/support/headerflood.h"
+#include "net/http/support/silentnameserver.h"
 #include "net/http/support/testservers.h"
+#include "net/http/hostlookup.h"
 #include "net/http/websocketsession.h"
 #include "support/loopbackpeer.h"
 #include "support/residentmemory.h"
@@ -366,3 +369,66 @@ TEST(WebSocketSession, ACloseWhileOpeningEndsAtOnceWhateverStepIsUnderWay)
         }
     }
 }
+
+namespace {
+
+// A name is looked up apart from the session: "localhost" (from the hosts file) opens as an
+// address does.
+TEST(WebSocketSession, AHostNameIsLookedUp)
+{
+    EchoServer server;
+    std::string url = server.url();
+    const auto at = url.find("127.0.0.1");
+    ASSERT_NE(at, std::string::npos) << url;
+    url.replace(at, 9, "localhost");
+    EventLog log;
+    auto session = open(url, log);
+    ASSERT_EQ(log.next(), "open");
+    session->send("hello");
+    EXPECT_EQ(log.next(), "message:hello");
+    session->stop();
+    EXPECT_EQ(log.next(), "close");
+}
+
+// The system's lookup of a host name cannot be interrupted: one that hangs (here for two minutes)
+// holds the session neither past its timeout nor past a close, at exit or by the script.
+TEST(WebSocketSession, AHangingHostNameLookupHoldsNeitherTheSessionNorItsClose)
+{
+    SilentNameServer names;
+    HostLookup::setNameServer({names.port(), 120});
+    struct Case
+    {
+        const char* name;
+        std::chrono::milliseconds timeout;
+        bool atExit;
+        bool stop;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {"timed out", 1s, false, false, "error:the host name ws.hang.test was not looked up in time"},
+        {"closed at exit", 60s, true, false, "close"},
+        {"stopped", 60s, false, true, "close"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int queriesBefore = names.queries();
+        EventLog log;
+        auto session = open("ws://ws.hang.test:80/", log, {}, c.timeout);
+        const auto asked = std::chrono::steady_clock::now() + 20s;
+        while(names.queries() == queriesBefore && std::chrono::steady_clock::now() < asked)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_GT(names.queries(), queriesBefore);
+        const auto start = std::chrono::steady_clock::now();
+        if(c.atExit)
+            session->closeAtExit();
+        if(c.stop)
+            session->stop();
+        EXPECT_EQ(log.next(), c.ending);
+        session.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        EXPECT_EQ(log.next(100ms), "none");
+    }
+    HostLookup::setNameServer({});
+}
+
+} // namespace

@@ -8,7 +8,9 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "lua/bindings/httpbindings.h"
 #include "lua/luainterface.h"
+#include "net/http/hostlookup.h"
 #include "net/http/http.h"
+#include "net/http/support/silentnameserver.h"
 #include "support/luaeval.h"
 
 namespace {
@@ -85,3 +87,18 @@ void HttpScriptTest::pollOnce()
 }
 
 int HttpScriptTest::call(const std::string& code) { return evalLua<int>(code); }
+
+std::optional<std::chrono::steady_clock::duration> HttpScriptTest::terminateWhileLookingUp(const SilentNameServer& names, int before)
+{
+    const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while(names.queries() == before && std::chrono::steady_clock::now() < asked)
+        pollOnce();
+    if(names.queries() == before)
+        return std::nullopt;
+    const auto start = std::chrono::steady_clock::now();
+    g_http.terminate();
+    const auto took = std::chrono::steady_clock::now() - start;
+    HostLookup::setNameServer({});
+    g_http.init();
+    return took;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 
 // A fresh Lua state with g_http and LoginHttp registered, the client running, and every event of
 // g_http and EnterGame recorded by the script in `events` as {kind, arguments...}.
+class SilentNameServer;
+
 class HttpScriptTest : public ::testing::Test
 {
 protected:
@@ -23,6 +27,10 @@ protected:
     void pollOnce();
     // Runs a chunk returning one int.
     int call(const std::string& code);
+    // Once the name server has taken a query past `before` (polling meanwhile): how long the
+    // client's end took (what the exit calls); the client then runs again, with the system's
+    // name servers. Null when no query came.
+    std::optional<std::chrono::steady_clock::duration> terminateWhileLookingUp(const SilentNameServer& names, int before);
 
     LogSince log;
 };
