@@ -8,6 +8,7 @@
 #include "client/things/thingtype.h"
 #include "client/ui/uimap.h"
 #include "foundation/dispatch/eventdispatcher.h"
+#include "foundation/log/logger.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/particles/particleeffect.h"
 #include "graphics/particles/particlemanager.h"
@@ -72,6 +73,11 @@ void AttachableObject::attachEffect(const AttachedEffectPtr& effect)
 {
     if(!effect)
         return;
+    if(m_data && m_data->effects.size() >= MaxAttachedEffects) {
+        g_logger.warningFormatted("Failed to attach effect {}: the object already carries {} attached effects", effect->getId(),
+                                  MaxAttachedEffects);
+        return;
+    }
     onAttachEffect(effect);
     if(effect->isHidingOwner())
         ++m_ownerHidden;

@@ -23,6 +23,9 @@ using UIWidgetPtr = std::shared_ptr<UIWidget>;
 class AttachableObject : public LuaObject
 {
 public:
+    // What one object carries at once: the count of effects hiding their owner is one byte wide.
+    static constexpr std::size_t MaxAttachedEffects = 255;
+
     AttachableObject() = default;
     // Detaches everything without Lua events.
     ~AttachableObject() override;

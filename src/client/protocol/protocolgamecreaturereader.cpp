@@ -224,7 +224,9 @@ void ProtocolGame::readCreatureBody(const InputMessagePtr& msg, const CreaturePt
         const uint8_t count = msg->getU8();
         for(uint8_t i = 0; i < count; ++i) {
             const PaperdollPtr paperdoll = getPaperdoll(msg);
-            if(creature && paperdoll)
+            // A creature described again carries its paperdolls already: one of each id, as the
+            // attach message keeps it, so layers never pile up while it comes and goes.
+            if(creature && paperdoll && !creature->hasPaperdoll(paperdoll->getId()))
                 creature->attachPaperdoll(paperdoll);
         }
     }

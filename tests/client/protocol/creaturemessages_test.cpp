@@ -408,6 +408,66 @@ TEST_F(CreatureMessagesTest, PaperdollsAttachOnceAndDetachByIdOrPriority)
     EXPECT_TRUE(rat->getPaperdolls().empty());
 }
 
+TEST_F(CreatureMessagesTest, ARecordSentAgainDoesNotPileUpItsPaperdolls)
+{
+    ASSERT_TRUE(g_paperdolls.registerPaperdoll(3, 1));
+    ASSERT_TRUE(g_paperdolls.registerPaperdoll(4, 2));
+    g_game.setFeature(Krv::GameFeature(128), true);
+    const auto withPaperdolls = [](const std::string& record, std::initializer_list<uint16_t> ids) {
+        Writer writer;
+        writer.u8(uint8_t(ids.size()));
+        for(const uint16_t id : ids)
+            writer.u16(id).u8(1).u8(0).u8(0).u8(0).u8(0).u8(0).str("");
+        return record + writer.bytes;
+    };
+    const auto ids = [](const CreaturePtr& creature) {
+        std::string text;
+        for(const PaperdollPtr& paperdoll : creature->getPaperdolls())
+            text += std::to_string(paperdoll->getId()) + " ";
+        return text;
+    };
+    // A record naming one id twice attaches it once.
+    deliver(messages::tileAddThing(100, 100, 7, withPaperdolls(messages::newCreature(0, 5, 1, "rat"), {3, 3, 4})));
+    const CreaturePtr rat = g_map.getCreatureById(5);
+    ASSERT_TRUE(rat);
+    EXPECT_EQ(ids(rat), "3 4 ");
+    // The creature leaves sight and comes back, described as known, many times over.
+    for(int round = 0; round < 50; ++round) {
+        deliver(Writer{}.u8(0x6C).bytes + messages::mappedCreature(5));
+        deliver(messages::tileAddThing(100, 100, 7, withPaperdolls(messages::knownCreature(5), {4, 3})));
+    }
+    EXPECT_EQ(ids(rat), "3 4 ");
+    EXPECT_EQ(g_map.getCreatureById(5), rat);
+}
+
+TEST_F(CreatureMessagesTest, AServerAttachesAtMostTheBoundOfEffectsToOneCreature)
+{
+    const AttachedEffectPtr veil = g_attachedEffects.registerByThing(1, "veil", 1, Krv::ThingCategoryEffect);
+    ASSERT_TRUE(veil);
+    veil->setHideOwner(true);
+    const CreaturePtr rat = placeMonster(5, Here);
+    ASSERT_TRUE(rat);
+    std::string attaches;
+    for(int i = 0; i < 300; ++i)
+        attaches += messages::creatureUpdate(0x34, 5, Writer{}.u16(1).bytes);
+    deliver(attaches);
+    EXPECT_EQ(rat->getAttachedEffects().size(), AttachableObject::MaxAttachedEffects);
+    EXPECT_GE(log.count("Failed to attach effect 1: the object already carries 255 attached effects"), 1);
+    // The count of effects hiding the creature never wraps: it stays hidden until the last goes.
+    EXPECT_TRUE(rat->isOwnerHidden());
+    std::string detaches;
+    for(std::size_t i = 0; i + 1 < AttachableObject::MaxAttachedEffects; ++i)
+        detaches += messages::creatureUpdate(0x35, 5, Writer{}.u16(1).bytes);
+    deliver(detaches);
+    ASSERT_EQ(rat->getAttachedEffects().size(), 1u);
+    EXPECT_TRUE(rat->isOwnerHidden());
+    deliver(messages::creatureUpdate(0x35, 5, Writer{}.u16(1).bytes));
+    EXPECT_FALSE(rat->isOwnerHidden());
+    // Room again: the next attach is taken.
+    deliver(messages::creatureUpdate(0x34, 5, Writer{}.u16(1).bytes));
+    EXPECT_EQ(rat->getAttachedEffects().size(), 1u);
+}
+
 TEST_F(CreatureMessagesTest, AttachedEffectsOfTheRecordReplaceTheTemporaryOnes)
 {
     ASSERT_TRUE(g_attachedEffects.registerByThing(1, "glow", 1, Krv::ThingCategoryEffect));
