@@ -4,18 +4,18 @@
 #include <string>
 
 #include "support/process.h"
+#include "support/programinstall.h"
 #include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A copy of the program in dir/bin, to run with dir/run (holding `initLua`) as its work directory.
+// The program in dir/bin, to run with dir/run (holding `initLua`) as its work directory.
 fs::path programWith(const TempDir& dir, const std::string& initLua)
 {
-    fs::create_directories(dir / "bin");
     const fs::path program = dir / "bin" / "korvo";
-    fs::copy_file(KORVO_PROGRAM, program);
+    installProgram(program);
     dir.write("run/init.lua", initLua);
     return program;
 }

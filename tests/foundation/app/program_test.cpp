@@ -16,21 +16,21 @@
 
 #include "foundation/app/commandline.h"
 #include "support/process.h"
+#include "support/programinstall.h"
 #include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The program copied into a directory of its own, away from the build tree's bundled work directory.
+// The program put into a directory of its own, away from the build tree's bundled work directory.
 class ProgramTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        fs::create_directories(dir / "bin");
         program = dir / "bin" / "korvo";
-        fs::copy_file(KORVO_PROGRAM, program);
+        installProgram(program);
         fs::create_directories(dir / "run");
     }
 
@@ -454,6 +454,9 @@ local file = io.open('started-' .. g_resources.selfChecksum(), 'w')
 file:close()
 g_app.onRun = function() g_app.exit() end
 )");
+    // This test ages the program's file: a copy of its own, not the build's.
+    fs::remove(program);
+    installProgram(program, ProgramInstall::Copy);
     fs::last_write_time(program, fs::file_time_type::clock::now() - std::chrono::hours(1));
     // A different program file that still runs: the same bytes with a tail.
     std::map<std::string, std::string> store{{"/korvo", readText(program) + "\nupdate 2\n"}};
