@@ -109,6 +109,10 @@ TEST_F(BoxLayoutTest, DisablingUpdatesNests)
         {"layout:enableUpdates() layout:update()", "false 2"},
         {"layout:disableUpdates() layout:updateLater()", "true 2"},
         {"layout:enableUpdates() layout:updateLater() layout:updateLater()", "false 3"},
+        // The count stops at its top instead of wrapping round to 0 (enabled) at the 256th call.
+        {"for i = 1, 256 do layout:disableUpdates() end layout:update()", "true 3"},
+        {"for i = 1, 254 do layout:enableUpdates() end layout:update()", "true 3"},
+        {"layout:enableUpdates() layout:update()", "false 4"},
     };
     for(const ScriptCase& step : steps) {
         run(step.script);
