@@ -62,6 +62,13 @@ void MapView::updateVisibleTiles()
         m_floorMin = range.min;
         m_floorMax = range.max;
     }
+    // A large lying corpse switches off the tops and creatures of the tiles it lies over and draws
+    // them after itself. Each listed tile is told here, on this thread and in drawing order: a tile
+    // switches itself on again before the corpse further on in the list switches it off, and no
+    // worker writes a tile that another one lists.
+    for(const MapViewFloor& floor : m_floors)
+        for(const TilePtr& tile : floor.visibleTiles)
+            tile->updateLyingCorpseNeighbours();
     m_refreshVisibleTiles = false;
     m_resetCoveredCache = false;
     if(m_mousePosition.isValid())

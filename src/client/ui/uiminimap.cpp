@@ -18,7 +18,8 @@ bool UIMinimap::setZoom(int zoom)
         return false;
     const int old = m_zoom;
     m_zoom = int8_t(zoom);
-    m_scale = zoom >= 0 ? float(1 << zoom) : 1.0f / float(1 << -zoom);
+    // 2^zoom for any zoom a script allows, also past the width of an int shift
+    m_scale = std::ldexp(1.0f, zoom);
     updateLayout();
     callLuaField("onZoomChange", zoom, old);
     return true;

@@ -47,6 +47,22 @@ TEST_F(MapViewDrawTest, TilesDrawDiagonalByDiagonalAndBackwardsWhereACreatureWal
                                   "item 100 @32,64 o0", "item 101 @64,64 o1"}));
 }
 
+TEST_F(MapViewDrawTest, ALargeLyingCorpseDrawsTheCreatureItCoversAfterItself)
+{
+    // a 3 x 3 corpse on (101, 101) lies over (100, 100), where a creature stands
+    put(Position(100, 100, 7), {item(Ground), creature(7)});
+    put(Position(101, 101, 7), {item(Ground), item(Corpse3x3)});
+    EXPECT_EQ(drawFloor(), (Lines{"item 100 @64,64 o0", "item 100 @96,96 o0", "item 115 @96,96 o1",
+                                  "creature 7 @64,64 o3", "info 7 @64,64 o0"}));
+
+    // once the corpse is gone the tile draws its creature itself again
+    const ThingPtr corpse = g_map.getTile(Position(101, 101, 7))->getThings().back();
+    g_map.removeThing(corpse);
+    view->setCameraPosition(Position(100, 100, 7)); // the tiles are collected anew
+    EXPECT_EQ(drawFloor(),
+              (Lines{"item 100 @64,64 o0", "creature 7 @64,64 o3", "info 7 @64,64 o0", "item 100 @96,96 o0"}));
+}
+
 TEST_F(MapViewDrawTest, AFloorThatHasFadedOutEndsTheFloorLoop)
 {
     view->setFloorViewMode(Krv::Fade);

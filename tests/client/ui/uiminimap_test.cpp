@@ -48,6 +48,15 @@ TEST_F(UIMinimapTest, ZoomStaysWithinItsLimits)
     EXPECT_EQ(lua(minimap, "return zooms"), "0>-2 -2>-1 -1>0 0>1 ");
 }
 
+TEST_F(UIMinimapTest, EveryZoomStepDoublesOrHalvesTheScale)
+{
+    const auto minimap = make<UIMinimap>(Rect(0, 0, 100, 100));
+    lua(minimap, "w:setMaxZoom(40) w:setMixZoom(-40)");
+    for(const int zoom : {5, 31, 32, 40, -31, -32, -40})
+        EXPECT_EQ(lua(minimap, "w:setZoom(" + std::to_string(zoom) + ") return w:getScale() == 2 ^ w:getZoom()"), "true")
+            << zoom;
+}
+
 TEST_F(UIMinimapTest, FloorsEndAtTheTopAndTheBottom)
 {
     const auto minimap = make<UIMinimap>(Rect(0, 0, 100, 100));
