@@ -104,7 +104,9 @@ Color Thing::pulsed(const Color& color)
 void Thing::setScaleFactor(float factor, uint16_t durationMillis)
 {
     m_scaleDuration = durationMillis;
-    m_scaleFactor = uint16_t(factor * 100);
+    // Kept in whole percent: a script's negative, huge or NaN factor must not overflow the field.
+    const float percent = factor * 100;
+    m_scaleFactor = !(percent > 0) ? 0 : percent >= 65535 ? 65535 : uint16_t(percent);
     m_scaleTimer.restart();
 }
 

@@ -1,6 +1,7 @@
 #include "net/http/httpclient.h"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <exception>
 #include <optional>
@@ -15,12 +16,14 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include "net/http/hostlookup.h"
 #include "net/http/tlstrust.h"
 #include "net/http/urlparts.h"
 
@@ -52,13 +55,14 @@ struct HttpClient::Worker
     // Touched on the worker thread only.
     std::deque<std::pair<std::shared_ptr<HttpRequest>, Completion>> queue;
     std::shared_ptr<HttpRequest> current;
-    tcp::resolver* currentResolver{nullptr};
+    asio::steady_timer* currentLookupWait{nullptr};
     beast::tcp_stream* currentStream{nullptr};
 
     void startNext();
     void abortCurrent();
     asio::awaitable<void> run(std::shared_ptr<HttpRequest> request, Completion completion);
     asio::awaitable<void> transfer(HttpRequest& request, HttpResponse& response);
+    asio::awaitable<tcp::resolver::results_type> lookUp(const UrlParts& url, HttpRequest& request);
     asio::awaitable<void> exchange(const UrlParts& url, const std::string& method, const HttpHeaders& headers,
                                    const std::string& body, HttpRequest& request, HttpResponse& response,
                                    std::string& location);
@@ -94,8 +98,8 @@ void HttpClient::Worker::startNext()
 
 void HttpClient::Worker::abortCurrent()
 {
-    if(currentResolver)
-        currentResolver->cancel();
+    if(currentLookupWait)
+        currentLookupWait->cancel();
     if(currentStream)
         currentStream->cancel();
 }
@@ -165,24 +169,17 @@ asio::awaitable<void> HttpClient::Worker::exchange(const UrlParts& url, const st
                                                    std::string& location)
 {
     check({}, HttpErrorCode::None, request);
+    const auto endpoints = co_await lookUp(url, request);
     auto executor = co_await asio::this_coro::executor;
-    tcp::resolver resolver(executor);
     beast::tcp_stream stream(executor);
-    currentResolver = &resolver;
     currentStream = &stream;
     struct Forget
     {
         Worker& worker;
-        ~Forget()
-        {
-            worker.currentResolver = nullptr;
-            worker.currentStream = nullptr;
-        }
+        ~Forget() { worker.currentStream = nullptr; }
     } forget{*this};
 
     boost::system::error_code error;
-    const auto endpoints = co_await resolver.async_resolve(url.host, url.port, await(error));
-    check(error, HttpErrorCode::Resolve, request);
     stream.expires_after(std::chrono::seconds(request.connectTimeout));
     co_await stream.async_connect(endpoints, await(error));
     check(error, HttpErrorCode::Connect, request);
@@ -202,6 +199,34 @@ asio::awaitable<void> HttpClient::Worker::exchange(const UrlParts& url, const st
     co_await secure.async_handshake(asio::ssl::stream_base::client, await(error));
     check(error, HttpErrorCode::Tls, request);
     co_await talk(secure, url, method, headers, body, request, response, location);
+}
+
+// A host name is looked up on a thread of its own and waited for at most the connect timeout:
+// the system's lookup cannot be interrupted, and one that hangs must hold neither the requests
+// queued behind it nor the program's exit. An address is taken as it stands.
+asio::awaitable<tcp::resolver::results_type> HttpClient::Worker::lookUp(const UrlParts& url, HttpRequest& request)
+{
+    boost::system::error_code error;
+    if(const auto address = asio::ip::make_address(url.host, error); !error) {
+        uint16_t port = 0;
+        std::from_chars(url.port.data(), url.port.data() + url.port.size(), port);
+        co_return tcp::resolver::results_type::create(tcp::endpoint(address, port), url.host, url.port);
+    }
+    auto executor = co_await asio::this_coro::executor;
+    asio::steady_timer wait(executor);
+    const auto lookup = HostLookup::start(url.host, url.port, executor, [&wait] { wait.cancel(); });
+    if(!lookup)
+        throw TransferFailed{HttpErrorCode::Resolve, "too many host name lookups are still running"};
+    currentLookupWait = &wait;
+    wait.expires_after(std::chrono::seconds(request.connectTimeout));
+    co_await wait.async_wait(await(error));
+    currentLookupWait = nullptr;
+    std::optional<HostLookup::Result> looked = lookup->abandon();
+    check({}, HttpErrorCode::None, request);
+    if(!looked)
+        throw TransferFailed{HttpErrorCode::Timeout, "the host name " + url.host + " was not looked up in time"};
+    check(looked->error, HttpErrorCode::Resolve, request);
+    co_return std::move(looked->endpoints);
 }
 
 template<typename Stream>

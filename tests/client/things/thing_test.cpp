@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "client/game/missile.h"
@@ -95,6 +97,21 @@ TEST_F(ThingTest, ScaleFactorGrowsOverItsDuration)
     item->setScaleFactor(2.0f, 0);
     EXPECT_FLOAT_EQ(item->getScaleFactor(), 2.0f);
     g_clock.update();
+}
+
+// A script's factor outside what whole percent in 16 bits hold stops at its ends.
+TEST_F(ThingTest, ScaleFactorsBeyondTheFieldStopAtItsEnds)
+{
+    const ItemPtr item = makeItem(101);
+    const struct
+    {
+        float given;
+        float kept;
+    } cases[] = {{-1.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {1000.0f, 655.35f}, {1.505f, 1.5f}};
+    for(const auto& c : cases) {
+        item->setScaleFactor(c.given, 0);
+        EXPECT_FLOAT_EQ(item->getScaleFactor(), c.kept) << c.given;
+    }
 }
 
 TEST_F(ThingTest, MarkedAndHighlightColoursPulse)

@@ -179,6 +179,28 @@ TEST_F(TileDrawTest, ALargeLyingCorpseDrawsTheCreaturesItCovers)
     EXPECT_TRUE(covered->isDrawingTopAndCreatures()) << "its own update switches it on again";
 }
 
+// A lying corpse of no size covers no neighbour: it asks the map for no tile around it.
+TEST_F(TileDrawTest, ALyingCorpseOfNoSizeCoversNothing)
+{
+    DatThing ground = thing(group(1, 1, {1}));
+    ground.attr(attrByte(Krv::ThingAttrGround), u16Data(150));
+    DatThing corpse = thing(group(0, 0, {}));
+    corpse.attr(attrByte(Krv::ThingAttrLyingCorpse));
+    load({{{ground, corpse}}}, {filled(90, 90, 90)});
+    const TilePtr corpseTile = build(tileAt(10, 10), {item(Ground), item(SceneItem(Ground + 1))});
+    ASSERT_TRUE(corpseTile->hasFlag(TileFlagHasLyingCorpse));
+    const TilePtr neighbour = build(tileAt(9, 9), {item(Ground)});
+    int lookups = 0;
+    const auto getTile = thingWorld().getTile;
+    thingWorld().getTile = [&](const Position& position) {
+        ++lookups;
+        return getTile(position);
+    };
+    corpseTile->updateLyingCorpseNeighbours();
+    EXPECT_EQ(lookups, 0);
+    EXPECT_TRUE(neighbour->isDrawingTopAndCreatures());
+}
+
 TEST_F(TileDrawTest, TheLightPassAddsLightsWithoutDrawing)
 {
     const TilePtr tile = tileAt(5, 5);

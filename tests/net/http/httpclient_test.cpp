@@ -8,8 +8,10 @@
 #include <zlib.h>
 
 #include "foundation/resources/resourcemanager.h"
+#include "net/http/hostlookup.h"
 #include "net/http/http.h"
 #include "net/http/support/httpscripttest.h"
+#include "net/http/support/silentnameserver.h"
 #include "net/http/support/testservers.h"
 #include "net/http/urlparts.h"
 #include "support/luaeval.h"
@@ -260,6 +262,29 @@ TEST_F(HttpClientTest, ReadTimeoutEndsAStalledTransfer)
 {
     call("g_http.setEnableTimeOutOnReadWrite(true) return 0");
     EXPECT_NE(getError(plain.url("/stall"), 1).find("timeout"), std::string::npos);
+}
+
+// A host name whose lookup hangs in the system's resolver (here for ten minutes) fails its request
+// at the connect timeout, and the request queued behind it is performed; one still looking up
+// holds not the client's end, which the exit calls.
+TEST_F(HttpClientTest, AHangingHostNameLookupHoldsNeitherTheQueueNorTheExit)
+{
+    SilentNameServer names;
+    HostLookup::setNameServer({names.port(), 600});
+    const int hanging = get("http://get.hang.test/hello", 1);
+    const int next = get(plain.url("/hello"));
+    ASSERT_TRUE(waitFor("onGet", hanging));
+    EXPECT_EQ(argument("onGet", hanging, 3), "the host name get.hang.test was not looked up in time");
+    ASSERT_TRUE(waitFor("onGet", next));
+    EXPECT_EQ(argument("onGet", next, 4), "hello world");
+
+    const int queriesBefore = names.queries();
+    const int held = call("return g_http.download('http://get.hang.test/big', 'held.bin', 60)");
+    ASSERT_TRUE(terminateWhileLookingUp(names, queriesBefore));
+    for(int i = 0; i < 5; ++i)
+        pollOnce();
+    EXPECT_LE(count("onDownload", held), 1);
+    EXPECT_FALSE(g_resources.fileExists("/downloads/held.bin"));
 }
 
 TEST_F(HttpClientTest, PostsSendTheirBodyAndContentType)

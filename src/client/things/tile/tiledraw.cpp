@@ -295,8 +295,10 @@ void Tile::updateLyingCorpseNeighbours()
         const ThingTypePtr& type = thing->getThingType();
         if(!type || !type->isLyingCorpse())
             continue;
-        bx = std::max<uint8_t>(bx, uint8_t(type->getWidth() - 1));
-        by = std::max<uint8_t>(by, uint8_t(type->getHeight() - 1));
+        // A type of no size (sized by sheets of smaller sprites than the configuration's) covers
+        // no neighbour; its width - 1 must not wrap to the whole byte.
+        bx = std::max<uint8_t>(bx, uint8_t(std::clamp(type->getWidth() - 1, 0, 255)));
+        by = std::max<uint8_t>(by, uint8_t(std::clamp(type->getHeight() - 1, 0, 255)));
     }
     const auto& getTile = thingWorld().getTile;
     if(!getTile)
