@@ -262,6 +262,14 @@ TEST_F(X11WindowTest, ClipboardReadFromAnotherThreadIsAnsweredByTheMainThread)
     EXPECT_EQ(reading.get(), "abc");
 }
 
+TEST_F(X11WindowTest, ClipboardTextComesBackWithoutControlCharacters)
+{
+    // Set by this window, read back by it: control characters other than tab, line feed and
+    // carriage return, and the codes 128 to 159, are dropped, as from another client's text.
+    window().setClipboardText("a\x01\tb\n\rc\x1f\x7f\x80\x9f\xa0\xff");
+    EXPECT_EQ(window().getClipboardText(), "a\tb\n\rc\x7f\xa0\xff");
+}
+
 TEST_F(X11WindowTest, StatesAskedForWhileHiddenAreHandedToTheManagerOnShow)
 {
     window().hide();
