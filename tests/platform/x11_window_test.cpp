@@ -54,11 +54,13 @@ TEST_F(X11WindowTest, KeysReachTheCallbackWithTheirCodesAndText)
     }
     EXPECT_FALSE(window().isKeyPressed(Fw::KeyF6));
 
-    // Tab is a key but no text.
-    events.clear();
-    xdotool({"key", "Tab"});
-    ASSERT_TRUE(pumpUntil([this] { return sawKey(Fw::KeyUpInputEvent, Fw::KeyTab); }));
-    EXPECT_EQ(typed(), "");
+    // Tab and Delete are keys but no text.
+    for(const auto& [name, key] : {std::pair<std::string, uint8_t>{"Tab", Fw::KeyTab}, {"Delete", Fw::KeyDelete}}) {
+        events.clear();
+        xdotool({"key", name});
+        ASSERT_TRUE(pumpUntil([&] { return sawKey(Fw::KeyUpInputEvent, key); })) << name;
+        EXPECT_EQ(typed(), "") << name;
+    }
 }
 
 TEST_F(X11WindowTest, RemappedKeyboardTypesLatin1Text)
