@@ -36,7 +36,8 @@ void pushTypedValue(lua_State* L, const std::string& text)
         const bool negative = text.starts_with('-');
         unsigned long long value = 0;
         std::from_chars(text.data() + negative, text.data() + text.size(), value);
-        lua_pushnumber(L, negative ? -static_cast<double>(value) : static_cast<double>(value));
+        // An integer has no negative zero: "-0" and "-" read as 0, which scripts print as 0.
+        lua_pushnumber(L, negative && value != 0 ? -static_cast<double>(value) : static_cast<double>(value));
     } else if(isDecimalText(text)) {
         double value = 0;
         std::from_chars(text.data(), text.data() + text.size(), value);

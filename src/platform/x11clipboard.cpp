@@ -33,7 +33,7 @@ std::string X11Clipboard::filterLatin1(std::string_view text)
     for(const char c : text) {
         const auto code = static_cast<unsigned char>(c);
         const bool control = code < 32 && c != '\t' && c != '\n' && c != '\r';
-        if(!control && code != 127 && (code < 128 || code > 159))
+        if(!control && (code < 128 || code > 159))
             kept += c;
     }
     return kept;
@@ -59,8 +59,9 @@ std::string X11Clipboard::getText()
 {
     if(!m_display)
         return {};
+    // Our own text comes back as another client's would: through the same filter.
     if(ownsSelection())
-        return m_owned;
+        return filterLatin1(m_owned);
 
     std::string bytes;
     Atom type = None;

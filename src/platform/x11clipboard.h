@@ -20,7 +20,7 @@ public:
     // Answers requests for our text; true when the event was one of the selection's.
     bool handleEvent(const XEvent& event);
 
-    // Keeps printable characters below 256 (tab, line feed and carriage return too).
+    // Drops the control characters below 32 (but tab, line feed and carriage return) and 128 to 159.
     static std::string filterLatin1(std::string_view text);
 
 private:

@@ -139,8 +139,8 @@ void X11Window::handleKey(XKeyEvent& event, bool press)
     char text[8];
     KeySym keysym = NoSymbol;
     const int length = XLookupString(&event, text, sizeof(text), &keysym, nullptr);
-    // Control and Alt chords are commands, not typing.
-    if(length == 1 && (event.state & (ControlMask | Mod1Mask)) == 0)
+    // Control and Alt chords are commands, not typing; nor is Delete, whose DEL byte Xlib gives.
+    if(length == 1 && (event.state & (ControlMask | Mod1Mask)) == 0 && keysym != XK_Delete)
         fireKeyText(static_cast<uint8_t>(text[0]));
 }
 

@@ -37,6 +37,19 @@ TEST_F(LuaZrmlCastsTest, NodesPushAsTablesOfTypedValues)
                             " and t.range == '1-2' and t[1] == 'a' and t[2] == 'b'"));
 }
 
+TEST_F(LuaZrmlCastsTest, IntegerTextsReadUpToTheirFirstNonDigit)
+{
+    // Value text, then the text that tostring of the pushed value gives.
+    const std::pair<std::string, std::string> cases[] = {
+        {"42", "42"}, {"-7", "-7"}, {"-5-3", "-5"}, {"-0", "0"}, {"-", "0"}, {"--5", "0"}, {"0", "0"},
+    };
+    for(const auto& [text, shown] : cases) {
+        const auto node = ZRMLNode::create();
+        node->writeAt("v", text);
+        EXPECT_TRUE(check(node, "return type(t.v) == 'number' and tostring(t.v) == '" + shown + "'")) << text;
+    }
+}
+
 TEST_F(LuaZrmlCastsTest, EmptyChildrenAndTheTopLevelValue)
 {
     // A nested node whose only child has neither value nor children is nil: its parent drops it,

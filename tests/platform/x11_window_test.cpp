@@ -54,11 +54,13 @@ TEST_F(X11WindowTest, KeysReachTheCallbackWithTheirCodesAndText)
     }
     EXPECT_FALSE(window().isKeyPressed(Fw::KeyF6));
 
-    // Tab is a key but no text.
-    events.clear();
-    xdotool({"key", "Tab"});
-    ASSERT_TRUE(pumpUntil([this] { return sawKey(Fw::KeyUpInputEvent, Fw::KeyTab); }));
-    EXPECT_EQ(typed(), "");
+    // Tab and Delete are keys but no text.
+    for(const auto& [name, key] : {std::pair<std::string, uint8_t>{"Tab", Fw::KeyTab}, {"Delete", Fw::KeyDelete}}) {
+        events.clear();
+        xdotool({"key", name});
+        ASSERT_TRUE(pumpUntil([&] { return sawKey(Fw::KeyUpInputEvent, key); })) << name;
+        EXPECT_EQ(typed(), "") << name;
+    }
 }
 
 TEST_F(X11WindowTest, RemappedKeyboardTypesLatin1Text)
@@ -260,6 +262,14 @@ TEST_F(X11WindowTest, ClipboardReadFromAnotherThreadIsAnsweredByTheMainThread)
     auto reading = std::async(std::launch::async, [] { return g_window.getClipboardText(); });
     ASSERT_TRUE(pumpUntil([&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_EQ(reading.get(), "abc");
+}
+
+TEST_F(X11WindowTest, ClipboardTextComesBackWithoutControlCharacters)
+{
+    // Set by this window, read back by it: control characters other than tab, line feed and
+    // carriage return, and the codes 128 to 159, are dropped, as from another client's text.
+    window().setClipboardText("a\x01\tb\n\rc\x1f\x7f\x80\x9f\xa0\xff");
+    EXPECT_EQ(window().getClipboardText(), "a\tb\n\rc\x7f\xa0\xff");
 }
 
 TEST_F(X11WindowTest, StatesAskedForWhileHiddenAreHandedToTheManagerOnShow)
