@@ -48,7 +48,11 @@ void registerMap()
     g_lua.bindSingletonFunction("g_map", "getSpectatorsInRange", &Map::getSpectatorsInRange, &g_map);
     g_lua.bindSingletonFunction("g_map", "getSpectatorsInRangeEx", &Map::getSpectatorsInRangeEx, &g_map);
     g_lua.bindSingletonFunction("g_map", "getMinimapColor", &Map::getMinimapColor, &g_map);
-    g_lua.bindSingletonFunction("g_map", "getSpectatorsByPattern", &Map::getSpectatorsByPattern, &g_map);
+    // Scripts pass the direction as a direction value: its low 8 bits, like every direction argument.
+    g_lua.bindSingletonFunction("g_map", "getSpectatorsByPattern",
+                                [](const Position& center, const std::string& pattern, Krv::Direction direction) {
+                                    return g_map.getSpectatorsByPattern(center, pattern, direction);
+                                });
     g_lua.bindSingletonFunction("g_map", "isLookPossible", &Map::isLookPossible, &g_map);
     g_lua.bindSingletonFunction("g_map", "isSightClear", &Map::isSightClear, &g_map);
     g_lua.bindSingletonFunction("g_map", "findItemsById", &Map::findItemsById, &g_map);

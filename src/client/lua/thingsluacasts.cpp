@@ -52,15 +52,15 @@ int push_luavalue(const Light& light)
     return 1;
 }
 
+// Each field keeps its low 8 bits, as every byte argument does; a missing or non-numeric field is 0.
 bool luavalue_cast(int index, Light& light)
 {
     if(!g_lua.isTable(index))
         return false;
     const int at = index < 0 ? g_lua.stackSize() + index + 1 : index;
-    long intensity = 0, color = 0;
-    if(!readField(at, "intensity", 255, intensity) || !readField(at, "color", 255, color))
-        return false;
-    light = {uint8_t(intensity), uint8_t(color)};
+    const auto color = readRecordField<uint8_t>(at, "color");
+    const auto intensity = readRecordField<uint8_t>(at, "intensity");
+    light = {intensity, color};
     return true;
 }
 

@@ -188,7 +188,11 @@ TEST_F(AttachableTest, ScriptsAttachAndQueryEffects)
                              tostring(owner:detachParticleEffectByName('no such particles')),
                              tostring(pcall(glow.setLight, glow, {intensity = 300})))
     )"),
-              "1 2.50 false false");
+              "1 2.50 false true");
+    // A light field keeps its low 8 bits, as byte arguments do: 300 is 44.
+    ASSERT_EQ(owner->getAttachedEffects().size(), 1u);
+    EXPECT_EQ(owner->getAttachedEffects()[0]->getLight().intensity, 44);
+    EXPECT_EQ(owner->getAttachedEffects()[0]->getLight().color, 0);
     EXPECT_FALSE(owner->hasAttachedParticles());
 }
 

@@ -2,6 +2,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "client/game/creature/creature.h"
 #include "client/lua/gameluacasts.h"
@@ -85,6 +86,31 @@ TEST_F(RecordsTest, PositionsAndLights)
         EXPECT_EQ(read<Position>(std::string(c.lua)), c.read) << c.lua;
     const std::string error = run("return select(2, pcall(g_map.getTile, nil))");
     EXPECT_NE(error.find("attempt to cast a 'nil' lua value to 'class Position'"), std::string::npos) << error;
+}
+
+// A light argument is a table whose "color" and "intensity" keep their low 8 bits; a missing or
+// non-numeric field is 0, and anything but a table is refused.
+TEST_F(RecordsTest, LightTablesKeepTheLowBits)
+{
+    const struct
+    {
+        std::string_view lua;
+        std::optional<std::pair<int, int>> colorAndIntensity;
+    } cases[] = {
+        {"{color = 210, intensity = 3}", std::pair{210, 3}},
+        {"{}", std::pair{0, 0}},
+        {"{color = 466, intensity = -1}", std::pair{210, 255}},
+        {"{color = '12', intensity = 2.9}", std::pair{12, 2}},
+        {"{color = 'red', intensity = true}", std::pair{0, 0}},
+        {"5", std::nullopt},
+        {"nil", std::nullopt},
+    };
+    for(const auto& c : cases) {
+        const auto light = read<Light>(std::string(c.lua));
+        ASSERT_EQ(light.has_value(), c.colorAndIntensity.has_value()) << c.lua;
+        if(light)
+            EXPECT_EQ(std::pair(int(light->color), int(light->intensity)), *c.colorAndIntensity) << c.lua;
+    }
 }
 
 TEST_F(RecordsTest, OutfitKeysFollowTheGameFeatures)

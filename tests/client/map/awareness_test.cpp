@@ -169,4 +169,7 @@ TEST_F(AwarenessTest, SpectatorsByPattern)
         }
     }
     EXPECT_EQ(evalLua<int>("return #g_map.getSpectatorsByPattern({x = 100, y = 100, z = 7}, '+++\\n+++\\n+++', 0)"), 3);
+    // A script's direction keeps its low 8 bits: 256 is North, so "N" takes the centre; 257 is East.
+    EXPECT_EQ(evalLua<int>("return #g_map.getSpectatorsByPattern({x = 100, y = 100, z = 7}, '+++\\n+N+\\n+++', 256)"), 3);
+    EXPECT_EQ(evalLua<int>("return #g_map.getSpectatorsByPattern({x = 100, y = 100, z = 7}, '+++\\n+N+\\n+++', 257)"), 2);
 }
