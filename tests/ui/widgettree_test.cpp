@@ -68,6 +68,26 @@ TEST_F(WidgetTreeTest, RemoveChildrenDetachesEveryChildWithoutDestroying)
     EXPECT_EQ(text("take()"), "");
 }
 
+// The children removed are those the widget had when the call began: one that a removal's
+// handler adds stays, so a handler that always adds one cannot keep the call going.
+TEST_F(WidgetTreeTest, RemoveChildrenKeepsAChildAddedByARemovalsHandler)
+{
+    run(R"(
+        make(2) p:setVisible(false)
+        shown = 0
+        local function addOne(self, visible)
+            if not visible then return end
+            shown = shown + 1
+            local late = UIWidget.create() late:setId('late' .. shown) p:addChild(late)
+        end
+        c1.onVisibilityChange = addOne
+        c2.onVisibilityChange = addOne
+        p:removeChildren()
+    )");
+    EXPECT_EQ(text("order(p)"), "late1:1 late2:2");
+    EXPECT_TRUE(eval<bool>("return shown == 2 and c1:getParent() == nil and c2:getParent() == nil"));
+}
+
 TEST_F(WidgetTreeTest, ReorderChildrenTakesOnlyANewOrderOfTheChildren)
 {
     const std::vector<ScriptCase> cases{
