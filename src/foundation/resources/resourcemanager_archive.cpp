@@ -199,12 +199,15 @@ std::map<std::string, std::string> ResourceManager::decompressArchive(const std:
     std::map<std::string, std::string> files;
     if(data.empty())
         return files;
-    readArchive(
+    const bool whole = readArchive(
         data, "archive data", [](const std::string& entry) { return archiveEntryTarget(entry, "", false); },
         [&](const std::string& target, const std::string& contents) {
             files[target] = contents;
             return true;
         });
+    // A damaged or oversized archive gives nothing: a script cannot tell a part from the whole.
+    if(!whole)
+        files.clear();
     return files;
 }
 

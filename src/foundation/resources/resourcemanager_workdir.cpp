@@ -34,10 +34,19 @@ std::string ResourceManager::readFileContentsFromWorkDir(const std::string& path
     if(relative.empty())
         throw stdext::exception("invalid workdir file path '{}'", path);
     const std::string joined = (fs::path(m_workDir) / relative).generic_string();
-    std::ifstream in(joined, std::ios::binary);
-    if(!in)
+    // A directory opens as a stream on this platform; it is no file to read.
+    std::error_code error;
+    std::ifstream in;
+    if(!fs::is_directory(joined, error))
+        in.open(joined, std::ios::binary);
+    if(!in.is_open())
         throw stdext::exception("unable to open workdir file '{}'", joined);
-    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string contents;
+    try {
+        contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch(const std::exception&) {
+        in.setstate(std::ios::badbit);
+    }
     if(in.bad())
         throw stdext::exception("unable to read workdir file '{}'", joined);
     return contents;

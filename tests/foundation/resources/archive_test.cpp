@@ -160,3 +160,22 @@ TEST(ArchiveMemory, CreateAndDecompressRoundTrip)
     EXPECT_EQ(ResourceManager::decompressArchive(makeZip({{"../evil", "e"}, {"ok", "k"}})),
               (std::map<std::string, std::string>{{"ok", "k"}}));
 }
+
+// The entries read before a failure are not handed out: the table is the whole archive or nothing.
+TEST(ArchiveMemory, DecompressingADamagedArchiveGivesNothing)
+{
+    std::string noise(6000, '\0');
+    uint32_t state = 12345;
+    for(char& c : noise)
+        c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    const std::string zip = makeZip({{"first.txt", "alpha"}, {"second.bin", noise}});
+    ASSERT_EQ(ResourceManager::decompressArchive(zip).size(), 2u);
+
+    // Bytes in the middle of the second entry's data, well past its name.
+    const std::size_t second = zip.find("second.bin");
+    ASSERT_NE(second, std::string::npos);
+    std::string damaged = zip;
+    for(std::size_t i = second + 200; i < second + 260; ++i)
+        damaged[i] = static_cast<char>(~damaged[i]);
+    EXPECT_TRUE(ResourceManager::decompressArchive(damaged).empty());
+}

@@ -404,12 +404,17 @@ TEST_F(ResourceManagerTest, WorkDirReadsRefuseEscapingPaths)
             EXPECT_EQ(std::string(e.what()), "invalid workdir file path '" + std::string(path) + "'");
         }
     }
-    try {
-        resources.readFileContentsFromWorkDir("none.txt");
-        FAIL() << "a missing work-directory file must raise";
-    } catch(const stdext::exception& e) {
-        EXPECT_EQ(std::string(e.what()), "unable to open workdir file '" + fs::path(sub("work")).generic_string() + "/none.txt'");
+    // A directory opens as a stream here but is no file: it is refused like a missing one.
+    for(const char* path : {"none.txt", "sub", "sub/"}) {
+        try {
+            resources.readFileContentsFromWorkDir(path);
+            FAIL() << path << " must raise";
+        } catch(const stdext::exception& e) {
+            EXPECT_EQ(std::string(e.what()), "unable to open workdir file '" + fs::path(sub("work")).generic_string() + "/" +
+                                                 fs::path(path).lexically_normal().generic_string() + "'");
+        }
     }
+    EXPECT_EQ(resources.fileSha256InWorkDir("sub"), "");
 }
 
 TEST_F(ResourceManagerTest, WorkDirWritesRestoreTheSearchOrder)
