@@ -67,6 +67,14 @@ std::vector<CreatureIcon> readIcons(InputMessage& msg)
     return icons;
 }
 
+void applyIcons(const std::vector<CreatureIcon>& icons, const CreaturePtr& creature, uint32_t creatureId)
+{
+    if(creature)
+        creature->setIcons(icons);
+    else
+        g_logger.debugFormatted("ProtocolGame::addCreatureIcon: could not get creature with id {}", creatureId);
+}
+
 // The server's effects replace the temporary ones; permanent ones stay and are not doubled.
 void applyAttachedEffects(const CreaturePtr& creature, const std::vector<uint16_t>& ids)
 {
@@ -91,11 +99,7 @@ uint32_t ProtocolGame::localPlayerId() const { return m_localPlayer ? m_localPla
 
 void ProtocolGame::addCreatureIcon(const InputMessagePtr& msg, uint32_t creatureId)
 {
-    const std::vector<CreatureIcon> icons = readIcons(*msg);
-    if(const CreaturePtr creature = g_map.getCreatureById(creatureId))
-        creature->setIcons(icons);
-    else
-        g_logger.debugFormatted("ProtocolGame::addCreatureIcon: could not get creature with id {}", creatureId);
+    applyIcons(readIcons(*msg), g_map.getCreatureById(creatureId), creatureId);
 }
 
 CreaturePtr ProtocolGame::getCreature(const InputMessagePtr& msg, int type)
@@ -190,8 +194,10 @@ void ProtocolGame::readCreatureBody(const InputMessagePtr& msg, const CreaturePt
     const Outfit outfit = getOutfit(msg, true);
     const Light light{msg->getU8(), msg->getU8()};
     const uint16_t speed = msg->getU16();
+    // The icons belong to the record's creature: a record that names none (an invalid type) drops
+    // them, even when another creature is known by its id.
     if(version >= ExtraFieldsVersion)
-        addCreatureIcon(msg, creatureId);
+        applyIcons(readIcons(*msg), creature, creatureId);
     const uint8_t skull = msg->getU8();
     const uint8_t shield = msg->getU8();
     const uint8_t emblem = g_game.getFeature(wire::CreatureEmblems) && isNew ? msg->getU8() : 0;

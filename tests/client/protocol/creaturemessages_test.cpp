@@ -596,4 +596,28 @@ TEST_F(CreatureRecordVersionsTest, EveryVersionFieldIsReadAndASummonOfAnotherPla
     EXPECT_EQ(things({101, 100, 7}), "6 102");
 }
 
+TEST_F(CreatureRecordVersionsTest, ARecordOfAnInvalidTypeDropsItsIconsEvenForAKnownId)
+{
+    const auto record = [](uint32_t removeId, uint8_t type, uint16_t iconCount) {
+        return Writer{}.u16(0x61).u32(removeId).u32(5).u8(type).str("rat").bytes +
+               Writer{}.u8(90).u8(1).u8(1).u8(1).u8(2).u8(3).u8(4).u16(7).u8(9).u8(9).u8(9).u8(9).bytes +
+               Writer{}.u8(0).u8(215).u16(220).bytes + Writer{}.u8(1).u8(3).u8(1).u16(iconCount).bytes +
+               Writer{}.u8(0).u8(0).u8(2).u8(1).u8(5).u8(255).u8(0).u8(1).str("").bytes;
+    };
+    EXPECT_EQ(parse(messages::tileAddThing(100, 100, 7, record(0, 1, 20))), 0);
+    const CreaturePtr rat = g_map.getCreatureById(5);
+    ASSERT_TRUE(rat);
+    ASSERT_EQ(rat->getIcons().size(), 1u);
+    // Another id to remove and type 9: the record names no creature, so the known one keeps its
+    // icons; the message reads on.
+    EXPECT_EQ(parse(messages::tileAddThing(101, 100, 7, record(9, 9, 30)) +
+                    messages::tileAddThing(101, 100, 7, messages::item(Plain))),
+              0);
+    EXPECT_EQ(log.count("ProtocolGame::getCreature: creature type is invalid"), 1);
+    EXPECT_EQ(g_map.getCreatureById(5), rat);
+    ASSERT_EQ(rat->getIcons().size(), 1u);
+    EXPECT_EQ(rat->getIcons()[0].count, 20);
+    EXPECT_EQ(things({101, 100, 7}), "102");
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 // The store's messages besides its pages: the category tree, a page of the transaction history,
 // errors, an offer's description and the coin balances of newer servers.
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "client/game/game.h"
@@ -9,6 +12,7 @@
 #include "client/lua/records/storerecords.h"
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirelists.h"
+#include "foundation/text/exception.h"
 #include "net/inputmessage.h"
 
 namespace {
@@ -24,22 +28,51 @@ constexpr uint8_t OldHistoryEntryKind = 1;
 // A name, an icon count and a parent; a time, type, amount and text.
 constexpr uint32_t ShortestCategory = 2 + 1 + 2, ShortestHistoryEntry = 4 + 1 + 4 + 2;
 
+// A tree holds each category at most three times (itself, and as a child inside and after its
+// parent) while top-level names are unique. Top-level categories sharing one name would each list
+// every child of that name, which grows with the square of the list: such a tree is refused.
+constexpr uint64_t MaxTreeEntriesPerCategory = 3;
+
 // Each top-level category with the categories that name it as parent, followed by those
 // children as entries of their own; children of no top-level category are left out.
 std::vector<StoreCategoryRecord> buildCategoryTree(const std::vector<StoreCategoryRecord>& categories)
 {
-    std::vector<StoreCategoryRecord> tree;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> childrenOf;
+    for(std::size_t i = 0; i < categories.size(); ++i)
+        childrenOf[categories[i].parent].push_back(i);
+    const auto children = [&childrenOf](const StoreCategoryRecord& root) -> const std::vector<std::size_t>* {
+        const auto it = childrenOf.find(root.name);
+        return it == childrenOf.end() ? nullptr : &it->second;
+    };
+
+    uint64_t entries = 0;
     for(const StoreCategoryRecord& root : categories) {
         if(!root.parent.empty())
             continue;
+        const auto* list = children(root);
+        entries += 1 + 2 * uint64_t(list ? list->size() : 0);
+    }
+    if(entries > MaxTreeEntriesPerCategory * categories.size())
+        throw stdext::exception("ProtocolGame::parseStoreCategories: {} categories would make a tree of {} entries; "
+                                "top-level categories share their names",
+                                categories.size(), entries);
+
+    std::vector<StoreCategoryRecord> tree;
+    tree.reserve(entries);
+    for(const StoreCategoryRecord& root : categories) {
+        if(!root.parent.empty())
+            continue;
+        const auto* list = children(root);
         StoreCategoryRecord withChildren = root;
-        for(const StoreCategoryRecord& child : categories) {
-            if(child.parent == root.name)
-                withChildren.subCategories.push_back(child);
+        if(list) {
+            for(const std::size_t child : *list)
+                withChildren.subCategories.push_back(categories[child]);
         }
-        const std::vector<StoreCategoryRecord> children = withChildren.subCategories;
         tree.push_back(std::move(withChildren));
-        tree.insert(tree.end(), children.begin(), children.end());
+        if(list) {
+            for(const std::size_t child : *list)
+                tree.push_back(categories[child]);
+        }
     }
     return tree;
 }

@@ -75,6 +75,31 @@ TEST_F(StoreMessagesTest, CategoriesFormATreeOfTheirTopLevelOnes)
     });
 }
 
+TEST_F(StoreMessagesTest, TopLevelCategoriesSharingANameAreRefusedOnceTheTreeWouldOutgrowTheList)
+{
+    using messages::storeCategory;
+    const std::string child = "{icons={}, name=Beta, parent=Alpha, state=0, subCategories={}}";
+    const std::string alpha = "{icons={}, name=Alpha, state=0, subCategories={" + child + "}}";
+    // Two top-level categories of one name each take the child: five entries of three listed.
+    expectAll({
+        {"two of one name", 1291, {StoreStates},
+         messages::storeCategories("", {storeCategory("Alpha", 0, {}, ""), storeCategory("Alpha", 0, {}, ""),
+                                        storeCategory("Beta", 0, {}, "Alpha")}),
+         "onParseStoreGetCategories {" + alpha + ", " + child + ", " + alpha + ", " + child + "}"},
+    });
+    // Forty of one name and forty children would make 40 + 2 * 40 * 40 entries of 80: refused
+    // with the rest of its message, and the next message is read as usual.
+    std::vector<std::string> categories(40, storeCategory("Alpha", 0, {}, ""));
+    categories.insert(categories.end(), 40, storeCategory("Beta", 0, {}, "Alpha"));
+    startSession(1291, {StoreStates});
+    world.send(messages::storeCategories("", categories));
+    EXPECT_EQ(send(messages::storeCategories("", {storeCategory("Alpha", 0, {}, "")})),
+              "onParseStoreGetCategories {{icons={}, name=Alpha, state=0, subCategories={}}}");
+    EXPECT_EQ(log.count("ProtocolGame::parseStoreCategories: 80 categories would make a tree of 3240 entries; "
+                        "top-level categories share their names"),
+              1);
+}
+
 TEST_F(StoreMessagesTest, TheHomePageHasItsOffersAndBanners)
 {
     // An outfit offer, disabled with a reason text (before 1300), worth 3000000000 until then.
