@@ -164,7 +164,9 @@ bool ThingTypeManager::loadAppearances(const std::string& dir, const AssetVersio
         g_spriteAppearances.unload();
         for(const auto& sheet : assets.sheets)
             g_spriteAppearances.addSpriteSheet(sheet);
-        g_spriteAppearances.setSpritesCount(assets.largestLastId + 1);
+        // the count is signed 32-bit: a last id at its top would wrap it
+        g_spriteAppearances.setSpritesCount(
+            static_cast<int>(std::min<int64_t>(int64_t(assets.largestLastId) + 1, std::numeric_limits<int32_t>::max())));
         g_spriteAppearances.setPath(dir);
         m_thingTypes = std::move(lists);
     } catch(const std::exception& e) {

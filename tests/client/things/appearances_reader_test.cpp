@@ -114,6 +114,17 @@ TEST_F(AppearancesReaderTest, SheetBeyondItsCapacityIsClamped)
     EXPECT_FALSE(g_spriteAppearances.getSheetBySpriteId(145, busy, false));
 }
 
+// The sprite count is the largest last id plus one, kept signed 32-bit: a sheet ending at the top
+// of the ids gives the largest count, not a wrapped one.
+TEST_F(AppearancesReaderTest, ASheetEndingAtTheTopOfTheIdsKeepsTheSpriteCountInRange)
+{
+    catalogue.sprite("top.lzma", 0, 2147483647, 2147483647);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(g_spriteAppearances.getSpritesCount(), 2147483647);
+    bool busy = false;
+    EXPECT_TRUE(g_spriteAppearances.getSheetBySpriteId(2147483647, busy, false));
+}
+
 TEST_F(AppearancesReaderTest, ListsReachTheLargestIdAndMissingAssetHashIsAWarning)
 {
     addAppearance(*appearances.mutable_object(), 5);
