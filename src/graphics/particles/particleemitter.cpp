@@ -49,12 +49,13 @@ void ParticleEmitter::update(float elapsed, ParticleSystem& system)
 
     const ParticleType& type = *m_particleType;
     const int due = int(std::floor((m_elapsedTime - m_delay) * m_burstRate)) + 1;
-    for(int burst = m_currentBurst; burst < due; ++burst) {
+    bool full = false;
+    for(int burst = m_currentBurst; burst < due && !full; ++burst) {
         const float radius = randomRange(type.minPositionRadius, type.maxPositionRadius);
         const float angle = randomRange(type.minPositionAngle, type.maxPositionAngle);
         const PointF origin(float(int(std::cos(angle) * radius) + m_position.x),
                             float(int(std::sin(angle) * radius) + m_position.y));
-        for(int i = 0; i < m_burstCount; ++i) {
+        for(int i = 0; i < m_burstCount && !full; ++i) {
             const float duration = randomRange(type.minDuration, type.maxDuration);
             const float speed = randomRange(type.minVelocity, type.maxVelocity);
             const float speedAngle = randomRange(type.minVelocityAngle, type.maxVelocityAngle);
@@ -63,7 +64,8 @@ void ParticleEmitter::update(float elapsed, ParticleSystem& system)
             const float factor = randomRange(type.minSizeMultiplier, type.maxSizeMultiplier);
             const Size startSize(int(float(type.startSize.width()) * factor), int(float(type.startSize.height()) * factor));
             const Size finalSize(int(float(type.finalSize.width()) * factor), int(float(type.finalSize.height()) * factor));
-            system.addParticle(std::make_shared<Particle>(
+            // a full system takes none of this step's bursts: they are skipped, not kept for later
+            full = !system.addParticle(std::make_shared<Particle>(
                 origin, startSize, finalSize, PointF(std::cos(speedAngle) * speed, std::sin(speedAngle) * speed),
                 PointF(std::cos(accelAngle) * accel, std::sin(accelAngle) * accel), duration, type.ignorePhysicsAfter,
                 type.colors, type.colorsStops, type.compositionMode, type.texture, type.animatedTexture));

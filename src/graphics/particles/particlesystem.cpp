@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/dispatch/clock.h"
+#include "foundation/log/logger.h"
 #include "foundation/zrml/zrmlnode.h"
 #include "graphics/drawpool/drawpoolmanager.h"
 
@@ -28,6 +29,20 @@ void ParticleSystem::load(const std::shared_ptr<ZRMLNode>& node)
             }
         }
     }
+}
+
+bool ParticleSystem::addParticle(const ParticlePtr& particle)
+{
+    if(m_particles.size() >= MaxParticles) {
+        if(!m_reportedFull) {
+            m_reportedFull = true;
+            g_logger.warningFormatted("A particle system holds {} particles: its emitters make no more until some end",
+                                      MaxParticles);
+        }
+        return false;
+    }
+    m_particles.push_back(particle);
+    return true;
 }
 
 void ParticleSystem::update()

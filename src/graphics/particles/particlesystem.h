@@ -20,7 +20,12 @@ public:
     void update();
     void render() const;
 
-    void addParticle(const ParticlePtr& particle) { m_particles.push_back(particle); }
+    // Bursts and lives are bounded per emitter, their product is not (a type may live for hours):
+    // a system holds at most this many live particles.
+    static constexpr std::size_t MaxParticles = 20000;
+
+    // False, and a warning the first time, when the system already holds MaxParticles.
+    bool addParticle(const ParticlePtr& particle);
     bool hasFinished() const { return m_finished; }
     const std::list<ParticlePtr>& getParticles() const { return m_particles; }
     const std::list<ParticleEmitterPtr>& getEmitters() const { return m_emitters; }
@@ -30,6 +35,7 @@ private:
     void step(float elapsed);
 
     bool m_finished{false};
+    bool m_reportedFull{false};
     float m_lastUpdateTime;
     std::list<ParticlePtr> m_particles;
     std::list<ParticleEmitterPtr> m_emitters;

@@ -34,11 +34,12 @@ DecodedChar decodeAt(std::string_view text, std::size_t i)
     return {code, length};
 }
 
+// The unified ideographs and their extension A, the kana and the Hangul syllables: the scripts
+// whose characters may end a line anywhere unless the owner keeps them together.
 bool isCJK(uint32_t code)
 {
-    return (code >= 0x1100 && code <= 0x11FF) || (code >= 0x2E80 && code <= 0x9FFF) || (code >= 0xA960 && code <= 0xA97F)
-        || (code >= 0xAC00 && code <= 0xD7FF) || (code >= 0xF900 && code <= 0xFAFF) || (code >= 0xFE30 && code <= 0xFE4F)
-        || (code >= 0xFF00 && code <= 0xFFEF) || (code >= 0x20000 && code <= 0x2FA1F);
+    return (code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3400 && code <= 0x4DBF) || (code >= 0x3040 && code <= 0x30FF)
+        || (code >= 0xAC00 && code <= 0xD7AF);
 }
 
 constexpr int NoBreak = -1;

@@ -191,7 +191,8 @@ void Texture::setSmooth(bool smooth)
             if(const AtlasRegion* region = m_atlasRegions[slot].exchange(nullptr))
                 placements[slot] = region->placement;
         g_graphics.releaseLater([id = getId(), placements] { g_drawPool.removeAtlasPlacements(id, placements); });
-        return;
+        // It is still drawn by its own name until placed again, and always where no atlas takes
+        // it (too small or too large for one, a shader's extra texture).
     }
     bind();
     applyFilters();

@@ -55,6 +55,14 @@ Effect
     GravityAffector
 
 Effect
+  name: flood
+  System
+    Emitter
+      particle-type: spark
+      burst-rate: 100
+      burst-count: 1000
+
+Effect
   name: nothing
   System
     Emitter
@@ -138,6 +146,22 @@ TEST_F(ParticleTest, BurstsFollowRateCountAndDelay)
     EXPECT_TRUE(system->getEmitters().empty() || system->getEmitters().front()->hasFinished())
         << "duration 2 after a delay of 1 ends at 3 s";
     EXPECT_EQ(system->getParticles().size(), 12u);
+}
+
+TEST_F(ParticleTest, ASystemHoldsABoundedNumberOfParticles)
+{
+    // 100,000 particles a second that live 100 s: the system stops at its bound and says so once.
+    const char* const full = "A particle system holds 20000 particles: its emitters make no more until some end";
+    const int before = countLogged(full);
+    const ParticleEffectPtr effect = g_particles.createEffect("flood");
+    ASSERT_TRUE(effect);
+    const ParticleSystemPtr system = effect->getSystems().at(0);
+    runUntil(0, 0.5);
+    EXPECT_EQ(system->getParticles().size(), ParticleSystem::MaxParticles);
+    runUntil(0.5, 1);
+    EXPECT_EQ(system->getParticles().size(), ParticleSystem::MaxParticles);
+    EXPECT_EQ(countLogged(full), before + 1);
+    EXPECT_FALSE(system->getEmitters().empty()) << "the emitter itself goes on";
 }
 
 TEST_F(ParticleTest, GravityPullsParticlesDownTheScreen)

@@ -227,6 +227,10 @@ TEST_F(LayoutTest, WrapTextBreaksWhereTheRulesAllow)
     TextWrapOptions soft;
     soft.softHyphen = true;
     soft.hyphens = 1;
+    TextWrapOptions cjk;
+    cjk.hyphens = 2;
+    TextWrapOptions keptCjk = cjk;
+    keptCjk.keepCJK = true;
     const std::string shy = "\xC2\xAD";
     const WrapCase cases[] = {
         {"break right after the space", "AAA AAA", 3 * 8 + 11 + 8, plain, "AAA \nAAA"},
@@ -242,6 +246,13 @@ TEST_F(LayoutTest, WrapTextBreaksWhereTheRulesAllow)
         {"a cut sequence at the end wraps", "AAA\xE2", 3 * 8, plain, "AAA\n\xE2"},
         {"multi-byte characters stay whole", "\xC3\xA9\xC3\xA9\xC3\xA9", 100, plain, "\xC3\xA9\xC3\xA9\xC3\xA9"},
         {"a tab becomes a space", "A\tA", 100, plain, "A A"},
+        {"an ideograph that does not fit is hyphenated", "AAA\xE4\xB8\x80", 3 * 8, cjk, "AAA-\n\xE4\xB8\x80"},
+        {"so is a kana", "AAA\xE3\x81\x82", 3 * 8, cjk, "AAA-\n\xE3\x81\x82"},
+        {"so is a Hangul syllable", "AAA\xED\x9E\xA3", 3 * 8, cjk, "AAA-\n\xED\x9E\xA3"},
+        {"kept together it starts a new line", "AAA\xE4\xB8\x80", 3 * 8, keptCjk, "AAA\n\xE4\xB8\x80"},
+        {"a fullwidth letter is no ideograph", "AAA\xEF\xBC\xA1", 3 * 8, cjk, "AAA\n\xEF\xBC\xA1"},
+        {"nor is a Hangul jamo", "AAA\xE1\x84\x80", 3 * 8, cjk, "AAA\n\xE1\x84\x80"},
+        {"nor a CJK punctuation mark", "AAA\xE3\x80\x82", 3 * 8, cjk, "AAA\n\xE3\x80\x82"},
     };
     for(const WrapCase& c : cases)
         EXPECT_EQ(font->wrapText(c.text, c.width, c.options), c.expected) << c.name;

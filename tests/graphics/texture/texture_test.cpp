@@ -180,6 +180,21 @@ TEST_F(TextureTest, SmoothingRequestedOffTheMainThreadWaitsForTheDispatcher)
     EXPECT_TRUE(texture->isSmooth());
 }
 
+TEST_F(TextureTest, SmoothingACachedTextureFiltersItsOwnPixelsToo)
+{
+    // 4 x 4 is too small for any atlas: the texture is only ever drawn by its own name.
+    files.write("tile.png", redPng());
+    const TexturePtr texture = g_textures.getTexture("/tile");
+    texture->create();
+    ASSERT_TRUE(texture->canCacheInAtlas());
+    for(const bool smooth : {true, false, true}) {
+        texture->setSmooth(smooth);
+        const GLint expected = smooth ? GL_LINEAR : GL_NEAREST;
+        EXPECT_EQ(textureParameter(texture, GL_TEXTURE_MIN_FILTER), expected) << smooth;
+        EXPECT_EQ(textureParameter(texture, GL_TEXTURE_MAG_FILTER), expected) << smooth;
+    }
+}
+
 TEST_F(TextureTest, SmoothingAskedByAWorkerBeforeCreationStillWaitsForTheDispatcher)
 {
     files.write("tile.png", redPng());
