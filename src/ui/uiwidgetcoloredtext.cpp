@@ -109,18 +109,24 @@ void UIWidget::appendWithoutTextEvents(std::string_view piece, std::string& out)
         out.append(piece);
         return;
     }
-    // The same spans as plain text gives: none crosses a line break, and tags that close none
-    // stay as written.
     std::size_t pos = 0;
-    while(const auto span = findTextEvent(piece, pos)) {
-        out.append(piece.substr(pos, span->begin - pos));
-        std::string_view content = span->text;
+    for(std::size_t open = piece.find(EventOpen); open != std::string_view::npos; open = piece.find(EventOpen, pos)) {
+        const std::size_t close = piece.find(EventClose, open + EventOpen.size());
+        if(close == std::string_view::npos)
+            break; // an unclosed tag stays as written
+        // Of several openings before one closing tag only the last opens the span: the others
+        // close nothing and stay as written, so they cannot swallow a span that follows them.
+        open = piece.rfind(EventOpen, close - EventOpen.size());
+        std::string_view content = piece.substr(open + EventOpen.size(), close - open - EventOpen.size());
+        out.append(piece.substr(pos, open - pos));
         const bool noUnderline = content.starts_with(NoUnderlineMarker);
         if(noUnderline)
             content.remove_prefix(1);
-        textPart().textEvents.push_back({std::string(content), out.size(), out.size() + content.size(), noUnderline});
+        // A span over a line break loses its tags but is no span.
+        if(content.find_first_of("\r\n") == std::string_view::npos)
+            textPart().textEvents.push_back({std::string(content), out.size(), out.size() + content.size(), noUnderline});
         out.append(content);
-        pos = span->end;
+        pos = close + EventClose.size();
     }
     out.append(piece.substr(pos));
 }

@@ -151,7 +151,7 @@ TEST_F(WidgetTextEventsTest, MegabyteLinesOfMarkupGiveTheirSpans)
     } cases[] = {
         {openings + "[text-event]b[/text-event]", false, openings.size() + 1, 1, "b"},
         {openings + "[/text-event]", false, openings.size() + 13, 0, ""},
-        // coloured text finds the same spans: the broken openings stay, the last one is a span
+        // coloured text: the openings that close nothing stay, the last one is a span
         {openings + "[text-event]b[/text-event]", true, openings.size() + 1, 1, "b"},
         {repeat("[text-event]", 90000) + "[/text-event]", false, 89999 * 12, 1, repeat("[text-event]", 89999)},
         {repeat("[text-event]x[/text-event]", 40000), false, 40000, 40000, "x"},
@@ -183,9 +183,10 @@ TEST_F(WidgetTextEventsTest, ColouredRunsCarryTheirSpans)
         {"{Hello, red}world!", "Helloworld!", ""},
         {"x {[text-event]a[/text-event] and [text-event]b[/text-event], red}!", "x a and b!", "a:2-3 b:8-9"},
         {"[text-event]go[/text-event] {to, red}[text-event]\x01" "it[/text-event]", "go toit", "go:0-2 it:5-7!"},
-        // no span crosses a line break: its tags stay, and an opening cut off so leaves the next span whole
-        {"{a\n[text-event]b\n[/text-event], red}", "a\n[text-event]b\n[/text-event]", ""},
+        {"{a\n[text-event]b\n[/text-event], red}", "a\nb\n", ""}, // tags over a line break go, no span
+        // an opening before another one closes nothing: it stays, and the span after it is whole
         {"[text-event]a\n[text-event]b[/text-event] {c, red}", "[text-event]a\nb c", "b:14-15"},
+        {"[text-event]a[text-event]b[/text-event]", "[text-event]ab", "b:13-14"},
         {"[text-event]a{b, red}c[/text-event]", "[text-event]abc[/text-event]", ""}, // split by a run
         {"", "", ""},
     };
