@@ -88,8 +88,8 @@ void readAppearancesPage(InputMessage& msg)
         outfit.isCurrent = msg.getU32();
         return outfit;
     });
-    if(!outfits.empty())
-        readLookColors(msg, colors.lookHead, colors.lookBody, colors.lookLegs, colors.lookFeet);
+    // Each list is followed by its colours, even when it is empty.
+    readLookColors(msg, colors.lookHead, colors.lookBody, colors.lookLegs, colors.lookFeet);
     const std::vector<MountEntryRecord> mounts = readEntries(msg, msg.getU16(), 2 + StringBytes + 5, [&] {
         MountEntryRecord mount;
         mount.mountId = msg.getU16();
@@ -98,8 +98,7 @@ void readAppearancesPage(InputMessage& msg)
         mount.isCurrent = msg.getU32();
         return mount;
     });
-    if(!mounts.empty())
-        readLookColors(msg, colors.lookMountHead, colors.lookMountBody, colors.lookMountLegs, colors.lookMountFeet);
+    readLookColors(msg, colors.lookMountHead, colors.lookMountBody, colors.lookMountLegs, colors.lookMountFeet);
     const std::vector<FamiliarEntryRecord> familiars = readEntries(msg, msg.getU16(), 2 + StringBytes + 5, [&] {
         FamiliarEntryRecord familiar;
         familiar.lookType = msg.getU16();

@@ -98,10 +98,10 @@ TEST_F(CharacterPagesTest, ItemSummariesReadATierOnlyForClassifiedItems)
     EXPECT_EQ(log.count("Invalid thing type"), 0);
 }
 
-TEST_F(CharacterPagesTest, AppearancesCarryTheirColoursOnlyBehindNonEmptyLists)
+TEST_F(CharacterPagesTest, AppearancesCarryTheirColoursBehindEveryListEvenAnEmptyOne)
 {
-    const std::string zeroColours = "{lookBody=0, lookFeet=0, lookHead=0, lookLegs=0, lookMountBody=0, lookMountFeet=0, "
-                                    "lookMountHead=0, lookMountLegs=0}";
+    const std::string colours = "{lookBody=2, lookFeet=4, lookHead=1, lookLegs=3, lookMountBody=6, lookMountFeet=8, "
+                                "lookMountHead=5, lookMountLegs=7}";
     expectCases({
         {"outfits, mounts and familiars", 1100, {},
          characterInfo(7, Writer{}
@@ -113,8 +113,14 @@ TEST_F(CharacterPagesTest, AppearancesCarryTheirColoursOnlyBehindNonEmptyLists)
          "lookMountFeet=8, lookMountHead=5, lookMountLegs=7} "
          "{{addons=3, isCurrent=1, lookType=128, name=Citizen, type=1}} {{isCurrent=0, mountId=368, name=Horse, type=0}} "
          "{{isCurrent=4294967295, lookType=900, name=Wolf, type=2}}"},
-        {"empty lists carry no colours", 1100, {}, characterInfo(7, Writer{}.u16(0).u16(0).u16(0).bytes),
-         "onParseCyclopediaCharacterAppearances " + zeroColours + " {} {} {}"},
+        {"empty lists still carry their colours", 1100, {},
+         characterInfo(7, Writer{}.u16(0).u8(1).u8(2).u8(3).u8(4).u16(0).u8(5).u8(6).u8(7).u8(8).u16(0).bytes),
+         "onParseCyclopediaCharacterAppearances " + colours + " {} {} {}"},
+        // Without the outfits' colours the mount count would be read from them and the message fail.
+        {"no outfits, one mount", 1100, {},
+         characterInfo(7, Writer{}.u16(0).u8(1).u8(2).u8(3).u8(4).u16(1).u16(368).str("Horse").u8(0).u32(1)
+                              .u8(5).u8(6).u8(7).u8(8).u16(0).bytes),
+         "onParseCyclopediaCharacterAppearances " + colours + " {} {{isCurrent=1, mountId=368, name=Horse, type=0}} {}"},
     });
 }
 
