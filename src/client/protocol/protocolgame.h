@@ -261,6 +261,10 @@ private:
     {
     };
     static void stopIfSessionEnded(uint32_t session);
+    // Readers that make many entries from a few bytes (a range of look types, a list of every
+    // known race) draw on one allowance per server message, so that one message cannot ask for
+    // minutes of work. Past it, throws: the message is malformed and the rest of it is dropped.
+    void spendMadeEntries(uint64_t entries, std::string_view reader, std::string_view what);
     // The session messages.
     void parsePendingGame(const InputMessagePtr& msg);
     void parseEnterGame(const InputMessagePtr& msg);
@@ -516,6 +520,7 @@ private:
     bool m_firstReceive{true};
     uint32_t m_packetCount{0};
     uint32_t m_byteCount{0};
+    uint64_t m_madeEntries{0}; // drawn from the allowance by the server message being read
     std::string m_accountName;
     std::string m_accountPassword;
     std::string m_authenticatorToken;

@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -13,6 +14,7 @@
 #include "client/protocol/protocolgame.h"
 #include "foundation/log/logger.h"
 #include "foundation/stats/stats.h"
+#include "foundation/text/exception.h"
 #include "lua/luainterface.h"
 #include "net/inputmessage.h"
 
@@ -22,6 +24,8 @@ constexpr int StatsTypeGameMessages = 6;
 // The last opcode of the login phase; any later one means the game has begun.
 constexpr uint8_t LastLoginOpcode = 0x32;
 constexpr int UnhandledShownBytes = 32;
+// As many entries as one full range of 16-bit look types: every result a real server asks for.
+constexpr uint64_t MadeEntriesPerMessage = 65536;
 
 // The statistics name of each opcode, made once: "100 (0x64)".
 const std::array<std::string, 256>& timerNames()
@@ -132,6 +136,7 @@ void ProtocolGame::parseMessage(const InputMessagePtr& msg)
     int prevOpcode = -1;
     // A handler that ends the session ends the message too: the rest of it stays unread.
     const uint32_t session = g_game.getSessionSerial();
+    m_madeEntries = 0;
     try {
         while(msg->getUnreadSize() > 0) {
             opcode = msg->getU8();
@@ -153,6 +158,14 @@ void ProtocolGame::stopIfSessionEnded(uint32_t session)
 {
     if(g_game.getSessionSerial() != session)
         throw SessionEnded();
+}
+
+void ProtocolGame::spendMadeEntries(uint64_t entries, std::string_view reader, std::string_view what)
+{
+    if(entries > MadeEntriesPerMessage - m_madeEntries)
+        throw stdext::exception("{}: {} {} would take this server message to {} made entries, past the {} one message may make",
+                                reader, entries, what, m_madeEntries + entries, MadeEntriesPerMessage);
+    m_madeEntries += entries;
 }
 
 void ProtocolGame::startGameOnce()

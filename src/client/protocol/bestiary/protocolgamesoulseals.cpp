@@ -50,6 +50,8 @@ void ProtocolGame::parseSoulsealsData(const InputMessagePtr& msg)
         skipOlderSoulseals(*msg);
         return;
     }
+    // Three bytes list every known race: the list is drawn from the message's allowance.
+    spendMadeEntries(g_things.getRaces().size(), "ProtocolGame::parseSoulsealsData", "entries from the known races");
     std::set<uint16_t> done;
     const uint16_t count = msg->getU16();
     for(uint16_t i = 0; i < count; ++i) {

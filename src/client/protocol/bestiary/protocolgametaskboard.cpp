@@ -159,6 +159,9 @@ void ProtocolGame::parseBountyTaskData(const InputMessagePtr& msg)
                 {"price", 0}};
     });
 
+    // The preferred list names every known race: drawn from the message's allowance before any
+    // event fires.
+    spendMadeEntries(g_things.getRaces().size(), "ProtocolGame::parseBountyTaskData", "entries from the known races");
     const uint32_t session = g_game.getSessionSerial();
     callGameEvent("onBountyTaskData", board, tasks, upgrades);
     stopIfSessionEnded(session);

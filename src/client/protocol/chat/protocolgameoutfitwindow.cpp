@@ -35,14 +35,20 @@ uint8_t readMode(InputMessage& msg)
     return mode;
 }
 
-Game::OutfitEntries readOutfits(InputMessage& msg)
+// Named outfits cost their bytes; a range costs four bytes for up to 65536 outfits, which are
+// first drawn from the server message's allowance.
+template<typename SpendMade>
+Game::OutfitEntries readOutfits(InputMessage& msg, const SpendMade& spendMade)
 {
     if(!g_game.getFeature(OutfitNames)) {
         // Older servers name a range of look types.
         const bool wide = g_game.getFeature(LookTypeU16);
         const uint16_t first = wide ? msg.getU16() : msg.getU8();
         const uint16_t last = wide ? msg.getU16() : msg.getU8();
+        const uint32_t count = last < first ? 0 : uint32_t(last) - first + 1;
+        spendMade(count);
         Game::OutfitEntries outfits;
+        outfits.reserve(count);
         for(uint32_t lookType = first; lookType <= last; ++lookType)
             outfits.emplace_back(static_cast<uint16_t>(lookType), "", 0, 0);
         return outfits;
@@ -91,7 +97,9 @@ void ProtocolGame::parseOpenOutfitWindow(const InputMessagePtr& msg)
             msg->getU32(); // the colours of no mount
         msg->getU16();
     }
-    const Game::OutfitEntries outfits = readOutfits(*msg);
+    const Game::OutfitEntries outfits = readOutfits(*msg, [this](uint32_t count) {
+        spendMadeEntries(count, "ProtocolGame::parseOpenOutfitWindow", "outfits of a look type range");
+    });
     const Game::MountEntries mounts = readMounts(*msg);
     std::array<Game::NamedIds, 5> lists;
     if(g_game.getFeature(OutfitFamiliars))

@@ -173,6 +173,49 @@ TEST_F(TaskBoardTest, SoulsealsListTheMonstersWithACategory)
     });
 }
 
+TEST_F(TaskBoardTest, ListsOfEveryKnownRaceDrawOnTheMessagesAllowance)
+{
+    // 3000 races: one server message may list them 21 times (63000 entries), not 22.
+    ASSERT_TRUE(loadNumberedRaces(userDir, 3000));
+    ASSERT_EQ(runLua(R"(
+        g_game.onSoulsealsData = function(entries) eventLog[#eventLog + 1] = "soulseals " .. #entries end
+        g_game.onBountyTaskData = function() eventLog[#eventLog + 1] = "tasks" end
+        g_game.onBountyPreferredData = function(slots, price, races) eventLog[#eventLog + 1] = "races " .. #races end
+    )"),
+              "");
+    struct Case
+    {
+        const char* name;
+        std::string message;
+        std::string events; // of one message read
+        const char* refusal;
+    };
+    const Case cases[]{
+        {"soulseals", messages::soulseals({}), "soulseals 3000", "ProtocolGame::parseSoulsealsData: "},
+        {"bounty tasks", taskBoard(0, Writer{}.u8(0).u8(0).u8(1).u8(1).bytes + upgrades() + Writer{}.u8(0).bytes),
+         "tasks; races 3000", "ProtocolGame::parseBountyTaskData: "},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startSession(1100, {134});
+        std::string messages;
+        for(int i = 0; i < 22; ++i)
+            messages += c.message;
+        world.send(messages);
+        // The twenty-second is refused before it fires anything, with the rest of its message;
+        // the next message lists them again.
+        std::string expected;
+        for(int i = 0; i < 22; ++i)
+            expected += c.events + (i < 21 ? "; " : "");
+        EXPECT_EQ(send(c.message), expected);
+        EXPECT_EQ(log.count(std::string(c.refusal) +
+                            "3000 entries from the known races would take this server message to 66000 made entries, "
+                            "past the 65536 one message may make"),
+                  1);
+        log.mark();
+    }
+}
+
 // The board's values that the client works out itself.
 TEST(TaskBoardValues, UpgradeValuesByLevelAndIndex)
 {

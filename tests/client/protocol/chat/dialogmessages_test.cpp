@@ -10,7 +10,7 @@ namespace {
 
 using messages::Writer;
 
-constexpr int TextDates = 51, TextWholeItem = 101, PlayerMounts = 12, OutfitNames = 49;
+constexpr int TextDates = 51, TextWholeItem = 101, PlayerMounts = 12, LookTypeU16 = 42, OutfitNames = 49;
 
 class DialogMessagesTest : public PlayerSessionTest
 {
@@ -130,6 +130,8 @@ TEST_F(DialogMessagesTest, TheOutfitWindowListsWhatThePlayerMayWear)
     expectAll({
         {"a range of look types", 1100, {}, noOutfit(Writer{}.u8(0xC8)).u8(128).u8(130).bytes,
          "onOpenOutfitWindow 0 nil; outfitLists {{128, , 0, 0}, {129, , 0, 0}, {130, , 0, 0}} {} {} {} {} {} {}"},
+        {"a range of 16-bit look types", 1100, {LookTypeU16}, Writer{}.u8(0xC8).u16(0).u16(0).u16(128).u16(130).bytes,
+         "onOpenOutfitWindow 0 nil; outfitLists {{128, , 0, 0}, {129, , 0, 0}, {130, , 0, 0}} {} {} {} {} {} {}"},
         {"an empty range", 1100, {}, noOutfit(Writer{}.u8(0xC8)).u8(130).u8(128).bytes,
          "onOpenOutfitWindow 0 nil; outfitLists {} {} {} {} {} {} {}"},
         {"named outfits and mounts", 1100, {OutfitNames, PlayerMounts},
@@ -151,4 +153,71 @@ TEST_F(DialogMessagesTest, TheOutfitWindowListsWhatThePlayerMayWear)
              .bytes,
          "onOpenOutfitWindow 0 nil; outfitLists {{128, , 0, 0}} {} {{5, Fox}} {{6, Wings}} {} {} {{7, Glow}}"},
     });
+}
+
+TEST_F(DialogMessagesTest, OneServerMessageMakesAtMostOneFullRangeOfOutfits)
+{
+    // Each window shown by its count and its first and last look type; the tables stay unprinted.
+    ASSERT_EQ(runLua(R"(
+        g_game.onOpenOutfitWindow = function(preview, outfits)
+            local line = "window " .. #outfits
+            if #outfits > 0 then
+                line = line .. " " .. outfits[1][1] .. "-" .. outfits[#outfits][1]
+            end
+            eventLog[#eventLog + 1] = line
+        end
+    )"),
+              "");
+    struct Range
+    {
+        uint16_t first, last;
+    };
+    struct Case
+    {
+        const char* name;
+        bool wide; // look types of 16 bits
+        std::vector<Range> windows;
+        std::size_t read; // the windows that open before one is refused
+        const char* refusal;
+    };
+    const Case cases[]{
+        {"a full range opens, the next is refused", true, {{0, 65535}, {0, 65535}, {0, 65535}}, 1,
+         "65536 outfits of a look type range would take this server message to 131072 made entries, past the 65536 one "
+         "message may make"},
+        {"ranges up to the bound open, one outfit more is refused", true, {{0, 64999}, {65000, 65535}, {7, 7}}, 2,
+         "1 outfits of a look type range would take this server message to 65537 made entries"},
+        {"empty ranges cost nothing", true, {{0, 65535}, {9, 8}, {65535, 0}, {128, 130}}, 3,
+         "3 outfits of a look type range would take this server message to 65539 made entries"},
+        {"narrow ranges count alike", false, std::vector<Range>(257, Range{0, 255}), 256,
+         "256 outfits of a look type range would take this server message to 65792 made entries"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startSession(1100, c.wide ? std::vector<int>{LookTypeU16} : std::vector<int>{});
+        Writer windows;
+        for(const Range& range : c.windows) {
+            // An invisible current outfit, then the range.
+            windows.u8(0xC8);
+            if(c.wide)
+                windows.u16(0).u16(0).u16(range.first).u16(range.last);
+            else
+                windows.u8(0).u16(0).u8(static_cast<uint8_t>(range.first)).u8(static_cast<uint8_t>(range.last));
+        }
+        world.send(windows.bytes);
+        // The rest of the refused message is dropped; the next message has an allowance of its own.
+        std::string expected;
+        for(std::size_t i = 0; i < c.read; ++i) {
+            const Range& range = c.windows[i];
+            expected += range.last < range.first ? "window 0; "
+                                                 : "window " + std::to_string(range.last - range.first + 1) + " " +
+                                                       std::to_string(range.first) + "-" + std::to_string(range.last) + "; ";
+        }
+        expected += "window 3 128-130";
+        const std::string next = c.wide ? Writer{}.u8(0xC8).u16(0).u16(0).u16(128).u16(130).bytes
+                                      : Writer{}.u8(0xC8).u8(0).u16(0).u8(128).u8(130).bytes;
+        EXPECT_EQ(send(next), expected);
+        EXPECT_EQ(log.count(std::string("ProtocolGame::parseOpenOutfitWindow: ") + c.refusal), 1);
+        EXPECT_EQ(log.count("parse message exception"), 1);
+        log.mark();
+    }
 }
