@@ -208,8 +208,9 @@ void Game::processPingBack()
         }
     } else
         g_logger.error("Got an invalid ping from server");
-    // A handler of onPingBack may have ended the session: its pings end with it.
-    if(m_sessionSerial == session)
+    // A handler of onPingBack may have ended the session: its pings end with it. Without the
+    // cycle's features the answer was to a script's ping, which starts no cycle.
+    if(m_sessionSerial == session && hasPingCycle())
         schedulePing();
 }
 

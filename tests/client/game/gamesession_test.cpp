@@ -145,6 +145,24 @@ TEST_F(GameSessionTest, ThePingCycleRunsWithItsFeatureAndWaitsForEachAnswer)
     EXPECT_EQ(events(), "onPing");
 }
 
+TEST_F(GameSessionTest, WithoutThePingFeaturesOnlyTheScriptsPingsGoOut)
+{
+    g_game.setPingDelay(0);
+    loginAndTakeLoginMessage();
+    startGame();
+    EXPECT_FALSE(world.receive(std::chrono::milliseconds(50)).has_value());
+    runLua("g_game.ping()");
+    EXPECT_EQ(world.receive(), std::string("\x1D"));
+    // Without feature 24 the answer comes as 0x1D.
+    world.send(messages::opcodeOnly(0x1D));
+    EXPECT_TRUE(pumpUntil([&] { return g_game.getPing() >= 0; }));
+    EXPECT_NE(events().find("onPingBack "), std::string::npos);
+    // The answer starts no cycle of its own.
+    EXPECT_FALSE(world.receive(std::chrono::milliseconds(50)).has_value());
+    runLua("g_game.ping()");
+    EXPECT_EQ(world.receive(), std::string("\x1D"));
+}
+
 TEST_F(GameSessionTest, APingOnTheExtendedChannelIsTriedAgainUntilTheServerOpensIt)
 {
     g_game.enableFeature(Feature(25));
