@@ -74,10 +74,12 @@ void Game::loginWorld(const std::string& account, const std::string& password, c
     // The reset takes what is out of range off the map, whose handlers may have logged in.
     checkCanLogin();
 
-    m_localPlayer = std::make_shared<LocalPlayer>();
+    const auto player = std::make_shared<LocalPlayer>();
+    m_localPlayer = player;
     if(g_lua.getLuaState())
-        m_localPlayer->callLuaField("onCreate");
-    m_localPlayer->setName(characterName);
+        player->callLuaField("onCreate");
+    player->setName(characterName);
+    keepOwnPlayer(player);
 
     m_protocolGame = std::make_shared<ProtocolGame>();
     if(!recordTo.empty()) {
@@ -105,12 +107,21 @@ void Game::playRecord(const std::string& file)
 
     resetGameStates();
     checkCanLogin();
-    m_localPlayer = std::make_shared<LocalPlayer>();
-    m_localPlayer->setName("Player");
+    const auto localPlayer = std::make_shared<LocalPlayer>();
+    m_localPlayer = localPlayer;
+    localPlayer->setName("Player");
+    keepOwnPlayer(localPlayer);
     m_protocolGame = std::make_shared<ProtocolGame>();
     m_characterName = "Player";
     m_worldName = "Record";
     m_protocolGame->playRecord(player);
+}
+
+void Game::keepOwnPlayer(const LocalPlayerPtr& player)
+{
+    // The new player's handlers may have logged in themselves: that login stays, this one ends.
+    checkCanLogin();
+    m_localPlayer = player;
 }
 
 void Game::cancelLogin()
@@ -301,8 +312,10 @@ void Game::processDisconnect()
             m_connectionFailing = false;
             callGameEvent("onConnectionFailing", false);
         }
-        if(!startedAnother()) {
+        if(!startedAnother())
             resetGameStates();
+        // The reset closes the containers, whose handlers may log in too.
+        if(!startedAnother()) {
             m_worldName.clear();
             m_characterName.clear();
         }

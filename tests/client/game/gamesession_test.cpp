@@ -334,6 +334,48 @@ TEST_F(GameSessionTest, ALoginFromTheHandlerOfASessionsEndIsKept)
     }
 }
 
+TEST_F(GameSessionTest, ALoginThatTheNewPlayersHandlerStartsIsKept)
+{
+    userDir.write("records/one.rec", "< 0 1e\n");
+    struct Case
+    {
+        const char* handler;
+        const char* call;
+    };
+    const std::string login = fmt::format(R"(g_game.loginWorld("account", "secret", "Test", "127.0.0.1", {}, "Knight", "", "", ""))",
+                                          world.port());
+    const Case cases[] = {
+        {"onCreate", login.c_str()},
+        {"onChangeName", login.c_str()},
+        {"onChangeName", R"(g_game.playRecord("one.rec"))"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.handler) + ": " + c.call);
+        ASSERT_EQ(runLua(fmt::format(R"(
+            function LocalPlayer:{0}()
+                LocalPlayer.{0} = nil
+                g_game.loginWorld("account", "secret", "Inner", "127.0.0.1", {1}, "Squire", "", "", "")
+            end)",
+                                     c.handler, world.port())),
+                  "");
+        EXPECT_NE(runLua(c.call).find("Unable to login into a world while already online or logging."), std::string::npos);
+        ASSERT_TRUE(world.accept());
+        const auto loginMessage = world.receive();
+        ASSERT_TRUE(loginMessage.has_value());
+        EXPECT_NE(loginMessage->find("Squire"), std::string::npos);
+        EXPECT_EQ(g_game.getCharacterName(), "Squire");
+        EXPECT_EQ(g_game.getWorldName(), "Inner");
+        ASSERT_TRUE(g_game.getLocalPlayer());
+        EXPECT_EQ(g_game.getLocalPlayer()->getName(), "Squire");
+        // The kept login is the one connected: the refused call made no connection of its own.
+        EXPECT_TRUE(g_game.isLogging());
+        EXPECT_FALSE(world.accept(std::chrono::milliseconds(100)));
+        g_game.processDisconnect();
+        world.close();
+        events();
+    }
+}
+
 TEST_F(GameSessionTest, WithTheChallengeFeatureTheLoginMessageWaitsForTheChallenge)
 {
     g_game.enableFeature(Feature(3));
