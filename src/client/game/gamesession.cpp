@@ -355,6 +355,8 @@ void Game::resetGameStates()
     m_pingsSent = 0;
     m_pingsReceived = 0;
     m_unjustifiedPoints = {};
+    // Their handlers still see the session's lists; what follows clears them.
+    closeContainers();
     cancel(m_pingEvent);
     cancel(m_connectionCheckEvent);
     m_vips.clear();
@@ -363,7 +365,6 @@ void Game::resetGameStates()
     m_mapTimeSet = false;
     m_mapTime = 0;
     m_mapTimer.restart();
-    closeContainers();
     // A range the server or a script set holds for its session only: the next one's map
     // descriptions are read with the configured area.
     g_map.resetAwareRange();

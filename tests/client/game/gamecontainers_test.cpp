@@ -138,3 +138,23 @@ TEST_F(GameContainersTest, ALoginThatAClosingContainerStartsAtTheSessionsEndIsKe
     ASSERT_TRUE(g_game.getLocalPlayer());
     EXPECT_EQ(g_game.getLocalPlayer()->getName(), "Squire");
 }
+
+TEST_F(GameContainersTest, TheContainersThatTheSessionsEndClosesStillSeeItsLists)
+{
+    enterGame();
+    open(1, "bag");
+    g_game.processGMActions({1, 2});
+    g_game.processVipAdd(7, "Friend", 1, "", 0, false, {});
+    ASSERT_EQ(runLua(R"(
+        function Container:onClose()
+            local vips = 0
+            for _ in pairs(g_game.getVips()) do vips = vips + 1 end
+            eventLog[#eventLog + 1] = "close " .. self:getName() .. " gm " .. #g_game.getGMActions() .. " vips " .. vips
+        end)"),
+              "");
+    events();
+    g_game.processDisconnect();
+    EXPECT_EQ(events(), "onGameEnd; close bag gm 2 vips 1");
+    EXPECT_TRUE(g_game.getGMActions().empty());
+    EXPECT_TRUE(g_game.getVips().empty());
+}
