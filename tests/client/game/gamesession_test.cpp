@@ -376,6 +376,41 @@ TEST_F(GameSessionTest, ALoginThatTheNewPlayersHandlerStartsIsKept)
     }
 }
 
+TEST_F(GameSessionTest, AnEnterGameHandlerThatEndsTheLoginStartsNoGame)
+{
+    struct Case
+    {
+        const char* name;
+        const char* handler;
+        bool logsInAgain;
+    };
+    const std::string relogin = fmt::format(
+        R"(g_game.cancelLogin() g_game.loginWorld("account", "secret", "Inner", "127.0.0.1", {}, "Squire", "", "", ""))",
+        world.port());
+    const Case cases[] = {
+        {"a cancelled login", "g_game.cancelLogin()", false},
+        {"a new login", relogin.c_str(), true},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(runLua(fmt::format("function g_game.onEnterGame() g_game.onEnterGame = nil {} end", c.handler)), "");
+        loginAndTakeLoginMessage();
+        world.send(messages::enterGame());
+        EXPECT_TRUE(pumpUntil([] { return !g_game.isLogging() || g_game.getWorldName() == "Inner"; }));
+        EXPECT_FALSE(g_game.isOnline());
+        EXPECT_EQ(events().find("onGameStart"), std::string::npos);
+        EXPECT_EQ(g_game.isLogging(), c.logsInAgain);
+        if(c.logsInAgain) {
+            world.close();
+            ASSERT_TRUE(world.accept());
+            EXPECT_TRUE(world.receive().has_value());
+        }
+        g_game.processDisconnect();
+        world.close();
+        events();
+    }
+}
+
 TEST_F(GameSessionTest, WithTheChallengeFeatureTheLoginMessageWaitsForTheChallenge)
 {
     g_game.enableFeature(Feature(3));
