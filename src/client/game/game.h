@@ -468,6 +468,7 @@ private:
     // Hands what things and tiles read of the session to them (see thingRules()).
     void publishThingRules();
     void checkCanLogin() const;
+    void keepOwnPlayer(const LocalPlayerPtr& player);
     void resetGameStates();
     bool hasPingCycle() const;
     void schedulePing();

@@ -74,10 +74,12 @@ void Game::loginWorld(const std::string& account, const std::string& password, c
     // The reset takes what is out of range off the map, whose handlers may have logged in.
     checkCanLogin();
 
-    m_localPlayer = std::make_shared<LocalPlayer>();
+    const auto player = std::make_shared<LocalPlayer>();
+    m_localPlayer = player;
     if(g_lua.getLuaState())
-        m_localPlayer->callLuaField("onCreate");
-    m_localPlayer->setName(characterName);
+        player->callLuaField("onCreate");
+    player->setName(characterName);
+    keepOwnPlayer(player);
 
     m_protocolGame = std::make_shared<ProtocolGame>();
     if(!recordTo.empty()) {
@@ -105,12 +107,21 @@ void Game::playRecord(const std::string& file)
 
     resetGameStates();
     checkCanLogin();
-    m_localPlayer = std::make_shared<LocalPlayer>();
-    m_localPlayer->setName("Player");
+    const auto localPlayer = std::make_shared<LocalPlayer>();
+    m_localPlayer = localPlayer;
+    localPlayer->setName("Player");
+    keepOwnPlayer(localPlayer);
     m_protocolGame = std::make_shared<ProtocolGame>();
     m_characterName = "Player";
     m_worldName = "Record";
     m_protocolGame->playRecord(player);
+}
+
+void Game::keepOwnPlayer(const LocalPlayerPtr& player)
+{
+    // The new player's handlers may have logged in themselves: that login stays, this one ends.
+    checkCanLogin();
+    m_localPlayer = player;
 }
 
 void Game::cancelLogin()
@@ -208,8 +219,9 @@ void Game::processPingBack()
         }
     } else
         g_logger.error("Got an invalid ping from server");
-    // A handler of onPingBack may have ended the session: its pings end with it.
-    if(m_sessionSerial == session)
+    // A handler of onPingBack may have ended the session: its pings end with it. Without the
+    // cycle's features the answer was to a script's ping, which starts no cycle.
+    if(m_sessionSerial == session && hasPingCycle())
         schedulePing();
 }
 
@@ -300,8 +312,10 @@ void Game::processDisconnect()
             m_connectionFailing = false;
             callGameEvent("onConnectionFailing", false);
         }
-        if(!startedAnother()) {
+        if(!startedAnother())
             resetGameStates();
+        // The reset closes the containers, whose handlers may log in too.
+        if(!startedAnother()) {
             m_worldName.clear();
             m_characterName.clear();
         }
@@ -341,6 +355,8 @@ void Game::resetGameStates()
     m_pingsSent = 0;
     m_pingsReceived = 0;
     m_unjustifiedPoints = {};
+    // Their handlers still see the session's lists; what follows clears them.
+    closeContainers();
     cancel(m_pingEvent);
     cancel(m_connectionCheckEvent);
     m_vips.clear();
@@ -349,7 +365,6 @@ void Game::resetGameStates()
     m_mapTimeSet = false;
     m_mapTime = 0;
     m_mapTimer.restart();
-    closeContainers();
     // A range the server or a script set holds for its session only: the next one's map
     // descriptions are read with the configured area.
     g_map.resetAwareRange();

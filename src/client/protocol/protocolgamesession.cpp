@@ -19,7 +19,10 @@ void ProtocolGame::parsePendingGame(const InputMessagePtr&) { g_game.processPend
 
 void ProtocolGame::parseEnterGame(const InputMessagePtr&)
 {
+    // A handler that ends the login (or starts another) leaves no game to start.
+    const uint32_t session = g_game.getSessionSerial();
     g_game.processEnterGame();
+    stopIfSessionEnded(session);
     startGameOnce();
 }
 

@@ -26,6 +26,14 @@ protected:
                   "");
     }
 
+    void enterGame()
+    {
+        useVersion(1100);
+        loginAndTakeLoginMessage();
+        world.send(messages::enterGame());
+        ASSERT_TRUE(pumpUntil([] { return g_game.isOnline(); }));
+    }
+
     static void open(uint8_t id, const std::string& name, int items = 1)
     {
         std::vector<ItemPtr> list;
@@ -70,10 +78,7 @@ TEST_F(GameContainersTest, ItemEventsAndClosesOfIdsWithoutAContainerDoNothing)
 
 TEST_F(GameContainersTest, TheSessionsEndClosesEveryContainer)
 {
-    useVersion(1100);
-    loginAndTakeLoginMessage();
-    world.send(messages::enterGame());
-    ASSERT_TRUE(pumpUntil([] { return g_game.isOnline(); }));
+    enterGame();
     open(1, "bag");
     open(7, "quiver");
     events();
@@ -106,4 +111,50 @@ TEST_F(GameContainersTest, ItemsFindTheOpenContainerThatHoldsThem)
         assert(#ids == 1 and ids[1] == 3, #ids)
     )"),
               "");
+}
+
+TEST_F(GameContainersTest, ALoginThatAClosingContainerStartsAtTheSessionsEndIsKept)
+{
+    enterGame();
+    open(1, "bag");
+    ASSERT_EQ(runLua(fmt::format(R"(
+        local record = Container.onClose
+        function Container:onClose()
+            Container.onClose = record
+            g_game.cancelLogin()
+            g_game.loginWorld("account", "secret", "Inner", "127.0.0.1", {}, "Squire", "", "", "")
+        end)",
+                                 world.port())),
+              "");
+    g_game.processDisconnect();
+    world.close();
+    ASSERT_TRUE(world.accept());
+    const auto loginMessage = world.receive();
+    ASSERT_TRUE(loginMessage.has_value());
+    EXPECT_NE(loginMessage->find("Squire"), std::string::npos);
+    EXPECT_TRUE(g_game.isLogging());
+    EXPECT_EQ(g_game.getCharacterName(), "Squire");
+    EXPECT_EQ(g_game.getWorldName(), "Inner");
+    ASSERT_TRUE(g_game.getLocalPlayer());
+    EXPECT_EQ(g_game.getLocalPlayer()->getName(), "Squire");
+}
+
+TEST_F(GameContainersTest, TheContainersThatTheSessionsEndClosesStillSeeItsLists)
+{
+    enterGame();
+    open(1, "bag");
+    g_game.processGMActions({1, 2});
+    g_game.processVipAdd(7, "Friend", 1, "", 0, false, {});
+    ASSERT_EQ(runLua(R"(
+        function Container:onClose()
+            local vips = 0
+            for _ in pairs(g_game.getVips()) do vips = vips + 1 end
+            eventLog[#eventLog + 1] = "close " .. self:getName() .. " gm " .. #g_game.getGMActions() .. " vips " .. vips
+        end)"),
+              "");
+    events();
+    g_game.processDisconnect();
+    EXPECT_EQ(events(), "onGameEnd; close bag gm 2 vips 1");
+    EXPECT_TRUE(g_game.getGMActions().empty());
+    EXPECT_TRUE(g_game.getVips().empty());
 }

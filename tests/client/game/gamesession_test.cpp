@@ -145,6 +145,24 @@ TEST_F(GameSessionTest, ThePingCycleRunsWithItsFeatureAndWaitsForEachAnswer)
     EXPECT_EQ(events(), "onPing");
 }
 
+TEST_F(GameSessionTest, WithoutThePingFeaturesOnlyTheScriptsPingsGoOut)
+{
+    g_game.setPingDelay(0);
+    loginAndTakeLoginMessage();
+    startGame();
+    EXPECT_FALSE(world.receive(std::chrono::milliseconds(50)).has_value());
+    runLua("g_game.ping()");
+    EXPECT_EQ(world.receive(), std::string("\x1D"));
+    // Without feature 24 the answer comes as 0x1D.
+    world.send(messages::opcodeOnly(0x1D));
+    EXPECT_TRUE(pumpUntil([&] { return g_game.getPing() >= 0; }));
+    EXPECT_NE(events().find("onPingBack "), std::string::npos);
+    // The answer starts no cycle of its own.
+    EXPECT_FALSE(world.receive(std::chrono::milliseconds(50)).has_value());
+    runLua("g_game.ping()");
+    EXPECT_EQ(world.receive(), std::string("\x1D"));
+}
+
 TEST_F(GameSessionTest, APingOnTheExtendedChannelIsTriedAgainUntilTheServerOpensIt)
 {
     g_game.enableFeature(Feature(25));
@@ -310,6 +328,83 @@ TEST_F(GameSessionTest, ALoginFromTheHandlerOfASessionsEndIsKept)
         EXPECT_EQ(g_game.getLocalPlayer()->getName(), "Knight");
         EXPECT_EQ(g_game.getWorldName(), "Again");
         startGame();
+        g_game.processDisconnect();
+        world.close();
+        events();
+    }
+}
+
+TEST_F(GameSessionTest, ALoginThatTheNewPlayersHandlerStartsIsKept)
+{
+    userDir.write("records/one.rec", "< 0 1e\n");
+    struct Case
+    {
+        const char* handler;
+        const char* call;
+    };
+    const std::string login = fmt::format(R"(g_game.loginWorld("account", "secret", "Test", "127.0.0.1", {}, "Knight", "", "", ""))",
+                                          world.port());
+    const Case cases[] = {
+        {"onCreate", login.c_str()},
+        {"onChangeName", login.c_str()},
+        {"onChangeName", R"(g_game.playRecord("one.rec"))"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.handler) + ": " + c.call);
+        ASSERT_EQ(runLua(fmt::format(R"(
+            function LocalPlayer:{0}()
+                LocalPlayer.{0} = nil
+                g_game.loginWorld("account", "secret", "Inner", "127.0.0.1", {1}, "Squire", "", "", "")
+            end)",
+                                     c.handler, world.port())),
+                  "");
+        EXPECT_NE(runLua(c.call).find("Unable to login into a world while already online or logging."), std::string::npos);
+        ASSERT_TRUE(world.accept());
+        const auto loginMessage = world.receive();
+        ASSERT_TRUE(loginMessage.has_value());
+        EXPECT_NE(loginMessage->find("Squire"), std::string::npos);
+        EXPECT_EQ(g_game.getCharacterName(), "Squire");
+        EXPECT_EQ(g_game.getWorldName(), "Inner");
+        ASSERT_TRUE(g_game.getLocalPlayer());
+        EXPECT_EQ(g_game.getLocalPlayer()->getName(), "Squire");
+        // The kept login is the one connected: the refused call made no connection of its own.
+        EXPECT_TRUE(g_game.isLogging());
+        EXPECT_FALSE(world.accept(std::chrono::milliseconds(100)));
+        g_game.processDisconnect();
+        world.close();
+        events();
+    }
+}
+
+TEST_F(GameSessionTest, AnEnterGameHandlerThatEndsTheLoginStartsNoGame)
+{
+    struct Case
+    {
+        const char* name;
+        const char* handler;
+        bool logsInAgain;
+    };
+    const std::string relogin = fmt::format(
+        R"(g_game.cancelLogin() g_game.loginWorld("account", "secret", "Inner", "127.0.0.1", {}, "Squire", "", "", ""))",
+        world.port());
+    const Case cases[] = {
+        {"a cancelled login", "g_game.cancelLogin()", false},
+        {"a new login", relogin.c_str(), true},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(runLua(fmt::format("function g_game.onEnterGame() g_game.onEnterGame = nil {} end", c.handler)), "");
+        loginAndTakeLoginMessage();
+        world.send(messages::enterGame());
+        EXPECT_TRUE(pumpUntil([] { return !g_game.isLogging() || g_game.getWorldName() == "Inner"; }));
+        EXPECT_FALSE(g_game.isOnline());
+        EXPECT_EQ(events().find("onGameStart"), std::string::npos);
+        EXPECT_EQ(g_game.isLogging(), c.logsInAgain);
+        if(c.logsInAgain) {
+            world.close();
+            ASSERT_TRUE(world.accept());
+            EXPECT_TRUE(world.receive().has_value());
+        }
         g_game.processDisconnect();
         world.close();
         events();
