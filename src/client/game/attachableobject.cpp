@@ -119,17 +119,27 @@ bool AttachableObject::detachEffect(const AttachedEffectPtr& effect)
     const auto it = std::find(effects.begin(), effects.end(), effect);
     if(it == effects.end())
         return false;
-    // The handlers may change the list; the effect leaves it by identity afterwards.
+    // One that is leaving already is not detached again by its own handler: its owner's hooks
+    // would undo its hiding and its outfit twice.
     const AttachedEffectPtr held = *it;
+    if(held && held->isDetaching())
+        return false;
+    // The handlers may change the list; the effect leaves it by identity afterwards.
+    if(held)
+        held->setDetaching(true);
     onDetachAttachedEffect(held, true);
+    if(held)
+        held->setDetaching(false);
     std::erase(m_data->effects, held);
     return true;
 }
 
 bool AttachableObject::detachEffectById(uint16_t id)
 {
-    const AttachedEffectPtr effect = getAttachedEffectById(id);
-    return effect && detachEffect(effect);
+    if(!m_data)
+        return false;
+    const auto it = findIn(m_data->effects, [id](const AttachedEffectPtr& e) { return e && e->getId() == id && !e->isDetaching(); });
+    return it != m_data->effects.end() && detachEffect(AttachedEffectPtr(*it));
 }
 
 AttachedEffectPtr AttachableObject::getAttachedEffectById(uint16_t id) const

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/game/attachedeffect.h"
 #include "client/game/item.h"
 #include "client/lua/thingsbindings.h"
@@ -140,6 +142,32 @@ TEST_F(AttachableTest, TheOwnerStaysHiddenUntilEveryHidingEffectIsGone)
     EXPECT_TRUE(owner->isOwnerHidden());
     owner->detachEffect(second);
     EXPECT_FALSE(owner->isOwnerHidden());
+}
+
+// A handler that detaches its own effect again, by itself or by its id, while it is told of its
+// detachment: the effect is told once, the owner's hooks run once and the owner shows again.
+TEST_F(AttachableTest, AnEffectLeavingIsNotDetachedAgainByItsHandler)
+{
+    for(const char* again : {"from:detachEffect(self)", "from:detachEffectById(self:getId())"}) {
+        evalLua<bool>("events = {} return true");
+        owner->hooks.clear();
+        const AttachedEffectPtr hiding = effect(5), other = effect(6);
+        hiding->setHideOwner(true);
+        other->setHideOwner(true);
+        owner->attachEffect(hiding);
+        owner->attachEffect(other);
+        g_lua.pushObject(hiding);
+        g_lua.setGlobal("e");
+        evalLua<bool>(std::string("e.onDetach = function(self, from) events[#events + 1] = 'told ' .. tostring(") + again +
+                      ") end return true");
+        EXPECT_TRUE(owner->detachEffect(hiding)) << again;
+        EXPECT_EQ(events(), "told false") << again;
+        EXPECT_EQ(std::ranges::count(owner->hooks, std::string("detach 5")), 1) << again;
+        EXPECT_EQ(owner->getAttachedEffects(), std::vector<AttachedEffectPtr>{other}) << again;
+        EXPECT_TRUE(owner->isOwnerHidden()) << again << ": the other effect still hides it";
+        owner->clearAttachedEffects(true);
+        EXPECT_FALSE(owner->isOwnerHidden()) << again;
+    }
 }
 
 TEST_F(AttachableTest, ClearingFiresOnDetachUnlessAskedNotTo)
