@@ -1,6 +1,7 @@
 #include "client/game/attachableobject.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "client/client.h"
 #include "client/game/attachedeffect.h"
@@ -33,6 +34,20 @@ void forEachNested(const AttachedEffectPtr& effect, const std::function<void(Att
     for(const AttachedEffectPtr& nested : effect->getEffects())
         forEachNested(nested, visit);
 }
+
+// The attached widgets whose "onDetached" runs now: still listed by their owner, and not
+// detached again by what their handlers do. Per thread, as the handlers' calls are.
+thread_local std::vector<const UIWidget*> leavingWidgets;
+
+bool isLeaving(const UIWidgetPtr& widget) { return std::ranges::find(leavingWidgets, widget.get()) != leavingWidgets.end(); }
+
+struct LeavingWidget
+{
+    explicit LeavingWidget(const UIWidget* widget) { leavingWidgets.push_back(widget); }
+    ~LeavingWidget() { leavingWidgets.pop_back(); }
+    LeavingWidget(const LeavingWidget&) = delete;
+    LeavingWidget& operator=(const LeavingWidget&) = delete;
+};
 
 } // namespace
 
@@ -124,7 +139,9 @@ bool AttachableObject::detachEffect(const AttachedEffectPtr& effect)
     const AttachedEffectPtr held = *it;
     if(held && held->isDetaching())
         return false;
-    // The handlers may change the list; the effect leaves it by identity afterwards.
+    // The handlers may change the list (the effect leaves it by identity afterwards) and let the
+    // owner go, which stays until then.
+    const auto keptOwner = asLuaObject();
     if(held)
         held->setDetaching(true);
     onDetachAttachedEffect(held, true);
@@ -306,13 +323,23 @@ bool AttachableObject::detachWidget(const UIWidgetPtr& widget)
     if(!m_data)
         return false;
     const auto it = std::ranges::find(m_data->widgets, widget);
-    if(it == m_data->widgets.end())
+    if(it == m_data->widgets.end() || isLeaving(*it))
         return false;
+    // Told while its owner still lists it; it leaves the list last, by identity, as the handler
+    // may have changed the list.
     const UIWidgetPtr held = *it;
-    m_data->widgets.erase(it);
+    // The handlers may let the owner go: it stays until its list is put right.
+    const auto owner = asLuaObject();
     held->removeOnDestroyCallback(WidgetDestroyCallback);
-    held->callLuaField("onDetached", asLuaObject());
-    g_map.removeAttachedWidget(held);
+    {
+        const LeavingWidget leaving(held.get());
+        held->callLuaField("onDetached", owner);
+        g_map.removeAttachedWidget(held);
+    }
+    if(m_data) {
+        if(const auto at = std::ranges::find(m_data->widgets, held); at != m_data->widgets.end())
+            m_data->widgets.erase(at);
+    }
     return true;
 }
 
@@ -320,7 +347,7 @@ bool AttachableObject::detachWidgetById(const std::string& id)
 {
     if(!m_data)
         return false;
-    const auto it = findIn(m_data->widgets, [&](const UIWidgetPtr& w) { return w->getId() == id; });
+    const auto it = findIn(m_data->widgets, [&](const UIWidgetPtr& w) { return w->getId() == id && !isLeaving(w); });
     if(it == m_data->widgets.end())
         return false;
     const UIWidgetPtr widget = *it;
@@ -350,6 +377,9 @@ void AttachableObject::clearAttachedWidgets(bool callEvent)
         return;
     const std::vector<UIWidgetPtr> widgets = std::exchange(m_data->widgets, {});
     for(const UIWidgetPtr& widget : widgets) {
+        // One whose detachment is under way is told and let go by that detachment.
+        if(isLeaving(widget))
+            continue;
         if(callEvent)
             widget->callLuaField("onDetached", asLuaObject());
         releaseWidget(widget);

@@ -239,6 +239,25 @@ TEST_F(AttachableTest, AWidgetBelongsToOneObject)
     EXPECT_EQ(events(), "onAttached tag, onDetached tag");
 }
 
+// A widget detached by its owner is told while the owner still lists it; a handler that detaches
+// it again, by itself or by its id, gets false, and the widget is told once and leaves.
+TEST_F(AttachableTest, ADetachedWidgetIsToldWhileStillListedAndOnlyOnce)
+{
+    for(const char* again : {"from:detachWidget(self)", "from:detachWidgetById(self:getId())"}) {
+        evalLua<bool>("events = {} return true");
+        const UIWidgetPtr tag = widget("tag");
+        owner->attachWidget(tag);
+        evalLua<bool>(std::string("w.onDetached = function(self, from) events[#events + 1] = 'told ' .. #from:getAttachedWidgets()"
+                                  " .. ' ' .. tostring(from:getAttachedWidgetById(self:getId()) ~= nil) .. ', again ' .. tostring(") +
+                      again + ") end return true");
+        EXPECT_TRUE(owner->detachWidget(tag)) << again;
+        EXPECT_EQ(events(), "onAttached tag, told 1 true, again false") << again;
+        EXPECT_TRUE(owner->getAttachedWidgets().empty()) << again;
+        EXPECT_TRUE(tag->isDestroyed()) << again;
+        EXPECT_FALSE(g_map.isWidgetAttached(tag)) << again;
+    }
+}
+
 TEST_F(AttachableTest, ADestroyedWidgetLeavesItsOwner)
 {
     const UIWidgetPtr tag = widget("tag");
