@@ -176,26 +176,46 @@ void AttachableObject::clearAttachedEffects(bool ignoreLuaEvent)
 {
     if(!m_data)
         return;
-    const std::vector<AttachedEffectPtr> effects = std::exchange(m_data->effects, {});
-    for(const AttachedEffectPtr& effect : effects)
-        onDetachAttachedEffect(effect, !ignoreLuaEvent);
+    std::vector<AttachedEffectPtr> leaving;
+    for(const AttachedEffectPtr& effect : m_data->effects) {
+        if(!effect || !effect->isDetaching())
+            leaving.push_back(effect);
+    }
+    detachEffectsListed(leaving, !ignoreLuaEvent);
 }
 
 void AttachableObject::clearTemporaryAttachedEffects()
 {
     if(!m_data)
         return;
-    std::vector<AttachedEffectPtr> kept;
-    const std::vector<AttachedEffectPtr> effects = std::exchange(m_data->effects, {});
-    for(const AttachedEffectPtr& effect : effects) {
-        if(effect && effect->isPermanent())
-            kept.push_back(effect);
-        else
-            onDetachAttachedEffect(effect, true);
+    std::vector<AttachedEffectPtr> leaving;
+    for(const AttachedEffectPtr& effect : m_data->effects) {
+        if(!effect || (!effect->isPermanent() && !effect->isDetaching()))
+            leaving.push_back(effect);
     }
-    // Effects attached by the handlers meanwhile go after the permanent ones.
-    kept.insert(kept.end(), m_data->effects.begin(), m_data->effects.end());
-    m_data->effects = std::move(kept);
+    detachEffectsListed(leaving, true);
+}
+
+// The leaving effects are told while the owner still lists them, in list order, and leave the
+// list afterwards, each by identity: what the handlers attach meanwhile stays, after the others.
+void AttachableObject::detachEffectsListed(const std::vector<AttachedEffectPtr>& leaving, bool callEvent)
+{
+    // The handlers may let the owner go; without events no script runs.
+    const auto keptOwner = callEvent ? asLuaObject() : nullptr;
+    for(const AttachedEffectPtr& effect : leaving) {
+        if(effect)
+            effect->setDetaching(true);
+    }
+    for(const AttachedEffectPtr& effect : leaving)
+        onDetachAttachedEffect(effect, callEvent);
+    for(const AttachedEffectPtr& effect : leaving) {
+        if(effect)
+            effect->setDetaching(false);
+        if(!m_data)
+            continue;
+        if(const auto at = std::ranges::find(m_data->effects, effect); at != m_data->effects.end())
+            m_data->effects.erase(at);
+    }
 }
 
 void AttachableObject::setAttachedEffectDirection(Krv::Direction direction) const

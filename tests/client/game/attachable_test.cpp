@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "client/game/attachedeffect.h"
 #include "client/game/item.h"
@@ -179,6 +181,53 @@ TEST_F(AttachableTest, ClearingFiresOnDetachUnlessAskedNotTo)
         owner->clearAttachedEffects(ignore);
         EXPECT_TRUE(owner->getAttachedEffects().empty());
         EXPECT_EQ(events(), ignore ? "" : "onDetach 1 100, onDetach 2 100");
+    }
+}
+
+// The clearing operations tell each leaving effect while the owner still lists it; what a handler
+// attaches meanwhile stays, and a handler clearing again tells none of the leaving ones twice.
+TEST_F(AttachableTest, ClearedEffectsAreToldWhileStillListed)
+{
+    struct Case
+    {
+        const char* way;
+        std::function<void(AttachableObject&)> clear;
+        const char* told;
+        std::vector<uint16_t> left;
+    };
+    const Case cases[] = {
+        {"all", [](AttachableObject& o) { o.clearAttachedEffects(); }, "1 sees 3, 2 sees 4, 3 sees 4", {9}},
+        // the handler's own clearing takes the permanent one, which is not leaving yet
+        {"temporary", [](AttachableObject& o) { o.clearTemporaryAttachedEffects(); }, "1 sees 3, 2 sees 3, 3 sees 3", {9}},
+    };
+    for(const Case& row : cases) {
+        evalLua<bool>("events = {} return true");
+        const AttachedEffectPtr a = effect(1), b = effect(2), c = effect(3), joining = effect(9);
+        b->setPermanent(true);
+        for(const auto& e : {a, b, c})
+            owner->attachEffect(e);
+        g_lua.pushObject(joining);
+        g_lua.setGlobal("joining");
+        evalLua<bool>(R"(
+            local function tell(self, from)
+                events[#events + 1] = self:getId() .. ' sees ' .. #from:getAttachedEffects()
+                local j = joining
+                joining = nil
+                if j then
+                    from:clearAttachedEffects()
+                    from:attachEffect(j)
+                end
+            end
+            for _, effect in ipairs(owner:getAttachedEffects()) do effect.onDetach = tell end
+            return true
+        )");
+        row.clear(*owner);
+        EXPECT_EQ(events(), row.told) << row.way;
+        std::vector<uint16_t> left;
+        for(const AttachedEffectPtr& e : owner->getAttachedEffects())
+            left.push_back(e->getId());
+        EXPECT_EQ(left, row.left) << row.way;
+        owner->clearAttachedEffects(true);
     }
 }
 
