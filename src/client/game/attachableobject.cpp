@@ -1,6 +1,7 @@
 #include "client/game/attachableobject.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "client/client.h"
 #include "client/game/attachedeffect.h"
@@ -33,6 +34,20 @@ void forEachNested(const AttachedEffectPtr& effect, const std::function<void(Att
     for(const AttachedEffectPtr& nested : effect->getEffects())
         forEachNested(nested, visit);
 }
+
+// The attached widgets whose "onDetached" runs now: still listed by their owner, and not
+// detached again by what their handlers do. Per thread, as the handlers' calls are.
+thread_local std::vector<const UIWidget*> leavingWidgets;
+
+bool isLeaving(const UIWidgetPtr& widget) { return std::ranges::find(leavingWidgets, widget.get()) != leavingWidgets.end(); }
+
+struct LeavingWidget
+{
+    explicit LeavingWidget(const UIWidget* widget) { leavingWidgets.push_back(widget); }
+    ~LeavingWidget() { leavingWidgets.pop_back(); }
+    LeavingWidget(const LeavingWidget&) = delete;
+    LeavingWidget& operator=(const LeavingWidget&) = delete;
+};
 
 } // namespace
 
@@ -119,17 +134,29 @@ bool AttachableObject::detachEffect(const AttachedEffectPtr& effect)
     const auto it = std::find(effects.begin(), effects.end(), effect);
     if(it == effects.end())
         return false;
-    // The handlers may change the list; the effect leaves it by identity afterwards.
+    // One that is leaving already is not detached again by its own handler: its owner's hooks
+    // would undo its hiding and its outfit twice.
     const AttachedEffectPtr held = *it;
+    if(held && held->isDetaching())
+        return false;
+    // The handlers may change the list (the effect leaves it by identity afterwards) and let the
+    // owner go, which stays until then.
+    const auto keptOwner = asLuaObject();
+    if(held)
+        held->setDetaching(true);
     onDetachAttachedEffect(held, true);
+    if(held)
+        held->setDetaching(false);
     std::erase(m_data->effects, held);
     return true;
 }
 
 bool AttachableObject::detachEffectById(uint16_t id)
 {
-    const AttachedEffectPtr effect = getAttachedEffectById(id);
-    return effect && detachEffect(effect);
+    if(!m_data)
+        return false;
+    const auto it = findIn(m_data->effects, [id](const AttachedEffectPtr& e) { return e && e->getId() == id && !e->isDetaching(); });
+    return it != m_data->effects.end() && detachEffect(AttachedEffectPtr(*it));
 }
 
 AttachedEffectPtr AttachableObject::getAttachedEffectById(uint16_t id) const
@@ -149,26 +176,46 @@ void AttachableObject::clearAttachedEffects(bool ignoreLuaEvent)
 {
     if(!m_data)
         return;
-    const std::vector<AttachedEffectPtr> effects = std::exchange(m_data->effects, {});
-    for(const AttachedEffectPtr& effect : effects)
-        onDetachAttachedEffect(effect, !ignoreLuaEvent);
+    std::vector<AttachedEffectPtr> leaving;
+    for(const AttachedEffectPtr& effect : m_data->effects) {
+        if(!effect || !effect->isDetaching())
+            leaving.push_back(effect);
+    }
+    detachEffectsListed(leaving, !ignoreLuaEvent);
 }
 
 void AttachableObject::clearTemporaryAttachedEffects()
 {
     if(!m_data)
         return;
-    std::vector<AttachedEffectPtr> kept;
-    const std::vector<AttachedEffectPtr> effects = std::exchange(m_data->effects, {});
-    for(const AttachedEffectPtr& effect : effects) {
-        if(effect && effect->isPermanent())
-            kept.push_back(effect);
-        else
-            onDetachAttachedEffect(effect, true);
+    std::vector<AttachedEffectPtr> leaving;
+    for(const AttachedEffectPtr& effect : m_data->effects) {
+        if(!effect || (!effect->isPermanent() && !effect->isDetaching()))
+            leaving.push_back(effect);
     }
-    // Effects attached by the handlers meanwhile go after the permanent ones.
-    kept.insert(kept.end(), m_data->effects.begin(), m_data->effects.end());
-    m_data->effects = std::move(kept);
+    detachEffectsListed(leaving, true);
+}
+
+// The leaving effects are told while the owner still lists them, in list order, and leave the
+// list afterwards, each by identity: what the handlers attach meanwhile stays, after the others.
+void AttachableObject::detachEffectsListed(const std::vector<AttachedEffectPtr>& leaving, bool callEvent)
+{
+    // The handlers may let the owner go; without events no script runs.
+    const auto keptOwner = callEvent ? asLuaObject() : nullptr;
+    for(const AttachedEffectPtr& effect : leaving) {
+        if(effect)
+            effect->setDetaching(true);
+    }
+    for(const AttachedEffectPtr& effect : leaving)
+        onDetachAttachedEffect(effect, callEvent);
+    for(const AttachedEffectPtr& effect : leaving) {
+        if(effect)
+            effect->setDetaching(false);
+        if(!m_data)
+            continue;
+        if(const auto at = std::ranges::find(m_data->effects, effect); at != m_data->effects.end())
+            m_data->effects.erase(at);
+    }
 }
 
 void AttachableObject::setAttachedEffectDirection(Krv::Direction direction) const
@@ -296,13 +343,23 @@ bool AttachableObject::detachWidget(const UIWidgetPtr& widget)
     if(!m_data)
         return false;
     const auto it = std::ranges::find(m_data->widgets, widget);
-    if(it == m_data->widgets.end())
+    if(it == m_data->widgets.end() || isLeaving(*it))
         return false;
+    // Told while its owner still lists it; it leaves the list last, by identity, as the handler
+    // may have changed the list.
     const UIWidgetPtr held = *it;
-    m_data->widgets.erase(it);
+    // The handlers may let the owner go: it stays until its list is put right.
+    const auto owner = asLuaObject();
     held->removeOnDestroyCallback(WidgetDestroyCallback);
-    held->callLuaField("onDetached", asLuaObject());
-    g_map.removeAttachedWidget(held);
+    {
+        const LeavingWidget leaving(held.get());
+        held->callLuaField("onDetached", owner);
+        g_map.removeAttachedWidget(held);
+    }
+    if(m_data) {
+        if(const auto at = std::ranges::find(m_data->widgets, held); at != m_data->widgets.end())
+            m_data->widgets.erase(at);
+    }
     return true;
 }
 
@@ -310,7 +367,7 @@ bool AttachableObject::detachWidgetById(const std::string& id)
 {
     if(!m_data)
         return false;
-    const auto it = findIn(m_data->widgets, [&](const UIWidgetPtr& w) { return w->getId() == id; });
+    const auto it = findIn(m_data->widgets, [&](const UIWidgetPtr& w) { return w->getId() == id && !isLeaving(w); });
     if(it == m_data->widgets.end())
         return false;
     const UIWidgetPtr widget = *it;
@@ -340,6 +397,9 @@ void AttachableObject::clearAttachedWidgets(bool callEvent)
         return;
     const std::vector<UIWidgetPtr> widgets = std::exchange(m_data->widgets, {});
     for(const UIWidgetPtr& widget : widgets) {
+        // One whose detachment is under way is told and let go by that detachment.
+        if(isLeaving(widget))
+            continue;
         if(callEvent)
             widget->callLuaField("onDetached", asLuaObject());
         releaseWidget(widget);

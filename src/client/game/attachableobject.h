@@ -94,6 +94,7 @@ private:
     std::shared_ptr<AttachableObject> self();
     bool holdsEffect(const AttachedEffectPtr& effect) const;
     void onDetachAttachedEffect(const AttachedEffectPtr& effect, bool callEvent);
+    void detachEffectsListed(const std::vector<AttachedEffectPtr>& leaving, bool callEvent);
     // Takes the widget out of the map, which destroys it, and drops its destroy callback.
     void releaseWidget(const UIWidgetPtr& widget);
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "client/game/attachedeffect.h"
 #include "client/game/item.h"
 #include "client/lua/thingsbindings.h"
@@ -142,6 +146,32 @@ TEST_F(AttachableTest, TheOwnerStaysHiddenUntilEveryHidingEffectIsGone)
     EXPECT_FALSE(owner->isOwnerHidden());
 }
 
+// A handler that detaches its own effect again, by itself or by its id, while it is told of its
+// detachment: the effect is told once, the owner's hooks run once and the owner shows again.
+TEST_F(AttachableTest, AnEffectLeavingIsNotDetachedAgainByItsHandler)
+{
+    for(const char* again : {"from:detachEffect(self)", "from:detachEffectById(self:getId())"}) {
+        evalLua<bool>("events = {} return true");
+        owner->hooks.clear();
+        const AttachedEffectPtr hiding = effect(5), other = effect(6);
+        hiding->setHideOwner(true);
+        other->setHideOwner(true);
+        owner->attachEffect(hiding);
+        owner->attachEffect(other);
+        g_lua.pushObject(hiding);
+        g_lua.setGlobal("e");
+        evalLua<bool>(std::string("e.onDetach = function(self, from) events[#events + 1] = 'told ' .. tostring(") + again +
+                      ") end return true");
+        EXPECT_TRUE(owner->detachEffect(hiding)) << again;
+        EXPECT_EQ(events(), "told false") << again;
+        EXPECT_EQ(std::ranges::count(owner->hooks, std::string("detach 5")), 1) << again;
+        EXPECT_EQ(owner->getAttachedEffects(), std::vector<AttachedEffectPtr>{other}) << again;
+        EXPECT_TRUE(owner->isOwnerHidden()) << again << ": the other effect still hides it";
+        owner->clearAttachedEffects(true);
+        EXPECT_FALSE(owner->isOwnerHidden()) << again;
+    }
+}
+
 TEST_F(AttachableTest, ClearingFiresOnDetachUnlessAskedNotTo)
 {
     for(const bool ignore : {true, false}) {
@@ -151,6 +181,53 @@ TEST_F(AttachableTest, ClearingFiresOnDetachUnlessAskedNotTo)
         owner->clearAttachedEffects(ignore);
         EXPECT_TRUE(owner->getAttachedEffects().empty());
         EXPECT_EQ(events(), ignore ? "" : "onDetach 1 100, onDetach 2 100");
+    }
+}
+
+// The clearing operations tell each leaving effect while the owner still lists it; what a handler
+// attaches meanwhile stays, and a handler clearing again tells none of the leaving ones twice.
+TEST_F(AttachableTest, ClearedEffectsAreToldWhileStillListed)
+{
+    struct Case
+    {
+        const char* way;
+        std::function<void(AttachableObject&)> clear;
+        const char* told;
+        std::vector<uint16_t> left;
+    };
+    const Case cases[] = {
+        {"all", [](AttachableObject& o) { o.clearAttachedEffects(); }, "1 sees 3, 2 sees 4, 3 sees 4", {9}},
+        // the handler's own clearing takes the permanent one, which is not leaving yet
+        {"temporary", [](AttachableObject& o) { o.clearTemporaryAttachedEffects(); }, "1 sees 3, 2 sees 3, 3 sees 3", {9}},
+    };
+    for(const Case& row : cases) {
+        evalLua<bool>("events = {} return true");
+        const AttachedEffectPtr a = effect(1), b = effect(2), c = effect(3), joining = effect(9);
+        b->setPermanent(true);
+        for(const auto& e : {a, b, c})
+            owner->attachEffect(e);
+        g_lua.pushObject(joining);
+        g_lua.setGlobal("joining");
+        evalLua<bool>(R"(
+            local function tell(self, from)
+                events[#events + 1] = self:getId() .. ' sees ' .. #from:getAttachedEffects()
+                local j = joining
+                joining = nil
+                if j then
+                    from:clearAttachedEffects()
+                    from:attachEffect(j)
+                end
+            end
+            for _, effect in ipairs(owner:getAttachedEffects()) do effect.onDetach = tell end
+            return true
+        )");
+        row.clear(*owner);
+        EXPECT_EQ(events(), row.told) << row.way;
+        std::vector<uint16_t> left;
+        for(const AttachedEffectPtr& e : owner->getAttachedEffects())
+            left.push_back(e->getId());
+        EXPECT_EQ(left, row.left) << row.way;
+        owner->clearAttachedEffects(true);
     }
 }
 
@@ -213,6 +290,25 @@ TEST_F(AttachableTest, AWidgetBelongsToOneObject)
     EXPECT_TRUE(tag->isDestroyed());
     EXPECT_FALSE(g_map.isWidgetAttached(tag));
     EXPECT_EQ(events(), "onAttached tag, onDetached tag");
+}
+
+// A widget detached by its owner is told while the owner still lists it; a handler that detaches
+// it again, by itself or by its id, gets false, and the widget is told once and leaves.
+TEST_F(AttachableTest, ADetachedWidgetIsToldWhileStillListedAndOnlyOnce)
+{
+    for(const char* again : {"from:detachWidget(self)", "from:detachWidgetById(self:getId())"}) {
+        evalLua<bool>("events = {} return true");
+        const UIWidgetPtr tag = widget("tag");
+        owner->attachWidget(tag);
+        evalLua<bool>(std::string("w.onDetached = function(self, from) events[#events + 1] = 'told ' .. #from:getAttachedWidgets()"
+                                  " .. ' ' .. tostring(from:getAttachedWidgetById(self:getId()) ~= nil) .. ', again ' .. tostring(") +
+                      again + ") end return true");
+        EXPECT_TRUE(owner->detachWidget(tag)) << again;
+        EXPECT_EQ(events(), "onAttached tag, told 1 true, again false") << again;
+        EXPECT_TRUE(owner->getAttachedWidgets().empty()) << again;
+        EXPECT_TRUE(tag->isDestroyed()) << again;
+        EXPECT_FALSE(g_map.isWidgetAttached(tag)) << again;
+    }
 }
 
 TEST_F(AttachableTest, ADestroyedWidgetLeavesItsOwner)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "client/game/creature/paperdollmanager.h"
 #include "support/creaturetest.h"
 #include "support/logsince.h"
@@ -77,6 +80,58 @@ TEST_F(PaperdollsTest, ACopyAnswersTheHandlersOfItsTemplate)
     advance(0);
     c->clearPaperdolls();
     EXPECT_EQ(evalLua<std::string>("return attached"), "attach 7;detach 5;");
+}
+
+// Each way of detaching tells the handlers while the creature still carries the leaving
+// paperdolls; a handler cannot detach its own paperdoll a second time, and one that it attaches
+// meanwhile stays.
+TEST_F(PaperdollsTest, DetachHandlersSeeTheirPaperdollStillCarriedAndItLeavesOnce)
+{
+    runLua(R"(
+        function tell(doll, creature)
+            told = told .. doll:getId() .. ' sees ' .. #creature:getPaperdolls() .. ' '
+                   .. tostring(creature:getPaperdollById(doll:getId()) ~= nil)
+                   .. ', again ' .. tostring(creature:detachPaperdollById(doll:getId())) .. '; '
+            if doll:getId() == 5 and joining then creature:attachPaperdoll(joining) joining = nil end
+        end
+        g_paperdolls.register(5, 1).onDetach = tell
+        g_paperdolls.register(6, 1).onDetach = tell
+        g_paperdolls.register(7, 1)
+    )");
+    struct Case
+    {
+        const char* way;
+        bool joins; // 5's handler attaches paperdoll 7
+        std::function<bool(Creature&)> detach;
+        const char* told;
+        std::vector<uint16_t> left;
+    };
+    const char* both = "5 sees 2 true, again false; 6 sees 2 true, again false; ";
+    const Case cases[] = {
+        {"by id", false, [](Creature& c) { return c.detachPaperdollById(5); }, "5 sees 2 true, again false; ", {6}},
+        {"by priority", false, [](Creature& c) { return c.detachPaperdoll(1); }, both, {}},
+        {"all", false, [](Creature& c) { c.clearPaperdolls(); return true; }, both, {}},
+        {"all, one joining", true, [](Creature& c) { c.clearPaperdolls(); return true; },
+         "5 sees 2 true, again false; 6 sees 3 true, again false; ", {7}},
+    };
+    for(const Case& row : cases) {
+        auto c = creature(9);
+        c->attachPaperdoll(g_paperdolls.getById(5)->clone());
+        c->attachPaperdoll(g_paperdolls.getById(6)->clone());
+        runLua("told = '' joining = nil");
+        if(row.joins) {
+            g_lua.pushObject(g_paperdolls.getById(7)->clone());
+            g_lua.setGlobal("joining");
+        }
+        EXPECT_TRUE(row.detach(*c)) << row.way;
+        EXPECT_EQ(evalLua<std::string>("return told"), row.told) << row.way;
+        std::vector<uint16_t> left;
+        for(const PaperdollPtr& p : c->getPaperdolls())
+            left.push_back(p->getId());
+        EXPECT_EQ(left, row.left) << row.way;
+        c->clearPaperdolls();
+        advance(0);
+    }
 }
 
 TEST_F(PaperdollsTest, SpeedsAndOpacitiesAreWholePercentsAndAddonsAreBits)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "client/game/creature/creature.h"
 #include "foundation/dispatch/eventdispatcher.h"
@@ -9,6 +10,23 @@ void fireOn(const PaperdollPtr& paperdoll, std::string_view name, const Creature
 {
     if(g_lua.getLuaState())
         paperdoll->callLuaField(name, creature);
+}
+
+// The leaving paperdolls tell their handlers while the creature still lists them, and leave the
+// list afterwards, each by identity: a handler may have attached or detached others meanwhile,
+// or attached the same one again, which then stays. A handler cannot detach a paperdoll that is
+// leaving already, so none is told twice.
+void detachListed(std::vector<PaperdollPtr>& list, const std::vector<PaperdollPtr>& leaving, const CreaturePtr& owner)
+{
+    for(const PaperdollPtr& paperdoll : leaving)
+        paperdoll->setDetaching(true);
+    for(const PaperdollPtr& paperdoll : leaving)
+        fireOn(paperdoll, "onDetach", owner);
+    for(const PaperdollPtr& paperdoll : leaving) {
+        paperdoll->setDetaching(false);
+        if(const auto at = std::ranges::find(list, paperdoll); at != list.end())
+            list.erase(at);
+    }
 }
 
 } // namespace
@@ -27,35 +45,32 @@ void Creature::attachPaperdoll(const PaperdollPtr& paperdoll)
 
 bool Creature::detachPaperdollById(uint16_t id)
 {
-    const auto it = std::find_if(m_paperdolls.begin(), m_paperdolls.end(), [id](const PaperdollPtr& p) { return p->getId() == id; });
+    const auto it = std::ranges::find_if(m_paperdolls, [id](const PaperdollPtr& p) { return p->getId() == id && !p->isDetaching(); });
     if(it == m_paperdolls.end())
         return false;
-    const PaperdollPtr paperdoll = *it;
-    m_paperdolls.erase(it);
-    fireOn(paperdoll, "onDetach", self());
+    detachListed(m_paperdolls, {*it}, self());
     return true;
 }
 
 bool Creature::detachPaperdoll(uint8_t priority)
 {
-    std::vector<PaperdollPtr> removed;
-    std::erase_if(m_paperdolls, [&](const PaperdollPtr& p) {
-        if(p->getPriority() != priority)
-            return false;
-        removed.push_back(p);
-        return true;
-    });
-    for(const PaperdollPtr& paperdoll : removed)
-        fireOn(paperdoll, "onDetach", self());
-    return !removed.empty();
+    std::vector<PaperdollPtr> leaving;
+    for(const PaperdollPtr& paperdoll : m_paperdolls) {
+        if(paperdoll->getPriority() == priority && !paperdoll->isDetaching())
+            leaving.push_back(paperdoll);
+    }
+    detachListed(m_paperdolls, leaving, self());
+    return !leaving.empty();
 }
 
 void Creature::clearPaperdolls()
 {
-    const std::vector<PaperdollPtr> removed = std::move(m_paperdolls);
-    m_paperdolls.clear();
-    for(const PaperdollPtr& paperdoll : removed)
-        fireOn(paperdoll, "onDetach", self());
+    std::vector<PaperdollPtr> leaving;
+    for(const PaperdollPtr& paperdoll : m_paperdolls) {
+        if(!paperdoll->isDetaching())
+            leaving.push_back(paperdoll);
+    }
+    detachListed(m_paperdolls, leaving, self());
 }
 
 PaperdollPtr Creature::getPaperdollById(uint16_t id) const
