@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -155,24 +156,32 @@ void Minimap::draw(const Rect& screenRect, const Position& mapCenter, float scal
     const float blockSize = scale * MinimapBlock::Side;
     const bool centerOnMap = mapCenter.x < 65535 && mapCenter.y < 65535 && mapCenter.z < m_floors.size();
     if(blockSize > 1 && centerOnMap) {
+        // Screen coordinates in double: at the largest zooms a block is wider than an int can
+        // count, and an int that wrapped would keep the walk from ever passing the rectangle.
+        const double s = scale, f = blockSize;
         const int rows = int(std::ceil(screenRect.height() / scale));
         const int topTile = mapCenter.y - (rows - 1) / 2;
         const int topOffset = topTile % MinimapBlock::Side;
-        int screenY = screenRect.top() - int((screenRect.top() + int(rows * scale) - screenRect.bottom() - 1) * 0.5) -
-                      int(topOffset * scale);
+        double screenY = screenRect.top() -
+                         std::trunc((screenRect.top() + std::trunc(rows * s) - screenRect.bottom() - 1) * 0.5) -
+                         std::trunc(topOffset * s);
         const int cols = int(screenRect.width() / scale);
         const int leftTile = mapCenter.x - (cols - 1) / 2;
         const int leftOffset = leftTile % MinimapBlock::Side;
-        const int firstScreenX = screenRect.left() -
-                                 int((screenRect.left() + int(cols * scale) - screenRect.right() - 1) * 0.5) -
-                                 int(leftOffset * scale);
+        const double firstScreenX =
+            screenRect.left() - std::trunc((screenRect.left() + std::trunc(cols * s) - screenRect.right() - 1) * 0.5) -
+            std::trunc(leftOffset * s);
+        // A block whose rectangle has no int coordinates is not drawn (a zoom of 25 steps or more).
+        const auto fits = [f](double at) {
+            return at >= std::numeric_limits<int>::min() && at + f <= std::numeric_limits<int>::max();
+        };
 
         for(int y = topTile - topOffset; screenY < screenRect.bottom();
-            y += MinimapBlock::Side, screenY = int(screenY + blockSize)) {
-            int screenX = firstScreenX;
+            y += MinimapBlock::Side, screenY = std::trunc(screenY + f)) {
+            double screenX = firstScreenX;
             for(int x = leftTile - leftOffset; screenX < screenRect.right();
-                x += MinimapBlock::Side, screenX = int(screenX + blockSize)) {
-                if(x < 0 || y < 0 || x > 65535 || y > 65535)
+                x += MinimapBlock::Side, screenX = std::trunc(screenX + f)) {
+                if(x < 0 || y < 0 || x > 65535 || y > 65535 || !fits(screenX) || !fits(screenY))
                     continue;
                 const Position blockPos(uint16_t(x), uint16_t(y), mapCenter.z);
                 if(!hasBlock(blockPos))
@@ -181,7 +190,7 @@ void Minimap::draw(const Rect& screenRect, const Position& mapCenter, float scal
                 if(block.mustUpdate())
                     block.updatePicture();
                 if(block.getTexture())
-                    g_drawPool.addTexturedRect(Rect(screenX, screenY, int(blockSize), int(blockSize)), block.getTexture(),
+                    g_drawPool.addTexturedRect(Rect(int(screenX), int(screenY), int(f), int(f)), block.getTexture(),
                                                Rect(0, 0, MinimapBlock::Side, MinimapBlock::Side));
             }
         }

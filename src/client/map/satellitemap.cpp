@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 #include "client/game/gameconfig.h"
 #include "client/map/satellitechunk.h"
@@ -155,11 +156,18 @@ void SatelliteMap::drawFloor(ChunkMap& chunks, const ChunkIndex& index, int z, i
     if(keys == index.end())
         return;
     const int cx = (rect.left() + rect.right()) / 2, cy = (rect.top() + rect.bottom()) / 2;
-    const int size = int(std::ceil(float(lod * 16) * scale));
+    const float size = std::ceil(float(lod * 16) * scale);
+    // Chunk origins come from file names and the scale from the widget's zoom: either can put a
+    // chunk where no int reaches, and such a chunk is not drawn.
+    const auto fits = [size](float at) {
+        return at >= float(std::numeric_limits<int>::min()) && at + size < float(std::numeric_limits<int>::max());
+    };
     for(const ChunkKey& key : keys->second) {
-        const int left = int(std::floor(float(key.x * TilesPerUnit - centre.x) * scale + float(cx)));
-        const int top = int(std::floor(float(key.y * TilesPerUnit - centre.y) * scale + float(cy)));
-        const Rect dest(left, top, size, size);
+        const float left = std::floor(float(int64_t(key.x) * TilesPerUnit - centre.x) * scale + float(cx));
+        const float top = std::floor(float(int64_t(key.y) * TilesPerUnit - centre.y) * scale + float(cy));
+        if(!fits(left) || !fits(top))
+            continue;
+        const Rect dest{int(left), int(top), int(size), int(size)};
         if(!dest.intersects(rect))
             continue;
         ChunkEntry& entry = chunks[key];

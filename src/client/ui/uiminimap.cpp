@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "client/game/gameconfig.h"
 #include "client/map/minimap.h"
@@ -55,17 +56,44 @@ bool UIMinimap::floorDown()
     return true;
 }
 
+namespace {
+
+// Truncated toward zero, as the int arithmetic of the tile geometry has it.
+double whole(double v) { return std::trunc(v); }
+
+// A coordinate within what an int holds (passed only at the outermost zooms).
+int bounded(double v)
+{
+    if(std::isnan(v))
+        return 0;
+    return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+// Pixels from the grid's first column (or row) to the tile p, of count columns around camera.
+double tileOffset(int p, double count, int camera, double scale)
+{
+    return whole((p + whole((count - 1) / 2) - camera) * scale);
+}
+
+// The tile of the column (or row) at pixel p, from the grid's offset and its first pixel.
+double tileAt(int p, double offset, int first, double count, int camera, double scale)
+{
+    return camera + whole((p + offset - first) / scale) - whole((count - 1) / 2);
+}
+
+} // namespace
+
 UIMinimap::Grid UIMinimap::grid() const
 {
     Grid g;
     g.area = getPaddingRect();
     const Rect& r = g.area;
-    const float s = m_scale;
-    g.rows = int(std::ceil(float(r.height()) / s));
-    g.cols = int(float(r.width()) / s);
-    g.ox = int(float(int(float(g.cols) * s) + r.left() - r.right() - 1) * 0.5f);
-    g.oy = int(float(int(float(g.rows) * s) + r.top() - r.bottom() - 1) * 0.5f);
-    g.half = int(float(int(s)) * 0.5f);
+    const double s = m_scale;
+    g.rows = std::ceil(r.height() / s);
+    g.cols = whole(r.width() / s);
+    g.ox = whole((whole(g.cols * s) + r.left() - r.right() - 1) * 0.5);
+    g.oy = whole((whole(g.rows * s) + r.top() - r.bottom() - 1) * 0.5);
+    g.half = whole(whole(s) * 0.5);
     return g;
 }
 
@@ -74,8 +102,9 @@ Point UIMinimap::getTilePoint(const Position& position) const
     const Grid g = grid();
     if(!g.area.isValid() || position.z != m_cameraPosition.z)
         return {-1, -1};
-    return {g.area.left() + g.half + int(float(position.x + (g.cols - 1) / 2 - m_cameraPosition.x) * m_scale) - g.ox,
-            g.area.top() + g.half + int(float(position.y + (g.rows - 1) / 2 - m_cameraPosition.y) * m_scale) - g.oy};
+    const double s = m_scale;
+    return {bounded(g.area.left() + g.half + tileOffset(position.x, g.cols, m_cameraPosition.x, s) - g.ox),
+            bounded(g.area.top() + g.half + tileOffset(position.y, g.rows, m_cameraPosition.y, s) - g.oy)};
 }
 
 Position UIMinimap::getTilePosition(const Point& point) const
@@ -83,9 +112,10 @@ Position UIMinimap::getTilePosition(const Point& point) const
     const Grid g = grid();
     if(!g.area.isValid())
         return {};
-    return {uint16_t(m_cameraPosition.x + int(float(point.x + g.ox - g.area.left()) / m_scale) - (g.cols - 1) / 2),
-            uint16_t(m_cameraPosition.y + int(float(point.y + g.oy - g.area.top()) / m_scale) - (g.rows - 1) / 2),
-            m_cameraPosition.z};
+    const double s = m_scale;
+    // as the int sums would give them: bounded, then wrapped into the map's coordinates
+    return {uint16_t(bounded(tileAt(point.x, g.ox, g.area.left(), g.cols, m_cameraPosition.x, s))),
+            uint16_t(bounded(tileAt(point.y, g.oy, g.area.top(), g.rows, m_cameraPosition.y, s))), m_cameraPosition.z};
 }
 
 Rect UIMinimap::getTileRect(const Position& position) const
@@ -93,11 +123,12 @@ Rect UIMinimap::getTileRect(const Position& position) const
     const Grid g = grid();
     if(!g.area.isValid() || position.z != m_cameraPosition.z)
         return Rect(Point(0, 0), Point(-1, -1));
-    const int side = int(float(g_gameConfig.getSpriteSize()) * m_scale) - 1;
-    const int m = g.half - side / 2;
-    const int left = g.area.left() + m + int(float(position.x + (g.cols - 1) / 2 - m_cameraPosition.x) * m_scale) - g.ox;
-    const int top = g.area.top() + m + int(float(position.y + (g.rows - 1) / 2 - m_cameraPosition.y) * m_scale) - g.oy;
-    return Rect(Point(left, top), Point(left + side, top + side));
+    const double s = m_scale;
+    const double side = whole(g_gameConfig.getSpriteSize() * s) - 1;
+    const double m = g.half - whole(side / 2);
+    const double left = g.area.left() + m + tileOffset(position.x, g.cols, m_cameraPosition.x, s) - g.ox;
+    const double top = g.area.top() + m + tileOffset(position.y, g.rows, m_cameraPosition.y, s) - g.oy;
+    return Rect(Point(bounded(left), bounded(top)), Point(bounded(left + side), bounded(top + side)));
 }
 
 void UIMinimap::anchorPosition(const UIWidgetPtr& widget, Fw::AnchorEdge anchoredEdge, const Position& position,

@@ -55,11 +55,12 @@ public:
     void parseCustomStyle(const ZRMLNodePtr& styleNode) override;
 
 private:
-    // The fitting of whole tiles into the padding rectangle.
+    // The fitting of whole tiles into the padding rectangle, in double: at the outermost zooms
+    // the counts and offsets pass what an int holds.
     struct Grid
     {
         Rect area;
-        int rows, cols, ox, oy, half;
+        double rows, cols, ox, oy, half;
     };
     Grid grid() const;
 

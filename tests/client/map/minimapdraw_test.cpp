@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/drawpool/drawpoolmanager.h"
 #include "graphics/support/recordingpool.h"
@@ -54,6 +55,11 @@ TEST_F(MinimapDrawTest, BlocksAroundTheCentre)
         {"scale 1", {64, 64, 7}, 1.0f, {Rect(-1, -1, 64, 64)}},
         {"one block to the left, rows above the map", {96, 32, 7}, 1.0f, {Rect(-33, 31, 64, 64)}},
         {"a block smaller than a pixel", {32, 32, 7}, 1.0f / 64, {}},
+        // 128 rows over one tile: y = -(2^20 - 128) / 2; no whole column: x = 128 / 2
+        {"20 zoom steps", {0, 0, 7}, 1048576.0f, {Rect(64, -524224, 67108864, 67108864)}},
+        // a block of 2^31 pixels: no int reaches its right edge
+        {"25 zoom steps", {0, 0, 7}, 33554432.0f, {}},
+        {"the largest zoom", {0, 0, 7}, std::ldexp(1.0f, 127), {}},
         {"centre off the map", {65535, 32, 7}, 2.0f, {}},
         {"floor without blocks", {32, 32, 6}, 2.0f, {}},
     };

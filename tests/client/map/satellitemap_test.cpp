@@ -128,3 +128,20 @@ TEST_F(SatelliteMapTest, AChunkOfAnotherSizeIsLoggedOnceAndNeverDrawn)
     EXPECT_EQ(log.count("has unexpected size 256x256 (expected 512x512), skipping"), 1);
     EXPECT_EQ(log.count("SatelliteMap: failed to load chunk '/chunks/satellite-16-0-0-7-small.bmp.lzma'"), 1);
 }
+
+TEST_F(SatelliteMapTest, AChunkNamedWhereNoScreenPointReachesIsNeitherLoadedNorDrawn)
+{
+    // 2147483647 * 32 tiles is nowhere on the screen; in 32 bits it would wrap to -32, beside the
+    // centre.
+    dir.write("chunks/satellite-16-2147483647-0-7-far.bmp.lzma", "x");
+    dir.write("chunks/satellite-16-0--2147483648-7-far.bmp.lzma", "x");
+    dir.write("chunks/satellite-16-8-0-7-good.bmp.lzma", chunkFile(bmp(512, 512, 24)));
+    ASSERT_EQ(g_satelliteMap.loadDirectory("/chunks"), 3);
+    drawtest::RecordingPools pools;
+    drawtest::RecordingPools::frame(DrawPoolType::FOREGROUND, [] {
+        g_satelliteMap.draw(Rect(0, 0, 1024, 512), Position(256, 128, 7), 2.0f, Color::white, 1.0f);
+    });
+    EXPECT_EQ(drawtest::RecordingPools::objects(DrawPoolType::FOREGROUND).size(), 2u)
+        << "the background and the good chunk";
+    EXPECT_EQ(log.count("SatelliteMap: failed to load chunk"), 0);
+}

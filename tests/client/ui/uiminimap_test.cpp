@@ -83,6 +83,24 @@ TEST_F(UIMinimapTest, TilePointsAndPositionsAreInverse)
     EXPECT_FALSE(minimap->getTileRect(Position(1000, 1000, 8)).isValid());
 }
 
+TEST_F(UIMinimapTest, AtTheOutermostZoomsTheCameraTileStillCoversTheWidget)
+{
+    const auto minimap = make<UIMinimap>(Rect(0, 0, 100, 100));
+    const Position camera(1024, 1024, 7);
+    minimap->setCameraPosition(camera);
+    minimap->setMaxZoom(127);
+    for(const int zoom : {26, 40, 127}) {
+        SCOPED_TRACE(zoom);
+        ASSERT_TRUE(minimap->setZoom(zoom));
+        // one tile is wider than the widget many times over: every point shows the camera's tile
+        for(const Point& point : {Point(0, 0), Point(50, 50), Point(99, 99)})
+            EXPECT_EQ(minimap->getTilePosition(point), camera);
+        const Rect tile = minimap->getTileRect(camera);
+        EXPECT_TRUE(tile.isValid());
+        EXPECT_TRUE(tile.contains(Point(0, 0)) && tile.contains(Point(99, 99))) << tile.left() << ", " << tile.right();
+    }
+}
+
 TEST_F(UIMinimapTest, ChildrenAnchoredToPositionsFollowTheirTiles)
 {
     const auto minimap = make<UIMinimap>(Rect(0, 0, 200, 200));
