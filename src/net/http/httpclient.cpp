@@ -24,6 +24,7 @@
 #include <boost/beast/ssl.hpp>
 
 #include "net/http/hostlookup.h"
+#include "net/http/interimanswers.h"
 #include "net/http/tlstrust.h"
 #include "net/http/urlparts.h"
 
@@ -41,6 +42,10 @@ struct TransferFailed
 };
 
 auto await(boost::system::error_code& error) { return asio::redirect_error(asio::use_awaitable, error); }
+
+// Beast's own bound of a status line and headers, kept for what interim answers and the final
+// one send together.
+constexpr std::size_t MaxHeaderSize = 8192;
 
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
@@ -253,11 +258,25 @@ asio::awaitable<void> HttpClient::Worker::talk(Stream& stream, const UrlParts& u
     // Reads are as large as the buffer's free room: a small one would take a system call per 512 bytes.
     beast::flat_buffer buffer;
     buffer.reserve(64 * 1024);
-    http::response_parser<http::string_body> parser;
-    parser.body_limit(request.maxBodySize);
-    lowest.expires_at(deadline);
-    co_await http::async_read_header(stream, buffer, parser, await(error));
-    check(error, HttpErrorCode::Receive, request);
+    // Interim answers are dropped; a parser reads one message only, so each answer has its own.
+    std::optional<http::response_parser<http::string_body>> reading;
+    std::size_t interimBytes = 0;
+    for(int interims = 0;; ++interims) {
+        reading.emplace();
+        reading->header_limit(static_cast<std::uint32_t>(MaxHeaderSize - interimBytes));
+        reading->body_limit(request.maxBodySize);
+        lowest.expires_at(deadline);
+        const std::size_t headerBytes = co_await http::async_read_header(stream, buffer, *reading, await(error));
+        check(error, HttpErrorCode::Receive, request);
+        if(!InterimAnswers::isInterim(reading->get().result_int()))
+            break;
+        if(interims == InterimAnswers::Max)
+            throw TransferFailed{HttpErrorCode::Receive, "more than " + std::to_string(InterimAnswers::Max) + " interim answers"};
+        interimBytes += headerBytes;
+        if(interimBytes >= MaxHeaderSize)
+            check(http::error::header_limit, HttpErrorCode::Receive, request);
+    }
+    http::response_parser<http::string_body>& parser = *reading;
     response.statusCode = static_cast<int>(parser.get().result_int());
     response.errorMessage = std::string(parser.get().reason());
     location = std::string(parser.get()[http::field::location]);

@@ -32,6 +32,7 @@
 #include "lua/luainterface.h"
 #include "net/http/hostlookup.h"
 #include "net/http/http.h"
+#include "net/http/interimanswers.h"
 #include "net/http/loginhttplog.h"
 #include "net/http/loginrunner.h"
 #include "net/http/tlstrust.h"
@@ -182,7 +183,7 @@ std::string_view reasonOf(Step step, const beast::error_code& error)
 // How an exchange ended without an answer.
 struct NoAnswer
 {
-    enum class Kind { Failed, HeaderLimit, TooLarge, FramingTooLarge, Deadline };
+    enum class Kind { Failed, HeaderLimit, TooLarge, FramingTooLarge, TooManyInterim, Deadline };
     Kind kind{Kind::Failed};
     Step step{Step::Connect};
     beast::error_code error{};
@@ -216,6 +217,9 @@ std::string noAnswerText(const char* scheme, const std::string& asked, const NoA
             g_logger.warningFormatted("{} error: answer too large from {} (more than {} bytes)", scheme, asked,
                                       failure.kind == NoAnswer::Kind::TooLarge ? LoginHttp::MaxAnswerSize : MaxRead);
             return "Invalid response received from server (answer too large).";
+        case NoAnswer::Kind::TooManyInterim:
+            g_logger.warningFormatted("{} error: more than {} interim answers from {}", scheme, InterimAnswers::Max, asked);
+            return "Invalid response received from server (too many interim answers).";
         case NoAnswer::Kind::Deadline:
             g_logger.warningFormatted("{} error: no whole answer from {} within {} seconds", scheme, asked, seconds);
             return fmt::format("The login server did not answer within {} seconds.", seconds);
@@ -282,41 +286,73 @@ bool mendStatusLine(beast::flat_buffer& buffer, bool& emptyReason)
 // Reads the answer on the stream: each read within the read timeout, all of it before the
 // deadline. What the parser has not taken yet waits in a buffer of the framing bound, so that no
 // chunk-size line, extension or trailer may be longer (Beast takes each whole); what the framing
-// adds up to over the whole body is counted beside it.
+// adds up to over the whole body is counted beside it. Interim answers before the final one are
+// dropped, a bounded number of them, their headers counted with the final one's.
 template<class Stream>
 asio::awaitable<Reading> readAnswer(Stream& stream, Clock::time_point deadline, int readSeconds)
 {
     Reading reading;
-    http::response_parser<LoginBody> parser;
-    parser.header_limit(static_cast<std::uint32_t>(LoginHttp::MaxHeaderSize));
-    // No limit of the parser's own (the body type keeps the bound); Beast compares a length with
-    // an empty limit as past it, so the widest one stands for none.
-    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+    std::optional<http::response_parser<LoginBody>> parser;
+    int interims = 0;
+    std::size_t interimBytes = 0;
+    const auto freshParser = [&] {
+        parser.emplace();
+        parser->header_limit(static_cast<std::uint32_t>(LoginHttp::MaxHeaderSize - interimBytes));
+        // No limit of the parser's own (the body type keeps the bound); Beast compares a length
+        // with an empty limit as past it, so the widest one stands for none.
+        parser->body_limit(std::numeric_limits<std::uint64_t>::max());
+    };
+    freshParser();
     beast::flat_buffer buffer(LoginHttp::MaxFramingSize);
     std::size_t taken = 0;
     std::optional<std::size_t> headerBytes;
     bool statusLineSeen = false;
+    // The peer's close ends a body that runs to it; anything else it cuts short.
+    bool peerClosed = false;
     auto& lowest = beast::get_lowest_layer(stream);
     const auto failed = [&](NoAnswer failure) {
         reading.failure = std::move(failure);
         return std::move(reading);
     };
     for(;;) {
-        if(buffer.size() > 0 && (statusLineSeen || (statusLineSeen = mendStatusLine(buffer, reading.emptyReason)))) {
+        if(buffer.size() > 0 && !statusLineSeen)
+            statusLineSeen = mendStatusLine(buffer, reading.emptyReason);
+        if(buffer.size() > 0 && (statusLineSeen || peerClosed)) {
             beast::error_code error;
-            const std::size_t used = parser.put(buffer.data(), error);
+            const std::size_t used = parser->put(buffer.data(), error);
             buffer.consume(used);
             taken += used;
             if(error && error != http::error::need_more)
                 co_return failed(noAnswerOf(Step::Read, error, false));
-            if(!headerBytes && parser.is_header_done())
-                headerBytes = taken - parser.get().body().size();
-            if(headerBytes && taken - *headerBytes - parser.get().body().size() > LoginHttp::MaxFramingSize)
+            if(!headerBytes && parser->is_header_done())
+                headerBytes = taken - parser->get().body().size();
+            if(headerBytes && taken - *headerBytes - parser->get().body().size() > LoginHttp::MaxFramingSize)
                 co_return failed(NoAnswer{NoAnswer::Kind::FramingTooLarge, Step::Read});
-            if(parser.is_done())
+            if(parser->is_done() && InterimAnswers::isInterim(parser->get().result_int())) {
+                if(++interims > InterimAnswers::Max)
+                    co_return failed(NoAnswer{NoAnswer::Kind::TooManyInterim, Step::Read});
+                interimBytes += taken;
+                if(interimBytes >= LoginHttp::MaxHeaderSize)
+                    co_return failed(noAnswerOf(Step::Read, http::error::header_limit, false));
+                freshParser();
+                taken = 0;
+                headerBytes.reset();
+                statusLineSeen = false;
+                reading.emptyReason = false;
+                continue;
+            }
+            if(parser->is_done())
                 break;
             if(!error && used > 0)
                 continue;
+        }
+        if(peerClosed) {
+            beast::error_code error = http::error::partial_message;
+            if(parser->got_some())
+                parser->put_eof(error);
+            if(error)
+                co_return failed(noAnswerOf(Step::Read, error, false));
+            break;
         }
         if(buffer.size() >= buffer.max_size())
             co_return failed(NoAnswer{NoAnswer::Kind::FramingTooLarge, Step::Read});
@@ -326,25 +362,12 @@ asio::awaitable<Reading> readAnswer(Stream& stream, Clock::time_point deadline, 
         const std::size_t room = std::min<std::size_t>(64 * 1024, buffer.max_size() - buffer.size());
         const std::size_t got = co_await stream.async_read_some(buffer.prepare(room), asio::redirect_error(asio::use_awaitable, error));
         buffer.commit(got);
-        if(error == asio::error::eof || error == asio::ssl::error::stream_truncated) {
-            // The peer's close ends a body that runs to it; anything else it cuts short.
-            if(buffer.size() > 0 && !statusLineSeen)
-                mendStatusLine(buffer, reading.emptyReason);
-            if(buffer.size() > 0) {
-                const std::size_t used = parser.put(buffer.data(), error);
-                buffer.consume(used);
-                if(error && error != http::error::need_more)
-                    co_return failed(noAnswerOf(Step::Read, error, false));
-            }
-            parser.put_eof(error);
-            if(error)
-                co_return failed(noAnswerOf(Step::Read, error, false));
-            break;
-        }
-        if(error)
+        if(error == asio::error::eof || error == asio::ssl::error::stream_truncated)
+            peerClosed = true;
+        else if(error)
             co_return failed(noAnswerOf(Step::Read, error, deadline <= stepEnd));
     }
-    reading.answer = parser.release();
+    reading.answer = parser->release();
     co_return reading;
 }
 

@@ -10,11 +10,13 @@
 #include "foundation/resources/resourcemanager.h"
 #include "net/http/hostlookup.h"
 #include "net/http/http.h"
+#include "net/http/support/hostilepeer.h"
 #include "net/http/support/httpscripttest.h"
 #include "net/http/support/silentnameserver.h"
 #include "net/http/support/testservers.h"
 #include "net/http/urlparts.h"
 #include "support/luaeval.h"
+#include "support/residentmemory.h"
 
 namespace {
 
@@ -285,6 +287,86 @@ TEST_F(HttpClientTest, AHangingHostNameLookupHoldsNeitherTheQueueNorTheExit)
         pollOnce();
     EXPECT_LE(count("onDownload", held), 1);
     EXPECT_FALSE(g_resources.fileExists("/downloads/held.bin"));
+}
+
+// Interim answers before the final one are dropped for every kind of operation: the script gets
+// the answer after them. Their number and their headers together are bounded, so that a peer
+// sending them without end ends the operation at once with bounded memory. 101 is a final answer.
+TEST_F(HttpClientTest, InterimAnswersAreDroppedWithinTheirBounds)
+{
+    constexpr std::size_t Flood = 64u * 1024 * 1024;
+    const std::string hello = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+    const std::string proceed = "HTTP/1.1 100 Continue\r\n\r\n";
+    const std::string hints = "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload; as=style\r\n\r\n";
+    // Each below the header bound, three of them past it.
+    const std::string largeHints = "HTTP/1.1 103 Early Hints\r\nLink: <" + std::string(3000, 'a') + ">\r\n\r\n";
+    const auto repeated = [](const std::string& text, int times) {
+        std::string all;
+        for(int i = 0; i < times; ++i)
+            all += text;
+        return all;
+    };
+    struct Case
+    {
+        std::string name;
+        std::string kind; // "get", "post" or "download"
+        PeerAnswer answer;
+        bool secure;
+        std::string error;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"100 then the answer", "get", {proceed + hello}, false, "", "hello"},
+        {"100 then the answer, TLS", "get", {proceed + hello}, true, "", "hello"},
+        {"100 then the answer, post", "post", {proceed + hello}, false, "", "hello"},
+        {"100 then the answer, download", "download", {proceed + hello}, false, "", "hello"},
+        {"103 with headers then the answer", "get", {hints + hello}, false, "", "hello"},
+        {"eight interim answers then the answer", "get", {repeated(proceed, 7) + hints + hello}, false, "", "hello"},
+        {"two large interim answers then the answer", "get", {repeated(largeHints, 2) + hello}, false, "", "hello"},
+        {"nine interim answers then the answer", "get", {repeated(proceed, 9) + hello}, false, "more than 8 interim answers", ""},
+        {"101 is final", "get", {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n\r\n" + hello}, false,
+         "http_status::101 Switching Protocols", ""},
+        {"interim answers without end", "get", {"", proceed, Flood}, false, "more than 8 interim answers", ""},
+        {"interim answers without end, TLS", "download", {"", proceed, Flood}, true, "more than 8 interim answers", ""},
+        {"large interim answers without end", "get", {"", largeHints, Flood}, false, "header limit exceeded", ""},
+        {"large interim answers without end, TLS", "post", {"", largeHints, Flood}, true, "header limit exceeded", ""},
+    };
+    int file = 0;
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto peer = c.secure ? std::make_unique<HostilePeer>(c.answer, trust.trusted) : std::make_unique<HostilePeer>(c.answer);
+        const std::string url = fmt::format("{}://127.0.0.1:{}/interim", c.secure ? "https" : "http", peer->port());
+        const std::string path = fmt::format("/interim{}.bin", ++file);
+        const std::size_t before = residentmemory::currentBytes();
+        residentmemory::resetPeak();
+        std::string event;
+        int id = 0;
+        if(c.kind == "get") {
+            event = "onGet";
+            id = get(url);
+        } else if(c.kind == "post") {
+            event = "onPost";
+            id = call(fmt::format("return g_http.post('{}', 'a=1', 5, false, false)", url));
+        } else {
+            event = "onDownload";
+            id = call(fmt::format("return g_http.download('{}', '{}', 5)", url, path));
+        }
+        ASSERT_TRUE(waitFor(event, id));
+        const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
+        EXPECT_EQ(argument(event, id, 3), c.error);
+        if(c.kind != "download") {
+            EXPECT_EQ(argument(event, id, 4), c.body);
+        } else if(c.error.empty()) {
+            EXPECT_EQ(g_resources.readFileContents("/downloads" + path), c.body);
+        } else {
+            EXPECT_FALSE(g_resources.fileExists("/downloads" + path));
+        }
+        // A flood is thousands of times the header bound.
+        if(residentmemory::ShowsHeldMemory) {
+            EXPECT_LT(grown, 32u * 1024 * 1024);
+        }
+        EXPECT_LT(peer->lastFloodSent(), Flood / 2);
+    }
 }
 
 TEST_F(HttpClientTest, PostsSendTheirBodyAndContentType)

@@ -460,6 +460,7 @@ TEST_F(LoginHttpTest, MalformedFramingEndsTheLoginCleanly)
         {"a zero byte in a header", "HTTP/1.1 200 OK\r\nX-A: a" + nul + "b\r\nContent-Length: 15\r\n\r\n" + refusal, noAnswer, -1},
         {"a zero byte in the status line", "HTTP/1.1 2" + nul + "0 OK\r\nContent-Length: 15\r\n\r\n" + refusal, noAnswer, -1},
         {"no status line at all", refusal, noAnswer, -1},
+        {"nothing at all", "", noAnswer, -1},
         {"a header without its end", "HTTP/1.1 200 OK\r\nContent-Length: 15\r\n", noAnswer, -1},
         // Read to the peer's close: the body is all there is.
         {"neither length nor chunks", "HTTP/1.1 200 OK\r\n\r\n" + refusal, refused, 3},
@@ -479,6 +480,82 @@ TEST_F(LoginHttpTest, MalformedFramingEndsTheLoginCleanly)
         EXPECT_EQ(argument("loginFailed", id, 3), std::to_string(c.code));
         // The answer ended the login, not a timeout.
         EXPECT_EQ(log.count("timeout"), 0);
+    }
+}
+
+// Interim answers before the final one, asked for or not, are read and dropped: the login takes the
+// answer after them. Their number and their headers together are bounded, so that a peer sending
+// them without end fails the login at once with bounded memory. 101 is a final answer.
+TEST_F(LoginHttpTest, InterimAnswersAreDroppedWithinTheirBounds)
+{
+    constexpr std::size_t Flood = 64u * 1024 * 1024;
+    const std::string accepted = answerOf("HTTP/1.1 200 OK", R"({"session":"s1","playdata":{"characters":[],"worlds":[]}})");
+    const std::string proceed = "HTTP/1.1 100 Continue\r\n\r\n";
+    const std::string hints = "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload; as=style\r\nLink: </app.js>; rel=preload\r\n\r\n";
+    // Each below the header bound, three of them past it.
+    const std::string largeHints = "HTTP/1.1 103 Early Hints\r\nLink: <" + std::string(30 * 1024, 'a') + ">\r\n\r\n";
+    const auto repeated = [](const std::string& text, int times) {
+        std::string all;
+        for(int i = 0; i < times; ++i)
+            all += text;
+        return all;
+    };
+    const std::string tooMany = "Invalid response received from server (too many interim answers).";
+    const std::string headerLimit = "Invalid response received from server (header limit exceeded).";
+    struct Case
+    {
+        std::string name;
+        PeerAnswer answer;
+        bool secure;
+        std::string outcome;
+        std::string message; // of a refusal
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"100 then the login", {proceed + accepted}, false, "loginSuccess", "", 0},
+        {"100 then the login, TLS", {proceed + accepted}, true, "loginSuccess", "", 0},
+        {"103 with headers then the login", {hints + accepted}, false, "loginSuccess", "", 0},
+        {"eight interim answers then the login", {repeated(proceed, 7) + hints + accepted}, false, "loginSuccess", "", 0},
+        {"two large interim answers then the login", {repeated(largeHints, 2) + accepted}, false, "loginSuccess", "", 0},
+        {"nine interim answers then the login", {repeated(proceed, 9) + accepted}, false, "loginFailed", tooMany, -1},
+        {"an interim answer without a reason, then a refusal", {"HTTP/1.1 100\r\n\r\n" + answerOf("HTTP/1.1 401 Unauthorized", "")},
+         false, "loginFailed", "HTTP 401 - Unauthorized", 401},
+        {"an interim answer, then a refusal without a reason", {proceed + answerOf("HTTP/1.1 503", "")}, false, "loginFailed",
+         "HTTP 503 - Unknown status", 503},
+        {"101 is final", {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n\r\n" + accepted}, false, "loginFailed",
+         "HTTP 101 - Switching Protocols", 101},
+        {"an interim answer, then the close", {proceed}, false, "loginFailed",
+         "Failed to connect to server (HTTP). Check the address and port.", -1},
+        {"interim answers without end", {"", proceed, Flood}, false, "loginFailed", tooMany, -1},
+        {"interim answers without end, TLS", {"", proceed, Flood}, true, "loginFailed", tooMany, -1},
+        {"large interim answers without end", {"", largeHints, Flood}, false, "loginFailed", headerLimit, -1},
+        {"large interim answers without end, TLS", {"", largeHints, Flood}, true, "loginFailed", headerLimit, -1},
+    };
+    int id = 900;
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        auto peer = c.secure ? std::make_unique<HostilePeer>(c.answer, trust.trusted) : std::make_unique<HostilePeer>(c.answer);
+        log.mark();
+        const std::size_t before = residentmemory::currentBytes();
+        residentmemory::resetPeak();
+        ASSERT_EQ(login(peer->port(), "/login", id, !c.secure), c.outcome);
+        const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
+        if(c.outcome == "loginSuccess") {
+            EXPECT_EQ(argument("loginSuccess", id, 2), R"("s1")");
+        } else {
+            EXPECT_EQ(argument("loginFailed", id, 2), c.message);
+            EXPECT_EQ(argument("loginFailed", id, 3), std::to_string(c.code));
+        }
+        if(c.message == tooMany) {
+            EXPECT_EQ(log.count(fmt::format("{} error: more than 8 interim answers from", c.secure ? "HTTPS" : "HTTP")), 1);
+        }
+        // The answer ended the login, not a timeout; a flood is a thousand times the header bound.
+        EXPECT_EQ(log.count("timeout"), 0);
+        if(residentmemory::ShowsHeldMemory) {
+            EXPECT_LT(grown, 32u * 1024 * 1024);
+        }
+        EXPECT_LT(peer->lastFloodSent(), Flood / 2);
     }
 }
 
