@@ -272,19 +272,28 @@ private:
         append(node);
     }
 
-    // Nested script and style elements lead the root's children, in document order.
+    // Nested script and style elements lead the root's children, in document order. The list is
+    // built once: inserting each at the front costs quadratic time for a document full of them.
     void hoistDeferred()
     {
-        for(auto it = m_deferred.rbegin(); it != m_deferred.rend(); ++it) {
-            const HtmlNodePtr& element = *it;
-            if(!m_root->children.empty()) {
-                element->nextSibling = m_root->children.front();
-                m_root->children.front()->previousSibling = element;
-            }
+        if(m_deferred.empty())
+            return;
+        std::vector<HtmlNodePtr> children;
+        children.reserve(m_deferred.size() + m_root->children.size());
+        children.insert(children.end(), m_deferred.begin(), m_deferred.end());
+        children.insert(children.end(), m_root->children.begin(), m_root->children.end());
+        for(size_t i = 0; i < m_deferred.size(); ++i) {
+            const HtmlNodePtr& element = children[i];
             element->parent = m_root;
-            m_root->children.insert(m_root->children.begin(), element);
-            m_root->registerInDocument(element);
+            element->previousSibling = i > 0 ? HtmlNodeWeakPtr(children[i - 1]) : HtmlNodeWeakPtr();
+            element->nextSibling = i + 1 < children.size() ? HtmlNodeWeakPtr(children[i + 1]) : HtmlNodeWeakPtr();
         }
+        if(children.size() > m_deferred.size())
+            children[m_deferred.size()]->previousSibling = children[m_deferred.size() - 1];
+        m_root->children = std::move(children);
+        // Registered last to first, as when each was put in front in turn.
+        for(auto it = m_deferred.rbegin(); it != m_deferred.rend(); ++it)
+            m_root->registerInDocument(*it);
     }
 
     std::string_view m_in;
