@@ -243,6 +243,7 @@ std::optional<size_t> HtmlNode::unlinkChild(const HtmlNodePtr& child)
 
 void HtmlNode::resetChildPositions(size_t from)
 {
+    childCounts.reset();
     // The siblings before the change count the same elements as before.
     for(size_t i = from; i < children.size(); ++i) {
         children[i]->elementPosition = -1;

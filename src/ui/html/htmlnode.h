@@ -94,6 +94,14 @@ public:
     // computed by selector matching, -1 until then.
     int32_t elementPosition{-1};
     int32_t typePosition{-1};
+    // On a parent: its element children, in all and of each tag, counted by selector matching
+    // together with their positions; dropped whenever its children change.
+    struct ChildCounts
+    {
+        int32_t elements{0};
+        std::unordered_map<std::string, int32_t> byTag;
+    };
+    std::unique_ptr<ChildCounts> childCounts;
     // Set by a selector query on the nodes it matched, to its own number: read by that query only.
     uint64_t queryMark{0};
     // Set by a query gathering all matches on the nodes it has put in its result, to its own
