@@ -60,15 +60,17 @@ public:
     HtmlNodePtr findById(const std::string& id);
     std::vector<HtmlNodePtr> getElementsByClass(const std::string& className);
     std::vector<HtmlNodePtr> getElementsByTag(std::string_view tag);
-    // An index entry: the node, for reading without taking a reference while `weak` lives.
+    // An index entry: the node, for reading without taking a reference while `weak` lives. An
+    // entry made before the node's last removal from the document no longer counts.
     struct IndexEntry
     {
         HtmlNode* node;
         HtmlNodeWeakPtr weak;
-        HtmlNode* live() const { return weak.expired() ? nullptr : node; }
+        uint64_t registration;
+        HtmlNode* live() const { return weak.expired() || node->m_registration != registration ? nullptr : node; }
     };
-    // The document root's index list for a class or a tag, in registration order, nodes gone
-    // since included; null when it has none.
+    // The document root's index list for a class or a tag, in registration order, nodes gone or
+    // removed since included; null when it has none.
     const std::vector<IndexEntry>* classIndex(const std::string& className);
     const std::vector<IndexEntry>* tagIndex(std::string_view tag);
 
@@ -128,12 +130,21 @@ public:
     std::shared_ptr<UIWidget> widget;
 
 private:
+    // Removing a node leaves its entries in place, no longer counting: taking them out one by one
+    // made clearing a long list quadratic. A list is compacted once most of it no longer counts.
+    struct IndexList
+    {
+        std::vector<IndexEntry> entries;
+        size_t removed{0};
+    };
     struct DocumentIndexes
     {
         std::unordered_map<std::string, HtmlNodeWeakPtr> byId;
-        std::unordered_map<std::string, std::vector<IndexEntry>> byClass;
-        std::unordered_map<std::string, std::vector<IndexEntry>> byTag;
+        std::unordered_map<std::string, IndexList> byClass;
+        std::unordered_map<std::string, IndexList> byTag;
     };
+    // Raised each time the node leaves a document's indexes, which invalidates its entries there.
+    uint64_t m_registration{0};
 
     // Takes the child out of this node's list and relinks its neighbours; gives the index it had,
     // nothing when it is not a child.

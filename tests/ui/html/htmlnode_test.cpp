@@ -109,6 +109,51 @@ TEST(HtmlNode, RemovingChildrenClearsTheirLinksAndIndexes)
     EXPECT_FALSE(former[1]->getParent());
 }
 
+// A long list cleared, partly put back, and an item moved to another document: the indexes
+// give what each tree holds, in the order it was registered (removing entries one by one made
+// clearing the list quadratic).
+TEST(HtmlNode, IndexesFollowALongListClearedAndRefilled)
+{
+    const int count = 50000;
+    std::string html = "<ul id=list>";
+    for(int i = 0; i < count; ++i)
+        html += "<li class=row id=r" + std::to_string(i) + "><b class=mark>" + std::to_string(i) + "</b></li>";
+    const HtmlNodePtr root = parseHtml(html + "</ul><ol id=other></ol>");
+    const HtmlNodePtr list = root->findById("list");
+    std::vector<HtmlNodePtr> rows(list->children.begin(), list->children.end());
+
+    list->removeChildren();
+    EXPECT_TRUE(root->getElementsByClass("row").empty());
+    EXPECT_TRUE(root->getElementsByClass("mark").empty());
+    EXPECT_TRUE(root->getElementsByTag("li").empty());
+    EXPECT_FALSE(root->findById("r7"));
+
+    // Every third row back, last first.
+    const HtmlNodePtr other = root->findById("other");
+    for(int i = count - 1; i >= 0; i -= 3)
+        other->appendChild(rows[i]);
+    const std::vector<HtmlNodePtr> found = root->getElementsByClass("row");
+    ASSERT_EQ(found.size(), size_t((count + 2) / 3));
+    for(size_t k = 0; k < found.size(); ++k)
+        ASSERT_EQ(found[k], rows[count - 1 - 3 * k]);
+    EXPECT_EQ(root->getElementsByTag("b").size(), found.size());
+    EXPECT_EQ(root->findById("r" + std::to_string(count - 1)), rows[count - 1]);
+
+    // Out of this document and into another one.
+    const HtmlNodePtr elsewhere = parseHtml("<div></div>");
+    elsewhere->children[0]->appendChild(rows[count - 1]);
+    EXPECT_EQ(root->getElementsByClass("row").size(), found.size() - 1);
+    EXPECT_FALSE(root->findById("r" + std::to_string(count - 1)));
+    ASSERT_EQ(elsewhere->getElementsByClass("row").size(), 1u);
+    EXPECT_EQ(elsewhere->getElementsByClass("row")[0], rows[count - 1]);
+    EXPECT_EQ(elsewhere->getElementsByTag("b").size(), 1u);
+    // And back again: registered anew, after the rows already there.
+    other->appendChild(rows[count - 1]);
+    EXPECT_TRUE(elsewhere->getElementsByClass("row").empty());
+    EXPECT_EQ(root->getElementsByClass("row").back(), rows[count - 1]);
+    EXPECT_EQ(root->getElementsByClass("row").size(), found.size());
+}
+
 TEST(HtmlNode, TextAndMarkup)
 {
     const HtmlNodePtr root = parseHtml("<option>own<b>child</b></option>");
