@@ -256,8 +256,10 @@ void HtmlNode::resetChildPositions(size_t from)
     }
 }
 
-bool HtmlNode::insertChildAt(const HtmlNodePtr& node, size_t index)
+bool HtmlNode::insertChildAt(const HtmlNodePtr& given, size_t index)
 {
+    // Held here: the caller's reference may be a slot of the list it is taken out of.
+    const HtmlNodePtr node = given;
     if(!node || isInclusiveDescendantOf(node.get()))
         return false;
 
@@ -301,8 +303,10 @@ void HtmlNode::insertChild(const HtmlNodePtr& node, size_t index)
     insertChildAt(node, std::min(index, children.size()));
 }
 
-void HtmlNode::removeChild(const HtmlNodePtr& node)
+void HtmlNode::removeChild(const HtmlNodePtr& given)
 {
+    // Held here: the caller's reference may be the slot that is erased, holding the last reference.
+    const HtmlNodePtr node = given;
     if(!node || std::find(children.begin(), children.end(), node) == children.end())
         return;
     unregisterFromDocument(node);

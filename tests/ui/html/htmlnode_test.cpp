@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ui/html/htmlparser.h"
 #include "ui/html/support/htmldump.h"
 
@@ -152,6 +154,30 @@ TEST(HtmlNode, IndexesFollowALongListClearedAndRefilled)
     EXPECT_TRUE(elsewhere->getElementsByClass("row").empty());
     EXPECT_EQ(root->getElementsByClass("row").back(), rows[count - 1]);
     EXPECT_EQ(root->getElementsByClass("row").size(), found.size());
+}
+
+// The node may be given as a slot of the very list it leaves, and that slot may hold its last
+// reference.
+TEST(HtmlNode, ANodeGivenAsASlotOfItsOwnListMovesWhole)
+{
+    using Change = std::function<void(const HtmlNodePtr& list, const HtmlNodePtr& other)>;
+    const struct { const char* name; Change change; const char* tree; } cases[] = {
+        {"first removed", [](const HtmlNodePtr& l, const HtmlNodePtr&) { l->removeChild(l->children.front()); }, "root(ul(i[id=b],i[id=c]),ol)"},
+        {"last removed", [](const HtmlNodePtr& l, const HtmlNodePtr&) { l->removeChild(l->children.back()); }, "root(ul(i[id=a],i[id=b]),ol)"},
+        {"first moved away", [](const HtmlNodePtr& l, const HtmlNodePtr& o) { o->appendChild(l->children.front()); }, "root(ul(i[id=b],i[id=c]),ol(i[id=a]))"},
+        {"last put first", [](const HtmlNodePtr& l, const HtmlNodePtr&) { l->insertChildAt(l->children.back(), 0); }, "root(ul(i[id=c],i[id=a],i[id=b]),ol)"},
+        {"first put last", [](const HtmlNodePtr& l, const HtmlNodePtr&) { l->appendChild(l->children.front()); }, "root(ul(i[id=b],i[id=c],i[id=a]),ol)"},
+    };
+    for(const auto& c : cases) {
+        const HtmlNodePtr root = parseHtml("<ul><i id=a></i><i id=b></i><i id=c></i></ul><ol></ol>");
+        c.change(root->children[0], root->children[1]);
+        EXPECT_EQ(dumpHtml(*root), c.tree) << c.name;
+        const HtmlNodePtr& list = root->children[0];
+        for(size_t i = 0; i < list->children.size(); ++i) {
+            EXPECT_EQ(list->children[i]->previousSibling.lock(), i ? list->children[i - 1] : nullptr) << c.name;
+            EXPECT_EQ(list->children[i]->getParent(), list) << c.name;
+        }
+    }
 }
 
 TEST(HtmlNode, TextAndMarkup)
