@@ -48,6 +48,8 @@ public:
     bool removeAttr(std::string_view name);
     // Callers give the name in lower case; a later value replaces an earlier one.
     void setAttr(std::string_view name, std::string value);
+    // All of them at once; callers give each lower-case name once.
+    void setAttributes(Attributes attributes) { m_attributes = std::move(attributes); }
     const Attributes& getAttributes() const { return m_attributes; }
 
     HtmlNodePtr getParent() const { return parent.lock(); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <absl/container/flat_hash_map.h>
+
 #include "foundation/text/stringutils.h"
 #include "ui/html/htmlelements.h"
 #include "ui/html/htmlentities.h"
@@ -141,7 +143,41 @@ private:
         }
     }
 
+    // A later value of a name replaces the earlier one. Past a few names they are looked up in a
+    // table: a tag written with very many names would otherwise take quadratic time.
+    static void storeAttribute(HtmlNode::Attributes& attributes, absl::flat_hash_map<std::string, size_t>& positions,
+                               std::string name, std::string value)
+    {
+        constexpr size_t LinearSearchLimit = 16;
+        if(positions.empty() && attributes.size() < LinearSearchLimit) {
+            for(auto& [stored, storedValue] : attributes)
+                if(stored == name) {
+                    storedValue = std::move(value);
+                    return;
+                }
+            attributes.emplace_back(std::move(name), std::move(value));
+            return;
+        }
+        if(positions.empty())
+            for(size_t i = 0; i < attributes.size(); ++i)
+                positions.emplace(attributes[i].first, i);
+        const auto [it, added] = positions.try_emplace(name, attributes.size());
+        if(added)
+            attributes.emplace_back(std::move(name), std::move(value));
+        else
+            attributes[it->second].second = std::move(value);
+    }
+
     void readAttributes(HtmlNode& element)
+    {
+        HtmlNode::Attributes attributes;
+        absl::flat_hash_map<std::string, size_t> positions;
+        readAttributes(element, attributes, positions);
+        if(!attributes.empty())
+            element.setAttributes(std::move(attributes));
+    }
+
+    void readAttributes(HtmlNode& element, HtmlNode::Attributes& attributes, absl::flat_hash_map<std::string, size_t>& positions)
     {
         for(;;) {
             skipBlanks();
@@ -171,7 +207,7 @@ private:
             if(name == "class")
                 for(std::string& word : stdext::split(decoded, HtmlClassSeparators))
                     element.classes.push_back(std::move(word));
-            element.setAttr(name, std::move(decoded));
+            storeAttribute(attributes, positions, std::move(name), std::move(decoded));
         }
     }
 

@@ -125,6 +125,25 @@ TEST(HtmlParser, NestedRawElementsLeadTheRootLinkedInDocumentOrder)
     EXPECT_EQ(root->findById("s7"), root->children[7]);
 }
 
+TEST(HtmlParser, ManyAttributesKeepTheirFirstPlaceAndTheirLastValue)
+{
+    // Far more names than a tag usually has (a search per name took quadratic time), some of
+    // them written again with another value.
+    for(const int count : {20, 40000}) {
+        std::string html = "<a";
+        for(int i = 0; i < count; ++i)
+            html += " N" + std::to_string(i) + "=" + std::to_string(i);
+        const HtmlNodePtr root = parseHtml(html + " n3=again N" + std::to_string(count - 1) + "=last n3>");
+        const HtmlNode::Attributes& attributes = root->children.at(0)->getAttributes();
+        ASSERT_EQ(attributes.size(), size_t(count)) << count;
+        for(int i = 0; i < count; ++i)
+            ASSERT_EQ(attributes[i].first, "n" + std::to_string(i)) << count;
+        EXPECT_EQ(attributes[3].second, "") << count;
+        EXPECT_EQ(attributes[4].second, "4") << count;
+        EXPECT_EQ(attributes[count - 1].second, "last") << count;
+    }
+}
+
 TEST(HtmlParser, SerialisingAndParsingAgainGivesTheSameTree)
 {
     for(const char* html : {"<p title=\"a &quot;b&quot; &amp; c\">&lt;img&gt; &amp;amp;</p>",
