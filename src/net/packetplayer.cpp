@@ -3,6 +3,7 @@
 #include <asio/error.hpp>
 #include <fmt/format.h>
 #include <fstream>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -123,7 +124,10 @@ void PacketPlayer::process()
 {
     int64_t remaining = 1;
     while(!m_inputPackets.empty()) {
-        remaining = m_inputPackets.front().first + m_startTime - g_clock.millis();
+        // A recording may hold any 64-bit time: the difference saturates instead of wrapping.
+        const int64_t elapsed = g_clock.millis() - m_startTime;
+        if(__builtin_sub_overflow(m_inputPackets.front().first, elapsed, &remaining))
+            remaining = elapsed > 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
         if(remaining > 1)
             break;
         const PacketBytes packet = std::move(m_inputPackets.front().second);

@@ -144,6 +144,29 @@ TEST_F(PacketPlayerTest, DeliversEachPacketWhenDueAndEndsWithEndOfFile)
     EXPECT_EQ(player->pendingPackets(), 0u);
 }
 
+TEST_F(PacketPlayerTest, TimesAtTheEndsOfTheRangeNeitherWrapNorComeDueEarly)
+{
+    const struct { const char* recording; std::string delivered; size_t pending; } cases[] = {
+        // Due in some hundred million years: it waits, and so does what follows it.
+        {"< 100 01\n< 9223372036854775807 02\n< 200 03\n", "\x01", 2},
+        // Long overdue: delivered at the first tick, and playback ends.
+        {"< -9223372036854775808 01\n< 60 02\n", "\x01\x02", 0},
+    };
+    for(const auto& c : cases) {
+        const auto player = playerOf(c.recording);
+        std::string delivered;
+        int ends = 0;
+        g_clock.setCachedMicros(1000 * 1000);
+        player->start([&](const PacketBytes& packet) { delivered.append(packet->begin(), packet->end()); }, [&](const std::error_code&) { ++ends; });
+        for(int64_t now = 1000; now <= 1300; ++now)
+            pollAt(now);
+        EXPECT_EQ(delivered, c.delivered) << c.recording;
+        EXPECT_EQ(player->pendingPackets(), c.pending) << c.recording;
+        EXPECT_EQ(ends, c.pending ? 0 : 1) << c.recording;
+        player->stop();
+    }
+}
+
 TEST_F(PacketPlayerTest, AnEmptyOrMissingRecordingEndsAtTheFirstTick)
 {
     for(const auto& make : std::vector<std::function<std::shared_ptr<PacketPlayer>()>>{

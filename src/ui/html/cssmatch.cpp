@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
 namespace css {
@@ -134,54 +135,67 @@ bool anyElementDescendant(const HtmlNodePtr& node, Test&& test)
     return false;
 }
 
-std::vector<HtmlNodePtr> elementSiblings(const HtmlNode& node)
+// The counts of the parent's element children, with the positions of all of them, taken in one
+// walk: counting for each sibling on its own costs quadratic time in a long list.
+const HtmlNode::ChildCounts& childCounts(HtmlNode& parent)
 {
-    std::vector<HtmlNodePtr> elements;
-    if(const HtmlNodePtr parent = node.getParent())
-        for(const HtmlNodePtr& child : parent->children)
-            if(child->isElement())
-                elements.push_back(child);
-    return elements;
-}
-
-// Element siblings before the node (of its tag only, when asked), counted from the first child.
-int32_t countBefore(const HtmlNode& node, bool sameTag)
-{
-    const HtmlNodePtr parent = node.getParent();
-    if(!parent)
-        return 0;
-    int32_t count = 0;
-    for(const HtmlNodePtr& child : parent->children) {
-        if(child.get() == &node)
-            break;
-        count += child->isElement() && (!sameTag || child->tag == node.tag);
+    if(!parent.childCounts) {
+        auto counts = std::make_unique<HtmlNode::ChildCounts>();
+        for(const HtmlNodePtr& child : parent.children) {
+            if(!child->isElement())
+                continue;
+            child->elementPosition = counts->elements++;
+            child->typePosition = counts->byTag[child->tag]++;
+        }
+        parent.childCounts = std::move(counts);
     }
-    return count;
-}
-
-int32_t countAfter(const HtmlNode& node, bool sameTag)
-{
-    const HtmlNodePtr parent = node.getParent();
-    if(!parent)
-        return 0;
-    int32_t count = 0;
-    for(auto it = parent->children.rbegin(); it != parent->children.rend() && it->get() != &node; ++it)
-        count += (*it)->isElement() && (!sameTag || (*it)->tag == node.tag);
-    return count;
+    return *parent.childCounts;
 }
 
 int32_t elementPosition(HtmlNode& node)
 {
-    if(node.elementPosition < 0)
-        node.elementPosition = countBefore(node, false);
+    if(node.elementPosition >= 0)
+        return node.elementPosition;
+    const HtmlNodePtr parent = node.getParent();
+    if(parent)
+        childCounts(*parent);
+    if(node.elementPosition < 0) {
+        // No parent, or a node that is no element and so got no position in the count.
+        node.elementPosition = node.typePosition = 0;
+        if(parent)
+            for(const HtmlNodePtr& child : parent->children) {
+                if(child.get() == &node)
+                    break;
+                node.elementPosition += child->isElement();
+                node.typePosition += child->isElement() && child->tag == node.tag;
+            }
+    }
     return node.elementPosition;
 }
 
 int32_t typePosition(HtmlNode& node)
 {
-    if(node.typePosition < 0)
-        node.typePosition = countBefore(node, true);
+    elementPosition(node);
     return node.typePosition;
+}
+
+// Element siblings after the node (of its tag only, when asked).
+int32_t countAfter(HtmlNode& node, bool sameTag)
+{
+    const HtmlNodePtr parent = node.getParent();
+    if(!parent)
+        return 0;
+    const HtmlNode::ChildCounts& counts = childCounts(*parent);
+    if(!sameTag)
+        return counts.elements - 1 - elementPosition(node);
+    const auto it = counts.byTag.find(node.tag);
+    return (it == counts.byTag.end() ? 0 : it->second) - 1 - typePosition(node);
+}
+
+// Element siblings of any tag, or of the node's tag, the node included.
+int32_t countSiblings(HtmlNode& node, bool sameTag)
+{
+    return (sameTag ? typePosition(node) : elementPosition(node)) + countAfter(node, sameTag) + 1;
 }
 
 // The argument of a functional pseudo-class written "<name>(<argument>)".
@@ -249,28 +263,48 @@ private:
                 return false;
             case Combinator::Child:
                 return matches(node->getParent(), index + 1);
-            case Combinator::NextSibling:
-            case Combinator::SubsequentSibling: {
-                const HtmlNodePtr parent = node->getParent();
-                if(!parent)
-                    return false;
-                auto it = std::find(parent->children.rbegin(), parent->children.rend(), node);
-                for(++it; it != parent->children.rend(); ++it) {
-                    if(!(*it)->isElement())
-                        continue;
-                    if(compound.combinator == Combinator::NextSibling)
-                        return matches(*it, index + 1);
-                    if(matches(*it, index + 1))
-                        return true;
-                }
-                return false;
+            case Combinator::NextSibling: {
+                const HtmlNodePtr before = previousElement(*node);
+                return before && matches(before, index + 1);
             }
+            case Combinator::SubsequentSibling:
+                return anyFrom(previousElement(*node), index + 1);
         }
         return false;
     }
 
+    static HtmlNodePtr previousElement(const HtmlNode& node)
+    {
+        HtmlNodePtr before = node.previousSibling.lock();
+        while(before && !before->isElement())
+            before = before->previousSibling.lock();
+        return before;
+    }
+
+    // Whether this element or one before it among its siblings matches from the index. Kept per
+    // element, so that every element of a long list does not test all those before it again.
+    bool anyFrom(HtmlNodePtr start, size_t index)
+    {
+        std::vector<HtmlNodePtr> pending;
+        bool found = false;
+        for(; start; start = previousElement(*start)) {
+            const auto known = m_anyFrom.find(std::make_pair(start.get(), index));
+            if(known != m_anyFrom.end()) {
+                found = known->second;
+                break;
+            }
+            pending.push_back(start);
+        }
+        for(auto it = pending.rbegin(); it != pending.rend(); ++it) {
+            found = found || matches(*it, index);
+            m_anyFrom.emplace(std::make_pair(it->get(), index), found);
+        }
+        return found;
+    }
+
     const ComplexSelector& m_selector;
     absl::flat_hash_set<std::pair<const HtmlNode*, size_t>> m_failures;
+    absl::flat_hash_map<std::pair<const HtmlNode*, size_t>, bool> m_anyFrom;
 };
 
 // Every node of the root's subtree that matches a selector whose combinators only look up the
@@ -669,14 +703,13 @@ bool matchesPseudoClass(const PseudoClassContext& context, std::string_view text
 
     const bool hasParent = node.getParent() != nullptr;
     if(text == "first-child")
-        return hasParent && countBefore(node, false) == 0;
+        return hasParent && elementPosition(node) == 0;
     if(text == "last-child")
         return hasParent && countAfter(node, false) == 0;
     if(text == "only-child")
-        return hasParent && elementSiblings(node).size() == 1;
+        return hasParent && countSiblings(node, false) == 1;
     if(text == "only-of-type") {
-        const auto siblings = elementSiblings(node);
-        return hasParent && std::count_if(siblings.begin(), siblings.end(), [&](const HtmlNodePtr& s) { return s->tag == node.tag; }) == 1;
+        return hasParent && countSiblings(node, true) == 1;
     }
     if(text == "empty")
         return std::none_of(node.children.begin(), node.children.end(), [](const HtmlNodePtr& child) {
@@ -689,7 +722,7 @@ bool matchesPseudoClass(const PseudoClassContext& context, std::string_view text
     if(functionArgument(text, "nth-last-child(", argument))
         return matchesNth(countAfter(node, false) + 1, argument);
     if(text == "first-of-type")
-        return hasParent && countBefore(node, true) == 0;
+        return hasParent && typePosition(node) == 0;
     if(text == "last-of-type")
         return hasParent && countAfter(node, true) == 0;
     if(functionArgument(text, "nth-of-type(", argument))

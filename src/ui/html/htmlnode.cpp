@@ -22,10 +22,6 @@ bool indexedByTag(const HtmlNode& node)
     return !node.tag.empty() && node.tag != HtmlRootTag;
 }
 
-void eraseFrom(std::vector<HtmlNode::IndexEntry>& entries, const HtmlNode* node)
-{
-    std::erase_if(entries, [node](const HtmlNode::IndexEntry& entry) { return entry.node == node || entry.weak.expired(); });
-}
 
 std::vector<HtmlNodePtr> liveNodes(const std::vector<HtmlNode::IndexEntry>* entries)
 {
@@ -34,14 +30,15 @@ std::vector<HtmlNodePtr> liveNodes(const std::vector<HtmlNode::IndexEntry>* entr
         return nodes;
     nodes.reserve(entries->size());
     for(const HtmlNode::IndexEntry& entry : *entries)
-        if(HtmlNodePtr node = entry.weak.lock())
-            nodes.push_back(std::move(node));
+        if(entry.live())
+            if(HtmlNodePtr node = entry.weak.lock())
+                nodes.push_back(std::move(node));
     return nodes;
 }
 
-HtmlNode::IndexEntry entryOf(HtmlNode& node)
+HtmlNode::IndexEntry entryOf(HtmlNode& node, uint64_t registration)
 {
-    return {&node, node.weak_from_this()};
+    return {&node, node.weak_from_this(), registration};
 }
 
 // Raw elements keep their text as written; other own text was decoded and is escaped again.
@@ -173,7 +170,7 @@ const std::vector<HtmlNode::IndexEntry>* HtmlNode::classIndex(const std::string&
     if(!root->m_indexes)
         return nullptr;
     const auto it = root->m_indexes->byClass.find(className);
-    return it == root->m_indexes->byClass.end() ? nullptr : &it->second;
+    return it == root->m_indexes->byClass.end() ? nullptr : &it->second.entries;
 }
 
 const std::vector<HtmlNode::IndexEntry>* HtmlNode::tagIndex(std::string_view tag)
@@ -182,7 +179,7 @@ const std::vector<HtmlNode::IndexEntry>* HtmlNode::tagIndex(std::string_view tag
     if(!root->m_indexes)
         return nullptr;
     const auto it = root->m_indexes->byTag.find(lowered(tag));
-    return it == root->m_indexes->byTag.end() ? nullptr : &it->second;
+    return it == root->m_indexes->byTag.end() ? nullptr : &it->second.entries;
 }
 
 void HtmlNode::registerInDocument(const HtmlNodePtr& node)
@@ -195,11 +192,11 @@ void HtmlNode::registerInDocument(const HtmlNodePtr& node)
         if(!element.isElement())
             return;
         if(indexedByTag(element))
-            indexes.byTag[lowered(element.tag)].push_back(entryOf(element));
+            indexes.byTag[lowered(element.tag)].entries.push_back(entryOf(element, element.m_registration));
         if(const std::string id = element.getAttr("id"); !id.empty())
             indexes.byId[id] = element.weak_from_this();
         for(const std::string& className : element.classes)
-            indexes.byClass[className].push_back(entryOf(element));
+            indexes.byClass[className].entries.push_back(entryOf(element, element.m_registration));
     });
 }
 
@@ -209,18 +206,26 @@ void HtmlNode::unregisterFromDocument(const HtmlNodePtr& node)
     if(!root->m_indexes)
         return;
     DocumentIndexes& indexes = *root->m_indexes;
+    const auto leave = [](IndexList& list) {
+        if(++list.removed * 2 <= list.entries.size())
+            return;
+        std::erase_if(list.entries, [](const IndexEntry& entry) { return !entry.live(); });
+        list.removed = 0;
+    };
     walkSubtree(node, [&](HtmlNode& element) {
         if(!element.isElement())
             return;
+        // Its entries stop counting at once; each list is told, to compact itself in time.
+        ++element.m_registration;
         if(indexedByTag(element))
             if(const auto it = indexes.byTag.find(lowered(element.tag)); it != indexes.byTag.end())
-                eraseFrom(it->second, &element);
+                leave(it->second);
         if(const std::string id = element.getAttr("id"); !id.empty())
             if(const auto it = indexes.byId.find(id); it != indexes.byId.end() && it->second.lock().get() == &element)
                 indexes.byId.erase(it);
         for(const std::string& className : element.classes)
             if(const auto it = indexes.byClass.find(className); it != indexes.byClass.end())
-                eraseFrom(it->second, &element);
+                leave(it->second);
     });
 }
 
@@ -243,6 +248,7 @@ std::optional<size_t> HtmlNode::unlinkChild(const HtmlNodePtr& child)
 
 void HtmlNode::resetChildPositions(size_t from)
 {
+    childCounts.reset();
     // The siblings before the change count the same elements as before.
     for(size_t i = from; i < children.size(); ++i) {
         children[i]->elementPosition = -1;
@@ -250,8 +256,10 @@ void HtmlNode::resetChildPositions(size_t from)
     }
 }
 
-bool HtmlNode::insertChildAt(const HtmlNodePtr& node, size_t index)
+bool HtmlNode::insertChildAt(const HtmlNodePtr& given, size_t index)
 {
+    // Held here: the caller's reference may be a slot of the list it is taken out of.
+    const HtmlNodePtr node = given;
     if(!node || isInclusiveDescendantOf(node.get()))
         return false;
 
@@ -295,8 +303,10 @@ void HtmlNode::insertChild(const HtmlNodePtr& node, size_t index)
     insertChildAt(node, std::min(index, children.size()));
 }
 
-void HtmlNode::removeChild(const HtmlNodePtr& node)
+void HtmlNode::removeChild(const HtmlNodePtr& given)
 {
+    // Held here: the caller's reference may be the slot that is erased, holding the last reference.
+    const HtmlNodePtr node = given;
     if(!node || std::find(children.begin(), children.end(), node) == children.end())
         return;
     unregisterFromDocument(node);

@@ -48,6 +48,8 @@ public:
     bool removeAttr(std::string_view name);
     // Callers give the name in lower case; a later value replaces an earlier one.
     void setAttr(std::string_view name, std::string value);
+    // All of them at once; callers give each lower-case name once.
+    void setAttributes(Attributes attributes) { m_attributes = std::move(attributes); }
     const Attributes& getAttributes() const { return m_attributes; }
 
     HtmlNodePtr getParent() const { return parent.lock(); }
@@ -60,15 +62,17 @@ public:
     HtmlNodePtr findById(const std::string& id);
     std::vector<HtmlNodePtr> getElementsByClass(const std::string& className);
     std::vector<HtmlNodePtr> getElementsByTag(std::string_view tag);
-    // An index entry: the node, for reading without taking a reference while `weak` lives.
+    // An index entry: the node, for reading without taking a reference while `weak` lives. An
+    // entry made before the node's last removal from the document no longer counts.
     struct IndexEntry
     {
         HtmlNode* node;
         HtmlNodeWeakPtr weak;
-        HtmlNode* live() const { return weak.expired() ? nullptr : node; }
+        uint64_t registration;
+        HtmlNode* live() const { return weak.expired() || node->m_registration != registration ? nullptr : node; }
     };
-    // The document root's index list for a class or a tag, in registration order, nodes gone
-    // since included; null when it has none.
+    // The document root's index list for a class or a tag, in registration order, nodes gone or
+    // removed since included; null when it has none.
     const std::vector<IndexEntry>* classIndex(const std::string& className);
     const std::vector<IndexEntry>* tagIndex(std::string_view tag);
 
@@ -94,6 +98,14 @@ public:
     // computed by selector matching, -1 until then.
     int32_t elementPosition{-1};
     int32_t typePosition{-1};
+    // On a parent: its element children, in all and of each tag, counted by selector matching
+    // together with their positions; dropped whenever its children change.
+    struct ChildCounts
+    {
+        int32_t elements{0};
+        std::unordered_map<std::string, int32_t> byTag;
+    };
+    std::unique_ptr<ChildCounts> childCounts;
     // Set by a selector query on the nodes it matched, to its own number: read by that query only.
     uint64_t queryMark{0};
     // Set by a query gathering all matches on the nodes it has put in its result, to its own
@@ -120,12 +132,21 @@ public:
     std::shared_ptr<UIWidget> widget;
 
 private:
+    // Removing a node leaves its entries in place, no longer counting: taking them out one by one
+    // made clearing a long list quadratic. A list is compacted once most of it no longer counts.
+    struct IndexList
+    {
+        std::vector<IndexEntry> entries;
+        size_t removed{0};
+    };
     struct DocumentIndexes
     {
         std::unordered_map<std::string, HtmlNodeWeakPtr> byId;
-        std::unordered_map<std::string, std::vector<IndexEntry>> byClass;
-        std::unordered_map<std::string, std::vector<IndexEntry>> byTag;
+        std::unordered_map<std::string, IndexList> byClass;
+        std::unordered_map<std::string, IndexList> byTag;
     };
+    // Raised each time the node leaves a document's indexes, which invalidates its entries there.
+    uint64_t m_registration{0};
 
     // Takes the child out of this node's list and relinks its neighbours; gives the index it had,
     // nothing when it is not a child.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <absl/container/flat_hash_map.h>
+
 #include "foundation/text/stringutils.h"
 #include "ui/html/htmlelements.h"
 #include "ui/html/htmlentities.h"
@@ -141,7 +143,41 @@ private:
         }
     }
 
+    // A later value of a name replaces the earlier one. Past a few names they are looked up in a
+    // table: a tag written with very many names would otherwise take quadratic time.
+    static void storeAttribute(HtmlNode::Attributes& attributes, absl::flat_hash_map<std::string, size_t>& positions,
+                               std::string name, std::string value)
+    {
+        constexpr size_t LinearSearchLimit = 16;
+        if(positions.empty() && attributes.size() < LinearSearchLimit) {
+            for(auto& [stored, storedValue] : attributes)
+                if(stored == name) {
+                    storedValue = std::move(value);
+                    return;
+                }
+            attributes.emplace_back(std::move(name), std::move(value));
+            return;
+        }
+        if(positions.empty())
+            for(size_t i = 0; i < attributes.size(); ++i)
+                positions.emplace(attributes[i].first, i);
+        const auto [it, added] = positions.try_emplace(name, attributes.size());
+        if(added)
+            attributes.emplace_back(std::move(name), std::move(value));
+        else
+            attributes[it->second].second = std::move(value);
+    }
+
     void readAttributes(HtmlNode& element)
+    {
+        HtmlNode::Attributes attributes;
+        absl::flat_hash_map<std::string, size_t> positions;
+        readAttributes(element, attributes, positions);
+        if(!attributes.empty())
+            element.setAttributes(std::move(attributes));
+    }
+
+    void readAttributes(HtmlNode& element, HtmlNode::Attributes& attributes, absl::flat_hash_map<std::string, size_t>& positions)
     {
         for(;;) {
             skipBlanks();
@@ -171,7 +207,7 @@ private:
             if(name == "class")
                 for(std::string& word : stdext::split(decoded, HtmlClassSeparators))
                     element.classes.push_back(std::move(word));
-            element.setAttr(name, std::move(decoded));
+            storeAttribute(attributes, positions, std::move(name), std::move(decoded));
         }
     }
 
@@ -272,19 +308,28 @@ private:
         append(node);
     }
 
-    // Nested script and style elements lead the root's children, in document order.
+    // Nested script and style elements lead the root's children, in document order. The list is
+    // built once: inserting each at the front costs quadratic time for a document full of them.
     void hoistDeferred()
     {
-        for(auto it = m_deferred.rbegin(); it != m_deferred.rend(); ++it) {
-            const HtmlNodePtr& element = *it;
-            if(!m_root->children.empty()) {
-                element->nextSibling = m_root->children.front();
-                m_root->children.front()->previousSibling = element;
-            }
+        if(m_deferred.empty())
+            return;
+        std::vector<HtmlNodePtr> children;
+        children.reserve(m_deferred.size() + m_root->children.size());
+        children.insert(children.end(), m_deferred.begin(), m_deferred.end());
+        children.insert(children.end(), m_root->children.begin(), m_root->children.end());
+        for(size_t i = 0; i < m_deferred.size(); ++i) {
+            const HtmlNodePtr& element = children[i];
             element->parent = m_root;
-            m_root->children.insert(m_root->children.begin(), element);
-            m_root->registerInDocument(element);
+            element->previousSibling = i > 0 ? HtmlNodeWeakPtr(children[i - 1]) : HtmlNodeWeakPtr();
+            element->nextSibling = i + 1 < children.size() ? HtmlNodeWeakPtr(children[i + 1]) : HtmlNodeWeakPtr();
         }
+        if(children.size() > m_deferred.size())
+            children[m_deferred.size()]->previousSibling = children[m_deferred.size() - 1];
+        m_root->children = std::move(children);
+        // Registered last to first, as when each was put in front in turn.
+        for(auto it = m_deferred.rbegin(); it != m_deferred.rend(); ++it)
+            m_root->registerInDocument(*it);
     }
 
     std::string_view m_in;

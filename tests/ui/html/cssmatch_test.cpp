@@ -240,6 +240,41 @@ TEST_F(CssMatchTest, PositionsFollowInsertionsMovesAndRemovals)
     }
 }
 
+// The forms that count the siblings after a node, and the sibling combinators, over a long list
+// (counting the siblings anew for each of its items took quadratic time), before and after an
+// item moves to another list.
+TEST_F(CssMatchTest, LastAndOnlyFormsAndSiblingsFollowChangesInLongLists)
+{
+    const int count = 30000;
+    std::string html = "<ul id=u>";
+    for(int i = 0; i < count; ++i)
+        html += "<li id=i" + std::to_string(i) + "></li> ";
+    const HtmlNodePtr doc = parseHtml(html + "<p id=p></p><li id=last></li></ul><ol id=o><li id=only></li></ol>");
+    const std::string beforeLast = "i" + std::to_string(count - 1);
+    const std::string twoBeforeLast = "i" + std::to_string(count - 2);
+    const struct { const char* selector; std::string before; std::string after; } cases[] = {
+        {"li:first-child", "i0 only", "i0 only"},
+        {"li:last-child", "last only", "last"},
+        {":nth-last-child(2)", "p u", beforeLast + " only u"},
+        {"li:last-of-type", "last only", beforeLast + " last"},
+        {"li:nth-last-of-type(2)", beforeLast, twoBeforeLast + " only"},
+        {":only-child", "only", ""},
+        {"li:only-of-type", "only", ""},
+        {"p:only-of-type", "p", "p"},
+        {"li + p", "p", "p"},
+        {"p + li", "last", ""},
+        {"p ~ li", "last", ""},
+        {"li ~ p", "p", "p"},
+        {"#i0 ~ li:last-child", "last", ""},
+        {"li + li + p", "p", "p"},
+    };
+    for(const auto& c : cases)
+        EXPECT_EQ(sortedIds(doc, c.selector), c.before) << c.selector;
+    doc->findById("o")->appendChild(doc->findById("last"));
+    for(const auto& c : cases)
+        EXPECT_EQ(sortedIds(doc, c.selector), c.after) << c.selector << " after the move";
+}
+
 // Each tree keeps its own position caches: two threads changing and matching trees of their own
 // at once count only their own siblings.
 TEST_F(CssMatchTest, TreesOfTwoThreadsKeepTheirOwnPositions)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ui/html/htmlparser.h"
 #include "ui/html/support/htmldump.h"
 
@@ -107,6 +109,75 @@ TEST(HtmlNode, RemovingChildrenClearsTheirLinksAndIndexes)
     EXPECT_TRUE(ul->children.empty());
     former[1]->detachSubtree(); // no parent: nothing happens
     EXPECT_FALSE(former[1]->getParent());
+}
+
+// A long list cleared, partly put back, and an item moved to another document: the indexes
+// give what each tree holds, in the order it was registered (removing entries one by one made
+// clearing the list quadratic).
+TEST(HtmlNode, IndexesFollowALongListClearedAndRefilled)
+{
+    const int count = 50000;
+    std::string html = "<ul id=list>";
+    for(int i = 0; i < count; ++i)
+        html += "<li class=row id=r" + std::to_string(i) + "><b class=mark>" + std::to_string(i) + "</b></li>";
+    const HtmlNodePtr root = parseHtml(html + "</ul><ol id=other></ol>");
+    const HtmlNodePtr list = root->findById("list");
+    std::vector<HtmlNodePtr> rows(list->children.begin(), list->children.end());
+
+    list->removeChildren();
+    EXPECT_TRUE(root->getElementsByClass("row").empty());
+    EXPECT_TRUE(root->getElementsByClass("mark").empty());
+    EXPECT_TRUE(root->getElementsByTag("li").empty());
+    EXPECT_FALSE(root->findById("r7"));
+
+    // Every third row back, last first.
+    const HtmlNodePtr other = root->findById("other");
+    for(int i = count - 1; i >= 0; i -= 3)
+        other->appendChild(rows[i]);
+    const std::vector<HtmlNodePtr> found = root->getElementsByClass("row");
+    ASSERT_EQ(found.size(), size_t((count + 2) / 3));
+    for(size_t k = 0; k < found.size(); ++k)
+        ASSERT_EQ(found[k], rows[count - 1 - 3 * k]);
+    EXPECT_EQ(root->getElementsByTag("b").size(), found.size());
+    EXPECT_EQ(root->findById("r" + std::to_string(count - 1)), rows[count - 1]);
+
+    // Out of this document and into another one.
+    const HtmlNodePtr elsewhere = parseHtml("<div></div>");
+    elsewhere->children[0]->appendChild(rows[count - 1]);
+    EXPECT_EQ(root->getElementsByClass("row").size(), found.size() - 1);
+    EXPECT_FALSE(root->findById("r" + std::to_string(count - 1)));
+    ASSERT_EQ(elsewhere->getElementsByClass("row").size(), 1u);
+    EXPECT_EQ(elsewhere->getElementsByClass("row")[0], rows[count - 1]);
+    EXPECT_EQ(elsewhere->getElementsByTag("b").size(), 1u);
+    // And back again: registered anew, after the rows already there.
+    other->appendChild(rows[count - 1]);
+    EXPECT_TRUE(elsewhere->getElementsByClass("row").empty());
+    EXPECT_EQ(root->getElementsByClass("row").back(), rows[count - 1]);
+    EXPECT_EQ(root->getElementsByClass("row").size(), found.size());
+}
+
+// The node may be given as a slot of the very list it leaves, and that slot may hold its last
+// reference.
+TEST(HtmlNode, ANodeGivenAsASlotOfItsOwnListMovesWhole)
+{
+    using Change = std::function<void(const HtmlNodePtr& list, const HtmlNodePtr& other)>;
+    const struct { const char* name; Change change; const char* tree; } cases[] = {
+        {"first removed", [](const HtmlNodePtr& l, const HtmlNodePtr&) { l->removeChild(l->children.front()); }, "root(ul(i[id=b],i[id=c]),ol)"},
+        {"last removed", [](const HtmlNodePtr& l, const HtmlNodePtr&) { l->removeChild(l->children.back()); }, "root(ul(i[id=a],i[id=b]),ol)"},
+        {"first moved away", [](const HtmlNodePtr& l, const HtmlNodePtr& o) { o->appendChild(l->children.front()); }, "root(ul(i[id=b],i[id=c]),ol(i[id=a]))"},
+        {"last put first", [](const HtmlNodePtr& l, const HtmlNodePtr&) { l->insertChildAt(l->children.back(), 0); }, "root(ul(i[id=c],i[id=a],i[id=b]),ol)"},
+        {"first put last", [](const HtmlNodePtr& l, const HtmlNodePtr&) { l->appendChild(l->children.front()); }, "root(ul(i[id=b],i[id=c],i[id=a]),ol)"},
+    };
+    for(const auto& c : cases) {
+        const HtmlNodePtr root = parseHtml("<ul><i id=a></i><i id=b></i><i id=c></i></ul><ol></ol>");
+        c.change(root->children[0], root->children[1]);
+        EXPECT_EQ(dumpHtml(*root), c.tree) << c.name;
+        const HtmlNodePtr& list = root->children[0];
+        for(size_t i = 0; i < list->children.size(); ++i) {
+            EXPECT_EQ(list->children[i]->previousSibling.lock(), i ? list->children[i - 1] : nullptr) << c.name;
+            EXPECT_EQ(list->children[i]->getParent(), list) << c.name;
+        }
+    }
 }
 
 TEST(HtmlNode, TextAndMarkup)

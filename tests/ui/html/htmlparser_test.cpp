@@ -96,6 +96,54 @@ TEST(HtmlParser, NestingIsBounded)
     EXPECT_EQ(root->getElementsByTag("div").size(), 100000u);
 }
 
+TEST(HtmlParser, NestedRawElementsLeadTheRootLinkedInDocumentOrder)
+{
+    // Many of them: putting each in front in turn took quadratic time.
+    const int count = 100000;
+    std::string html = "<p>a</p><div>";
+    for(int i = 0; i < count; ++i)
+        html += "<style id=s" + std::to_string(i) + ">" + std::to_string(i) + "</style>";
+    const HtmlNodePtr root = parseHtml(html + "</div>");
+    ASSERT_EQ(root->children.size(), size_t(count) + 2);
+    for(int i = 0; i < count; ++i) {
+        const HtmlNodePtr& style = root->children[i];
+        ASSERT_EQ(style->text, std::to_string(i));
+        ASSERT_EQ(style->getParent(), root);
+        ASSERT_EQ(style->previousSibling.lock(), i ? root->children[i - 1] : nullptr);
+        ASSERT_EQ(style->nextSibling.lock(), root->children[i + 1]);
+    }
+    const HtmlNodePtr& p = root->children[count];
+    EXPECT_EQ(p->tag, "p");
+    EXPECT_EQ(p->previousSibling.lock(), root->children[count - 1]);
+    EXPECT_EQ(p->nextSibling.lock(), root->children[count + 1]);
+    EXPECT_TRUE(root->children[count + 1]->children.empty());
+    // Registered last to first, each as it was put in front.
+    const std::vector<HtmlNodePtr> styles = root->getElementsByTag("style");
+    ASSERT_EQ(styles.size(), size_t(count));
+    EXPECT_EQ(styles.front()->text, std::to_string(count - 1));
+    EXPECT_EQ(styles.back()->text, "0");
+    EXPECT_EQ(root->findById("s7"), root->children[7]);
+}
+
+TEST(HtmlParser, ManyAttributesKeepTheirFirstPlaceAndTheirLastValue)
+{
+    // Far more names than a tag usually has (a search per name took quadratic time), some of
+    // them written again with another value.
+    for(const int count : {20, 40000}) {
+        std::string html = "<a";
+        for(int i = 0; i < count; ++i)
+            html += " N" + std::to_string(i) + "=" + std::to_string(i);
+        const HtmlNodePtr root = parseHtml(html + " n3=again N" + std::to_string(count - 1) + "=last n3>");
+        const HtmlNode::Attributes& attributes = root->children.at(0)->getAttributes();
+        ASSERT_EQ(attributes.size(), size_t(count)) << count;
+        for(int i = 0; i < count; ++i)
+            ASSERT_EQ(attributes[i].first, "n" + std::to_string(i)) << count;
+        EXPECT_EQ(attributes[3].second, "") << count;
+        EXPECT_EQ(attributes[4].second, "4") << count;
+        EXPECT_EQ(attributes[count - 1].second, "last") << count;
+    }
+}
+
 TEST(HtmlParser, SerialisingAndParsingAgainGivesTheSameTree)
 {
     for(const char* html : {"<p title=\"a &quot;b&quot; &amp; c\">&lt;img&gt; &amp;amp;</p>",
