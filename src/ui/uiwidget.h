@@ -760,7 +760,7 @@ private:
     void drawIcon(const Rect& screenRect);
     void drawImage(const Rect& screenRect);
     void drawText(const Rect& screenRect);
-    void rebuildImageCoords(const Rect& screenRect, const AtlasRegion* region);
+    void rebuildImageCoords(const Rect& screenRect, const AtlasRegion* region, const Rect& visibleArea);
     void resetImageCache();
     // Glyph rectangles of the shown text for the text events, then their hit areas.
     void updateTextEventGlyphs();
@@ -959,6 +959,8 @@ private:
         EdgeGroup imageBorder;
         CoordsBufferPtr imageCoordsBuffer;
         Rect imageCachedScreenRect;
+        // what could be seen of a tiled image when its tiles were made: only those meeting it are
+        Rect imageCachedVisibleArea;
         const AtlasRegion* imageAtlasRegion{nullptr};
         uint32_t imageAnimationFrame{0};
         Timer imageAnimationTimer;

@@ -1,6 +1,9 @@
 // The image layer: its source, its setters, and its vertices (nine slices, tiles or a crop
 // fitted to the widget's aspect ratio), rebuilt only when the screen rectangle or the texture's
-// atlas placement changes.
+// atlas placement changes, or for tiles what can be seen of them.
+
+#include <limits>
+#include <optional>
 
 #include "foundation/crypt/crypt.h"
 #include "graphics/drawpool/drawpoolmanager.h"
@@ -11,6 +14,10 @@
 #include "ui/uiwidget.h"
 
 namespace {
+
+// Where nothing tells what can be seen: every tile is made.
+constexpr Rect WholeArea(Point(std::numeric_limits<int>::min(), std::numeric_limits<int>::min()),
+                         Point(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
 
 // The largest centred part of a texture of the given size with dest's aspect ratio.
 Rect fittedCrop(const Size& texture, const Rect& dest)
@@ -206,8 +213,15 @@ void UIWidget::drawImage(const Rect& screenRect)
     }
     if(!image.imageCoordsBuffer)
         image.imageCoordsBuffer = std::make_shared<CoordsBuffer>();
-    if(screenRect != image.imageCachedScreenRect)
-        rebuildImageCoords(screenRect, region);
+    // Tiles are made only where they can be seen (a widget may be far larger than the screen);
+    // a single rectangle is cut by the target itself.
+    Rect visibleArea;
+    if(isImageBordered() || isImageRepeated()) {
+        const std::optional<Rect> area = pool ? pool->getVisibleArea() : std::nullopt;
+        visibleArea = area ? *area : WholeArea;
+    }
+    if(screenRect != image.imageCachedScreenRect || visibleArea != image.imageCachedVisibleArea)
+        rebuildImageCoords(screenRect, region, visibleArea);
 
     TexturePtr texture = image.imageTexture;
     if(texture->isAnimatedTexture() && hasFlag(FlagImageIndividualAnimation)) {
@@ -218,10 +232,11 @@ void UIWidget::drawImage(const Rect& screenRect)
     g_drawPool.addTexturedCoordsBuffer(texture, image.imageCoordsBuffer, image.imageColor);
 }
 
-void UIWidget::rebuildImageCoords(const Rect& screenRect, const AtlasRegion* region)
+void UIWidget::rebuildImageCoords(const Rect& screenRect, const AtlasRegion* region, const Rect& visibleArea)
 {
     auto& image = imagePart();
     image.imageCachedScreenRect = screenRect;
+    image.imageCachedVisibleArea = visibleArea;
     CoordsBuffer& coords = *image.imageCoordsBuffer;
     coords.clear();
 
@@ -246,7 +261,8 @@ void UIWidget::rebuildImageCoords(const Rect& screenRect, const AtlasRegion* reg
         const int cw = d.width() - l - r;
         const int ch = d.height() - t - b;
         const auto piece = [&](int x1, int y1, int x2, int y2, int sx1, int sy1, int sx2, int sy2) {
-            coords.addRepeatedRects(Rect(Point(x1, y1), Point(x2, y2)), source(Rect(Point(sx1, sy1), Point(sx2, sy2))));
+            coords.addRepeatedRects(Rect(Point(x1, y1), Point(x2, y2)), source(Rect(Point(sx1, sy1), Point(sx2, sy2))),
+                                    visibleArea);
         };
         // Edges, corners and centre are tiled, never stretched.
         if(cw * ch > 0)
@@ -263,7 +279,7 @@ void UIWidget::rebuildImageCoords(const Rect& screenRect, const AtlasRegion* reg
     }
     const Rect src = source(isImageFixedRatio() ? fittedCrop(image.imageTexture->getSize(), dest) : clip);
     if(isImageRepeated())
-        coords.addRepeatedRects(dest, src);
+        coords.addRepeatedRects(dest, src, visibleArea);
     else
         coords.addRect(dest, src);
 }

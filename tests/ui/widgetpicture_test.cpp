@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/dispatch/clock.h"
@@ -12,6 +14,7 @@
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
 #include "support/goldenimage.h"
+#include "support/luaeval.h"
 #include "ui/support/showwidget.h"
 #include "ui/support/texttest.h"
 #include "ui/support/widgetpicturetest.h"
@@ -232,4 +235,163 @@ TEST_F(WidgetPictureTest, AnAnimatedImageShowsEachOfItsFrames)
     g_clock.setCachedMicros(start);
     EXPECT_GE(frameChanges, 12) << "a frame of 30 ms, the texture poll every 16 ms at most";
     EXPECT_EQ(screenChanges, frameChanges) << "each on the screen at once";
+}
+
+namespace {
+
+// Tiled images that reach past what can be seen: beyond the screen, beyond a clipping parent,
+// and turned half round so that what lies past the screen's right edge is turned into it.
+Rgba grid(int x, int y) { return Rgba{40 * x + 20, 60 * y + 30, 200, 255}; } // 5 x 3
+Rgba slices(int x, int y) { return Rgba{25 * x + 10, 25 * y + 10, 90, 255}; } // 9 x 9
+
+class TiledImagePictureTest : public WidgetPictureTest
+{
+protected:
+
+    void SetUp() override
+    {
+        WidgetPictureTest::SetUp();
+        if(IsSkipped())
+            return;
+        write("grid", 5, 3, grid);
+        write("slices", 9, 9, slices);
+        write("dot", 1, 1, [](int, int) { return Rgba{250, 120, 10, 255}; });
+    }
+
+    // The recorded vertices of the last frame shown.
+    static int shownVertices()
+    {
+        int count = 0;
+        for(const DrawObject& object : g_drawPool.get(DrawPoolType::FOREGROUND)->getDrawingObjects())
+            if(object.coords)
+                count += object.coords->getVertexCount();
+        return count;
+    }
+};
+
+// Where each pixel of the scene below comes from, by the tiling rules alone.
+struct TiledScene
+{
+    static constexpr Rgba Root{20, 20, 40, 255}, Parent{0, 60, 0, 255};
+    static constexpr int Mod(int v, int m) { return ((v % m) + m) % m; }
+
+    // A nine-slice position: the borders once, the centre source (n - low - high wide) tiled from
+    // the centre's own start.
+    static int slice(int d, int length, int low, int high, int n)
+    {
+        if(d < low)
+            return d;
+        if(d >= length - high)
+            return n - high + (d - (length - high));
+        return low + (d - low) % (n - low - high);
+    }
+
+    static Rgba expected(int x, int y)
+    {
+        // turned 180 degrees about (179, 84): the pixel at x shows the widget's column 357 - x
+        const int tx = 357 - x, ty = 167 - y;
+        if(tx >= 130 && tx <= 229 && ty >= 50 && ty <= 119)
+            return grid(Mod(tx - 130, 5), Mod(ty - 50, 3));
+        if(x <= 66 && y <= 42)
+            return grid(Mod(x + 13, 5), Mod(y + 7, 3));
+        if(x >= 75 && x <= 124 && y >= 5 && y <= 44) {
+            if(x < 80 || y > 39)
+                return Parent;
+            // 80 x 50 from (80, -10); borders left 2, right 3, top 2, bottom 1
+            return slices(slice(x - 80, 80, 2, 3, 9), slice(y + 10, 50, 2, 1, 9));
+        }
+        return Root;
+    }
+};
+
+} // namespace
+
+TEST_F(TiledImagePictureTest, TiledImagesReachingPastTheScreenShowWhatTheWholeTilingWould)
+{
+    m_root = std::make_shared<UIWidget>();
+    m_root->setRect(Rect(0, 0, Width, Height));
+    m_root->setBackgroundColor(Color(20, 20, 40));
+
+    const auto beyond = add(m_root, Rect(-13, -7, 80, 50), Color::alpha);
+    beyond->setImageSource("/images/grid");
+    beyond->setImageRepeated(true);
+
+    const auto parent = add(m_root, Rect(75, 5, 50, 40), Color(0, 60, 0));
+    parent->setClipping(true);
+    const auto frame = add(parent, Rect(80, -10, 80, 50), Color::alpha);
+    frame->setImageSource("/images/slices");
+    frame->setImageBorderLeft(2);
+    frame->setImageBorderRight(3);
+    frame->setImageBorderTop(2);
+    frame->setImageBorderBottom(1);
+
+    const auto turned = add(m_root, Rect(130, 50, 100, 70), Color::alpha);
+    turned->setImageSource("/images/grid");
+    turned->setImageRepeated(true);
+    turned->setRotation(180.0f);
+    g_dispatcher.poll();
+    // placed again once shown: a widget without anchors is first moved inside its parent
+    beyond->setRect(Rect(-13, -7, 80, 50));
+    frame->setRect(Rect(80, -10, 80, 50));
+    turned->setRect(Rect(130, 50, 100, 70));
+
+    // the first frame draws the textures themselves, the next from their atlas places
+    for(int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        show();
+        int wrong = 0;
+        std::string first;
+        for(int y = 0; y < Height; ++y) {
+            for(int x = 0; x < Width; ++x) {
+                const Rgba shown = pixel(x, y), want = TiledScene::expected(x, y);
+                const bool near = std::abs(shown.r - want.r) <= 3 && std::abs(shown.g - want.g) <= 3 &&
+                                  std::abs(shown.b - want.b) <= 3;
+                if(!near && wrong++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y) + " shown " + std::to_string(shown.r) + " " +
+                            std::to_string(shown.g) + " " + std::to_string(shown.b) + " want " + std::to_string(want.r) +
+                            " " + std::to_string(want.g) + " " + std::to_string(want.b);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels off the tiling rules, the first at " << first;
+        EXPECT_TRUE(golden::matches(screen(), "tests/ui/golden/tiledimages.png", 3));
+    }
+}
+
+// A script's widget many times the screen's size records the tiles of the screen, not of itself.
+TEST_F(TiledImagePictureTest, AHugeTiledWidgetRecordsOnlyTheTilesOnTheScreen)
+{
+    const struct
+    {
+        const char* name;
+        const char* build;
+        const char* place; // once in its parent, which first moves a widget without anchors inside
+    } cases[] = {
+        // corners, edges and a centre of one pixel each, over a large window: 1.3 million centre tiles
+        {"nine slices of a 3 x 3 image", "w:setImageSource('/images/dot3') w:setImageBorder(1)",
+         "w:setSize({width = 1280, height = 1024})"},
+        {"a repeated pixel", "w:setImageSource('/images/dot') w:setImageRepeated(true)",
+         "w:setSize({width = 100000, height = 100000}) w:setPosition({x = -50000, y = -50000})"},
+    };
+    write("dot3", 3, 3, [](int, int) { return Rgba{250, 120, 10, 255}; });
+    m_root = std::make_shared<UIWidget>();
+    m_root->setRect(Rect(0, 0, Width, Height));
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(evalLua<int>(std::string("w = UIWidget.create() ") + c.build + " return 1"), 1);
+        g_lua.getGlobal("w");
+        const UIWidgetPtr w = g_lua.popValue<UIWidgetPtr>(); // the global keeps it too
+        ASSERT_TRUE(w);
+        m_root->addChild(w);
+        g_dispatcher.poll();
+        ASSERT_EQ(evalLua<int>(std::string(c.place) + " return 1"), 1);
+        ASSERT_GT(w->getRect().width(), Width * 6);
+
+        show();
+        // a tile a pixel, and only what the screen holds
+        ASSERT_LE(shownVertices(), (Width + 2) * (Height + 2) * 6);
+        ASSERT_GE(shownVertices(), Width * Height * 6);
+        EXPECT_EQ(countColor(Rect(0, 0, Width, Height), Rgba{250, 120, 10, 255}).first, Width * Height);
+        m_root->removeChild(w);
+        ASSERT_EQ(evalLua<int>("w:destroy() w = nil return 1"), 1);
+    }
 }

@@ -251,6 +251,9 @@ void GraphicalApplication::resize(const Size& size)
     m_onInputEvent = true;
     g_ui.resize(uiSize);
     m_onInputEvent = false;
+    // told at once: the interface may be recorded for the new size before its buffer is resized
+    if(DrawPool* foreground = g_drawPool.get(DrawPoolType::FOREGROUND))
+        foreground->setTargetSize(uiSize);
     g_graphicsDispatcher.addEvent([uiSize] {
         if(DrawPool* foreground = g_drawPool.get(DrawPoolType::FOREGROUND))
             foreground->resize(uiSize);

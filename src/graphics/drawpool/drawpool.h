@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -77,6 +78,12 @@ public:
     float getOpacity() const { return currentState().opacity; }
     const Rect& getClipRect() const { return currentState().clipRect; }
     const PoolState& currentState() const { return m_states[m_stateIndex]; }
+    // The rectangle of recording coordinates (before the current transform) whose drawing can
+    // reach a pixel now: the clip rectangle within the current target (an open layer, the
+    // pool's frame buffer, or the screen for a pool drawn onto it), taken back through the
+    // transform and widened by a pixel against rounding. Invalid when nothing can be reached;
+    // nullopt while the target's size is not known.
+    std::optional<Rect> getVisibleArea() const;
     // The current shader draws through a frame buffer of its own.
     bool isShaderActive() const;
 
@@ -88,6 +95,9 @@ public:
     // Any thread: the next frame of a frame-buffer pool is published whatever its hash.
     void repaint();
     void resize(const Size& size);
+    // The size of the pool's frame buffer, told on any thread as soon as it is decided, so that
+    // recording can leave out what lies beyond it before the buffer itself is resized.
+    void setTargetSize(const Size& size);
     bool hasFrame() const { return m_hasFrame.load(std::memory_order_acquire); }
     // Main thread: swaps the published frame in for replay; false when none was waiting.
     bool takeFrame();
@@ -189,6 +199,9 @@ private:
     CoordsBuffer* m_tailCoords{nullptr};
 
     std::vector<Matrix3> m_transformStack;
+    std::array<Size, MaxStates> m_layerSizes; // by layer index, while the layer is open
+    // width and height of the frame buffer, -1 x -1 until told; set by the thread that resizes it
+    std::atomic<uint64_t> m_targetSize{0xffffffffffffffffull};
     std::vector<FrameBufferPtr> m_layerFrameBuffers;
     // Before the object lists: emptied buffers come back here while the lists are destroyed.
     std::vector<std::unique_ptr<CoordsBuffer>> m_freeCoordsBuffers;

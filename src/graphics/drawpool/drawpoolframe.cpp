@@ -1,5 +1,9 @@
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "foundation/dispatch/clock.h"
 #include "graphics/drawpool/drawpool.h"
 #include "graphics/painter/graphics.h"
@@ -114,8 +118,73 @@ bool DrawPool::takeFrame()
     return true;
 }
 
+namespace {
+
+uint64_t packedSize(const Size& size)
+{
+    return uint64_t(uint32_t(size.width())) | uint64_t(uint32_t(size.height())) << 32;
+}
+
+Size unpackedSize(uint64_t packed)
+{
+    return Size(int32_t(uint32_t(packed)), int32_t(uint32_t(packed >> 32)));
+}
+
+
+} // namespace
+
+void DrawPool::setTargetSize(const Size& size)
+{
+    if(size.width() >= 0 && size.height() >= 0)
+        m_targetSize.store(packedSize(size), std::memory_order_relaxed);
+}
+
+std::optional<Rect> DrawPool::getVisibleArea() const
+{
+    Size target;
+    if(m_layerIndex != NoLayer)
+        target = m_layerSizes[m_layerIndex];
+    else if(m_frameBuffer)
+        target = unpackedSize(m_targetSize.load(std::memory_order_relaxed));
+    else
+        target = g_graphics.getViewportSize();
+    if(target.width() < 0 || target.height() < 0)
+        return std::nullopt;
+    Rect area(0, 0, target.width(), target.height());
+    const PoolState& state = currentState();
+    if(state.clipRect.isValid())
+        area = area.intersection(state.clipRect);
+    if(!area.isValid())
+        return Rect();
+    const Matrix3& m = state.transform;
+    if(m.hash() == Matrix3::identity.hash())
+        return area;
+    if(m.at(0, 2) != 0.0f || m.at(1, 2) != 0.0f || m.at(2, 2) != 1.0f)
+        return std::nullopt; // not a plain affine map: nothing is left out
+    // target = (a x + c y + e, b x + d y + f), taken back for the area's four corners
+    const double a = m.at(0, 0), b = m.at(0, 1), c = m.at(1, 0), d = m.at(1, 1), e = m.at(2, 0), f = m.at(2, 1);
+    const double det = a * d - b * c;
+    if(!std::isfinite(det) || det == 0.0 || !std::isfinite(e) || !std::isfinite(f))
+        return Rect(); // everything collapses onto a line or a point: no pixel is covered
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for(const double x : {double(area.left()), double(area.right()) + 1.0}) {
+        for(const double y : {double(area.top()), double(area.bottom()) + 1.0}) {
+            const double lx = (d * (x - e) - c * (y - f)) / det;
+            const double ly = (a * (y - f) - b * (x - e)) / det;
+            minX = std::min(minX, lx), maxX = std::max(maxX, lx);
+            minY = std::min(minY, ly), maxY = std::max(maxY, ly);
+        }
+    }
+    const auto limited = [](double v) {
+        return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    };
+    return Rect(Point(limited(std::floor(minX) - 1), limited(std::floor(minY) - 1)),
+                Point(limited(std::ceil(maxX) + 1), limited(std::ceil(maxY) + 1)));
+}
+
 void DrawPool::resize(const Size& size)
 {
+    setTargetSize(size);
     if(!m_frameBuffer) {
         m_frameBuffer = std::make_shared<FrameBuffer>();
         m_frameBuffer->setResetStateOnBind(true);

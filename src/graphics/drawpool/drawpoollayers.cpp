@@ -12,6 +12,7 @@ void DrawPool::bindFrameBuffer(const Size& size, const Color& color)
     }
     ++m_layerIndex;
     ++m_layerCounter;
+    m_layerSizes[m_layerIndex] = size;
     if(color.rgba() != Color::white.rgba())
         mutableState().color = color;
     ++m_stateIndex;

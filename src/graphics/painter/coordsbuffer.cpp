@@ -19,14 +19,21 @@ void CoordsBuffer::addRect(const Rect& dest, const Rect& src)
         addQuad(m_texCoords, float(src.left()), float(src.top()), float(src.right() + 1), float(src.bottom() + 1));
 }
 
-void CoordsBuffer::addRepeatedRects(const Rect& dest, const Rect& src)
+void CoordsBuffer::addRepeatedRects(const Rect& dest, const Rect& src, const Rect& area)
 {
-    if(!dest.isValid() || !src.isValid())
+    if(!src.isValid() || !dest.intersects(area))
         return;
-    const int W = dest.width(), H = dest.height();
-    const int w = src.width(), h = src.height();
-    for(int y = 0; y < H; y += h) {
-        for(int x = 0; x < W; x += w) {
+    const int64_t W = dest.width(), H = dest.height();
+    const int64_t w = src.width(), h = src.height();
+    // The first tile meeting area's near edge, in the phase of the whole tiling, and the end of
+    // the tiles meeting its far edge; 64 bits, as dest may reach the ends of the int range.
+    const auto first = [](int64_t from, int64_t size) { return from <= 0 ? 0 : from / size * size; };
+    const int64_t x0 = first(int64_t(area.left()) - dest.left(), w);
+    const int64_t y0 = first(int64_t(area.top()) - dest.top(), h);
+    const int64_t xEnd = std::min(W, int64_t(area.right()) - dest.left() + 1);
+    const int64_t yEnd = std::min(H, int64_t(area.bottom()) - dest.top() + 1);
+    for(int64_t y = y0; y < yEnd; y += h) {
+        for(int64_t x = x0; x < xEnd; x += w) {
             addQuad(m_vertices, float(dest.left() + x), float(dest.top() + y), float(dest.left() + std::min(x + w, W)),
                     float(dest.top() + std::min(y + h, H)));
             addQuad(m_texCoords, float(src.left()), float(src.top()), float(src.left() + std::min(w, W - x)),

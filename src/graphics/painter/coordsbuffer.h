@@ -18,7 +18,10 @@ public:
     // Adds dest's two triangles, and src's texture coordinates when src is valid.
     void addRect(const Rect& dest, const Rect& src = Rect());
     // Tiles dest with copies of src; tiles cut by the right or bottom edge show src's top-left part.
-    void addRepeatedRects(const Rect& dest, const Rect& src);
+    void addRepeatedRects(const Rect& dest, const Rect& src) { addRepeatedRects(dest, src, dest); }
+    // The same tiling, but only its tiles that meet area, each where the whole tiling puts it: what
+    // lies beyond what can be seen costs nothing, however large dest is.
+    void addRepeatedRects(const Rect& dest, const Rect& src, const Rect& area);
     void addTriangle(const Point& a, const Point& b, const Point& c);
     // A quad from edge values (right and bottom exclusive); texture edges may be exchanged to mirror.
     void addMappedQuad(float left, float top, float right, float bottom, float texLeft, float texTop, float texRight,

@@ -53,6 +53,48 @@ TEST(CoordsBuffer, RepeatedRectsTileWithoutSqueezing)
     EXPECT_EQ(t[8], (std::array<float, 4>{20, 30, 22, 32}));
 }
 
+// Limited to an area, the tiling keeps exactly those tiles of the whole one that meet it, each
+// in its place and with its own cut, so it draws the same pixels inside the area.
+TEST(CoordsBuffer, RepeatedRectsLimitedToAnAreaKeepTheTilesThatMeetIt)
+{
+    struct Case { const char* name; Rect dest, src, area; std::size_t tiles; };
+    const Case cases[] = {
+        {"area covers dest", Rect(0, 0, 10, 10), Rect(0, 0, 4, 4), Rect(-5, -5, 30, 30), 9},
+        {"one pixel inside a tile", Rect(0, 0, 10, 10), Rect(0, 0, 4, 4), Rect(5, 5, 1, 1), 1},
+        {"across a tile seam", Rect(0, 0, 10, 10), Rect(0, 0, 4, 4), Rect(3, 3, 2, 2), 4},
+        {"the cut column only", Rect(0, 0, 10, 10), Rect(0, 0, 4, 4), Rect(9, 0, 1, 10), 3},
+        {"dest at an odd place", Rect(-13, -7, 40, 20), Rect(2, 3, 8, 8), Rect(0, 0, 20, 10), 4 * 3},
+        {"area beside dest", Rect(0, 0, 10, 10), Rect(0, 0, 4, 4), Rect(10, 0, 5, 5), 0},
+        {"invalid area", Rect(0, 0, 10, 10), Rect(0, 0, 4, 4), Rect(), 0},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoordsBuffer whole, limited;
+        whole.addRepeatedRects(c.dest, c.src);
+        limited.addRepeatedRects(c.dest, c.src, c.area);
+        const auto wv = quads(whole.vertices()), wt = quads(whole.texCoords());
+        std::vector<std::array<float, 4>> meeting, meetingTex;
+        for(std::size_t i = 0; i < wv.size(); ++i) {
+            const auto& q = wv[i];
+            if(c.area.isValid() && q[0] <= c.area.right() && q[2] > c.area.left() && q[1] <= c.area.bottom() &&
+               q[3] > c.area.top()) {
+                meeting.push_back(q);
+                meetingTex.push_back(wt[i]);
+            }
+        }
+        EXPECT_EQ(meeting.size(), c.tiles);
+        EXPECT_EQ(quads(limited.vertices()), meeting);
+        EXPECT_EQ(quads(limited.texCoords()), meetingTex);
+    }
+
+    // a destination of a billion pixels each way costs only the tiles of a small area
+    CoordsBuffer buffer;
+    buffer.addRepeatedRects(Rect(-500'000'000, -500'000'000, 1'000'000'000, 1'000'000'000), Rect(0, 0, 1, 1),
+                            Rect(0, 0, 200, 100));
+    EXPECT_EQ(buffer.getVertexCount(), 200 * 100 * 6);
+    EXPECT_EQ(quads(buffer.vertices()).front(), (std::array<float, 4>{0, 0, 1, 1}));
+}
+
 TEST(CoordsBuffer, BoundingRectCoversTheBorderExactlyOnce)
 {
     for(uint16_t width : {1, 3}) {
