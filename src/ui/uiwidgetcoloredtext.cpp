@@ -114,9 +114,14 @@ void UIWidget::appendWithoutTextEvents(std::string_view piece, std::string& out)
         const std::size_t close = piece.find(EventClose, open + EventOpen.size());
         if(close == std::string_view::npos)
             break; // an unclosed tag stays as written
-        // Of several openings before one closing tag only the last opens the span: the others
-        // close nothing and stay as written, so they cannot swallow a span that follows them.
-        open = piece.rfind(EventOpen, close - EventOpen.size());
+        // The span is the one plain text finds: from the first opening whose text up to the
+        // closing tag holds no line break, so openings before a line break stay as written and
+        // cannot swallow the span after it. With no such opening the pair goes and is no span.
+        const std::string_view inner = piece.substr(open + EventOpen.size(), close - open - EventOpen.size());
+        if(const std::size_t lineBreak = inner.find_last_of("\r\n"); lineBreak != std::string_view::npos) {
+            if(const std::size_t after = inner.find(EventOpen, lineBreak + 1); after != std::string_view::npos)
+                open += EventOpen.size() + after;
+        }
         std::string_view content = piece.substr(open + EventOpen.size(), close - open - EventOpen.size());
         out.append(piece.substr(pos, open - pos));
         const bool noUnderline = content.starts_with(NoUnderlineMarker);

@@ -154,6 +154,7 @@ TEST_F(WidgetTextEventsTest, MegabyteLinesOfMarkupGiveTheirSpans)
         // coloured text: the openings that close nothing stay, the last one is a span
         {openings + "[text-event]b[/text-event]", true, openings.size() + 1, 1, "b"},
         {repeat("[text-event]", 90000) + "[/text-event]", false, 89999 * 12, 1, repeat("[text-event]", 89999)},
+        {repeat("[text-event]", 90000) + "[/text-event]", true, 89999 * 12, 1, repeat("[text-event]", 89999)},
         {repeat("[text-event]x[/text-event]", 40000), false, 40000, 40000, "x"},
         {repeat("{a", 500000) + "}", true, 1000001, 0, ""},
         {repeat("{a,red}[text-event]", 50000), true, 50000 * 13, 0, ""},
@@ -184,9 +185,12 @@ TEST_F(WidgetTextEventsTest, ColouredRunsCarryTheirSpans)
         {"x {[text-event]a[/text-event] and [text-event]b[/text-event], red}!", "x a and b!", "a:2-3 b:8-9"},
         {"[text-event]go[/text-event] {to, red}[text-event]\x01" "it[/text-event]", "go toit", "go:0-2 it:5-7!"},
         {"{a\n[text-event]b\n[/text-event], red}", "a\nb\n", ""}, // tags over a line break go, no span
-        // an opening before another one closes nothing: it stays, and the span after it is whole
+        // an opening before a line break closes nothing: it stays, and the span after it is whole
         {"[text-event]a\n[text-event]b[/text-event] {c, red}", "[text-event]a\nb c", "b:14-15"},
-        {"[text-event]a[text-event]b[/text-event]", "[text-event]ab", "b:13-14"},
+        {"[text-event]a\n[text-event]x[text-event]b[/text-event]", "[text-event]a\nx[text-event]b", "x[text-event]b:14-28"},
+        // as in plain text, the first opening on the line opens the span, the later ones are its text
+        {"[text-event]a[text-event]b[/text-event]", "a[text-event]b", "a[text-event]b:0-14"},
+        {"[text-event]a[text-event]b\n[/text-event]", "a[text-event]b\n", ""},
         {"[text-event]a{b, red}c[/text-event]", "[text-event]abc[/text-event]", ""}, // split by a run
         {"", "", ""},
     };
