@@ -34,6 +34,12 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
+// Beast gives an empty reason phrase as the status's usual one; scripts get what the server sent.
+struct ReceivedReason : http::fields
+{
+    static std::string of(const http::fields& fields) { return std::string((fields.*&ReceivedReason::get_reason_impl)()); }
+};
+
 struct TransferFailed
 {
     HttpErrorCode code;
@@ -259,7 +265,7 @@ asio::awaitable<void> HttpClient::Worker::talk(Stream& stream, const UrlParts& u
     co_await http::async_read_header(stream, buffer, parser, await(error));
     check(error, HttpErrorCode::Receive, request);
     response.statusCode = static_cast<int>(parser.get().result_int());
-    response.errorMessage = std::string(parser.get().reason());
+    response.errorMessage = ReceivedReason::of(parser.get());
     location = std::string(parser.get()[http::field::location]);
 
     const std::size_t total = parser.content_length().value_or(0);

@@ -10,6 +10,7 @@
 #include "foundation/resources/resourcemanager.h"
 #include "net/http/hostlookup.h"
 #include "net/http/http.h"
+#include "net/http/support/hostilepeer.h"
 #include "net/http/support/httpscripttest.h"
 #include "net/http/support/silentnameserver.h"
 #include "net/http/support/testservers.h"
@@ -247,6 +248,29 @@ TEST_F(HttpClientTest, GetsArriveWithTheirErrorTextsAndBodies)
         EXPECT_EQ(argument("onGet", id, 2), plain.url(c.path));
         EXPECT_EQ(argument("onGet", id, 3), c.error) << c.path;
         EXPECT_EQ(argument("onGet", id, 4), c.body) << c.path;
+    }
+}
+
+TEST_F(HttpClientTest, StatusErrorsCarryTheReasonPhraseTheServerSent)
+{
+    struct Case
+    {
+        std::string statusLine;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 404 Not Found", "http_status::404 Not Found"},
+        {"HTTP/1.1 404 ", "http_status::404"},
+        {"HTTP/1.1 500 Broken Here", "http_status::500 Broken Here"},
+        {"HTTP/1.1 503 ", "http_status::503"},
+        {"HTTP/1.1 204 ", ""},
+    };
+    for(const Case& c : cases) {
+        HostilePeer peer(PeerAnswer{c.statusLine + "\r\nContent-Length: 4\r\n\r\nnope"});
+        const int id = get(fmt::format("http://127.0.0.1:{}/status", peer.port()));
+        ASSERT_TRUE(waitFor("onGet", id)) << c.statusLine;
+        EXPECT_EQ(argument("onGet", id, 3), c.error) << c.statusLine;
+        EXPECT_EQ(argument("onGet", id, 4), c.statusLine.find(" 204 ") != std::string::npos ? "" : "nope") << c.statusLine;
     }
 }
 
