@@ -102,6 +102,8 @@ protected:
                                      [this](std::size_t offset, std::size_t length, localhttp::DataSink& sink) {
                                          if(offset > 0)
                                              pace.wait();
+                                         else
+                                             ++pacedStarts;
                                          sink.write(BigBody.data() + offset, offset == 0 ? PacedFirstPart : length);
                                          return true;
                                      });
@@ -136,6 +138,7 @@ protected:
 
     Stall stall;
     Stall pace;
+    std::atomic<int> pacedStarts{0};
     TestTrust trust;
     TestServer plain;
     TestServer other;
@@ -385,6 +388,28 @@ TEST_F(HttpClientTest, DownloadsReportProgressAndBecomeFiles)
     const int again = call(fmt::format("return g_http.download('{}', 'big.bin', 5)", plain.url("/hello")));
     ASSERT_TRUE(waitFor("onDownload", again));
     EXPECT_EQ(g_resources.readFileContents("/downloads/big.bin"), "hello world");
+}
+
+TEST_F(HttpClientTest, AFollowedRedirectsOwnBodyReportsNoProgress)
+{
+    // The redirect's body arrives whole; the answer's first part then waits for the test.
+    HostilePeer redirect(PeerAnswer{fmt::format("HTTP/1.1 302 Found\r\nLocation: {}\r\nContent-Length: 20000\r\n\r\n", plain.url("/paced")),
+                                    std::string(1000, 'x'), 20000});
+    const int id = call(fmt::format("return g_http.download('http://127.0.0.1:{}/moved', '/moved.bin', 5)", redirect.port()));
+    for(int i = 0; i < 10000 && pacedStarts.load() == 0; ++i)
+        pollOnce();
+    ASSERT_TRUE(waitFor("onDownloadProgress", id));
+    for(int i = 0; i < 20; ++i)
+        pollOnce();
+    // Only the answer's own share so far: its first part is a tenth of it.
+    EXPECT_LE(evalLua<int>(fmt::format("local most = -1 for _, e in ipairs(events) do "
+                                       "if e[1] == 'onDownloadProgress' and e[2] == {} then most = math.max(most, e[4]) end end "
+                                       "return most", id)),
+              10);
+    pace.release();
+    ASSERT_TRUE(waitFor("onDownload", id));
+    EXPECT_EQ(argument("onDownload", id, 3), "");
+    EXPECT_EQ(argument("onDownload", id, 5), zlibCrc(BigBody));
 }
 
 TEST_F(HttpClientTest, FailedDownloadsStayOutOfTheStore)
