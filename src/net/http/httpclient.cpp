@@ -35,6 +35,12 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
+// Beast gives an empty reason phrase as the status's usual one; scripts get what the server sent.
+struct ReceivedReason : http::fields
+{
+    static std::string of(const http::fields& fields) { return std::string((fields.*&ReceivedReason::get_reason_impl)()); }
+};
+
 struct TransferFailed
 {
     HttpErrorCode code;
@@ -278,20 +284,22 @@ asio::awaitable<void> HttpClient::Worker::talk(Stream& stream, const UrlParts& u
     }
     http::response_parser<http::string_body>& parser = *reading;
     response.statusCode = static_cast<int>(parser.get().result_int());
-    response.errorMessage = std::string(parser.get().reason());
+    response.errorMessage = ReceivedReason::of(parser.get());
     location = std::string(parser.get()[http::field::location]);
 
     const std::size_t total = parser.content_length().value_or(0);
+    // The body of a redirect that will be followed is not the answer: its progress is no one's.
+    const bool reports = request.onProgress && !(request.followRedirects && isRedirect(response.statusCode) && !location.empty());
     while(!parser.is_done()) {
         lowest.expires_at(deadline);
         co_await http::async_read_some(stream, buffer, parser, await(error));
         if(error)
             response.body = parser.get().body();
         check(error, HttpErrorCode::Receive, request);
-        if(request.onProgress && !request.onProgress(parser.get().body().size(), total))
+        if(reports && !request.onProgress(parser.get().body().size(), total))
             throw TransferFailed{HttpErrorCode::Canceled, "canceled"};
     }
-    if(request.onProgress && total == 0 && parser.get().body().empty() && !request.onProgress(0, 0))
+    if(reports && total == 0 && parser.get().body().empty() && !request.onProgress(0, 0))
         throw TransferFailed{HttpErrorCode::Canceled, "canceled"};
     response.body = std::move(parser.get().body());
     lowest.socket().shutdown(tcp::socket::shutdown_both, error);

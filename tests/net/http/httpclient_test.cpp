@@ -103,6 +103,8 @@ protected:
                                      [this](std::size_t offset, std::size_t length, localhttp::DataSink& sink) {
                                          if(offset > 0)
                                              pace.wait();
+                                         else
+                                             ++pacedStarts;
                                          sink.write(BigBody.data() + offset, offset == 0 ? PacedFirstPart : length);
                                          return true;
                                      });
@@ -137,6 +139,7 @@ protected:
 
     Stall stall;
     Stall pace;
+    std::atomic<int> pacedStarts{0};
     TestTrust trust;
     TestServer plain;
     TestServer other;
@@ -249,6 +252,29 @@ TEST_F(HttpClientTest, GetsArriveWithTheirErrorTextsAndBodies)
         EXPECT_EQ(argument("onGet", id, 2), plain.url(c.path));
         EXPECT_EQ(argument("onGet", id, 3), c.error) << c.path;
         EXPECT_EQ(argument("onGet", id, 4), c.body) << c.path;
+    }
+}
+
+TEST_F(HttpClientTest, StatusErrorsCarryTheReasonPhraseTheServerSent)
+{
+    struct Case
+    {
+        std::string statusLine;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 404 Not Found", "http_status::404 Not Found"},
+        {"HTTP/1.1 404 ", "http_status::404"},
+        {"HTTP/1.1 500 Broken Here", "http_status::500 Broken Here"},
+        {"HTTP/1.1 503 ", "http_status::503"},
+        {"HTTP/1.1 204 ", ""},
+    };
+    for(const Case& c : cases) {
+        HostilePeer peer(PeerAnswer{c.statusLine + "\r\nContent-Length: 4\r\n\r\nnope"});
+        const int id = get(fmt::format("http://127.0.0.1:{}/status", peer.port()));
+        ASSERT_TRUE(waitFor("onGet", id)) << c.statusLine;
+        EXPECT_EQ(argument("onGet", id, 3), c.error) << c.statusLine;
+        EXPECT_EQ(argument("onGet", id, 4), c.statusLine.find(" 204 ") != std::string::npos ? "" : "nope") << c.statusLine;
     }
 }
 
@@ -443,6 +469,28 @@ TEST_F(HttpClientTest, DownloadsReportProgressAndBecomeFiles)
     const int again = call(fmt::format("return g_http.download('{}', 'big.bin', 5)", plain.url("/hello")));
     ASSERT_TRUE(waitFor("onDownload", again));
     EXPECT_EQ(g_resources.readFileContents("/downloads/big.bin"), "hello world");
+}
+
+TEST_F(HttpClientTest, AFollowedRedirectsOwnBodyReportsNoProgress)
+{
+    // The redirect's body arrives whole; the answer's first part then waits for the test.
+    HostilePeer redirect(PeerAnswer{fmt::format("HTTP/1.1 302 Found\r\nLocation: {}\r\nContent-Length: 20000\r\n\r\n", plain.url("/paced")),
+                                    std::string(1000, 'x'), 20000});
+    const int id = call(fmt::format("return g_http.download('http://127.0.0.1:{}/moved', '/moved.bin', 5)", redirect.port()));
+    for(int i = 0; i < 10000 && pacedStarts.load() == 0; ++i)
+        pollOnce();
+    ASSERT_TRUE(waitFor("onDownloadProgress", id));
+    for(int i = 0; i < 20; ++i)
+        pollOnce();
+    // Only the answer's own share so far: its first part is a tenth of it.
+    EXPECT_LE(evalLua<int>(fmt::format("local most = -1 for _, e in ipairs(events) do "
+                                       "if e[1] == 'onDownloadProgress' and e[2] == {} then most = math.max(most, e[4]) end end "
+                                       "return most", id)),
+              10);
+    pace.release();
+    ASSERT_TRUE(waitFor("onDownload", id));
+    EXPECT_EQ(argument("onDownload", id, 3), "");
+    EXPECT_EQ(argument("onDownload", id, 5), zlibCrc(BigBody));
 }
 
 TEST_F(HttpClientTest, FailedDownloadsStayOutOfTheStore)
