@@ -366,6 +366,23 @@ TEST_F(AttachableTest, ADetachedWidgetIsToldWhileStillListedAndOnlyOnce)
     }
 }
 
+// A handler that detaches its widget's id again, while its owner still lists it, passes over it
+// and takes the next widget of that id.
+TEST_F(AttachableTest, DetachingTheLeavingWidgetsIdTakesTheNextOfThatId)
+{
+    const UIWidgetPtr first = widget("tag");
+    evalLua<bool>("detached = function(self, from) local again = from:detachWidgetById(self:getId())"
+                  " events[#events + 1] = 'again ' .. tostring(again) end w.onDetached = detached return true");
+    const UIWidgetPtr twin = widget("tag");
+    owner->attachWidget(first);
+    owner->attachWidget(twin);
+    EXPECT_TRUE(owner->detachWidget(first));
+    EXPECT_EQ(events(), "onAttached tag, onAttached tag, onDetached tag, again true");
+    EXPECT_TRUE(owner->getAttachedWidgets().empty());
+    EXPECT_TRUE(first->isDestroyed());
+    EXPECT_TRUE(twin->isDestroyed());
+}
+
 TEST_F(AttachableTest, ADestroyedWidgetLeavesItsOwner)
 {
     const UIWidgetPtr tag = widget("tag");
