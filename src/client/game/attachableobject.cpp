@@ -147,7 +147,12 @@ bool AttachableObject::detachEffect(const AttachedEffectPtr& effect)
     onDetachAttachedEffect(held, true);
     if(held)
         held->setDetaching(false);
-    std::erase(m_data->effects, held);
+    // Only the one told leaves: the same effect attached again by the handler went through the
+    // owner's hooks and stays.
+    if(m_data) {
+        if(const auto at = std::ranges::find(m_data->effects, held); at != m_data->effects.end())
+            m_data->effects.erase(at);
+    }
     return true;
 }
 

@@ -172,6 +172,61 @@ TEST_F(AttachableTest, AnEffectLeavingIsNotDetachedAgainByItsHandler)
     }
 }
 
+// A handler that attaches its own effect again while it is told of its detachment: the effect
+// went through the owner's hooks again and stays, once, still hiding the owner; and one that
+// detaches its id again takes the next effect with that id.
+TEST_F(AttachableTest, WhatAnEffectsHandlerDoesToItselfAgainHolds)
+{
+    struct Case
+    {
+        const char* way;
+        const char* handler;
+        std::function<void(AttachableObject&, const AttachedEffectPtr&)> detach;
+        std::vector<uint16_t> left;
+        bool hidden;
+        bool twin; // a second effect of id 5 is attached last
+    };
+    constexpr const char* attachAgain = "if not again then again = true from:attachEffect(self) end";
+    constexpr const char* byIdAgain = "told[#told + 1] = tostring(from:detachEffectById(5))";
+    const Case cases[] = {
+        {"detachEffect, attached again", attachAgain, [](AttachableObject& o, const AttachedEffectPtr& e) { o.detachEffect(e); },
+         {6, 5}, true, false},
+        {"detachEffectById, attached again", attachAgain, [](AttachableObject& o, const AttachedEffectPtr&) { o.detachEffectById(5); },
+         {6, 5}, true, false},
+        {"clearAttachedEffects, attached again", attachAgain, [](AttachableObject& o, const AttachedEffectPtr&) { o.clearAttachedEffects(); },
+         {5}, true, false},
+        {"detachEffectById, the next of its id", byIdAgain,
+         [](AttachableObject& o, const AttachedEffectPtr&) { o.detachEffectById(5); }, {6}, false, true},
+    };
+    for(const Case& row : cases) {
+        evalLua<bool>("events = {} told = {} again = nil return true");
+        owner->hooks.clear();
+        const AttachedEffectPtr hiding = effect(5), twin = effect(5), other = effect(6);
+        hiding->setHideOwner(true);
+        twin->setHideOwner(true);
+        owner->attachEffect(hiding);
+        owner->attachEffect(other);
+        if(row.twin)
+            owner->attachEffect(twin);
+        g_lua.pushObject(hiding);
+        g_lua.setGlobal("e");
+        // kept in a global: the engine holds a script's functions weakly
+        evalLua<bool>(std::string("handler = function(self, from) ") + row.handler + " end e.onDetach = handler return true");
+        row.detach(*owner, hiding);
+        std::vector<uint16_t> left;
+        for(const AttachedEffectPtr& e : owner->getAttachedEffects())
+            left.push_back(e->getId());
+        EXPECT_EQ(left, row.left) << row.way;
+        if(row.twin) {
+            EXPECT_EQ(evalLua<std::string>("return table.concat(told, ' ')"), "true") << row.way;
+            EXPECT_EQ(std::ranges::count(owner->hooks, std::string("detach 5")), 2) << row.way;
+        }
+        EXPECT_EQ(owner->isOwnerHidden(), row.hidden) << row.way;
+        owner->clearAttachedEffects(true);
+        EXPECT_FALSE(owner->isOwnerHidden()) << row.way << ": every hiding effect is gone";
+    }
+}
+
 TEST_F(AttachableTest, ClearingFiresOnDetachUnlessAskedNotTo)
 {
     for(const bool ignore : {true, false}) {
@@ -309,6 +364,23 @@ TEST_F(AttachableTest, ADetachedWidgetIsToldWhileStillListedAndOnlyOnce)
         EXPECT_TRUE(tag->isDestroyed()) << again;
         EXPECT_FALSE(g_map.isWidgetAttached(tag)) << again;
     }
+}
+
+// A handler that detaches its widget's id again, while its owner still lists it, passes over it
+// and takes the next widget of that id.
+TEST_F(AttachableTest, DetachingTheLeavingWidgetsIdTakesTheNextOfThatId)
+{
+    const UIWidgetPtr first = widget("tag");
+    evalLua<bool>("detached = function(self, from) local again = from:detachWidgetById(self:getId())"
+                  " events[#events + 1] = 'again ' .. tostring(again) end w.onDetached = detached return true");
+    const UIWidgetPtr twin = widget("tag");
+    owner->attachWidget(first);
+    owner->attachWidget(twin);
+    EXPECT_TRUE(owner->detachWidget(first));
+    EXPECT_EQ(events(), "onAttached tag, onAttached tag, onDetached tag, again true");
+    EXPECT_TRUE(owner->getAttachedWidgets().empty());
+    EXPECT_TRUE(first->isDestroyed());
+    EXPECT_TRUE(twin->isDestroyed());
 }
 
 TEST_F(AttachableTest, ADestroyedWidgetLeavesItsOwner)

@@ -101,17 +101,18 @@ TEST_F(PaperdollsTest, DetachHandlersSeeTheirPaperdollStillCarriedAndItLeavesOnc
     struct Case
     {
         const char* way;
-        bool joins; // 5's handler attaches paperdoll 7
+        uint16_t joins; // what 5's handler attaches: 0 nothing, 7 a new paperdoll, 5 itself again
         std::function<bool(Creature&)> detach;
         const char* told;
         std::vector<uint16_t> left;
     };
     const char* both = "5 sees 2 true, again false; 6 sees 2 true, again false; ";
     const Case cases[] = {
-        {"by id", false, [](Creature& c) { return c.detachPaperdollById(5); }, "5 sees 2 true, again false; ", {6}},
-        {"by priority", false, [](Creature& c) { return c.detachPaperdoll(1); }, both, {}},
-        {"all", false, [](Creature& c) { c.clearPaperdolls(); return true; }, both, {}},
-        {"all, one joining", true, [](Creature& c) { c.clearPaperdolls(); return true; },
+        {"by id", 0, [](Creature& c) { return c.detachPaperdollById(5); }, "5 sees 2 true, again false; ", {6}},
+        {"by id, attached again", 5, [](Creature& c) { return c.detachPaperdollById(5); }, "5 sees 2 true, again false; ", {6, 5}},
+        {"by priority", 0, [](Creature& c) { return c.detachPaperdoll(1); }, both, {}},
+        {"all", 0, [](Creature& c) { c.clearPaperdolls(); return true; }, both, {}},
+        {"all, one joining", 7, [](Creature& c) { c.clearPaperdolls(); return true; },
          "5 sees 2 true, again false; 6 sees 3 true, again false; ", {7}},
     };
     for(const Case& row : cases) {
@@ -119,8 +120,8 @@ TEST_F(PaperdollsTest, DetachHandlersSeeTheirPaperdollStillCarriedAndItLeavesOnc
         c->attachPaperdoll(g_paperdolls.getById(5)->clone());
         c->attachPaperdoll(g_paperdolls.getById(6)->clone());
         runLua("told = '' joining = nil");
-        if(row.joins) {
-            g_lua.pushObject(g_paperdolls.getById(7)->clone());
+        if(row.joins != 0) {
+            g_lua.pushObject(row.joins == 5 ? c->getPaperdollById(5) : g_paperdolls.getById(7)->clone());
             g_lua.setGlobal("joining");
         }
         EXPECT_TRUE(row.detach(*c)) << row.way;
