@@ -56,7 +56,7 @@ void Client::terminate()
     g_gameConfig.terminate();
 }
 
-// Read by the draws on the workers too: from the published copy of the versions.
+// Read by the drawing tasks too, which the processing thread waits for (see thingRules()).
 bool Client::isModernClient()
 {
     const AssetVersion& version = thingRules().version;

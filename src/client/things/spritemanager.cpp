@@ -193,7 +193,12 @@ const SpriteManager::FileHandlePtr* SpriteManager::pickHandle(const FileState& s
 ImagePtr SpriteManager::getSpriteImage(uint32_t id, bool& busy) const
 {
     // the versions in force now, not those of the last loadSpr: an asset set of sheets needs none
-    if(thingRules().version.usesSpriteSheets())
+    return getSpriteImage(id, busy, thingRules().version.usesSpriteSheets());
+}
+
+ImagePtr SpriteManager::getSpriteImage(uint32_t id, bool& busy, bool fromSheets) const
+{
+    if(fromSheets)
         return g_spriteAppearances.getSpriteImage(static_cast<int>(id), busy);
 
     const FileStatePtr state = m_state.load();

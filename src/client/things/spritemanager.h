@@ -47,7 +47,11 @@ public:
     bool isCwm() const { return m_cwm; }
 
     // A square RGBA image of the sprite size, or empty (id 0, unknown id, empty sprite, bad data).
-    // busy is set when another thread reads through the same stream; try again later.
+    // busy is set when another thread reads through the same stream; try again later. fromSheets
+    // says whether the versions keep sprites in sheets: a worker passes what was in force when its
+    // task was queued, since the game may change the versions meanwhile.
+    ImagePtr getSpriteImage(uint32_t id, bool& busy, bool fromSheets) const;
+    // The same with the versions in force now (the processing thread, or a drawing task it waits for).
     ImagePtr getSpriteImage(uint32_t id, bool& busy) const;
 
 private:

@@ -6,7 +6,9 @@
 
 // What things, tiles and thing-type textures read of the game session and its configuration. The
 // game keeps it current (at start, at login and through its script setters, all on the processing
-// thread); drawing tasks only read it.
+// thread). It is read there and in the drawing tasks the processing thread waits for (the pools
+// recorded beside the map, the map view's tile collection); a task that runs on its own, such as a
+// texture build on a pool worker, is handed what it needs when it is queued and never reads it.
 struct ThingRules
 {
     AssetVersion version;              // client and protocol versions, game features

@@ -215,10 +215,19 @@ public:
 
 private:
     bool hasFlagBit(int bit) const { return (m_flags >> bit) & 1; }
-    bool buildsSynchronously() const;
+    // What a build reads of the game's rules, taken where the build is asked for (the processing
+    // thread or a drawing task it waits for) and handed to the worker, which never reads the
+    // rules the game may be changing meanwhile.
+    struct BuildRules
+    {
+        int spriteSize{32};
+        bool useSheets{false};
+    };
+    static BuildRules currentBuildRules();
+    bool buildsSynchronously(const BuildRules& rules) const;
     // Composes one phase when it has no texture yet; nothing stored when composing was abandoned.
-    void buildPhase(int phase);
-    void buildAllPhases();
+    void buildPhase(int phase, const BuildRules& rules);
+    void buildAllPhases(const BuildRules& rules);
     // The phase's texture for a draw: held by the thread's map frame, or by owned.
     const TextureData* phaseTexture(int phase, TextureDataPtr& owned);
     void drawHd(const Point& dest, int xPattern, int animationPhase, const Color& color, bool drawThings,

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "client/map/lightview.h"
+#include "client/things/spriteappearances.h"
 #include "client/things/texture/frametextures.h"
 #include "client/things/texture/itemwidgetdrawing.h"
 #include "foundation/dispatch/threadpool.h"
@@ -14,6 +15,7 @@
 #include "graphics/support/recordingpool.h"
 #include "graphics/texture/texture.h"
 #include "support/goldenimage.h"
+#include "support/sheetwriter.h"
 #include "support/thingtexturetest.h"
 
 using namespace Krv;
@@ -159,6 +161,84 @@ TEST_F(ThingTypeDrawTest, CleanUpSkipsTypesWhoseTexturesAreBeingBuilt)
     EXPECT_TRUE(item.releaseUnusedTextures(60000));
     EXPECT_FALSE(item.getTextureData()[0].load());
     EXPECT_TRUE(item.getTexture(0)->texture) << "built again on the next draw";
+}
+
+// The game changes its versions and sprite size (a login, a script setter) between the builds it
+// queues on pool workers: each build composes with the rules in force when it was queued, whole,
+// whatever the game writes while it runs.
+TEST_F(ThingTypeDrawTest, WorkerBuildsKeepTheRulesTheyWereQueuedWith)
+{
+    constexpr int Types = 24;
+    load({{std::vector<DatThing>(Types, thing(group(1, 1, {1})))}}, {filled(200, 0, 0)});
+    // sprite 1 of the sheets: 64 x 64 and green; of the sprite file: 32 x 32 and red
+    write("sheets/a.bmp.lzma", writeSheetFile(makeSheet([](int, int) -> std::array<uint8_t, 4> {
+              return {0, 200, 0, 255};
+          })));
+    g_spriteAppearances.setPath("/sheets/");
+    g_spriteAppearances.addSpriteSheet(std::make_shared<SpriteSheet>(1, 36, 3, "a.bmp.lzma"));
+
+    struct Rules
+    {
+        uint16_t protocol;
+        bool spritesFromFile;
+        uint8_t spriteSize;
+        Color drawn; // of the source these rules pick
+    };
+    const std::vector<Rules> cases{
+        {1100, false, 32, Color(200, 0, 0)},
+        {1281, false, 64, Color(0, 200, 0)},
+        {1281, true, 32, Color(200, 0, 0)},
+    };
+
+    auto previousPool = std::move(g_threadPool);
+    g_threadPool = std::make_unique<ThreadPool>(3);
+    g_app.setLoadingAsyncTexture(true);
+    SpriteManager::Options options = g_sprites.getOptions();
+    options.asyncTextureLoading = true;
+    g_sprites.setOptions(options);
+    g_sprites.init();
+
+    const auto apply = [&](const Rules& rules) {
+        thingRules().version.protocolVersion = rules.protocol;
+        thingRules().version.features.setFeature(GameSpritesFromFile, rules.spritesFromFile);
+        thingRules().spriteSize = rules.spriteSize;
+    };
+    std::vector<int> checked(cases.size(), 0);
+    for(int round = 0; round < 60; ++round) {
+        const int queued = round % int(cases.size());
+        apply(cases[queued]);
+        for(int i = 0; i < Types; ++i) {
+            ThingType& item = type(uint16_t(100 + i));
+            item.releaseUnusedTextures(-1);
+            EXPECT_FALSE(item.getTexture(0)->texture) << "queued on a worker";
+        }
+        // the game goes on changing them while the workers build
+        for(int change = 0; change < 200; ++change)
+            apply(cases[(queued + 1 + change) % cases.size()]);
+        g_threadPool->wait();
+
+        const Rules& rules = cases[queued];
+        for(int i = 0; i < Types; ++i) {
+            const TextureDataPtr data = type(uint16_t(100 + i)).getTextureData()[0].load();
+            if(!data || !data->texture)
+                continue; // abandoned while a sprite was busy
+            ASSERT_EQ(data->frames.size(), 1u);
+            const Rect& cell = data->frames[0].full;
+            EXPECT_EQ(cell.width(), rules.spriteSize) << "type " << i << ", rules " << queued;
+            const ImagePtr& image = data->texture->getImage();
+            ASSERT_TRUE(image);
+            const uint8_t* pixel = image->getPixel(cell.x1 + 1, cell.y1 + 1);
+            EXPECT_EQ(Color(pixel[0], pixel[1], pixel[2]), rules.drawn) << "type " << i << ", rules " << queued;
+            ++checked[queued];
+        }
+    }
+    g_app.setLoadingAsyncTexture(false);
+    g_threadPool = std::move(previousPool);
+    g_spriteAppearances.unload();
+
+    for(std::size_t c = 0; c < cases.size(); ++c)
+        EXPECT_GT(checked[c], 0) << "rules " << c << " built nothing";
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(ThingTypeDrawTest, PeriodicCleanUpVisitsEachCategoryInTurn)

@@ -34,12 +34,18 @@ bool ThingType::isHdTexturesEnabled()
     return s_hdTexturesEnabled;
 }
 
-bool ThingType::buildsSynchronously() const
+ThingType::BuildRules ThingType::currentBuildRules()
+{
+    const ThingRules& rules = thingRules();
+    return {rules.spriteSize, rules.version.usesSpriteSheets()};
+}
+
+bool ThingType::buildsSynchronously(const BuildRules& rules) const
 {
     if(!g_threadPool || !g_app.isLoadingAsyncTexture())
         return true;
     // Widgets drawing from sprite sheets want their picture in this frame.
-    return thingRules().version.usesSpriteSheets() && g_drawPool.getCurrentType() == DrawPoolType::FOREGROUND;
+    return rules.useSheets && g_drawPool.getCurrentType() == DrawPoolType::FOREGROUND;
 }
 
 TextureDataPtr ThingType::getTexture(int animationPhase)
@@ -59,21 +65,22 @@ TextureDataPtr ThingType::getTexture(int animationPhase)
         return emptyTextureData(); // another thread builds this type; drawn in a later frame
 
     // The worker keeps the type alive; a type nobody shares is built here and now.
-    if(auto self = std::static_pointer_cast<ThingType>(weak_from_this().lock()); self && !buildsSynchronously()) {
-        g_threadPool->detach([self] { self->buildAllPhases(); });
+    const BuildRules rules = currentBuildRules();
+    if(auto self = std::static_pointer_cast<ThingType>(weak_from_this().lock()); self && !buildsSynchronously(rules)) {
+        g_threadPool->detach([self, rules] { self->buildAllPhases(rules); });
         return emptyTextureData();
     }
-    buildPhase(animationPhase);
+    buildPhase(animationPhase, rules);
     m_loading.store(0, std::memory_order_release);
     TextureDataPtr data = m_textureData[animationPhase].load();
     return data ? data : emptyTextureData();
 }
 
-void ThingType::buildAllPhases()
+void ThingType::buildAllPhases(const BuildRules& rules)
 {
     try {
         for(std::size_t phase = 0; phase < m_textureData.size(); ++phase)
-            buildPhase(int(phase));
+            buildPhase(int(phase), rules);
     } catch(...) {
         m_loading.store(0, std::memory_order_release);
         throw;
@@ -81,15 +88,16 @@ void ThingType::buildAllPhases()
     m_loading.store(0, std::memory_order_release);
 }
 
-void ThingType::buildPhase(int phase)
+void ThingType::buildPhase(int phase, const BuildRules& rules)
 {
     if(const TextureDataPtr built = m_textureData[phase].load(); built && built->texture)
         return;
-    const ThingRules& rules = thingRules();
     ThingTextureComposer::Options options;
     options.spriteSize = rules.spriteSize;
-    options.useSheets = rules.version.usesSpriteSheets();
-    options.sprites = [](uint32_t id, bool& busy) { return g_sprites.getSpriteImage(id, busy); };
+    options.useSheets = rules.useSheets;
+    options.sprites = [fromSheets = rules.useSheets](uint32_t id, bool& busy) {
+        return g_sprites.getSpriteImage(id, busy, fromSheets);
+    };
     ThingTextureComposer::Result composed = ThingTextureComposer(std::move(options)).compose(*this, phase);
     if(!composed.image) {
         // every draw tries again: told once per type, not once a frame
