@@ -171,9 +171,11 @@ void Minimap::draw(const Rect& screenRect, const Position& mapCenter, float scal
         const double firstScreenX =
             screenRect.left() - std::trunc((screenRect.left() + std::trunc(cols * s) - screenRect.right() - 1) * 0.5) -
             std::trunc(leftOffset * s);
-        // A block whose rectangle has no int coordinates is not drawn (a zoom of 25 steps or more).
+        // A block whose rectangle has no int coordinates, or no int width, is not drawn (a zoom of
+        // 25 steps or more): a block left of the screen may end within it and still be 2^31 wide.
         const auto fits = [f](double at) {
-            return at >= std::numeric_limits<int>::min() && at + f <= std::numeric_limits<int>::max();
+            return f <= std::numeric_limits<int>::max() && at >= std::numeric_limits<int>::min() &&
+                   at + f <= std::numeric_limits<int>::max();
         };
 
         for(int y = topTile - topOffset; screenY < screenRect.bottom();

@@ -159,8 +159,10 @@ void SatelliteMap::drawFloor(ChunkMap& chunks, const ChunkIndex& index, int z, i
     const float size = std::ceil(float(lod * 16) * scale);
     // Chunk origins come from file names and the scale from the widget's zoom: either can put a
     // chunk where no int reaches, and such a chunk is not drawn.
+    // The size too: a chunk starting far left of the rectangle may end within it.
     const auto fits = [size](float at) {
-        return at >= float(std::numeric_limits<int>::min()) && at + size < float(std::numeric_limits<int>::max());
+        return size < float(std::numeric_limits<int>::max()) && at >= float(std::numeric_limits<int>::min()) &&
+               at + size < float(std::numeric_limits<int>::max());
     };
     for(const ChunkKey& key : keys->second) {
         const float left = std::floor(float(int64_t(key.x) * TilesPerUnit - centre.x) * scale + float(cx));

@@ -59,6 +59,8 @@ TEST_F(MinimapDrawTest, BlocksAroundTheCentre)
         {"20 zoom steps", {0, 0, 7}, 1048576.0f, {Rect(64, -524224, 67108864, 67108864)}},
         // a block of 2^31 pixels: no int reaches its right edge
         {"25 zoom steps", {0, 0, 7}, 33554432.0f, {}},
+        // the block starts 63 tiles left of and above the screen and ends within it: 2^31 wide all the same
+        {"25 zoom steps, a block ending on the screen", {63, 63, 7}, 33554432.0f, {}},
         {"the largest zoom", {0, 0, 7}, std::ldexp(1.0f, 127), {}},
         {"centre off the map", {65535, 32, 7}, 2.0f, {}},
         {"floor without blocks", {32, 32, 6}, 2.0f, {}},
