@@ -121,6 +121,7 @@ public:
             m_markedColor = color;
     }
     bool isMarked() const { return m_markedColor.rgba() != Color::white.rgba(); }
+    uint32_t getMarkedRgba() const { return m_markedColor.rgba(); } // unpulsed
     void setHighlight(const Color& color);
     bool isHighlighted() const { return m_highlightColor.rgba() != Color::white.rgba(); }
     // White while unset; else the colour with a pulsing alpha (0.6 on the second, 0.1 half-way).

@@ -8,7 +8,6 @@
 void UICreature::setCreature(const CreaturePtr& creature)
 {
     m_creature = creature;
-    m_markedRgba = 0; // a new creature takes the image colour at the next sync
     if(m_creature) {
         m_direction = m_creature->getDirection();
         m_outfit = m_creature->getOutfit();
@@ -63,7 +62,7 @@ void UICreature::setFrameTiles(uint8_t tiles)
 
 bool UICreature::needsSync() const
 {
-    return m_creature && (!(m_creature->getOutfit() == m_outfit) || m_markedRgba != getImageColor().rgba());
+    return m_creature && (!(m_creature->getOutfit() == m_outfit) || m_creature->getMarkedRgba() != getImageColor().rgba());
 }
 
 void UICreature::syncCreature()
@@ -73,8 +72,8 @@ void UICreature::syncCreature()
         return;
     if(!(m_creature->getOutfit() == m_outfit))
         m_creature->setOutfit(m_outfit, false);
+    // also when the game or a script marked the shown creature since: the widget's colour wins
     m_creature->setMarked(getImageColor());
-    m_markedRgba = getImageColor().rgba();
 }
 
 void UICreature::drawSelf(DrawPoolType drawPane)

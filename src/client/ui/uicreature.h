@@ -58,6 +58,5 @@ private:
     Outfit m_outfit;
     bool m_center{true};
     uint8_t m_frameTiles{2};
-    uint32_t m_markedRgba{Color::white.rgba()}; // the image colour last given to the creature
     std::atomic<bool> m_syncQueued{false};
 };

@@ -128,6 +128,28 @@ TEST_F(UICreatureTest, DrawingOnlyQueuesTheWriteBackForTheProcessingThread)
     EXPECT_TRUE(shown->isMarked());
 }
 
+TEST_F(UICreatureTest, AMarkGivenToTheShownCreatureYieldsToTheWidgetsColourAtTheNextFrame)
+{
+    const auto widget = make<UICreature>(Rect(0, 0, 32, 32));
+    const auto shown = std::make_shared<Creature>();
+    widget->setCreature(shown);
+    widget->setImageColor(Color(0, 255, 0));
+    const auto frame = [&] {
+        drawtest::RecordingPools pools;
+        drawtest::RecordingPools::frame(DrawPoolType::FOREGROUND,
+                                        [&] { widget->draw(widget->getRect(), DrawPoolType::FOREGROUND); });
+        g_dispatcher.poll();
+    };
+    frame();
+    ASSERT_EQ(shown->getMarkedRgba(), Color(0, 255, 0).rgba());
+    // a selection or a script marks it later, or a tile clears the mark when it leaves
+    for(const Color& other : {Color(0, 0, 255), Color::white}) {
+        shown->setMarked(other);
+        frame();
+        EXPECT_EQ(shown->getMarkedRgba(), Color(0, 255, 0).rgba());
+    }
+}
+
 namespace {
 
 // Creature 1: one tile facing four ways, red only facing South (the widget's direction); creature
