@@ -78,19 +78,21 @@ void ParticleSystem::step(float elapsed)
     for(const ParticleAffectorPtr& affector : m_affectors)
         affector->update(elapsed);
 
-    // One pass: a particle finished by an earlier step is removed where it stands; the rest are
-    // pulled and moved. A particle touches only itself, so this equals removing all first.
-    for(auto it = m_particles.begin(); it != m_particles.end();) {
+    // One pass: a particle finished by an earlier step leaves where it stands, the rest move up
+    // and are pulled and moved. A particle touches only itself, so this equals removing all first.
+    auto kept = m_particles.begin();
+    for(auto it = m_particles.begin(); it != m_particles.end(); ++it) {
         Particle& particle = **it;
-        if(particle.hasFinished()) {
-            it = m_particles.erase(it);
+        if(particle.hasFinished())
             continue;
-        }
         for(const ParticleAffectorPtr& affector : m_affectors)
             affector->updateParticle(particle, elapsed);
         particle.update(elapsed);
-        ++it;
+        if(kept != it)
+            *kept = std::move(*it);
+        ++kept;
     }
+    m_particles.erase(kept, m_particles.end());
 }
 
 void ParticleSystem::render() const

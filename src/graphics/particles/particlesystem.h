@@ -2,6 +2,7 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "graphics/particles/particle.h"
 #include "graphics/particles/particleaffector.h"
@@ -27,7 +28,7 @@ public:
     // False, and a warning the first time, when the system already holds MaxParticles.
     bool addParticle(const ParticlePtr& particle);
     bool hasFinished() const { return m_finished; }
-    const std::list<ParticlePtr>& getParticles() const { return m_particles; }
+    const std::vector<ParticlePtr>& getParticles() const { return m_particles; }
     const std::list<ParticleEmitterPtr>& getEmitters() const { return m_emitters; }
     const std::list<ParticleAffectorPtr>& getAffectors() const { return m_affectors; }
 
@@ -37,7 +38,8 @@ private:
     bool m_finished{false};
     bool m_reportedFull{false};
     float m_lastUpdateTime;
-    std::list<ParticlePtr> m_particles;
+    // In list order; a step compacts it in place as finished particles leave.
+    std::vector<ParticlePtr> m_particles;
     std::list<ParticleEmitterPtr> m_emitters;
     std::list<ParticleAffectorPtr> m_affectors;
 };
