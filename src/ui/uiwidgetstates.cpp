@@ -265,10 +265,13 @@ void UIWidget::setDisplay(DisplayType display)
     else if(oldDisplay == DisplayNone)
         setVisible(true);
     scheduleHtmlUpdate(HtmlPass::Display);
-    // A flex container lays its items out in its size pass, which a container without size rules
-    // would otherwise wait for something else to ask for.
-    if(isFlexContainer() && !isDestroyed())
+    // A flex container lays its items out in its size pass and a table its rows and cells, which
+    // a container without pending size rules would otherwise wait for something else to ask for.
+    if(laysOutInSizePass() && !isDestroyed())
         scheduleHtmlUpdate(HtmlPass::Size);
+    // A table that declares no height is as high as its rows, as with "height: auto".
+    if(display == DisplayTable && isOnHtml() && !getHtmlBox().height.declared && !isDestroyed())
+        setDimension(false, SizeUnit::Auto, 0);
 }
 
 void UIWidget::setConditionIf(bool condition)

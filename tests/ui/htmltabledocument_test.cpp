@@ -63,3 +63,29 @@ TEST_F(HtmlTableDocuments, AFixedCellsColumnIsItsRuleAndItsPadding)
         poll();
     }
 }
+
+// A table that declares no height is laid out as one declared "height: auto": its columns share
+// its width and it is as high as its rows.
+TEST_F(HtmlTableDocuments, ATableIsLaidOutWhateverItsHeightDeclares)
+{
+    const struct
+    {
+        const char* tableStyle;
+        const char* expected;
+    } cases[] = {
+        {"width: 200px", "50 150 | 12 12"},
+        {"width: 200px; height: auto", "50 150 | 12 12"},
+        {"width: 200px; height: 40px", "50 150 | 12 40"},
+        {"width: 200px; height: 40px; display: table", "50 150 | 12 40"},
+    };
+    for(const auto& c : cases) {
+        const uint32_t document = loadTable(c.tableStyle, "<td style='width: 50px; height: 12px'></td><td style='height: 12px'></td>");
+        EXPECT_EQ(sizes(document), c.expected) << c.tableStyle;
+        // A script's new width shares the columns again.
+        find(document, "#t")->setWidth("300px");
+        poll();
+        EXPECT_EQ(sizes(document).substr(0, 6), "50 250") << c.tableStyle;
+        g_html.destroy(document);
+        poll();
+    }
+}
