@@ -408,6 +408,10 @@ TEST_F(HtmlDocuments, ADuplicateIdAtTheTopOfTheDocumentIsReplacedToo)
     ASSERT_TRUE(added);
     EXPECT_EQ(added->getId(), added->getHtmlId());
     EXPECT_EQ(logged("[m] Duplicate id 'x' detected. Widget id reassigned to 'html_"), 2);
+    // So does the first of two elements of one added markup.
+    ASSERT_TRUE(g_html.createWidgetFromHTML("<div id='y'></div><div id='y'></div>", m_parent, id));
+    EXPECT_EQ(logged("[m] Duplicate id 'y' detected. Widget id reassigned to 'html_"), 1);
+    EXPECT_EQ(m_parent->getChildById("y"), m_parent->getLastChild());
     g_html.destroy(id);
 }
 
