@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr const char* TableSheet =
-    "<style>table { display: table } tr { display: table-row; height: auto } td { display: table-cell }</style>";
+constexpr const char* TableSheet = "<style>table { display: table } tr { display: table-row } td { display: table-cell }</style>";
 
 // Tables as a document declares them, laid out by the passes the document's load queues.
 class HtmlTableDocuments : public HtmlDocumentTest
@@ -88,4 +87,25 @@ TEST_F(HtmlTableDocuments, ATableIsLaidOutWhateverItsHeightDeclares)
         g_html.destroy(document);
         poll();
     }
+}
+
+// Rows and cells that declare no height are as high as their content, as with "height: auto": the
+// rows of text stack and the table holds them all.
+TEST_F(HtmlTableDocuments, PartsThatDeclareNoHeightAreAsHighAsTheirContent)
+{
+    const uint32_t document = load(fmt::format("{}<html><table id='t' style='width: 200px'><tr id='r1'><td>ab</td><td>cd</td></tr>"
+                                               "<tr id='r2'><td>x</td><td>y</td></tr></table></html>",
+                                               TableSheet));
+    for(int i = 0; i < 4; ++i)
+        poll();
+    const UIWidgetPtr table = find(document, "#t"), first = find(document, "#r1"), second = find(document, "#r2");
+    ASSERT_TRUE(table && first && second);
+    const int line = first->getFirstChild()->getFirstChild()->getHeight();
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(first->getHeight(), line);
+    EXPECT_EQ(first->getLastChild()->getHeight(), line);
+    EXPECT_EQ(second->getY() - first->getY(), line);
+    EXPECT_EQ(second->getHeight(), line);
+    EXPECT_EQ(second->getLastChild()->getY(), second->getY());
+    EXPECT_EQ(table->getHeight(), 2 * line);
 }
