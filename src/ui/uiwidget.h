@@ -668,6 +668,8 @@ public:
     void applyHtmlWhiteSpace();
     void measureHtmlText();
     bool isFlexContainer() const { return m_display == DisplayFlex || m_display == DisplayInlineFlex; }
+    // A flex container or a table: its size pass lays its children out, whatever sizes it declares.
+    bool laysOutInSizePass() const { return isFlexContainer() || m_display == DisplayTable; }
     static bool isBlockLevelDisplay(DisplayType display);
 
     // Layout.

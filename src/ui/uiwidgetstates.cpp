@@ -20,6 +20,13 @@ namespace {
 // above a widget with children; what a widget remembered under an older epoch is forgotten.
 uint64_t inheritedEpoch = 1;
 
+// A table and the parts that hold its rows and cells: the table layout sizes them from their
+// content, as CSS does where no height is declared. Columns span their table and hold nothing.
+bool sizesToTableContent(DisplayType display)
+{
+    return (display >= DisplayTable && display <= DisplayTableCell) || display == DisplayTableCaption;
+}
+
 } // namespace
 
 void UIWidget::forgetInheritedStates()
@@ -265,10 +272,13 @@ void UIWidget::setDisplay(DisplayType display)
     else if(oldDisplay == DisplayNone)
         setVisible(true);
     scheduleHtmlUpdate(HtmlPass::Display);
-    // A flex container lays its items out in its size pass, which a container without size rules
-    // would otherwise wait for something else to ask for.
-    if(isFlexContainer() && !isDestroyed())
+    // A flex container lays its items out in its size pass and a table its rows and cells, which
+    // a container without pending size rules would otherwise wait for something else to ask for.
+    if(laysOutInSizePass() && !isDestroyed())
         scheduleHtmlUpdate(HtmlPass::Size);
+    // One that declares no height is as high as its content, as with "height: auto".
+    if(sizesToTableContent(display) && isOnHtml() && !getHtmlBox().height.declared && !isDestroyed())
+        setDimension(false, SizeUnit::Auto, 0);
 }
 
 void UIWidget::setConditionIf(bool condition)

@@ -8,6 +8,7 @@
 #include "foundation/log/logger.h"
 #include "foundation/text/stringutils.h"
 #include "graphics/text/fontmanager.h"
+#include "graphics/text/ttfloader.h"
 #include "ui/uistylekeys.h"
 #include "ui/uitranslator.h"
 #include "ui/uiwidget.h"
@@ -58,14 +59,6 @@ uint16_t overflowLengthOf(const ZRMLNode& entry)
         throw ZRMLException(entry, fmt::format("failed to cast node value '{}' to type '{}'", value,
                                                zrml::typeName<unsigned short>()));
     return length;
-}
-
-std::string ttfFontKey(std::string_view family, int size, int strokeWidth, const Color& strokeColor)
-{
-    if(strokeWidth <= 0)
-        return fmt::format("{}_{}", family, size);
-    return fmt::format("{}_{}_s{}_{:02x}{:02x}{:02x}{:02x}", family, size, strokeWidth, strokeColor.r(), strokeColor.g(),
-                       strokeColor.b(), strokeColor.a());
 }
 
 void setTextAlign(UIWidget& widget, const ZRMLNode& entry)
@@ -187,16 +180,23 @@ void UIWidget::setTTFFont(const std::string& file, int size, int strokeWidth, co
     if(const std::size_t slash = family.find_last_of("/\\"); slash != std::string_view::npos)
         family = family.substr(slash + 1);
 
-    const std::string key = ttfFontKey(family, size, strokeWidth, strokeColor);
-    if(!g_fonts.fontExists(key) && g_fonts.getTTFFont(file, size, strokeWidth, strokeColor).empty())
-        return; // logged by the font manager
+    // A size or outline past the loader's bounds names the font it is made at, so that the next
+    // widget asking for it finds that font instead of rendering the file again.
+    const int madeSize = TTFLoader::boundedPixelSize(size);
+    const int madeStroke = TTFLoader::boundedStrokeWidth(strokeWidth);
+    std::string name = TTFLoader::fontName(file, madeSize, madeStroke, strokeColor);
+    if(!g_fonts.fontExists(name)) {
+        name = g_fonts.getTTFFont(file, size, strokeWidth, strokeColor);
+        if(name.empty())
+            return; // logged by the font manager
+    }
     auto& part = textPart();
-    part.strokeWidth = strokeWidth;
+    part.strokeWidth = madeStroke;
     part.strokeColor = strokeColor;
     part.ttfPath = file;
     part.ttfFamily = family;
-    part.ttfSize = size;
-    m_font = g_fonts.getFont(key);
+    part.ttfSize = madeSize;
+    m_font = g_fonts.getFont(name);
     // The glyph positions an HTML widget is sized by follow the new font.
     measureHtmlText();
     updateText();

@@ -32,6 +32,7 @@ TEST_F(BoxLayoutTest, TheHorizontalLayoutLinesChildrenUp)
         {"a:hide() layout:setSpacing(5)", "0 0 10 40, 0 0 20 40"},
         {"p:setVirtualOffset({x = 3, y = 2})", "-3 -2 10 40, 7 -2 20 40"},
         {"layout:setSpacing(200)", "0 0 10 40, 137 0 20 40"},
+        {"layout:applyStyle({spacing = 300})", "0 0 10 40, 137 0 20 40"},
     };
     runCases(preamble, cases, "rects({a, b})");
 }

@@ -74,6 +74,7 @@ TEST_F(GridLayoutTest, OutOfRangeValuesAreHeldAtTheEndsOfTheirFields)
         {"grid:setNumLines(70000)", "1 65535 0"},
         {"grid:setCellSpacing(300)", "1 0 255"},
         {"grid:applyStyle({['num-columns'] = 1000, ['cell-spacing'] = -1})", "255 0 0"},
+        {"grid:applyStyle({['num-lines'] = 70000, ['cell-spacing'] = 300})", "1 65535 255"},
     };
     runCases(grid(0), cases, "grid:getNumColumns() .. ' ' .. grid:getNumLines() .. ' ' .. grid:getCellSpacing()");
 }

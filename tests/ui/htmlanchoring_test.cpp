@@ -116,6 +116,12 @@ TEST_F(HtmlAnchoring, TheMarginTermFollowsTheFlowOfTheDocument)
          "<div id='b' style='padding-top: 4px; height: 10px'></div>"
          "<div id='c' style='height: 10px; position: relative; top: 0px'></div>",
          {{"a", "7,5 300x10"}, {"b", "10,10 300x10"}, {"c", "10,20 300x10"}}},
+        // Beside a sibling a relative box's left counts from that sibling's right edge, as in CSS:
+        // the sibling's left padding is not taken off.
+        {"a relative box beside a padded one", "text-align: left;",
+         "<div id='x' style='display: inline-block; width: 20px; height: 10px; padding-left: 6px'></div>"
+         "<div id='y' style='display: inline-block; width: 20px; height: 10px; position: relative; left: 7px'></div>",
+         {{"x", "0,0 26x10"}, {"y", "33,0 20x10"}}},
         {"a line height", "text-align: left;",
          "<div id='a' style='height: 10px'></div>"
          "<div id='x' style='display: inline-block; width: 20px; height: 10px; line-height: 20px'></div>",

@@ -387,6 +387,34 @@ TEST_F(HtmlDocuments, ADuplicateIdIsReplacedAndNamed)
     EXPECT_EQ(logged("[m] Duplicate id 'x' detected. Widget id reassigned to 'html_"), 1);
 }
 
+// Elements at the top of the document share no parent on HTML: the document still knows their ids,
+// so the second block follows the first instead of hanging on itself.
+TEST_F(HtmlDocuments, ADuplicateIdAtTheTopOfTheDocumentIsReplacedToo)
+{
+    const uint32_t id = load("<style>div { display: block; width: auto }</style><html><div id='x' style='height: 10px'></div>"
+                             "<div id='x' style='height: 10px'></div></html>");
+    for(int i = 0; i < 4; ++i)
+        poll();
+    const UIWidgetPtr first = m_parent->getChildByIndex(1), second = m_parent->getChildByIndex(2);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->getId(), first->getHtmlId());
+    EXPECT_EQ(second->getId(), "x");
+    EXPECT_EQ(logged("[m] Duplicate id 'x' detected. Widget id reassigned to 'html_"), 1);
+    EXPECT_EQ(logged("recursively anchored to itself"), 0);
+    EXPECT_EQ(fmt::format("{} {}", second->getY() - first->getY(), second->getHeight()), "10 10");
+
+    // Markup added at the top with an id the document holds takes the generated one as well.
+    const UIWidgetPtr added = g_html.createWidgetFromHTML("<div id='x' style='height: 10px'></div>", m_parent, id);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->getId(), added->getHtmlId());
+    EXPECT_EQ(logged("[m] Duplicate id 'x' detected. Widget id reassigned to 'html_"), 2);
+    // So does the first of two elements of one added markup.
+    ASSERT_TRUE(g_html.createWidgetFromHTML("<div id='y'></div><div id='y'></div>", m_parent, id));
+    EXPECT_EQ(logged("[m] Duplicate id 'y' detected. Widget id reassigned to 'html_"), 1);
+    EXPECT_EQ(m_parent->getChildById("y"), m_parent->getLastChild());
+    g_html.destroy(id);
+}
+
 TEST_F(HtmlDocuments, ElementIdsThatNameMethodsAreNoFieldsOfTheirParents)
 {
     write("/modules/m/ids.html", "<html><div id='destroy'><p id='getId'></p><p id='label'></p></div></html>");

@@ -74,6 +74,7 @@ const std::vector<KeyCase> keyCases()
         {"draw order above the last layer", {{"background-draw-order", "9"}}, drawOrder, "5"},
         {"negative draw order wraps to the top", {{"background-draw-order", "-1"}}, drawOrder, "5"},
         {"draw order 0", {{"background-draw-order", "0"}}, drawOrder, "0"},
+        {"draw order 256 keeps its low byte", {{"background-draw-order", "256"}}, drawOrder, "0"},
         {"border shorthand", {{"border", "2 solid red"}}, borders, "2/2/2/2 #ff0000ff"},
         {"border colour then bare number", {{"border", "red 3"}}, borders, "3/3/3/3 #ff0000ff"},
         {"border thick", {{"border", "thick #00ff00"}}, borders, "3/3/3/3 #00ff00ff"},

@@ -98,6 +98,28 @@ TEST_F(TextEditX11Test, AccentedKeysTypeOneByteEach)
     EXPECT_EQ(editText(), "\xF6");
 }
 
+// A click on an edit inside a panel that never takes the focus makes the edit active: the keys
+// typed next reach it, no longer the edit that held the focus before.
+TEST_F(TextEditX11Test, AClickedEditInsideAnUnfocusablePanelTakesTheKeys)
+{
+    if(!started())
+        return;
+    run("panel = UIWidget.create() g_ui.getRootWidget():addChild(panel) panel:setFocusable(false) "
+        "panel:setRect({x = 10, y = 100, width = 300, height = 60}) "
+        "inner = UITextEdit.create() panel:addChild(inner) inner:setRect({x = 20, y = 110, width = 200, height = 20})");
+    const Point at(50, 120);
+    xdotool({"mousemove", "--window", std::to_string(window().getNativeWindow()), std::to_string(at.x), std::to_string(at.y)});
+    ASSERT_TRUE(pumpUntil([at] { return g_window.getMousePosition() == at; }));
+    xdotool({"click", "1"});
+    ASSERT_TRUE(pumpUntil([] { return evalLua<bool>("return inner:isFocused() and not g_window.isMouseButtonPressed(1)"); }));
+    EXPECT_TRUE(evalLua<bool>("return inner:isActive() and panel:isFocused() and not e:isFocused()"));
+
+    xdotool({"type", "--delay", "20", "abc"});
+    ASSERT_TRUE(pumpUntil([] { return evalLua<std::string>("return inner:getText()") == "abc"; }))
+        << "inner '" << evalLua<std::string>("return inner:getText()") << "', e '" << editText() << "'";
+    EXPECT_EQ(editText(), "");
+}
+
 TEST_F(TextEditX11Test, AHiddenTextNeverReachesTheClipboard)
 {
     if(!started())

@@ -1,3 +1,7 @@
+#include <algorithm>
+
+#include <fmt/format.h>
+
 #include "graphics/support/dejavu.h"
 #include "graphics/text/fontmanager.h"
 #include "graphics/text/ttfloader.h"
@@ -77,6 +81,39 @@ TEST_F(WidgetFontsTest, ANamedFontFromAScriptForgetsTheTrueTypeFile)
     EXPECT_EQ(widget->getTTFFontSize(), 0);
     widget->setStroke(1, Color::red);
     EXPECT_EQ(widget->getFont(), "x_14_s1_ff0000ff");
+}
+
+// A size or outline past the loader's bounds gives the widget the font made at the bound, under
+// that name; a second widget asking the same finds it and renders nothing again.
+TEST_F(WidgetFontsTest, ASizePastTheBoundsTakesTheFontMadeAtTheBound)
+{
+    const struct
+    {
+        const char* size;
+        const char* stroke;
+        const char* font;
+        const char* record; // the widget's size and outline
+    } cases[] = {
+        {"300", "0", "x_256", "256 0"},
+        {"0", "0", "x_1", "1 0"},
+        {"-5", "0", "x_1", "1 0"},
+        {"12", "40", "x_12_s32_000000ff", "12 32"},
+    };
+    for(const auto& c : cases) {
+        const auto apply = [&] { return styled({{"ttf-font", "/fonts/x.ttf"}, {"ttf-font-size", c.size}, {"ttf-stroke-width", c.stroke}}); };
+        const UIWidgetPtr first = apply();
+        EXPECT_EQ(first->getFont(), c.font) << c.size;
+        EXPECT_EQ(fmt::format("{} {}", first->getTTFFontSize(), first->getStrokeWidth()), c.record) << c.size;
+        const auto made = std::find_if(g_fonts.getFonts().begin(), g_fonts.getFonts().end(),
+                                       [&](const BitmapFontPtr& font) { return font->getName() == c.font; });
+        ASSERT_NE(made, g_fonts.getFonts().end()) << c.size;
+        const BitmapFontPtr font = *made;
+        const UIWidgetPtr second = apply();
+        EXPECT_EQ(second->getFont(), c.font) << c.size;
+        EXPECT_EQ(std::count(g_fonts.getFonts().begin(), g_fonts.getFonts().end(), font), 1) << "rendered again: " << c.size;
+    }
+    EXPECT_EQ(logged("not found"), 0);
+    EXPECT_EQ(logged("kept within"), 3) << "one warning for each font made: -5 finds the x_1 that 0 made";
 }
 
 } // namespace

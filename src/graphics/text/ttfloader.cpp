@@ -349,6 +349,16 @@ bool TTFLoader::isInitialized()
     return g_initialized;
 }
 
+int TTFLoader::boundedPixelSize(int pixelSize)
+{
+    return std::clamp(pixelSize, MinPixelSize, MaxPixelSize);
+}
+
+int TTFLoader::boundedStrokeWidth(int strokeWidth)
+{
+    return std::clamp(strokeWidth, 0, MaxStrokeWidth);
+}
+
 std::string TTFLoader::fontName(const std::string& file, int pixelSize, int strokeWidth, const Color& strokeColor)
 {
     std::string base = file;
@@ -388,8 +398,8 @@ BitmapFontPtr TTFLoader::load(const std::string& file, int pixelSize, int stroke
         return nullptr;
     }
     // Sizes come from scripts; a huge one would ask for gigabytes of glyph grid.
-    const int size = std::clamp(pixelSize, MinPixelSize, MaxPixelSize);
-    const int stroke = std::clamp(strokeWidth, 0, MaxStrokeWidth);
+    const int size = boundedPixelSize(pixelSize);
+    const int stroke = boundedStrokeWidth(strokeWidth);
     if(size != pixelSize || stroke != strokeWidth)
         g_logger.warningFormatted("TTF font {}: size {} and outline {} kept within {}..{} and 0..{}", file, pixelSize,
                                   strokeWidth, MinPixelSize, MaxPixelSize, MaxStrokeWidth);

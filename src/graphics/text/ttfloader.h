@@ -14,6 +14,10 @@ public:
     static constexpr int MaxPixelSize = 256;
     static constexpr int MaxStrokeWidth = 32;
 
+    // The size and outline a font is made at: what scripts ask for, kept within the bounds above.
+    static int boundedPixelSize(int pixelSize);
+    static int boundedStrokeWidth(int strokeWidth);
+
     static void init();
     static void terminate();
     static bool isInitialized();

@@ -70,16 +70,18 @@ void UIWidget::ensureUniqueHtmlId()
     const std::string id = node->getAttr("id");
     if(id.empty())
         return;
-    const HtmlNodePtr& parentNode = m_parent ? m_parent->getHtmlNode() : nullptr;
-    if(parentNode) {
-        const HtmlNodePtr holder = parentNode->findById(id);
-        if(holder && holder != node) {
-            setId(getHtmlBox().htmlId);
-            if(const HtmlDocument* document = g_html.findDocument(getHtmlBox().documentId))
-                g_logger.warningFormatted("[{}] Duplicate id '{}' detected. Widget id reassigned to '{}'.", document->moduleName,
-                                          id, getHtmlBox().htmlId);
-            return;
-        }
+    // Any other node of the document may hold the id, a top-level one too: markup being added
+    // is not in the document yet, so its own nodes are asked first and then the document's.
+    const HtmlDocument* document = g_html.findDocument(getHtmlBox().documentId);
+    HtmlNodePtr holder = node->findById(id);
+    if((!holder || holder == node) && document && document->root)
+        holder = document->root->findById(id);
+    if(holder && holder != node) {
+        setId(getHtmlBox().htmlId);
+        if(document)
+            g_logger.warningFormatted("[{}] Duplicate id '{}' detected. Widget id reassigned to '{}'.", document->moduleName, id,
+                                      getHtmlBox().htmlId);
+        return;
     }
     setId(id);
 }

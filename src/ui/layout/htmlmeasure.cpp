@@ -172,8 +172,9 @@ void UIWidget::fitTableColumns()
         const std::vector<UIWidget*> cells = rowCells(*row);
         for(std::size_t c = 0; c < std::min(columns, cells.size()); ++c) {
             const SizeRule& rule = cells[c]->getHtmlBox().width;
-            if(rule.isDeclaredPx() && rule.computed > 0)
-                fixed[c] = std::max<int64_t>(fixed[c], int64_t(rule.computed) + cells[c]->m_padding.left + cells[c]->m_padding.right);
+            // The rule's value already holds the cell's padding, and the padding is added again.
+            if(rule.isDeclaredPx() && rule.value > 0)
+                fixed[c] = std::max<int64_t>(fixed[c], int64_t(rule.value) + cells[c]->m_padding.left + cells[c]->m_padding.right);
             else if(rule.unit == SizeUnit::Percent && rule.value > 0)
                 percent[c] = std::max<int64_t>(percent[c], rule.value);
         }

@@ -164,7 +164,7 @@ void UIWidget::setDimension(bool isWidth, SizeUnit unit, int value)
 
     if(!isOnHtml())
         return;
-    if(pending || isFlexContainer())
+    if(pending || laysOutInSizePass())
         scheduleHtmlUpdate(HtmlPass::Size);
     // The item's new size is flexed again with its siblings.
     scheduleParentHtmlUpdate();
