@@ -74,8 +74,10 @@ function EnterGame.setCredentials(server, name, password)
 end
 
 function EnterGame.doLogin()
-  local host, port = window.server:getText():match("^%s*([^:%s]+):(%d+)%s*$")
-  if not host then
+  local host, digits = window.server:getText():match("^%s*([^:%s]+):(%d+)%s*$")
+  -- The login's port is 16-bit: a larger number would reach another port.
+  local port = digits and tonumber(digits)
+  if not port or port < 1 or port > 65535 then
     EnterGame.setStatus("The server address reads host:port, e.g. 127.0.0.1:7171.")
     return
   end
@@ -92,7 +94,7 @@ function EnterGame.doLogin()
   requestId = requestId + 1
   login = LoginHttp.create()
   -- Plain HTTP only to this machine; anywhere else the password goes over HTTPS.
-  login:httpLogin(host, "/login", tonumber(port), account.name, account.password, requestId, onLoopback(host), "")
+  login:httpLogin(host, "/login", port, account.name, account.password, requestId, onLoopback(host), "")
 end
 
 function EnterGame.loginFailed(id, message)

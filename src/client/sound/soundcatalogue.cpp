@@ -10,6 +10,7 @@
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
 #include "foundation/text/exception.h"
+#include "foundation/text/wholejson.h"
 
 namespace proto = korvo::protobuf::sounds;
 
@@ -18,7 +19,7 @@ void SoundCatalogue::walkCatalogue(const std::string& directory, const std::func
     std::string path = directory + "catalog-sound";
     if(!g_resources.fileExists(path))
         path += ".json";
-    const nlohmann::json document = nlohmann::json::parse(g_resources.readFileContents(path));
+    const nlohmann::json document = parseWholeJson(g_resources.readFileContents(path));
     for(const nlohmann::json& element : document) {
         if(!element.is_object())
             throw stdext::exception("a catalogue element is not an object");

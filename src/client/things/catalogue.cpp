@@ -3,6 +3,7 @@
 #include "client/things/thingtypemanager.h"
 #include "foundation/log/logger.h"
 #include "foundation/resources/resourcemanager.h"
+#include "foundation/text/wholejson.h"
 
 // The catalogue is held behind a pointer so that the manager's header needs no JSON headers.
 ThingTypeManager::ThingTypeManager() = default;
@@ -13,7 +14,7 @@ const nlohmann::json& ThingTypeManager::getCatalogContent(const std::string& dir
     const std::string path = ResourceManager::guessFilePath(dir + "catalog-content", "json");
     if(m_catalog && path == m_catalogPath)
         return *m_catalog;
-    auto catalog = std::make_unique<nlohmann::json>(nlohmann::json::parse(g_resources.readFileContents(path)));
+    auto catalog = std::make_unique<nlohmann::json>(parseWholeJson(g_resources.readFileContents(path)));
     m_catalog = std::move(catalog);
     m_catalogPath = path;
     return *m_catalog;

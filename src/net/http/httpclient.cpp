@@ -23,6 +23,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include "net/http/answerframing.h"
 #include "net/http/hostlookup.h"
 #include "net/http/interimanswers.h"
 #include "net/http/tlstrust.h"
@@ -52,6 +53,10 @@ auto await(boost::system::error_code& error) { return asio::redirect_error(asio:
 // Beast's own bound of a status line and headers, kept for what interim answers and the final
 // one send together.
 constexpr std::size_t MaxHeaderSize = 8192;
+
+// A chunk-size line, extension or trailer block longer than the read buffer, or all of them past
+// their bound together.
+constexpr const char* FramingExceeded = "chunk framing limit exceeded";
 
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
@@ -91,7 +96,9 @@ struct HttpClient::Worker
             return;
         if(error == beast::error::timeout)
             throw TransferFailed{HttpErrorCode::Timeout, error.message()};
-        if(error == http::error::body_limit || error == http::error::buffer_overflow || error == http::error::header_limit)
+        if(error == http::error::buffer_overflow)
+            throw TransferFailed{HttpErrorCode::TooLarge, FramingExceeded};
+        if(error == http::error::body_limit || error == http::error::header_limit)
             throw TransferFailed{HttpErrorCode::TooLarge, error.message()};
         throw TransferFailed{code, error.message()};
     }
@@ -262,7 +269,7 @@ asio::awaitable<void> HttpClient::Worker::talk(Stream& stream, const UrlParts& u
     check(error, HttpErrorCode::Send, request);
 
     // Reads are as large as the buffer's free room: a small one would take a system call per 512 bytes.
-    beast::flat_buffer buffer;
+    beast::flat_buffer buffer(AnswerFraming::MaxPieceSize);
     buffer.reserve(64 * 1024);
     // Interim answers are dropped; a parser reads one message only, so each answer has its own.
     std::optional<http::response_parser<http::string_body>> reading;
@@ -290,12 +297,17 @@ asio::awaitable<void> HttpClient::Worker::talk(Stream& stream, const UrlParts& u
     const std::size_t total = parser.content_length().value_or(0);
     // The body of a redirect that will be followed is not the answer: its progress is no one's.
     const bool reports = request.onProgress && !(request.followRedirects && isRedirect(response.statusCode) && !location.empty());
+    std::size_t taken = 0;
     while(!parser.is_done()) {
         lowest.expires_at(deadline);
-        co_await http::async_read_some(stream, buffer, parser, await(error));
+        taken += co_await http::async_read_some(stream, buffer, parser, await(error));
         if(error)
             response.body = parser.get().body();
         check(error, HttpErrorCode::Receive, request);
+        if(AnswerFraming::pastBound(taken, parser.get().body().size())) {
+            response.body = parser.get().body();
+            throw TransferFailed{HttpErrorCode::TooLarge, FramingExceeded};
+        }
         if(reports && !request.onProgress(parser.get().body().size(), total))
             throw TransferFailed{HttpErrorCode::Canceled, "canceled"};
     }

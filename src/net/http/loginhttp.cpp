@@ -30,6 +30,7 @@
 #include "foundation/dispatch/eventdispatcher.h"
 #include "foundation/log/logger.h"
 #include "lua/luainterface.h"
+#include "net/http/answerframing.h"
 #include "net/http/hostlookup.h"
 #include "net/http/http.h"
 #include "net/http/interimanswers.h"
@@ -207,7 +208,7 @@ NoAnswer noAnswerOf(Step step, const beast::error_code& error, bool deadlineWasN
 // Logs why an exchange ended without an answer and gives the player's text for it.
 std::string noAnswerText(const char* scheme, const std::string& asked, const NoAnswer& failure, int seconds)
 {
-    constexpr std::size_t MaxRead = LoginHttp::MaxHeaderSize + LoginHttp::MaxAnswerSize + LoginHttp::MaxFramingSize;
+    constexpr std::size_t MaxRead = LoginHttp::MaxHeaderSize + LoginHttp::MaxAnswerSize + AnswerFraming::MaxSize;
     switch(failure.kind) {
         case NoAnswer::Kind::HeaderLimit:
             g_logger.warningFormatted("{} error: header limit exceeded from {} (more than {} bytes)", scheme, asked, LoginHttp::MaxHeaderSize);
@@ -303,7 +304,7 @@ asio::awaitable<Reading> readAnswer(Stream& stream, Clock::time_point deadline, 
         parser->body_limit(std::numeric_limits<std::uint64_t>::max());
     };
     freshParser();
-    beast::flat_buffer buffer(LoginHttp::MaxFramingSize);
+    beast::flat_buffer buffer(AnswerFraming::MaxPieceSize);
     std::size_t taken = 0;
     std::optional<std::size_t> headerBytes;
     bool statusLineSeen = false;
@@ -326,7 +327,7 @@ asio::awaitable<Reading> readAnswer(Stream& stream, Clock::time_point deadline, 
                 co_return failed(noAnswerOf(Step::Read, error, false));
             if(!headerBytes && parser->is_header_done())
                 headerBytes = taken - parser->get().body().size();
-            if(headerBytes && taken - *headerBytes - parser->get().body().size() > LoginHttp::MaxFramingSize)
+            if(headerBytes && AnswerFraming::pastBound(taken - *headerBytes, parser->get().body().size()))
                 co_return failed(NoAnswer{NoAnswer::Kind::FramingTooLarge, Step::Read});
             if(parser->is_done() && InterimAnswers::isInterim(parser->get().result_int())) {
                 if(++interims > InterimAnswers::Max)

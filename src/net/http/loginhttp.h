@@ -30,10 +30,8 @@ public:
     static Timeouts timeouts();
     static constexpr std::size_t MaxAnswerSize = 4u * 1024 * 1024;
     // The status line and headers of an answer; past it the login fails with "header limit exceeded".
+    // Its chunk framing and trailers are bounded as g_http's are (AnswerFraming).
     static constexpr std::size_t MaxHeaderSize = 64u * 1024;
-    // What chunk-size lines, extensions and trailers may add together, and the longest one of them;
-    // the whole answer read is bounded by the three together.
-    static constexpr std::size_t MaxFramingSize = 256u * 1024;
 
     void httpLogin(const std::string& host, const std::string& path, uint16_t port, const std::string& email,
                    const std::string& password, int requestId, bool httpOnly, const std::string& token);

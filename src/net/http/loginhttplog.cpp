@@ -8,6 +8,7 @@
 
 #include "foundation/log/logger.h"
 #include "foundation/text/stringutils.h"
+#include "foundation/text/wholejson.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ nlohmann::json parseLoginJson(std::string_view text)
     // "[" would cost many times its size even when every level past the limit is dropped.
     if(nestsDeeperThan(text, MaxLoginJsonDepth))
         throw nlohmann::json::out_of_range::create(406, fmt::format("nested deeper than {} levels", MaxLoginJsonDepth), nullptr);
-    return nlohmann::json::parse(text);
+    return parseWholeJson(text);
 }
 
 std::string maskSecretText(std::string_view secret)

@@ -18,6 +18,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "net/http/handshakeanswerstream.h"
 #include "net/http/hostlookup.h"
 #include "net/http/tlstrust.h"
 #include "net/http/urlparts.h"
@@ -31,8 +32,8 @@ namespace {
 
 // The TCP layer can be slowed: at exit a close reads no more than it needs.
 using TcpStream = beast::basic_stream<tcp, net::any_io_executor, beast::simple_rate_policy>;
-using PlainStream = websocket::stream<TcpStream>;
-using SecureStream = websocket::stream<beast::ssl_stream<TcpStream>>;
+using PlainStream = websocket::stream<HandshakeAnswerStream<TcpStream>>;
+using SecureStream = websocket::stream<HandshakeAnswerStream<beast::ssl_stream<TcpStream>>>;
 
 // "ws://" and "wss://" read as the HTTP schemes they upgrade.
 std::optional<UrlParts> parseWebSocketUrl(const std::string& url)
@@ -112,9 +113,10 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
         // A close we asked for, or the peer's, ends normally; so does any failure of an opening
         // that a close gave up.
         if(error == websocket::error::closed || (closing && (error == net::error::operation_aborted || !open)))
-            end({});
-        else
-            end(error.message());
+            return end({});
+        std::string refusal;
+        withStream([&](auto& ws) { refusal = ws.next_layer().refusal(); });
+        end(refusal.empty() ? error.message() : refusal);
     }
 
     void run()
@@ -192,7 +194,7 @@ struct WebSocketSession::Impl : std::enable_shared_from_this<Impl>
         auto* secure = std::get_if<std::unique_ptr<SecureStream>>(&stream);
         if(!secure)
             return handshake();
-        auto& tlsStream = (*secure)->next_layer();
+        auto& tlsStream = (*secure)->next_layer().next_layer();
         if(!TlsTrust::expectPeer(tlsStream.native_handle(), parts.host))
             return end("cannot verify the host name " + parts.host);
         tlsStream.async_handshake(net::ssl::stream_base::client, [self = shared_from_this()](beast::error_code error) {

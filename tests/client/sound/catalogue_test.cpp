@@ -75,6 +75,7 @@ TEST_F(CatalogueTest, ABadCatalogueFailsWithAWarningFromVersion1300)
     };
     const std::vector<Case> cases{
         {"not JSON", "[{", 1300, false, 1},
+        {"a catalogue followed by a zero byte and more", std::string(R"([{"type": "sounds", "file": "good.dat"}])") + '\0' + "]]", 1300, false, 1},
         {"an element that is not an object", R"([{"type": "sounds", "file": "good.dat"}, 3])", 1300, false, 1},
         {"a file that is not a string", R"([{"type": "sounds", "file": 5}])", 1310, false, 1},
         {"quiet before 1300", "[{", 1299, false, 0},

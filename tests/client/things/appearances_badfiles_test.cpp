@@ -36,6 +36,8 @@ const std::vector<BadCase>& badCases()
     static const std::vector<BadCase> cases{
         {"no catalogue", [](std::string& c, auto&, auto&) { c.clear(); }, "not found"},
         {"catalogue not JSON", [](std::string& c, auto&, auto&) { c = "[{\"type\":"; }, "expected '[', '{', or a literal"},
+        {"catalogue followed by a zero byte and more", [](std::string& c, auto&, auto&) { c += std::string(1, '\0') + "]"; },
+         "syntax error: a zero byte in the text"},
         {"catalogue not a list", [](std::string& c, auto&, auto&) { c = "{}"; }, "the catalogue is not a list"},
         {"entry without a type", [](std::string& c, auto&, auto&) { c = R"([{"file":"x"}])"; }, "key 'type' not found"},
         {"file name not a text",

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -137,6 +138,44 @@ protected:
         return argument("onGet", id, 3);
     }
 
+    // One operation ("get", "post" or "download") answered by a hostile peer, and what it cost.
+    struct PeerOutcome
+    {
+        std::string error;
+        // The body the event gave, or the downloaded file's ("<none>" when none was stored).
+        std::string body;
+        // How much the process's peak resident size grew meanwhile.
+        std::size_t grown;
+        std::size_t floodSent;
+    };
+    PeerOutcome askPeer(const std::string& kind, const PeerAnswer& answer, bool secure)
+    {
+        auto peer = secure ? std::make_unique<HostilePeer>(answer, trust.trusted) : std::make_unique<HostilePeer>(answer);
+        const std::string url = fmt::format("{}://127.0.0.1:{}/peer", secure ? "https" : "http", peer->port());
+        const std::string path = fmt::format("/peer{}.bin", ++m_peerFiles);
+        const std::size_t before = residentmemory::currentBytes();
+        residentmemory::resetPeak();
+        std::string event;
+        int id = 0;
+        if(kind == "get") {
+            event = "onGet";
+            id = get(url);
+        } else if(kind == "post") {
+            event = "onPost";
+            id = call(fmt::format("return g_http.post('{}', 'a=1', 5, false, false)", url));
+        } else {
+            event = "onDownload";
+            id = call(fmt::format("return g_http.download('{}', '{}', 5)", url, path));
+        }
+        EXPECT_TRUE(waitFor(event, id));
+        PeerOutcome outcome{argument(event, id, 3), "", residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes()),
+                            peer->lastFloodSent()};
+        if(kind != "download")
+            outcome.body = argument(event, id, 4);
+        else
+            outcome.body = g_resources.fileExists("/downloads" + path) ? g_resources.readFileContents("/downloads" + path) : "<none>";
+        return outcome;
+    }
     Stall stall;
     Stall pace;
     std::atomic<int> pacedStarts{0};
@@ -145,6 +184,9 @@ protected:
     TestServer other;
     TestServer secure{trust.trusted};
     TestServer stranger{trust.untrusted};
+
+private:
+    int m_peerFiles{0};
 };
 
 TEST(UrlParts, ReadsWhatARequestNeeds)
@@ -357,41 +399,69 @@ TEST_F(HttpClientTest, InterimAnswersAreDroppedWithinTheirBounds)
         {"large interim answers without end", "get", {"", largeHints, Flood}, false, "header limit exceeded", ""},
         {"large interim answers without end, TLS", "post", {"", largeHints, Flood}, true, "header limit exceeded", ""},
     };
-    int file = 0;
     for(const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto peer = c.secure ? std::make_unique<HostilePeer>(c.answer, trust.trusted) : std::make_unique<HostilePeer>(c.answer);
-        const std::string url = fmt::format("{}://127.0.0.1:{}/interim", c.secure ? "https" : "http", peer->port());
-        const std::string path = fmt::format("/interim{}.bin", ++file);
-        const std::size_t before = residentmemory::currentBytes();
-        residentmemory::resetPeak();
-        std::string event;
-        int id = 0;
-        if(c.kind == "get") {
-            event = "onGet";
-            id = get(url);
-        } else if(c.kind == "post") {
-            event = "onPost";
-            id = call(fmt::format("return g_http.post('{}', 'a=1', 5, false, false)", url));
-        } else {
-            event = "onDownload";
-            id = call(fmt::format("return g_http.download('{}', '{}', 5)", url, path));
-        }
-        ASSERT_TRUE(waitFor(event, id));
-        const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
-        EXPECT_EQ(argument(event, id, 3), c.error);
-        if(c.kind != "download") {
-            EXPECT_EQ(argument(event, id, 4), c.body);
-        } else if(c.error.empty()) {
-            EXPECT_EQ(g_resources.readFileContents("/downloads" + path), c.body);
-        } else {
-            EXPECT_FALSE(g_resources.fileExists("/downloads" + path));
-        }
+        const PeerOutcome outcome = askPeer(c.kind, c.answer, c.secure);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.body, c.kind == "download" && !c.error.empty() ? "<none>" : c.body);
         // A flood is thousands of times the header bound.
         if(residentmemory::ShowsHeldMemory) {
-            EXPECT_LT(grown, 32u * 1024 * 1024);
+            EXPECT_LT(outcome.grown, 32u * 1024 * 1024);
         }
-        EXPECT_LT(peer->lastFloodSent(), Flood / 2);
+        EXPECT_LT(outcome.floodSent, Flood / 2);
+    }
+}
+
+// Chunk-size lines, their extensions and the trailer fields are read within the framing bound:
+// an answer that sends any of them without end, or endless short chunks whose framing adds up
+// past it, ends its operation at once with bounded memory, long before its flood is through.
+TEST_F(HttpClientTest, ChunkFramingFloodsEndTheOperationWithBoundedMemory)
+{
+    constexpr std::size_t Flood = 64u * 1024 * 1024;
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string endless(16 * 1024, 'f');
+    const std::string tooLarge = "chunk framing limit exceeded";
+    struct Case
+    {
+        std::string name;
+        std::string kind;
+        PeerAnswer answer;
+        bool secure;
+        std::string error;
+        // What of the body came before the failure; none where a read's size decides it.
+        std::optional<std::string> body;
+    };
+    const std::vector<Case> cases = {
+        {"extensions and trailer fields within the bound", "get",
+         {chunked + "2;a=1\r\nhe\r\n3;b=\"x\"\r\nllo\r\n0;last\r\nA: 1\r\nB: " + std::string(30000, 'b') + "\r\n\r\n"}, false, "", "hello"},
+        // Longer than the parser keeps a field: it would throw on the transfer's thread.
+        {"a trailer field past the bound", "get", {chunked + "5\r\nhello\r\n0\r\nX-Trailer: " + std::string(70000, 'b') + "\r\n\r\n"},
+         false, tooLarge, "hello"},
+        {"an endless chunk-size line", "get", {chunked, endless, Flood}, false, tooLarge, ""},
+        {"an endless chunk-size line, TLS", "get", {chunked, endless, Flood}, true, tooLarge, ""},
+        {"an endless chunk extension", "post", {chunked + "5;ext=", endless, Flood}, false, tooLarge, ""},
+        {"an endless chunk extension, TLS", "download", {chunked + "5;ext=", endless, Flood}, true, tooLarge, "<none>"},
+        {"an endless trailer line", "get", {chunked + "5\r\nhello\r\n0\r\nX-Trailer: ", endless, Flood}, false, tooLarge, "hello"},
+        {"endless trailer fields", "get", {chunked + "5\r\nhello\r\n0\r\n", "X-Trailer: 1\r\n", Flood}, false, tooLarge, "hello"},
+        {"endless trailer fields, TLS", "download", {chunked + "5\r\nhello\r\n0\r\n", "X-Trailer: 1\r\n", Flood}, true, tooLarge, "<none>"},
+        // Each chunk's framing is short, but together they pass the bound long before the body does.
+        {"endless one-byte chunks with extensions", "get", {chunked, "1;" + std::string(1000, 'a') + "\r\nx\r\n", Flood}, false, tooLarge,
+         std::nullopt},
+        {"endless one-byte chunks with extensions, TLS", "download", {chunked, "1;" + std::string(1000, 'a') + "\r\nx\r\n", Flood}, true,
+         tooLarge, "<none>"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PeerOutcome outcome = askPeer(c.kind, c.answer, c.secure);
+        EXPECT_EQ(outcome.error, c.error);
+        if(c.body) {
+            EXPECT_EQ(outcome.body, *c.body);
+        }
+        // A flood is hundreds of times the framing bound.
+        if(residentmemory::ShowsHeldMemory) {
+            EXPECT_LT(outcome.grown, 32u * 1024 * 1024);
+        }
+        EXPECT_LT(outcome.floodSent, Flood / 2);
     }
 }
 

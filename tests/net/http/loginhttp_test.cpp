@@ -186,6 +186,9 @@ TEST_F(LoginHttpTest, RefusedAnswersGiveTheirMessageAndCode)
         {"/html", {200, "<html>session=abc</html>"}, "Invalid response received from server (expected JSON).", 200},
         {"/badcode", {200, R"({"errorCode":"x"})"}, "Invalid response received from server (expected JSON).", 200},
         {"/badmessage", {200, R"({"errorCode":2,"errorMessage":5})"}, "Invalid response received from server (expected JSON).", 2},
+        // A valid answer, then a zero byte and more: the whole body is no JSON.
+        {"/zerobyte", {200, R"({"session":{},"playdata":{"characters":[],"worlds":[]}})" + std::string(1, '\0') + "garbage"},
+         "Invalid response received from server (expected JSON).", 200},
         // The service's own text, even an empty one.
         {"/emptymessage", {200, R"({"errorCode":3,"errorMessage":""})"}, "", 3},
         {"/e500", {500, R"({"errorCode":9})"}, "HTTP 500 - Internal Server Error", 9},
@@ -405,6 +408,8 @@ TEST_F(LoginHttpTest, RawAnswersEndInTheirEventWithBoundedMemory)
         {"an endless chunk extension, TLS", {chunked + "1;", endless, Flood}, true, tooLarge, -1},
         {"an endless trailer line", {chunked + "f\r\n" + refusal + "\r\n0\r\nX-Trailer: ", endless, Flood}, false, tooLarge, -1},
         {"an endless trailer line, TLS", {chunked + "f\r\n" + refusal + "\r\n0\r\nX-Trailer: ", endless, Flood}, true, tooLarge, -1},
+        {"a trailer field longer than the parser keeps one",
+         {chunked + "f\r\n" + refusal + "\r\n0\r\nX-Trailer: " + std::string(70000, 'a') + "\r\n\r\n"}, false, tooLarge, -1},
         // Each chunk's framing is short, but together they pass the bound long before the body does.
         {"endless one-byte chunks with extensions", {chunked, "1;" + std::string(1000, 'a') + "\r\nx\r\n", Flood}, false, tooLarge, -1},
         {"endless one-byte chunks with extensions, TLS", {chunked, "1;" + std::string(1000, 'a') + "\r\nx\r\n", Flood}, true, tooLarge, -1},

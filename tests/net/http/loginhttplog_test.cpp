@@ -58,6 +58,8 @@ TEST(LoginHttpLog, BodiesAndSecretsOfEveryShape)
         {R"j([{"authCode":"x"}])j", RedactMode::Request, R"j([{"authCode":"***"}])j"},
         {std::string(3000, 'x'), RedactMode::Response, "[unparsed-body] 3000 bytes"},
         {"session=abcdef", RedactMode::Request, "[unparsed-body] 14 bytes"},
+        // A zero byte ends no text: what follows it is part of the body, which is then no JSON.
+        {R"j({"a":1})j" + std::string(1, '\0') + R"j({"token":"hidden"})j", RedactMode::Response, "[unparsed-body] 26 bytes"},
         // Masking and writing out recurse per level: a body nested past any answer is not parsed.
         {std::string(100000, '[') + std::string(100000, ']'), RedactMode::Response, "[unparsed-body] 200000 bytes"},
         {std::string(MaxLoginJsonDepth, '[') + std::string(MaxLoginJsonDepth, ']'), RedactMode::Response,

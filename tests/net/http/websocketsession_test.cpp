@@ -12,6 +12,7 @@
 
 #include "net/http/support/echoserver.h"
 #include "net/http/support/headerflood.h"
+#include "net/http/support/hostilepeer.h"
 #include "net/http/support/silentnameserver.h"
 #include "net/http/support/testservers.h"
 #include "net/http/hostlookup.h"
@@ -197,6 +198,85 @@ TEST(WebSocketSession, HandshakeHeadersPastTheBoundEndInAnErrorWithBoundedMemory
         if(residentmemory::ShowsHeldMemory) {
             EXPECT_LT(grown, 32u * 1024 * 1024) << c.secure;
         }
+    }
+}
+
+// Interim answers before the 101 are dropped, as HTTP has a client do, within their bounds: their
+// number, and their headers counted with the 101's.
+TEST(WebSocketSession, InterimAnswersBeforeTheUpgradeAreDroppedWithinTheirBounds)
+{
+    TestTrust trust;
+    EchoServer plain;
+    EchoServer secure(trust.trusted);
+    struct Case
+    {
+        std::string url;
+        std::string event;
+    };
+    const Case cases[] = {
+        {plain.url("/interim/1"), "open"},
+        {secure.url("/interim/2"), "open"},
+        {plain.url("/interim/8"), "open"},
+        {plain.url("/interim/9"), "error:more than 8 interim answers"},
+    };
+    for(const Case& c : cases) {
+        EventLog log;
+        const auto session = open(c.url, log);
+        ASSERT_EQ(log.next(), c.event) << c.url;
+        if(c.event != "open")
+            continue;
+        session->send("after interim answers");
+        EXPECT_EQ(log.next(), "message:after interim answers") << c.url;
+        session->stop();
+        EXPECT_EQ(log.next(), "close") << c.url;
+    }
+}
+
+// A handshake answer other than 101 is declined once its header is read: its body, chunk framing
+// and trailers are never read, so that no flood of them holds the handshake or grows its memory.
+// Interim answers without end end it at their bounds.
+TEST(WebSocketSession, AHandshakeAnswerIsReadWithinItsBoundsWhateverThePeerSends)
+{
+    constexpr std::size_t Flood = 64u * 1024 * 1024;
+    const std::string declined = "error:The WebSocket handshake was declined by the remote peer";
+    const std::string chunked = "HTTP/1.1 403 Forbidden\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string endless(16 * 1024, 'f');
+    TestTrust trust;
+    struct Case
+    {
+        std::string name;
+        PeerAnswer answer;
+        bool secure;
+        std::string event;
+    };
+    const std::vector<Case> cases = {
+        {"declined without a body", {"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"}, false, declined},
+        // A length past the parser's body bound is refused as soon as it is read.
+        {"declined with a long body", {"HTTP/1.1 403 Forbidden\r\nContent-Length: 67108864\r\n\r\n", endless, Flood}, false,
+         "error:body limit exceeded"},
+        {"an endless chunk-size line", {chunked, endless, Flood}, false, declined},
+        {"an endless chunk-size line, TLS", {chunked, endless, Flood}, true, declined},
+        {"an endless chunk extension", {chunked + "5;ext=", endless, Flood}, false, declined},
+        {"endless trailer fields", {chunked + "5\r\nhello\r\n0\r\n", "X-Trailer: 1\r\n", Flood}, false, declined},
+        {"endless trailer fields, TLS", {chunked + "5\r\nhello\r\n0\r\n", "X-Trailer: 1\r\n", Flood}, true, declined},
+        {"interim answers without end", {"", "HTTP/1.1 100 Continue\r\n\r\n", Flood}, false, "error:more than 8 interim answers"},
+        {"large interim answers without end", {"", "HTTP/1.1 103 Early Hints\r\nLink: <" + std::string(3000, 'a') + ">\r\n\r\n", Flood},
+         false, "error:header limit exceeded"},
+    };
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto peer = c.secure ? std::make_unique<HostilePeer>(c.answer, trust.trusted) : std::make_unique<HostilePeer>(c.answer);
+        const std::size_t before = residentmemory::currentBytes();
+        residentmemory::resetPeak();
+        EventLog log;
+        // A handshake timeout far longer than the test waits for its event.
+        const auto session = open(fmt::format("{}://127.0.0.1:{}/", c.secure ? "wss" : "ws", peer->port()), log, {}, 60s);
+        EXPECT_EQ(log.next(), c.event);
+        const std::size_t grown = residentmemory::peakBytes() - std::min(before, residentmemory::peakBytes());
+        if(residentmemory::ShowsHeldMemory) {
+            EXPECT_LT(grown, 32u * 1024 * 1024);
+        }
+        EXPECT_LT(peer->lastFloodSent(), Flood / 2);
     }
 }
 

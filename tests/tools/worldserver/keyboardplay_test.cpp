@@ -10,16 +10,20 @@
 #include <fstream>
 #include <iterator>
 #include <csignal>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "graphics/image/image.h"
+#include "support/loopbackpeer.h"
 #include "support/process.h"
 #include "support/tempdir.h"
 #include "support/x11testdisplay.h"
 #include "tools/worldserver/support/playercentre.h"
+#include "worldassets.h"
 
 namespace fs = std::filesystem;
 
@@ -466,4 +470,71 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
     }
     EXPECT_GE(steps, 1 + std::size(ArrowSteps) + 2 * std::size(NumpadSteps));
     EXPECT_GE(keeper.keep(), 3 + 1 + std::size(ArrowSteps) + 2 * std::size(NumpadSteps));
+}
+
+// The start screen refuses a port outside 1 to 65535 with its "host:port" message, and asks no
+// one: the login's port is 16-bit, and 99999 would reach port 34463 (its low bits) with the
+// account's name and password. The ports at the ends of the range are asked.
+TEST(KeyboardPlayTest, TheStartScreenRefusesALoginPortOutsideItsRange)
+{
+    X11TestDisplay display;
+    if(!display.use())
+        GTEST_SKIP() << "no Xvfb";
+    const std::string refused = "status The server address reads host:port, e.g. 127.0.0.1:7171.";
+    struct Case
+    {
+        std::string server;
+        // Where a login would arrive: the port itself, or the low bits of one past the range.
+        uint16_t listen;
+        std::string status;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:99999", 34463, refused, false},
+        {"127.0.0.1:65536", 0, refused, false},
+        {"127.0.0.1:0", 0, refused, false},
+        {"127.0.0.1:65535", 65535, "status Logging in...", true},
+        {"127.0.0.1:1", 0, "status Failed to connect to server (HTTP). Check the address and port.", false},
+    };
+    // The login is asked once the game's assets have loaded.
+    TempDir assets;
+    worldserver::writeWorldAssets(assets.path());
+    for(const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        // The port may be taken on this machine; the status is judged all the same.
+        std::optional<nettest::LoopbackPeer> listener;
+        if(c.listen != 0) {
+            try {
+                listener.emplace(c.listen);
+            } catch(const std::runtime_error&) {
+            }
+        }
+        TempDir user;
+        ProcessOptions options;
+        options.environment = {"KORVO_BUILD_DIR=" + fs::path(KORVO_PROGRAM).parent_path().string(), "KORVO_SKIP_BUILD=1",
+                               "KORVO_PLAYLOG=1", "KORVO_SERVER=" + c.server, "KORVO_ASSETS=" + assets.str(), "ALSOFT_DRIVERS=null"};
+        options.timeoutSeconds = 120;
+        ChildProcess program("/bin/bash", {std::string(KORVO_SOURCE_DIR) + "/tools/run.sh", "--user-dir=" + user.str()}, options);
+        // With a login service named, run.sh has become the program.
+        const auto close = [&] {
+            ::kill(program.pid(), SIGTERM);
+            return program.wait();
+        };
+        PlayLog log(user.path());
+        if(!log.waitFor("screen start")) {
+            const ProcessResult ended = close();
+            FAIL() << ended.out << ended.err;
+        }
+        xdotool({"search", "--sync", "--onlyvisible", "--name", ".", "windowfocus", "--sync"});
+        xdotool({"key", "Return"});
+        const bool shown = log.waitFor(c.status);
+        // A login goes out at once after the status; a second is ample for it to connect.
+        const bool connected = listener && listener->accept(std::chrono::seconds(c.asked ? 10 : 1));
+        const ProcessResult ended = close();
+        EXPECT_TRUE(shown) << ended.out << ended.err;
+        if(listener) {
+            EXPECT_EQ(connected, c.asked);
+        }
+        EXPECT_EQ(ended.exitCode, 0) << ended.out << ended.err;
+    }
 }

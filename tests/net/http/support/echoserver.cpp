@@ -5,6 +5,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
@@ -64,6 +65,10 @@ struct EchoServer::Impl
         beast::flat_buffer buffer;
         beast::http::read(ws.next_layer(), buffer, request);
         remember(request);
+        if(int interims = 0; std::sscanf(std::string(request.target()).c_str(), "/interim/%d", &interims) == 1)
+            for(int i = 0; i < interims; ++i)
+                net::write(ws.next_layer(), net::buffer(std::string(i % 2 ? "HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\n"
+                                                                          : "HTTP/1.1 100 Continue\r\n\r\n")));
         ws.accept(request);
         ++sessions;
         for(;;) {

@@ -14,6 +14,7 @@
 // that many messages of that size, then "flooded"; "frame:<bytes>" makes it send the header of
 // one text frame declaring that many bytes and then stream its payload until the connection ends;
 // "silent" is echoed, and then the server reads and sends nothing more, keeping the connection until the server goes.
+// A session asked for at "/interim/<n>" gets n interim answers (100 and 103 by turns) before its 101.
 // It remembers the last User-Agent.
 class EchoServer
 {
