@@ -30,6 +30,16 @@ std::string groundOnFirstTiles(int floors)
     return area.bytes();
 }
 
+// Ground on the centre tile of each floor (column 8, row 6), which stays in view whatever the
+// floor's offset.
+std::string groundOnCentreTiles(int floors)
+{
+    Area area(floors * FloorTiles);
+    for(int floor = 0; floor < floors; ++floor)
+        area.tile(floor * FloorTiles + 8 * 14 + 6, ground());
+    return area.bytes();
+}
+
 class MapMessagesTest : public MapSessionTest
 {
 protected:
@@ -245,10 +255,10 @@ TEST_F(MapMessagesTest, FloorChangesKeepTheirOffsetsWhateverFloorsAreConfigured)
         g_gameConfig.init();
         ASSERT_EQ(g_gameConfig.getMapAwareUndergroundFloorRange(), setup.range);
         g_map.setCentralPosition({100, 100, c.fromZ});
-        const std::string change = messages::floorChange(c.up, groundOnFirstTiles(int(c.floors.size())));
+        const std::string change = messages::floorChange(c.up, groundOnCentreTiles(int(c.floors.size())));
         deliver(change + messages::tileAddThing(100, 101, c.fromZ, ground()));
         for(const auto& [floor, offset] : c.floors)
-            EXPECT_EQ(things(Position(uint16_t(92 + offset), uint16_t(94 + offset), uint8_t(floor))), "100") << floor;
+            EXPECT_EQ(things(Position(uint16_t(100 + offset), uint16_t(100 + offset), uint8_t(floor))), "100") << floor;
         EXPECT_EQ(things({100, 101, c.fromZ}), "100") << "the message was read to its end";
         EXPECT_EQ(log.count("ProtocolGame parse message exception"), 0);
         g_map.clean();
