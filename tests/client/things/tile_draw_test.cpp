@@ -285,7 +285,7 @@ TEST_F(TileDrawTest, PastTheRightEdgeOnlyARaisedStackKeepsAWideDisplacedTile)
         uint32_t flagsAfter;
     } cases[] = {
         {"alone", false, false, 0},
-        {"walked on", false, true, 0},
+        {"walked on", false, true, 0x1c}, // outside: the walker keeps only the creature passes
         {"on a raised stack", true, false, 0x1f},
         {"on a raised stack and walked on", true, true, 0x1f},
     };
