@@ -228,6 +228,8 @@ TEST_F(FeatureMessagesTest, FlagBytesGivenAsNumbersGoOutAsTheyAre)
         {"overview of races", 1100, {}, "g_game.requestBestiaryOverview('ab', 2, {5})", "E2 02 01 00 05 00"},
         {"tracker", 1100, {}, "g_game.sendStatusTrackerBestiary(0x0102, 0)", "2A 02 01 00"},
         {"tracker by truth", 1100, {}, "g_game.sendStatusTrackerBestiary(0x0102, 'yes')", "2A 02 01 01"},
+        {"tracker by a text of a number", 1100, {}, "g_game.sendStatusTrackerBestiary(0x0102, '0')", "2A 02 01 00"},
+        {"tracker without a value", 1100, {}, "g_game.sendStatusTrackerBestiary(0x0102)", "2A 02 01 00"},
         {"quick loot fallback", 1100, {}, "g_game.openContainerQuickLoot(3, 9, {x = 1, y = 2, z = 7}, 0x0BCD, 2, 0)",
          "90 03 00"},
         {"rule violation", 1100, {}, "g_game.reportRuleViolation('Bob', 1, 2, 'c', 's', 0x0102, 0)",
