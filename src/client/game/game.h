@@ -13,6 +13,7 @@
 
 #include "client/game/container.h"
 #include "client/game/cyclopedia/cyclopediarecords.h"
+#include "client/game/flagbyte.h"
 #include "client/game/gamefeatures.h"
 #include "client/game/item.h"
 #include "client/game/creature/localplayer.h"
@@ -203,7 +204,7 @@ public:
     void sendQuickLoot(uint8_t variant, const ItemPtr& item);
     void requestQuickLootBlackWhiteList(uint8_t filter, uint16_t size, const std::vector<uint16_t>& itemIds);
     void openContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId,
-                                uint8_t stackPos, bool useMainAsFallback);
+                                uint8_t stackPos, FlagByte useMainAsFallback);
     void inspectionNormalObject(const Position& position);
     void inspectionObject(uint8_t kind, uint16_t id, uint8_t value);
     void sendGmTeleport(const Position& position);
@@ -245,7 +246,7 @@ public:
     void closeRuleViolation(const std::string& reporter);
     void cancelRuleViolation();
     void reportRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment,
-                             const std::string& statement, uint16_t statementId, bool ipBanishment);
+                             const std::string& statement, uint16_t statementId, FlagByte ipBanishment);
     void reportBug(const std::string& comment);
     void debugReport(const std::string& a, const std::string& b, const std::string& c, const std::string& d);
     void editText(uint32_t id, const std::string& text);
@@ -257,9 +258,9 @@ public:
     // Player id 0 sends nothing.
     void inspectCharacter(uint32_t playerId, uint8_t kind);
     void requestCharacterInfo(uint32_t playerId, uint8_t kind, uint16_t entriesPerPage, uint16_t page);
-    void sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, bool a, bool b, uint8_t c);
+    void sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, FlagByte a, FlagByte b, uint8_t c);
     // Only where the server offers exiva options.
-    void sendExivaOptions(bool a, bool b, bool c, bool d, bool e, bool f,
+    void sendExivaOptions(FlagByte a, FlagByte b, FlagByte c, FlagByte d, FlagByte e, FlagByte f,
                           const std::vector<std::string>& first, const std::vector<std::string>& second,
                           const std::vector<std::string>& third, const std::vector<std::string>& fourth);
 
@@ -288,13 +289,13 @@ public:
     // Both open the portable forge.
     void preyRequest();
     void openPortableForgeRequest();
-    void applyImbuement(uint8_t slot, uint32_t imbuementId, bool protection);
+    void applyImbuement(uint8_t slot, uint32_t imbuementId, FlagByte protection);
     void clearImbuement(uint8_t slot);
     void closeImbuingWindow();
     void selectImbuementItem(uint16_t itemId, const Position& position, uint8_t stackPos);
     void selectImbuementScroll();
-    void imbuementDurations(bool value);
-    void forgeRequest(uint8_t action, bool a, uint16_t b, uint8_t c, uint16_t d, bool e, bool f);
+    void imbuementDurations(FlagByte value);
+    void forgeRequest(uint8_t action, FlagByte a, uint16_t b, uint8_t c, uint16_t d, FlagByte e, FlagByte f);
     void sendForgeBrowseHistoryRequest(uint16_t page);
     // The task board and soulseals (features/gametaskboard.cpp): the scripts' action codes become
     // the server's; unknown codes are logged and send nothing.
@@ -308,10 +309,10 @@ public:
     // The bestiary, bosstiary, highscores, blessings, rewards and house auctions
     // (features/gamecyclopedia.cpp).
     void requestBestiary();
-    void requestBestiaryOverview(const std::string& category, bool search, const std::vector<uint16_t>& raceIds);
+    void requestBestiaryOverview(const std::string& category, FlagByte search, const std::vector<uint16_t>& raceIds);
     void requestBestiarySearch(uint16_t raceId);
     void BuyCharmRune(uint8_t a, uint8_t b, uint16_t c);
-    void sendStatusTrackerBestiary(uint16_t raceId, bool status);
+    void sendStatusTrackerBestiary(uint16_t raceId, FlagByte status);
     void requestBosstiaryInfo();
     void requestBossSlootInfo();
     void requestBossSlotAction(uint8_t slot, uint32_t bossId);

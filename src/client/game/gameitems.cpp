@@ -253,7 +253,7 @@ void Game::requestQuickLootBlackWhiteList(uint8_t filter, uint16_t /*size*/, con
 }
 
 void Game::openContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId,
-                                  uint8_t stackPos, bool useMainAsFallback)
+                                  uint8_t stackPos, FlagByte useMainAsFallback)
 {
     if(canAct())
         m_protocolGame->openContainerQuickLoot(action, category, position, itemId, stackPos, useMainAsFallback);

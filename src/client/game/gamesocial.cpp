@@ -134,7 +134,7 @@ void Game::cancelRuleViolation()
 }
 
 void Game::reportRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment,
-                               const std::string& statement, uint16_t statementId, bool ipBanishment)
+                               const std::string& statement, uint16_t statementId, FlagByte ipBanishment)
 {
     if(canAct())
         m_protocolGame->sendRuleViolation(target, reason, action, comment, statement, statementId, ipBanishment);
@@ -201,13 +201,13 @@ void Game::requestCharacterInfo(uint32_t playerId, uint8_t kind, uint16_t entrie
         m_protocolGame->sendCyclopediaRequestCharacterInfo(playerId, kind, entriesPerPage, page);
 }
 
-void Game::sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, bool a, bool b, uint8_t c)
+void Game::sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, FlagByte a, FlagByte b, uint8_t c)
 {
     if(canAct())
         m_protocolGame->sendRequestTrackerQuestLog(questIds, a, b, c);
 }
 
-void Game::sendExivaOptions(bool a, bool b, bool c, bool d, bool e, bool f,
+void Game::sendExivaOptions(FlagByte a, FlagByte b, FlagByte c, FlagByte d, FlagByte e, FlagByte f,
                             const std::vector<std::string>& first, const std::vector<std::string>& second,
                             const std::vector<std::string>& third, const std::vector<std::string>& fourth)
 {

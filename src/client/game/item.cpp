@@ -32,10 +32,10 @@ std::pair<uint8_t, uint8_t> stackPattern(int count)
 
 } // namespace
 
-ItemPtr Item::create(int id)
+ItemPtr Item::create(int64_t id)
 {
     auto item = std::make_shared<Item>();
-    item->setId(id < 0 ? 0 : uint32_t(id));
+    item->setId(id < 0 || id > 0xFFFF ? 0 : uint32_t(id));
     return item;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,8 @@ using ItemPtr = std::shared_ptr<Item>;
 class Item : public CategoryThing<Krv::ThingCategoryItem>
 {
 public:
-    // An id outside the item types gives id 0.
-    static ItemPtr create(int id);
+    // An id outside the item types, however wide, gives id 0.
+    static ItemPtr create(int64_t id);
     // A copy with attachment lists of its own and the same script fields.
     ItemPtr clone();
 

@@ -1,6 +1,7 @@
 #include "client/lua/featureactionbindings.h"
 
 #include "client/game/game.h"
+#include "client/lua/flagbytecast.h"
 #include "client/lua/thingsluacasts.h"
 #include "lua/luainterface.h"
 

@@ -1,6 +1,7 @@
 #include "client/lua/gameactionbindings.h"
 
 #include "client/game/game.h"
+#include "client/lua/flagbytecast.h"
 #include "client/lua/gameluacasts.h"
 #include "client/lua/records/outfitrecords.h"
 #include "client/lua/thingsluacasts.h"

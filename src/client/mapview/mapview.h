@@ -57,7 +57,8 @@ public:
     Krv::AntialiasingMode getAntiAliasingMode() const { return m_antiAliasingMode; }
     void setLimitVisibleDimension(bool limit) { m_limitVisibleDimension = limit; }
     bool isLimitVisibleDimension() const { return m_limitVisibleDimension; }
-    void setDrawViewportEdge(bool draw) { m_drawViewportEdgeSetting = draw; m_drawViewportEdge = draw; }
+    // The next visible dimension applies even when unchanged: it decides whether edges are drawn.
+    void setDrawViewportEdge(bool draw) { m_drawViewportEdgeSetting = draw; m_reapplyVisibleDimension = true; }
     bool isDrawingViewportEdge() const { return m_drawViewportEdge; }
     bool isMultithreadedCollect() const { return m_multithreadedCollect; }
     const AwareRange& getAwareRange() const { return m_awareRange; }
@@ -207,6 +208,7 @@ private:
     bool m_fadeFinished{false};
     bool m_drawViewportEdge{false};
     bool m_drawViewportEdgeSetting{false};
+    bool m_reapplyVisibleDimension{false};
     bool m_drawHighlightTarget{false};
     bool m_shiftPressed{false};
     bool m_multithreadedCollect{false};

@@ -40,7 +40,7 @@ MapView::~MapView()
 
 void MapView::setVisibleDimension(const Size& dimension)
 {
-    if(dimension == m_visibleDimension)
+    if(dimension == m_visibleDimension && !m_reapplyVisibleDimension)
         return;
     if(dimension.width() % 2 == 0 || dimension.height() % 2 == 0) {
         g_logger.traceError("visible dimension must be odd");
@@ -85,6 +85,7 @@ void MapView::updateGeometry(const Size& dimension)
     m_posInfo.scaleFactor = scale;
 
     m_visibleDimension = dimension;
+    m_reapplyVisibleDimension = false;
     m_drawDimension = dimension + Size(3, 3);
     m_tileSize = tile;
     m_virtualCenterOffset = Point(int(m_drawDimension.width() * 0.5) - 1, int(m_drawDimension.height() * 0.5) - 1);

@@ -182,22 +182,22 @@ public:
     // At most the 255 lowest item ids.
     void sendGetRewardDaily(uint8_t value, const std::map<uint16_t, uint8_t>& items);
     // Imbuements and the forge (send/protocolgamesendforge.cpp).
-    void sendImbuementDurations(bool value);
+    void sendImbuementDurations(uint8_t value);
     // Only kind 1 names an item.
     void sendImbuementWindowAction(uint8_t kind, uint16_t itemId, const Position& position, uint8_t stackPos);
-    void sendApplyImbuement(uint8_t slot, uint32_t imbuementId, bool protection);
+    void sendApplyImbuement(uint8_t slot, uint32_t imbuementId, uint8_t protection);
     void sendClearImbuement(uint8_t slot);
     void sendCloseImbuingWindow();
-    void sendForgeRequest(uint8_t action, bool a, uint16_t b, uint8_t c, uint16_t d, bool e, bool f);
+    void sendForgeRequest(uint8_t action, uint8_t a, uint16_t b, uint8_t c, uint16_t d, uint8_t e, uint8_t f);
     void sendForgeBrowseHistoryRequest(uint16_t page);
     void sendOpenPortableForge();
     // Prey, the bestiary, charms and the bosstiary (send/protocolgamesendbestiary.cpp).
     void sendPreyAction(uint8_t slot, uint8_t action, uint16_t option);
     void sendRequestBestiary();
-    void sendRequestBestiaryOverview(const std::string& category, bool search, const std::vector<uint16_t>& raceIds);
+    void sendRequestBestiaryOverview(const std::string& category, uint8_t search, const std::vector<uint16_t>& raceIds);
     void sendRequestBestiarySearch(uint16_t raceId);
     void sendBuyCharmRune(uint8_t a, uint8_t b, uint16_t c);
-    void sendStatusTrackerBestiary(uint16_t raceId, bool status);
+    void sendStatusTrackerBestiary(uint16_t raceId, uint8_t status);
     void sendRequestBosstiaryInfo();
     void sendRequestBossSlootInfo();
     void sendRequestBossSlotAction(uint8_t slot, uint32_t bossId);

@@ -88,15 +88,15 @@ void ProtocolGame::takeCentralPosition(const Position& pos)
     stopIfSessionEnded(session);
 }
 
-// The floors that come into view, each with the offset of its distance from the old floor.
+// The floors that come into view, each drawn with its fixed offset. A floor past the top or the
+// bottom of the map is not read: reading stops at floor 0 and at the highest floor.
 void ProtocolGame::parseFloorChangeUp(const InputMessagePtr& msg)
 {
     Position pos = g_game.getFeature(wire::MapMovePosition) ? getPosition(msg) : g_map.getCentralPosition();
-    const int oldZ = pos.z;
     // A server's floor outside the map would wrap around to the far end of it.
-    if(oldZ == 0)
+    if(pos.z == 0)
         throw stdext::exception("ProtocolGame::parseFloorChangeUp: no floor above {}", pos);
-    pos.z = uint8_t(oldZ - 1);
+    pos.z = uint8_t(pos.z - 1);
     // The floor above is seen one tile up and left: its centre lies one down and right.
     const Position center = stepWithinMap(pos, 1, 1, "ProtocolGame::parseFloorChangeUp");
     const AwareRange& range = g_map.getStoredAwareRange();
@@ -106,10 +106,9 @@ void ProtocolGame::parseFloorChangeUp(const InputMessagePtr& msg)
     if(pos.z == seaFloor) {
         int skip = 0;
         for(int z = seaFloor - floors; z >= 0; --z)
-            skip = setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), oldZ - z, skip);
+            skip = setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), 8 - z, skip);
     } else if(pos.z > seaFloor && pos.z >= floors) {
-        const int z = pos.z - floors;
-        setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), oldZ - z, 0);
+        setFloorDescription(msg, x, y, pos.z - floors, areaWidth(range), areaHeight(range), 3, 0);
     }
     g_game.noteMapTime();
     const uint32_t session = g_game.getSessionSerial();
@@ -121,22 +120,21 @@ void ProtocolGame::parseFloorChangeUp(const InputMessagePtr& msg)
 void ProtocolGame::parseFloorChangeDown(const InputMessagePtr& msg)
 {
     Position pos = g_game.getFeature(wire::MapMovePosition) ? getPosition(msg) : g_map.getCentralPosition();
-    const int oldZ = pos.z;
-    if(oldZ >= g_gameConfig.getMapMaxZ())
+    const int maxZ = g_gameConfig.getMapMaxZ();
+    if(pos.z >= maxZ)
         throw stdext::exception("ProtocolGame::parseFloorChangeDown: no floor below {}", pos);
-    pos.z = uint8_t(oldZ + 1);
+    pos.z = uint8_t(pos.z + 1);
     const Position center = stepWithinMap(pos, -1, -1, "ProtocolGame::parseFloorChangeDown");
     const AwareRange& range = g_map.getStoredAwareRange();
     const int x = pos.x - range.left, y = pos.y - range.top;
-    const int maxZ = g_gameConfig.getMapMaxZ();
+    const int underground = g_gameConfig.getMapUndergroundFloor();
     const int floors = g_gameConfig.getMapAwareUndergroundFloorRange();
-    if(pos.z == g_gameConfig.getMapUndergroundFloor()) {
+    if(pos.z == underground) {
         int skip = 0;
         for(int z = pos.z; z <= std::min(pos.z + floors, maxZ); ++z)
-            skip = setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), oldZ - z, skip);
-    } else if(pos.z > g_gameConfig.getMapUndergroundFloor() && pos.z + floors <= maxZ) {
-        const int z = pos.z + floors;
-        setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), oldZ - z, 0);
+            skip = setFloorDescription(msg, x, y, z, areaWidth(range), areaHeight(range), pos.z - z - 1, skip);
+    } else if(pos.z > underground && pos.z < maxZ - 1 && pos.z + floors <= maxZ) {
+        setFloorDescription(msg, x, y, pos.z + floors, areaWidth(range), areaHeight(range), -3, 0);
     }
     g_game.noteMapTime();
     const uint32_t session = g_game.getSessionSerial();

@@ -121,8 +121,6 @@ void UIMap::setLimitVisibleRange(bool limit)
 void UIMap::setDrawViewportEdge(bool draw)
 {
     m_mapView->setDrawViewportEdge(draw);
-    // the view ignores a dimension it already has
-    m_mapView->setVisibleDimension(Size(0, 0));
     updateVisibleDimension();
 }
 

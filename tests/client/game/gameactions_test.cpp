@@ -379,9 +379,12 @@ TEST_F(GameActionsTest, CharacterPagesTrackedQuestsAndExivaOptions)
               }),
               "E5 07 00 00 00 03 02 01 04 03 | E5 07 00 00 00 01 | D0 FF" + trackedIds + " 01 00 03");
     g_game.setCanUseExivaOptions(true);
-    // Scripts pass the flags as booleans (any value, by its truth).
+    // Scripts pass the flags as booleans (any value but a number, by its truth).
     EXPECT_EQ(sentByLua(R"(g_game.sendExivaOptions(true, false, 1, nil, 'yes', false, {"a"}, {}, {"b", "c"}, {}))"),
               "CA 01 00 01 00 01 00 01 00 01 00 61 00 00 02 00 01 00 62 01 00 63 00 00");
+    // A number goes out as it is.
+    EXPECT_EQ(sentByLua(R"(g_game.sendExivaOptions(0, 2, 1, 0, 0, 0, {}, {}, {}, {}))"),
+              "CA 00 02 01 00 00 00 00 00 00 00 00 00 00 00");
 }
 
 TEST_F(GameActionsTest, AnOutfitChangeCarriesTheFieldsOfItsVersionAndFeatures)

@@ -94,6 +94,26 @@ TEST_F(ThingsLuaTest, HdTexturesItemsAndTiles)
     EXPECT_EQ(luaGlobalString("result"), "true true false 0 5 true true");
 }
 
+// An id names an item type only as a whole: one past the catalogue, also 65536 above a valid id,
+// gives an item of id 0, not the type its low 16 bits would name.
+TEST_F(ThingsLuaTest, AnItemIdOutsideTheCatalogueGivesIdZero)
+{
+    std::array<std::vector<DatThing>, 4> things;
+    things[0] = {DatThing{}, DatThing{}};
+    write("things.dat", writeDat(1, things, DatLayout{}));
+    AssetVersion version;
+    version.clientVersion = 1100;
+    ASSERT_TRUE(g_things.loadDat("/things", version));
+    runLua(R"(
+        local ids = {}
+        for _, id in ipairs({100, 101, 102, 0, -1, 65536 + 100, 2 ^ 32 + 100}) do
+            ids[#ids + 1] = Item.create(id):getId()
+        end
+        result = table.concat(ids, " ")
+    )");
+    EXPECT_EQ(luaGlobalString("result"), "100 101 0 0 0 0 0");
+}
+
 // Marks and highlights come as colour texts; one that does not parse is white, which clears them.
 TEST_F(ThingsLuaTest, MarksAndHighlightsTakeColourTexts)
 {

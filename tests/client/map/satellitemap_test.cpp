@@ -31,6 +31,7 @@ protected:
     void TearDown() override
     {
         g_satelliteMap.clear();
+        g_gameConfig.reset();
         g_resources.terminate();
     }
 
@@ -144,4 +145,28 @@ TEST_F(SatelliteMapTest, AChunkNamedWhereNoScreenPointReachesIsNeitherLoadedNorD
     EXPECT_EQ(drawtest::RecordingPools::objects(DrawPoolType::FOREGROUND).size(), 2u)
         << "the background and the good chunk";
     EXPECT_EQ(log.count("SatelliteMap: failed to load chunk"), 0);
+}
+
+// The surface floors are those up to the configured sea floor: with the sea floor at 5, the
+// chunks of floors 6 and 7 are neither a reason to show the satellite view nor drawn under it.
+TEST_F(SatelliteMapTest, TheSurfaceFloorsEndAtTheConfiguredSeaFloor)
+{
+    dir.write("data/setup.zrml", "game\n  map\n    sea-floor: 5\n");
+    g_gameConfig.init();
+    ASSERT_EQ(g_gameConfig.getMapSeaFloor(), 5);
+    dir.write("chunks/satellite-16-8-0-6-below.bmp.lzma", chunkFile(bmp(512, 512, 24)));
+    dir.write("chunks/satellite-16-8-0-7-deeper.bmp.lzma", chunkFile(bmp(512, 512, 24)));
+    ASSERT_EQ(g_satelliteMap.loadDirectory("/chunks"), 2);
+    EXPECT_FALSE(g_satelliteMap.hasChunksForView(6));
+    EXPECT_FALSE(g_satelliteMap.hasChunksForView(3));
+
+    dir.write("chunks/satellite-16-8-0-5-surface.bmp.lzma", chunkFile(bmp(512, 512, 24)));
+    ASSERT_EQ(g_satelliteMap.loadDirectory("/chunks"), 3);
+    EXPECT_TRUE(g_satelliteMap.hasChunksForView(3));
+    drawtest::RecordingPools pools;
+    drawtest::RecordingPools::frame(DrawPoolType::FOREGROUND, [] {
+        g_satelliteMap.draw(Rect(0, 0, 1024, 512), Position(256, 128, 5), 2.0f, Color::white, 1.0f);
+    });
+    EXPECT_EQ(drawtest::RecordingPools::objects(DrawPoolType::FOREGROUND).size(), 2u)
+        << "the background and the chunk of floor 5 alone";
 }

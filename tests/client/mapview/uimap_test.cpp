@@ -11,6 +11,7 @@
 #include "lua/bindings/uiwidgetbindings.h"
 #include "mapviewscene.h"
 #include "support/goldenimage.h"
+#include "support/logsince.h"
 #include "foundation/dispatch/eventdispatcher.h"
 
 using namespace assetgen;
@@ -195,6 +196,28 @@ TEST_F(UIMapTest, TheViewportEdgeIsTheRequestedOne)
     EXPECT_TRUE(map->isDrawingViewportEdge());
     map->setDrawViewportEdge(false);
     EXPECT_FALSE(map->isDrawingViewportEdge());
+}
+
+// A view wider than twice the aware range draws its edges whatever the setting, and changing the
+// setting reapplies the dimension quietly.
+TEST_F(UIMapTest, ABeyondTheAwareRangeViewKeepsItsEdgesWhateverTheSetting)
+{
+    map->setLimitVisibleDimension(false);
+    map->setZoom(41);
+    ASSERT_EQ(map->getMapView()->getVisibleDimension().height(), 41);
+    EXPECT_TRUE(map->isDrawingViewportEdge());
+    for(const bool draw : {false, true, false}) {
+        SCOPED_TRACE(draw);
+        const auto logged = loggedDuring([&] { map->setDrawViewportEdge(draw); });
+        EXPECT_TRUE(logged.empty()) << logged.front();
+        EXPECT_TRUE(map->isDrawingViewportEdge());
+        EXPECT_EQ(map->getMapView()->getVisibleDimension().height(), 41);
+    }
+    map->setZoom(11);
+    EXPECT_FALSE(map->isDrawingViewportEdge()) << "within the range the setting holds again";
+    map->setDrawViewportEdge(true);
+    map->setZoom(13);
+    EXPECT_TRUE(map->isDrawingViewportEdge());
 }
 
 } // namespace

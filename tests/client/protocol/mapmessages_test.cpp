@@ -30,6 +30,16 @@ std::string groundOnFirstTiles(int floors)
     return area.bytes();
 }
 
+// Ground on the centre tile of each floor (column 8, row 6), which stays in view whatever the
+// floor's offset.
+std::string groundOnCentreTiles(int floors)
+{
+    Area area(floors * FloorTiles);
+    for(int floor = 0; floor < floors; ++floor)
+        area.tile(floor * FloorTiles + 8 * 14 + 6, ground());
+    return area.bytes();
+}
+
 class MapMessagesTest : public MapSessionTest
 {
 protected:
@@ -206,6 +216,51 @@ TEST_F(MapMessagesTest, FloorChangesReadTheFloorsThatComeIntoView)
         for(const auto& [floor, offset] : c.floors)
             EXPECT_EQ(things(Position(uint16_t(92 + offset), uint16_t(94 + offset), uint8_t(floor))), "100") << floor;
         EXPECT_EQ(things({100, 101, c.fromZ}), "100");
+        g_map.clean();
+    }
+}
+
+struct FloorSetup
+{
+    int seaFloor, undergroundFloor, range;
+};
+
+// Other floors configured: the offsets stay fixed (8 - f up to the sea floor, 3 up and -3 down
+// underground), a single floor down is read only above the two deepest, and no floor past the top
+// or the highest floor is read.
+TEST_F(MapMessagesTest, FloorChangesKeepTheirOffsetsWhateverFloorsAreConfigured)
+{
+    const struct
+    {
+        FloorSetup setup;
+        FloorChangeCase change;
+    } cases[] = {
+        {{5, 6, 2}, {"up to a higher sea floor", 6, true, {{3, 5}, {2, 6}, {1, 7}, {0, 8}}}},
+        {{5, 6, 2}, {"down to the first underground floor below it", 5, false, {{6, -1}, {7, -2}, {8, -3}}}},
+        {{7, 8, 1}, {"up to the sea floor seeing one floor", 8, true, {{6, 2}, {5, 3}, {4, 4}, {3, 5}, {2, 6}, {1, 7}, {0, 8}}}},
+        {{7, 8, 1}, {"up underground seeing one floor", 9, true, {{7, 3}}}},
+        {{7, 8, 1}, {"down underground seeing one floor", 8, false, {{10, -3}}}},
+        {{7, 8, 1}, {"down to the second deepest floor reads none", 13, false, {}}},
+        {{7, 8, 3}, {"up underground seeing three floors", 10, true, {{6, 3}}}},
+        {{7, 8, 3}, {"down underground seeing three floors", 11, false, {{15, -3}}}},
+        {{7, 8, 3}, {"down where the floor seen lies past the highest", 12, false, {}}},
+        {{7, 14, 2}, {"down to an underground floor near the bottom", 13, false, {{14, -1}, {15, -2}}}},
+        {{0, 1, 2}, {"up where the floor seen lies above the top", 2, true, {}}},
+    };
+    for(const auto& [setup, c] : cases) {
+        SCOPED_TRACE(c.name);
+        userDir.write("data/setup.zrml", fmt::format("game\n  map\n    sea-floor: {}\n    underground-floor: {}\n"
+                                                     "    aware-underground-floor-range: {}\n",
+                                                     setup.seaFloor, setup.undergroundFloor, setup.range));
+        g_gameConfig.init();
+        ASSERT_EQ(g_gameConfig.getMapAwareUndergroundFloorRange(), setup.range);
+        g_map.setCentralPosition({100, 100, c.fromZ});
+        const std::string change = messages::floorChange(c.up, groundOnCentreTiles(int(c.floors.size())));
+        deliver(change + messages::tileAddThing(100, 101, c.fromZ, ground()));
+        for(const auto& [floor, offset] : c.floors)
+            EXPECT_EQ(things(Position(uint16_t(100 + offset), uint16_t(100 + offset), uint8_t(floor))), "100") << floor;
+        EXPECT_EQ(things({100, 101, c.fromZ}), "100") << "the message was read to its end";
+        EXPECT_EQ(log.count("ProtocolGame parse message exception"), 0);
         g_map.clean();
     }
 }

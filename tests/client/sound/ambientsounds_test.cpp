@@ -107,6 +107,22 @@ TEST_F(AmbientSoundsTest, TheCountOfItemsChoosesTheLoopingSound)
     EXPECT_FALSE(crackle->isPlaying());
 }
 
+// Whatever thing comes onto a tile marks it: a creature that pushes an item off a full tile takes
+// that item out of its stream's count.
+TEST_F(AmbientSoundsTest, AThingThatPushesAnItemOffAFullTileTakesItOutOfTheCount)
+{
+    for(int i = 0; i < 11; ++i)
+        place(Plain, 0, 0);
+    poll();
+    ASSERT_EQ(countOf(Fire), 11);
+    const auto creature = std::make_shared<Creature>();
+    creature->setId(0x10000001);
+    g_map.addThing(creature, at(0, 0), -1);
+    ASSERT_EQ(g_map.getTile(at(0, 0))->getThings().size(), 11u);
+    poll();
+    EXPECT_EQ(countOf(Fire), 10);
+}
+
 TEST_F(AmbientSoundsTest, AnItemCountsWithinItsStreamsHearingDistance)
 {
     place(Plain, 3, 0);

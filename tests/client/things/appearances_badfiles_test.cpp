@@ -54,6 +54,12 @@ const std::vector<BadCase>& badCases()
                      {"type":"sprite","file":"s","spritetype":0,"firstspriteid":1,"lastspriteid":5000000000}])";
          },
          "catalogue value 'lastspriteid' of 5000000000 is out of range"},
+        {"negative sprite type",
+         [](std::string& c, auto&, auto&) {
+             c = R"([{"type":"appearances","file":"appearances.dat"},
+                     {"type":"sprite","file":"s","spritetype":-1,"firstspriteid":1,"lastspriteid":3}])";
+         },
+         "catalogue value 'spritetype' of -1 is out of range"},
         {"appearance file missing", [](std::string& c, auto&, std::string& bytes) { bytes = "missing"; }, "not found"},
         {"appearance file truncated",
          [](std::string&, pba::Appearances& a, std::string& bytes) {

@@ -245,6 +245,70 @@ TEST_F(TileDrawTest, TilesOutsideTheViewKeepOnlyTheFlagsTheyStillNeed)
     }
 }
 
+// Elevations add up in full and stop at the cap: a sum past 255 does not wrap around to a low shift.
+TEST_F(TileDrawTest, ElevationsAddUpToTheCapWithoutWrapping)
+{
+    DatThing ground = thing(group(1, 1, {1}));
+    ground.attr(attrByte(Krv::ThingAttrGround), u16Data(150));
+    DatThing high = thing(group(1, 1, {1}));
+    high.attr(attrByte(Krv::ThingAttrElevation), u16Data(200));
+    load({{{ground, high}}}, {filled(90, 90, 90)});
+    const uint8_t cap = thingRules().maxElevation;
+    thingRules().maxElevation = 255;
+    const SceneItem raised = SceneItem(Ground + 1);
+    const TilePtr tile = build(tileAt(5, 5), {item(Ground), item(raised), item(raised), item(raised)});
+    const Lines lines = record([&] { tile->draw(mapRect, Point(300, 300), 0); });
+    thingRules().maxElevation = cap;
+    Lines raisedAt;
+    for(const std::string& line : lines)
+        if(line.starts_with("item 101 "))
+            raisedAt.push_back(line.substr(9, line.find(' ', 9) - 9));
+    EXPECT_EQ(raisedAt, (Lines{"@300,300", "@100,100", "@45,45"}));
+}
+
+// Past the right edge a wide, displaced tile stays in view only on a raised stack: a creature
+// walking across it does not carry it there.
+TEST_F(TileDrawTest, PastTheRightEdgeOnlyARaisedStackKeepsAWideDisplacedTile)
+{
+    DatThing wide = thing(group(2, 1, {1, 1}));
+    wide.attr(attrByte(Krv::ThingAttrDisplacement), u16Data(4, 4));
+    DatThing raised = thing(group(1, 1, {1}));
+    raised.attr(attrByte(Krv::ThingAttrElevation), u16Data(8));
+    load({{{wide, raised}}}, {filled(90, 90, 90)});
+    const Position camera(100, 100, 7);
+    const Tile::ViewRange range{8, 6, 9, 7};
+    const struct
+    {
+        const char* name;
+        bool raisedBelow;
+        bool walkedOn;
+        uint32_t flagsAfter;
+    } cases[] = {
+        {"alone", false, false, 0},
+        {"walked on", false, true, 0x1c}, // outside: the walker keeps only the creature passes
+        {"on a raised stack", true, false, 0x1f},
+        {"on a raised stack and walked on", true, true, 0x1f},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TilePtr tile = tileAt(110, 100, 7);
+        tile->clean();
+        if(c.raisedBelow)
+            tile->addThing(item(SceneItem(Ground + 1)), -1);
+        tile->addThing(item(Ground), -1);
+        ASSERT_TRUE(tile->hasFlag(TileFlagWiderThanOne) && tile->hasFlag(TileFlagHasDisplacement));
+        ASSERT_EQ(tile->hasFlag(TileFlagElevatedStack), c.raisedBelow);
+        const SceneCreaturePtr walker = creature(7);
+        if(c.walkedOn)
+            tile->addWalkingCreature(walker);
+        uint32_t flags = 0x1f;
+        EXPECT_EQ(tile->canRender(flags, camera, range), c.flagsAfter != 0);
+        EXPECT_EQ(flags, c.flagsAfter);
+        if(c.walkedOn)
+            tile->removeWalkingCreature(walker);
+    }
+}
+
 // Tiles drawn through OpenGL and compared with a golden picture.
 using TileGoldenTest = TileScene<gltest::DrawPoolTest>;
 

@@ -248,6 +248,26 @@ TEST_F(TileTest, RemovingAndCleaning)
     EXPECT_EQ(*log, (std::vector<std::string>{"disappear 100", "onRemoveThing 100", "disappear 104", "onRemoveThing 104"}));
 }
 
+// A clean takes away what the tile held when it began: a thing a handler puts on meanwhile stays.
+TEST_F(TileTest, ACleanTakesAwayWhatTheTileHeldWhenItBegan)
+{
+    listenFromLua();
+    tile->addThing(make('G'), -1);
+    tile->addThing(make('A'), -1);
+    const ThingPtr late = make('X');
+    auto put = std::make_shared<bool>(false);
+    g_lua.bindGlobalFunction("putBack", [this, late, put] {
+        if(!*put) {
+            *put = true;
+            tile->addThing(late, -1);
+        }
+    });
+    g_lua.loadBuffer("function tile.onRemoveThing(self, thing) putBack() end", "test");
+    g_lua.protectedCall(0, 0);
+    tile->clean();
+    EXPECT_EQ(stackKinds(nullptr), "X");
+}
+
 TEST_F(TileTest, ScriptEventsOnlyWhileTheGameAsksForThem)
 {
     listenFromLua();

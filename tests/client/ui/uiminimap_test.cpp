@@ -48,6 +48,19 @@ TEST_F(UIMinimapTest, ZoomStaysWithinItsLimits)
     EXPECT_EQ(lua(minimap, "return zooms"), "0>-2 -2>-1 -1>0 0>1 ");
 }
 
+// zoomIn is one step up from wherever the zoom stands: at the minimum it zooms in, and only at the
+// maximum it refuses, firing nothing.
+TEST_F(UIMinimapTest, ZoomInStepsUpFromTheMinimumAndStopsAtTheMaximum)
+{
+    const auto minimap = make<UIMinimap>(Rect(0, 0, 100, 100));
+    lua(minimap, "zooms = '' function w:onZoomChange(z, old) zooms = zooms .. old .. '>' .. z .. ' ' end");
+    lua(minimap, "w:setMixZoom(-1) w:setMaxZoom(1) w:setZoom(-1) zooms = ''");
+    EXPECT_EQ(lua(minimap, "return w:zoomIn()"), "true");
+    EXPECT_EQ(lua(minimap, "w:zoomIn() return w:zoomIn()"), "false");
+    EXPECT_EQ(minimap->getZoom(), 1);
+    EXPECT_EQ(lua(minimap, "return zooms"), "-1>0 0>1 ");
+}
+
 TEST_F(UIMinimapTest, EveryZoomStepDoublesOrHalvesTheScale)
 {
     const auto minimap = make<UIMinimap>(Rect(0, 0, 100, 100));

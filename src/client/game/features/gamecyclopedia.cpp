@@ -9,7 +9,7 @@ void Game::requestBestiary()
         m_protocolGame->sendRequestBestiary();
 }
 
-void Game::requestBestiaryOverview(const std::string& category, bool search, const std::vector<uint16_t>& raceIds)
+void Game::requestBestiaryOverview(const std::string& category, FlagByte search, const std::vector<uint16_t>& raceIds)
 {
     if(canAct())
         m_protocolGame->sendRequestBestiaryOverview(category, search, raceIds);
@@ -27,7 +27,7 @@ void Game::BuyCharmRune(uint8_t a, uint8_t b, uint16_t c)
         m_protocolGame->sendBuyCharmRune(a, b, c);
 }
 
-void Game::sendStatusTrackerBestiary(uint16_t raceId, bool status)
+void Game::sendStatusTrackerBestiary(uint16_t raceId, FlagByte status)
 {
     if(canAct())
         m_protocolGame->sendStatusTrackerBestiary(raceId, status);

@@ -25,7 +25,7 @@ void Game::openPortableForgeRequest()
         m_protocolGame->sendOpenPortableForge();
 }
 
-void Game::applyImbuement(uint8_t slot, uint32_t imbuementId, bool protection)
+void Game::applyImbuement(uint8_t slot, uint32_t imbuementId, FlagByte protection)
 {
     if(canAct())
         m_protocolGame->sendApplyImbuement(slot, imbuementId, protection);
@@ -55,13 +55,13 @@ void Game::selectImbuementScroll()
         m_protocolGame->sendImbuementWindowAction(SelectScroll, 0, NoPosition, 0);
 }
 
-void Game::imbuementDurations(bool value)
+void Game::imbuementDurations(FlagByte value)
 {
     if(canAct())
         m_protocolGame->sendImbuementDurations(value);
 }
 
-void Game::forgeRequest(uint8_t action, bool a, uint16_t b, uint8_t c, uint16_t d, bool e, bool f)
+void Game::forgeRequest(uint8_t action, FlagByte a, uint16_t b, uint8_t c, uint16_t d, FlagByte e, FlagByte f)
 {
     if(canAct())
         m_protocolGame->sendForgeRequest(action, a, b, c, d, e, f);

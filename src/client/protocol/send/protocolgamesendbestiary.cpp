@@ -38,11 +38,11 @@ void ProtocolGame::sendPreyAction(uint8_t slot, uint8_t action, uint16_t option)
 
 void ProtocolGame::sendRequestBestiary() { send(withOpcode(ClientOpcode::RequestBestiary)); }
 
-void ProtocolGame::sendRequestBestiaryOverview(const std::string& category, bool search, const std::vector<uint16_t>& raceIds)
+void ProtocolGame::sendRequestBestiaryOverview(const std::string& category, uint8_t search, const std::vector<uint16_t>& raceIds)
 {
     const auto msg = withOpcode(ClientOpcode::RequestBestiaryOverview);
-    msg->addU8(search ? 1 : 0);
-    if(search) {
+    msg->addU8(search);
+    if(search != 0) {
         // A list too long for its count cannot fit the message either.
         msg->addU16(static_cast<uint16_t>(raceIds.size()));
         for(const uint16_t raceId : raceIds)
@@ -69,11 +69,11 @@ void ProtocolGame::sendBuyCharmRune(uint8_t a, uint8_t b, uint16_t c)
     send(msg);
 }
 
-void ProtocolGame::sendStatusTrackerBestiary(uint16_t raceId, bool status)
+void ProtocolGame::sendStatusTrackerBestiary(uint16_t raceId, uint8_t status)
 {
     const auto msg = withOpcode(ClientOpcode::StatusTrackerBestiary);
     msg->addU16(raceId);
-    msg->addU8(status ? 1 : 0);
+    msg->addU8(status);
     send(msg);
 }
 

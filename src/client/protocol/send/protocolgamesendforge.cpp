@@ -28,10 +28,10 @@ using clientmessage::withOpcode;
 
 } // namespace
 
-void ProtocolGame::sendImbuementDurations(bool value)
+void ProtocolGame::sendImbuementDurations(uint8_t value)
 {
     const auto msg = withOpcode(ClientOpcode::ImbuementDurations);
-    msg->addU8(value ? 1 : 0);
+    msg->addU8(value);
     send(msg);
 }
 
@@ -44,13 +44,13 @@ void ProtocolGame::sendImbuementWindowAction(uint8_t kind, uint16_t itemId, cons
     send(msg);
 }
 
-void ProtocolGame::sendApplyImbuement(uint8_t slot, uint32_t imbuementId, bool protection)
+void ProtocolGame::sendApplyImbuement(uint8_t slot, uint32_t imbuementId, uint8_t protection)
 {
     const auto msg = withOpcode(ClientOpcode::ApplyImbuement);
     msg->addU8(slot);
     msg->addU32(imbuementId);
     if(g_game.getClientVersion() < NoProtectionVersion)
-        msg->addU8(protection ? 1 : 0);
+        msg->addU8(protection);
     send(msg);
 }
 
@@ -63,17 +63,17 @@ void ProtocolGame::sendClearImbuement(uint8_t slot)
 
 void ProtocolGame::sendCloseImbuingWindow() { send(withOpcode(ClientOpcode::CloseImbuingWindow)); }
 
-void ProtocolGame::sendForgeRequest(uint8_t action, bool a, uint16_t b, uint8_t c, uint16_t d, bool e, bool f)
+void ProtocolGame::sendForgeRequest(uint8_t action, uint8_t a, uint16_t b, uint8_t c, uint16_t d, uint8_t e, uint8_t f)
 {
     const auto msg = withOpcode(ClientOpcode::ForgeRequest);
     msg->addU8(action);
     if(action <= LastDetailedForgeAction) {
-        msg->addU8(a ? 1 : 0);
+        msg->addU8(a);
         msg->addU16(b);
         msg->addU8(c);
         msg->addU16(d);
-        msg->addU8(e ? 1 : 0);
-        msg->addU8(f ? 1 : 0);
+        msg->addU8(e);
+        msg->addU8(f);
     }
     send(msg);
 }

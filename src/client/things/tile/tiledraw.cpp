@@ -81,15 +81,17 @@ bool Tile::canRender(uint32_t& flags, const Position& camera, ViewRange range) c
     const auto dz = int8_t(m_position.z - camera.z);
     const int tx = m_position.x + dz, ty = m_position.y + dz;
     const int cx = camera.x, cy = camera.y;
-    const bool elevated = (m_elevatedCount >= 1 && hasFlag(TileFlagElevatedStack)) || !m_walkingCreatures.empty();
+    const bool elevated = m_elevatedCount >= 1 && hasFlag(TileFlagElevatedStack);
+    const bool elevatedOrWalkedOn = elevated || !m_walkingCreatures.empty();
 
     bool inside = cx - tx < range.left && cy - ty < range.top;
     if(inside && tx - cx == range.right)
-        inside = hasFlag(TileFlagWiderThanOne) || hasFlag(TileFlagHasDisplacement) || elevated;
+        inside = hasFlag(TileFlagWiderThanOne) || hasFlag(TileFlagHasDisplacement) || elevatedOrWalkedOn;
     if(inside && ty - cy == range.bottom)
         inside = hasFlag(TileFlagWiderThanTwo) || hasFlag(TileFlagTallerThanOne) || hasFlag(TileFlagHasDisplacement)
-                 || elevated;
+                 || elevatedOrWalkedOn;
     if(inside) {
+        // past the right edge only a raised stack carries a wide, displaced thing back into view
         const bool wideReach = hasFlag(TileFlagWiderThanOne) && hasFlag(TileFlagHasDisplacement) && elevated;
         inside = ((tx - cx <= range.right || wideReach) && ty - cy <= range.bottom) || hasFlag(TileFlagTallerThanTwo);
     }

@@ -216,6 +216,28 @@ TEST_F(FeatureMessagesTest, PreyBestiaryAndBosstiary)
     });
 }
 
+// The one-byte values that scripts often give as flags go out as the numbers given; a boolean as
+// 1 or 0.
+TEST_F(FeatureMessagesTest, FlagBytesGivenAsNumbersGoOutAsTheyAre)
+{
+    expectAll({
+        {"durations", 1100, {}, "g_game.imbuementDurations(0)", "60 00"},
+        {"apply", 1100, {}, "g_game.applyImbuement(1, 0x01020304, 0)", "D5 01 04 03 02 01 00"},
+        {"fusion", 1100, {}, "g_game.forgeRequest(0, 0, 0x0102, 3, 0x0405, 2, 1)", "BF 00 00 02 01 03 05 04 02 01"},
+        {"overview of a category", 1100, {}, "g_game.requestBestiaryOverview('ab', 0, {5})", "E2 00 02 00 61 62"},
+        {"overview of races", 1100, {}, "g_game.requestBestiaryOverview('ab', 2, {5})", "E2 02 01 00 05 00"},
+        {"tracker", 1100, {}, "g_game.sendStatusTrackerBestiary(0x0102, 0)", "2A 02 01 00"},
+        {"tracker by truth", 1100, {}, "g_game.sendStatusTrackerBestiary(0x0102, 'yes')", "2A 02 01 01"},
+        {"tracker by a text of a number", 1100, {}, "g_game.sendStatusTrackerBestiary(0x0102, '0')", "2A 02 01 00"},
+        {"tracker without a value", 1100, {}, "g_game.sendStatusTrackerBestiary(0x0102)", "2A 02 01 00"},
+        {"quick loot fallback", 1100, {}, "g_game.openContainerQuickLoot(3, 9, {x = 1, y = 2, z = 7}, 0x0BCD, 2, 0)",
+         "90 03 00"},
+        {"rule violation", 1100, {}, "g_game.reportRuleViolation('Bob', 1, 2, 'c', 's', 0x0102, 0)",
+         "E7 03 00 42 6F 62 01 02 01 00 63 01 00 73 02 01 00"},
+        {"tracked quests", 1410, {}, "g_game.sendRequestTrackerQuestLog({0x0102}, 0, 2, 3)", "D0 01 02 01 00 02 03"},
+    });
+}
+
 TEST_F(FeatureMessagesTest, HighscoresHouseAuctionsAndBlessings)
 {
     const std::string first = "01 00 00 00", second = "02 00 00 00", value = "03 00 00 00 00 00 00 00";
