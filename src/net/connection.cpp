@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #include <asio/ip/v6_only.hpp>
@@ -35,7 +34,7 @@ constexpr std::size_t ReadAheadSize = 16 * 1024;
 PollShare g_pollShare;
 // Connections whose received reads went past a poll's share, in the order they stopped. They
 // read nothing from their sockets meanwhile, so what a peer sends waits in the system's buffers.
-std::deque<std::weak_ptr<Connection>> g_waitingConnections;
+std::vector<std::weak_ptr<Connection>> g_waitingConnections;
 
 // A disarmed timer also loses its expiry, so that an expiry already queued when it was
 // disarmed is recognised as stale.
@@ -81,7 +80,9 @@ void Connection::poll()
 
 void Connection::resumeWaitingReads()
 {
-    std::deque<std::weak_ptr<Connection>> waiting;
+    if(g_waitingConnections.empty())
+        return;
+    std::vector<std::weak_ptr<Connection>> waiting;
     waiting.swap(g_waitingConnections);
     for(const std::weak_ptr<Connection>& weak : waiting) {
         if(const std::shared_ptr<Connection> connection = weak.lock()) {

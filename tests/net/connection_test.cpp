@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <asio/error.hpp>
+#include <asio/post.hpp>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -305,6 +306,27 @@ TEST_F(ConnectionTest, APollHandsOutAShareOfTheReadyReadsAndTheNextPollsTheRest)
             ASSERT_EQ(got[i], i) << c.name;
     }
     EXPECT_TRUE(errors.empty());
+}
+
+// Relayed and played-back packets are posted onto the shared context: they share the bound.
+TEST(ConnectionPoll, RunsABoundedShareOfPostedWorkAndTheNextPollsTheRestInOrder)
+{
+    constexpr int Posted = 3 * static_cast<int>(PollShare::MaxPerPoll);
+    std::vector<int> ran;
+    for(int i = 0; i < Posted; ++i)
+        asio::post(Connection::ioContext(), [&ran, i] { ran.push_back(i); });
+    int polls = 0;
+    while(static_cast<int>(ran.size()) < Posted && polls < 100) {
+        const std::size_t before = ran.size();
+        Connection::poll();
+        ++polls;
+        // The one completion that always runs, and the share.
+        EXPECT_LE(ran.size() - before, PollShare::MaxPerPoll + 1);
+    }
+    ASSERT_EQ(static_cast<int>(ran.size()), Posted);
+    EXPECT_GE(polls, 3);
+    for(int i = 0; i < Posted; ++i)
+        ASSERT_EQ(ran[i], i);
 }
 
 TEST(ConnectionIp, IsZeroWithoutAPeer)
