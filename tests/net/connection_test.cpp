@@ -255,6 +255,24 @@ TEST_F(ConnectionTest, APeerThatClosesEndsTheConnection)
     EXPECT_FALSE(connection->isConnected());
 }
 
+TEST_F(ConnectionTest, ASecondReadWhileOneIsPendingIsRefusedAndLogged)
+{
+    connectToPeer();
+    nettest::LogWatch log;
+    std::vector<std::string> reads;
+    connection->read(3, [&](const uint8_t* bytes, uint16_t count) { reads.push_back("first " + text(bytes, count)); });
+    connection->read(2, [&](const uint8_t* bytes, uint16_t count) { reads.push_back("second " + text(bytes, count)); });
+    EXPECT_EQ(log.count("Connection::read: a read is already pending"), 1);
+    peer.send("abcde");
+    ASSERT_TRUE(pollUntil([&] { return !reads.empty(); }));
+    pollFor(std::chrono::milliseconds(50));
+    // The stream is not split: the pending read has its bytes, and the rest waits for a read.
+    EXPECT_EQ(reads, std::vector<std::string>{"first abc"});
+    connection->read(2, [&](const uint8_t* bytes, uint16_t count) { reads.push_back("third " + text(bytes, count)); });
+    ASSERT_TRUE(pollUntil([&] { return reads.size() == 2; }));
+    EXPECT_EQ(reads[1], "third de");
+}
+
 // A peer's bytes that are all there at once: each poll hands out a bounded share of the reads
 // they make, and the next polls the rest, in order.
 TEST_F(ConnectionTest, APollHandsOutAShareOfTheReadyReadsAndTheNextPollsTheRest)
