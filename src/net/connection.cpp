@@ -13,6 +13,7 @@
 #include "foundation/log/logger.h"
 #include "foundation/stats/stats.h"
 #include "net/guarded.h"
+#include "net/pollshare.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ std::vector<std::shared_ptr<std::vector<uint8_t>>> g_outputPool;
 std::chrono::milliseconds g_timeLimit = Connection::DefaultTimeLimit;
 // What one socket read may take beyond the read it serves: the following messages, mostly.
 constexpr std::size_t ReadAheadSize = 16 * 1024;
+PollShare g_pollShare;
+// Connections whose received reads went past a poll's share, in the order they stopped. They
+// read nothing from their sockets meanwhile, so what a peer sends waits in the system's buffers.
+std::vector<std::weak_ptr<Connection>> g_waitingConnections;
 
 // A disarmed timer also loses its expiry, so that an expiry already queued when it was
 // disarmed is recognised as stale.
@@ -62,13 +67,44 @@ void Connection::poll()
     AutoStat stat(1, "PollConnection");
     if(sharedContext().stopped())
         sharedContext().restart();
-    runGuarded("Connection::poll", [] { sharedContext().poll(); });
+    g_pollShare.begin();
+    runGuarded("Connection::poll", [] {
+        resumeWaitingReads();
+        // One completion at a time, so that the share is looked at between them. One always runs:
+        // a connection that takes the share every poll holds no other connection, nor the timers.
+        std::size_t ran = sharedContext().poll_one();
+        while(ran > 0 && g_pollShare.take())
+            ran = sharedContext().poll_one();
+    });
+}
+
+void Connection::resumeWaitingReads()
+{
+    if(g_waitingConnections.empty())
+        return;
+    std::vector<std::weak_ptr<Connection>> waiting;
+    waiting.swap(g_waitingConnections);
+    for(const std::weak_ptr<Connection>& weak : waiting) {
+        if(const std::shared_ptr<Connection> connection = weak.lock()) {
+            connection->m_waitingForPoll = false;
+            runGuarded("Connection read", [&] { connection->deliverReads(); });
+        }
+    }
+}
+
+void Connection::waitForNextPoll()
+{
+    if(m_waitingForPoll)
+        return;
+    m_waitingForPoll = true;
+    g_waitingConnections.push_back(self());
 }
 
 void Connection::terminate()
 {
     sharedContext().stop();
     g_outputPool.clear();
+    g_waitingConnections.clear();
 }
 
 void Connection::setTimeLimit(std::chrono::milliseconds limit) { g_timeLimit = limit; }
@@ -235,6 +271,10 @@ void Connection::deliverReads()
         return;
     m_delivering = true;
     while(m_connected && m_reading && bufferedSize() >= m_readSize) {
+        if(!g_pollShare.take()) {
+            waitForNextPoll();
+            break;
+        }
         const uint8_t* bytes = m_inputStream.data() + m_inputBegin;
         const uint16_t count = m_readSize;
         m_inputBegin += count;
@@ -252,7 +292,7 @@ void Connection::deliverReads()
         return;
     if(!m_reading)
         disarm(m_readTimer);
-    else if(!m_receiving)
+    else if(!m_receiving && !m_waitingForPoll)
         receive();
 }
 

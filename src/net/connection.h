@@ -19,7 +19,8 @@
 // every completion, and every callback below, runs inside Connection::poll. Writes made during
 // one pass leave in a single socket write; every operation runs under a time limit. Reads take
 // what the socket has into a buffer and hand out the asked counts from it, so that a message's
-// header and body, or several messages, come in with one socket read.
+// header and body, or several messages, come in with one socket read. A poll does a bounded
+// share of work (PollShare); reads past it are handed out by the next poll, in order.
 class Connection : public LuaObject
 {
 public:
@@ -66,6 +67,8 @@ private:
     void receive();
     void onReceive(const std::error_code& error, std::size_t transferred, uint32_t session);
     void deliverReads();
+    static void resumeWaitingReads();
+    void waitForNextPoll();
     void onResolve(const std::error_code& error, const asio::ip::tcp::resolver::results_type& results);
     void onConnect(const std::error_code& error);
     void onTimeout(asio::steady_timer& timer);
@@ -100,6 +103,8 @@ private:
     bool m_reading{false};
     bool m_receiving{false};
     bool m_delivering{false};
+    // Reads are ready but this poll's share is spent: the next poll hands them out.
+    bool m_waitingForPoll{false};
     bool m_writing{false};
     // Closed for its owner, while the bytes written before the close still leave.
     bool m_closing{false};

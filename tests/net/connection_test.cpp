@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <asio/error.hpp>
+#include <asio/post.hpp>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/loopbackpeer.h"
 #include "net/connection.h"
+#include "net/pollshare.h"
 #include "netsupport.h"
 
 using nettest::LoopbackPeer;
@@ -249,6 +253,98 @@ TEST_F(ConnectionTest, APeerThatClosesEndsTheConnection)
     EXPECT_EQ(errors[0], asio::error::eof);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_FALSE(connection->isConnected());
+}
+
+TEST_F(ConnectionTest, ASecondReadWhileOneIsPendingIsRefusedAndLogged)
+{
+    connectToPeer();
+    nettest::LogWatch log;
+    std::vector<std::string> reads;
+    connection->read(3, [&](const uint8_t* bytes, uint16_t count) { reads.push_back("first " + text(bytes, count)); });
+    connection->read(2, [&](const uint8_t* bytes, uint16_t count) { reads.push_back("second " + text(bytes, count)); });
+    EXPECT_EQ(log.count("Connection::read: a read is already pending"), 1);
+    peer.send("abcde");
+    ASSERT_TRUE(pollUntil([&] { return !reads.empty(); }));
+    pollFor(std::chrono::milliseconds(50));
+    // The stream is not split: the pending read has its bytes, and the rest waits for a read.
+    EXPECT_EQ(reads, std::vector<std::string>{"first abc"});
+    connection->read(2, [&](const uint8_t* bytes, uint16_t count) { reads.push_back("third " + text(bytes, count)); });
+    ASSERT_TRUE(pollUntil([&] { return reads.size() == 2; }));
+    EXPECT_EQ(reads[1], "third de");
+}
+
+// A peer's bytes that are all there at once: each poll hands out a bounded share of the reads
+// they make, and the next polls the rest, in order.
+TEST_F(ConnectionTest, APollHandsOutAShareOfTheReadyReadsAndTheNextPollsTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        int reads;
+        // What each read's callback takes.
+        std::chrono::milliseconds work;
+        std::size_t mostPerPoll;
+    };
+    const Case cases[] = {
+        {"quick reads", 3 * static_cast<int>(PollShare::MaxPerPoll), std::chrono::milliseconds(0), PollShare::MaxPerPoll},
+        // At least a millisecond each: five fill the time of a share, the sixth goes past it.
+        {"slow reads", 20, std::chrono::milliseconds(1), 6},
+    };
+    connectToPeer();
+    for(const Case& c : cases) {
+        std::vector<int> got;
+        std::function<void()> next = [&] {
+            connection->read(4, [&](const uint8_t* bytes, uint16_t) {
+                int value;
+                std::memcpy(&value, bytes, sizeof(value));
+                got.push_back(value);
+                std::this_thread::sleep_for(c.work);
+                if(static_cast<int>(got.size()) < c.reads)
+                    next();
+            });
+        };
+        next();
+        std::string stream;
+        for(int i = 0; i < c.reads; ++i)
+            stream.append(reinterpret_cast<const char*>(&i), sizeof(i));
+        peer.send(stream);
+        // Everything lies in the socket before the first poll reads it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        int polls = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while(static_cast<int>(got.size()) < c.reads && std::chrono::steady_clock::now() < end) {
+            const std::size_t before = got.size();
+            Connection::poll();
+            EXPECT_LE(got.size() - before, c.mostPerPoll) << c.name;
+            polls += got.size() > before;
+        }
+        ASSERT_EQ(static_cast<int>(got.size()), c.reads) << c.name;
+        EXPECT_GE(polls, 3) << c.name;
+        for(int i = 0; i < c.reads; ++i)
+            ASSERT_EQ(got[i], i) << c.name;
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+// Relayed and played-back packets are posted onto the shared context: they share the bound.
+TEST(ConnectionPoll, RunsABoundedShareOfPostedWorkAndTheNextPollsTheRestInOrder)
+{
+    constexpr int Posted = 3 * static_cast<int>(PollShare::MaxPerPoll);
+    std::vector<int> ran;
+    for(int i = 0; i < Posted; ++i)
+        asio::post(Connection::ioContext(), [&ran, i] { ran.push_back(i); });
+    int polls = 0;
+    while(static_cast<int>(ran.size()) < Posted && polls < 100) {
+        const std::size_t before = ran.size();
+        Connection::poll();
+        ++polls;
+        // The one completion that always runs, and the share.
+        EXPECT_LE(ran.size() - before, PollShare::MaxPerPoll + 1);
+    }
+    ASSERT_EQ(static_cast<int>(ran.size()), Posted);
+    EXPECT_GE(polls, 3);
+    for(int i = 0; i < Posted; ++i)
+        ASSERT_EQ(ran[i], i);
 }
 
 TEST(ConnectionIp, IsZeroWithoutAPeer)

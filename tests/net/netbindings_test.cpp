@@ -155,6 +155,28 @@ TEST_F(NetBindings, AScriptSpeaksAnEncryptedChecksummedProtocolOverTcp)
     EXPECT_FALSE(eval<bool>("return protocol:isConnected() or protocol:getConnection() ~= nil"));
 }
 
+TEST_F(NetBindings, ARecvAskedForAgainWhileOneIsPendingIsRefusedWithALoggedError)
+{
+    LoopbackPeer peer;
+    run(R"(
+protocol = Protocol.create()
+function protocol.onConnect(self) connected = true self:recv() self:recv() end
+function protocol.onRecv(self, message) received = (received or '') .. message:getString() .. ';' end
+)");
+    LogWatch log;
+    connectScriptProtocol(peer);
+    EXPECT_EQ(log.count("Connection::read: a read is already pending"), 1);
+    PacketFraming framing;
+    OutputMessage message;
+    message.addString("one");
+    framing.frame(message, Version);
+    const auto bytes = message.frameBytes();
+    peer.send(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(pollUntil([&] { return global("received"); }));
+    nettest::pollFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(eval<std::string>("return received"), "one;");
+}
+
 TEST_F(NetBindings, ARawSendPutsExactlyTheBufferOnTheWire)
 {
     LoopbackPeer peer;

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace nettest {
@@ -63,6 +64,25 @@ void LoopbackPeer::send(const std::string& bytes)
             throw std::runtime_error("test peer cannot send");
         sent += static_cast<std::size_t>(n);
     }
+}
+
+bool LoopbackPeer::sendWithin(const std::string& bytes, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::size_t sent = 0;
+    while(sent < bytes.size()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd entry{m_peer, POLLOUT, 0};
+        if(left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) != 1)
+            return false;
+        const ssize_t n = ::send(m_peer, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if(n <= 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 std::string LoopbackPeer::receive(std::size_t count, std::chrono::milliseconds limit)

@@ -24,6 +24,8 @@ public:
     // Takes the connection that the client made (already queued by the kernel).
     bool accept(std::chrono::milliseconds limit = std::chrono::seconds(5));
     void send(const std::string& bytes);
+    // Whether all the bytes left before the time was up; false too when the client has gone.
+    bool sendWithin(const std::string& bytes, std::chrono::milliseconds limit);
     // Exactly `count` bytes, or fewer when the time is up or the client closed.
     std::string receive(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5));
     // What a single read returns once something has arrived.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -89,16 +90,24 @@ TEST_F(GameSessionTest, LoginIsRefusedWhileLoggingAndWithoutAProtocolVersion)
     EXPECT_NE(runLua(R"(g_game.playRecord("any"))").find("Must set a valid game protocol version before logging."), std::string::npos);
     g_game.setProtocolVersion(1100);
     EXPECT_NE(runLua("g_game.loginWorld" + args + R"(70000, "c", "", "", ""))").find("Invalid world port 70000"), std::string::npos);
-    // A recording that cannot play says why.
+    // A recording that cannot play says why, as a Lua error to the caller: under pcall nothing is
+    // logged, and no playback starts.
     userDir.write("records/client-only.rec", "> 0 1e01\n");
+    userDir.write("records/empty.rec", "");
     const std::pair<const char*, const char*> records[] = {
         {"missing.rec", "Unable to play record 'missing.rec': there is no such file in "},
         {"../missing.rec", "Unable to play record '../missing.rec': it is no plain file name in the records directory"},
         {"client-only.rec", "Unable to play record 'client-only.rec': it holds no server messages"},
+        {"empty.rec", "Unable to play record 'empty.rec': it holds no server messages"},
     };
-    for(const auto& [file, reason] : records)
-        EXPECT_NE(runLua(fmt::format(R"(g_game.playRecord("{}"))", file)).find(reason), std::string::npos) << file;
-    EXPECT_FALSE(g_game.getProtocolGame());
+    for(const auto& [file, reason] : records) {
+        LogSince log;
+        log.mark();
+        ASSERT_EQ(runLua(fmt::format(R"(local ok, e = pcall(g_game.playRecord, "{}") playError = ok and 'no error' or e)", file)), "");
+        EXPECT_NE(luaText("playError").find(reason), std::string::npos) << file;
+        EXPECT_EQ(log.count("Unable to play record"), 0) << file;
+        EXPECT_FALSE(g_game.getProtocolGame()) << file;
+    }
 
     loginAndTakeLoginMessage();
     const auto first = g_game.getProtocolGame();
@@ -502,6 +511,18 @@ TEST_F(GameSessionTest, FromVersion1405TheFirstByteIsSkippedAndLaterMessagesAreN
     EXPECT_TRUE(g_game.isOnline());
     world.send(messages::opcodeOnly(0x1E));
     EXPECT_EQ(world.receive(), std::string("\x1E"));
+}
+
+TEST_F(GameSessionTest, ALoginWithARefusedRecordNameLogsItAndGoesOnUnrecorded)
+{
+    LogSince log;
+    log.mark();
+    login("../session.rec");
+    EXPECT_EQ(log.count("Unable to record packets: '../session.rec' is no plain file name in the records directory"), 1);
+    ASSERT_TRUE(world.receive().has_value());
+    startGame();
+    EXPECT_FALSE(std::filesystem::exists(userDir / "session.rec"));
+    EXPECT_FALSE(std::filesystem::exists(userDir / "records" / "session.rec"));
 }
 
 TEST_F(GameSessionTest, ARecordedSessionPlaysBackWithoutItsLoginMessage)

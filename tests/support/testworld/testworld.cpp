@@ -1,5 +1,6 @@
 #include "support/testworld/testworld.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "foundation/dispatch/clock.h"
@@ -72,6 +73,31 @@ void TestWorld::send(const std::string& body)
     m_sending->frame(message, m_version);
     const auto frame = message.frameBytes();
     m_peer.send(std::string(reinterpret_cast<const char*>(frame.data()), frame.size()));
+}
+
+int64_t TestWorld::flood(const std::string& body, std::chrono::milliseconds limit)
+{
+    // Whole frames go out in batches, each framed in turn (a session may number its frames): one
+    // system call a frame would leave the client waiting.
+    constexpr int PerBatch = 256;
+    int64_t sent = 0;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while(std::chrono::steady_clock::now() < end) {
+        std::string batch;
+        for(int i = 0; i < PerBatch; ++i) {
+            OutputMessage message;
+            message.addBytes(body);
+            m_sending->frame(message, m_version);
+            const auto frame = message.frameBytes();
+            batch.append(reinterpret_cast<const char*>(frame.data()), frame.size());
+        }
+        m_pump();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if(!m_peer.sendWithin(batch, std::max(left, Slice)))
+            break;
+        sent += PerBatch;
+    }
+    return sent;
 }
 
 int TestWorld::sendRecorded(std::istream& recording)

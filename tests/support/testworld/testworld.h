@@ -55,6 +55,9 @@ public:
     // Sends the server messages of a packet recording, one after the other, without their pauses.
     // Returns how many it sent.
     int sendRecorded(std::istream& recording);
+    // A flooding world: sends one server message again and again, as fast as the client takes
+    // it, until the time is up or the client has gone. Returns how many it sent.
+    int64_t flood(const std::string& body, std::chrono::milliseconds limit);
     // Sends bytes as they are (a frame made by the test itself).
     void sendRaw(const std::string& bytes) { m_peer.send(bytes); }
     // The body of the client's next message; nothing when none came in time or it did not unframe.
