@@ -227,6 +227,52 @@ TEST_F(AttachableTest, WhatAnEffectsHandlerDoesToItselfAgainHolds)
     }
 }
 
+// One effect carried by two owners: the handler told that it leaves the first detaches it from
+// the second, where it is not leaving yet, whichever way each detachment goes.
+TEST_F(AttachableTest, AnEffectLeavingOneOwnerIsDetachedFromAnotherByTheHandler)
+{
+    struct Case
+    {
+        const char* way;
+        std::function<void(AttachableObject&, const AttachedEffectPtr&)> detach;
+        const char* second; // how the handler detaches it from the other owner
+    };
+    const Case cases[] = {
+        {"detachEffect, then detachEffect", [](AttachableObject& o, const AttachedEffectPtr& e) { o.detachEffect(e); },
+         "other:detachEffect(self)"},
+        {"detachEffectById, then detachEffectById", [](AttachableObject& o, const AttachedEffectPtr&) { o.detachEffectById(5); },
+         "other:detachEffectById(5)"},
+        {"clearAttachedEffects, then detachEffect", [](AttachableObject& o, const AttachedEffectPtr&) { o.clearAttachedEffects(); },
+         "other:detachEffect(self)"},
+        {"clearTemporaryAttachedEffects, then detachEffectById",
+         [](AttachableObject& o, const AttachedEffectPtr&) { o.clearTemporaryAttachedEffects(); }, "other:detachEffectById(5)"},
+    };
+    for(const Case& row : cases) {
+        const auto other = std::make_shared<HookedItem>();
+        g_lua.pushObject(other);
+        g_lua.setGlobal("other");
+        evalLua<bool>("events = {} told = {} return true");
+        owner->hooks.clear();
+        const AttachedEffectPtr shared = effect(5);
+        shared->setHideOwner(true);
+        owner->attachEffect(shared);
+        other->attachEffect(shared);
+        // kept in a global: the engine holds a script's functions weakly
+        evalLua<bool>(std::string("handler = function(self, from) events[#events + 1] = from == owner and 'first' or 'second' "
+                                  "if from == owner then told[#told + 1] = tostring(") +
+                      row.second + ") end end e.onDetach = handler return true");
+        row.detach(*owner, shared);
+        EXPECT_EQ(evalLua<std::string>("return table.concat(told, ' ')"), "true") << row.way;
+        EXPECT_EQ(events(), "first, second") << row.way;
+        EXPECT_TRUE(owner->getAttachedEffects().empty()) << row.way;
+        EXPECT_TRUE(other->getAttachedEffects().empty()) << row.way;
+        EXPECT_EQ(other->hooks.back(), "detach 5") << row.way;
+        EXPECT_FALSE(owner->isOwnerHidden()) << row.way;
+        EXPECT_FALSE(other->isOwnerHidden()) << row.way;
+        g_dispatcher.poll();
+    }
+}
+
 TEST_F(AttachableTest, ClearingFiresOnDetachUnlessAskedNotTo)
 {
     for(const bool ignore : {true, false}) {

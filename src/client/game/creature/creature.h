@@ -266,6 +266,8 @@ private:
     void updateJump();
     IconList& iconList();
     void turnPaperdolls();
+    // Whether the paperdoll is leaving this creature while its handlers are told.
+    bool isPaperdollLeaving(const PaperdollPtr& paperdoll) const;
     // The body in white, or once more in an overlay colour.
     void internalDraw(Point dest, const Color& color);
     void drawBodyWithOverlay(const Point& dest);
