@@ -119,6 +119,17 @@ TEST_F(AttachableTest, AttachRunsTheHooksAndFiresOnAttachFromTheDispatcher)
     EXPECT_EQ(events(), "onAttach 7 100, onDetach 7 100");
 }
 
+// An effect detached before its attach event runs is told of its detachment and of nothing
+// else: no deferred hook (which would apply its outfit for good) and no "onAttach".
+TEST_F(AttachableTest, AnEffectDetachedBeforeItsAttachEventGetsNeitherTheHookNorOnAttach)
+{
+    owner->attachEffect(effect(7));
+    EXPECT_TRUE(owner->detachEffectById(7));
+    g_dispatcher.poll();
+    EXPECT_EQ(owner->hooks, (std::vector<std::string>{"attach 7", "detach 7"}));
+    EXPECT_EQ(events(), "onDetach 7 100");
+}
+
 TEST_F(AttachableTest, AnEffectWithADurationDetachesItself)
 {
     const AttachedEffectPtr timed = effect(3);
@@ -427,6 +438,32 @@ TEST_F(AttachableTest, DetachingTheLeavingWidgetsIdTakesTheNextOfThatId)
     EXPECT_TRUE(owner->getAttachedWidgets().empty());
     EXPECT_TRUE(first->isDestroyed());
     EXPECT_TRUE(twin->isDestroyed());
+}
+
+// Every way of detaching a widget with its event tells the widget before the map destroys it.
+TEST_F(AttachableTest, ADetachedWidgetIsToldBeforeItIsDestroyed)
+{
+    const Position pos(100, 100, 7);
+    const struct
+    {
+        const char* way;
+        std::function<void(AttachableObject&, const UIWidgetPtr&)> detach;
+    } cases[] = {
+        {"detachWidget", [](AttachableObject& o, const UIWidgetPtr& w) { o.detachWidget(w); }},
+        {"detachWidgetById", [](AttachableObject& o, const UIWidgetPtr&) { o.detachWidgetById("tag"); }},
+        {"a cleaned tile", [pos](AttachableObject&, const UIWidgetPtr&) { g_map.cleanTile(pos); }},
+    };
+    for(const auto& row : cases) {
+        evalLua<bool>("events = {} return true");
+        const TilePtr tile = g_map.createTile(pos);
+        const UIWidgetPtr tag = widget("tag");
+        tile->attachWidget(tag);
+        evalLua<bool>("w.onDetached = function(self) events[#events + 1] = 'destroyed ' .. tostring(self:isDestroyed()) end "
+                      "return true");
+        row.detach(*tile, tag);
+        EXPECT_EQ(events(), "onAttached tag, destroyed false") << row.way;
+        EXPECT_TRUE(tag->isDestroyed()) << row.way;
+    }
 }
 
 TEST_F(AttachableTest, ADestroyedWidgetLeavesItsOwner)
