@@ -5,6 +5,7 @@
 
 #include "client/client.h"
 #include "client/game/attachedeffect.h"
+#include "client/game/detachmarks.h"
 #include "client/map/map.h"
 #include "client/things/thingtype.h"
 #include "client/ui/uimap.h"
@@ -34,20 +35,6 @@ void forEachNested(const AttachedEffectPtr& effect, const std::function<void(Att
     for(const AttachedEffectPtr& nested : effect->getEffects())
         forEachNested(nested, visit);
 }
-
-// The attached widgets whose "onDetached" runs now: still listed by their owner, and not
-// detached again by what their handlers do. Per thread, as the handlers' calls are.
-thread_local std::vector<const UIWidget*> leavingWidgets;
-
-bool isLeaving(const UIWidgetPtr& widget) { return std::ranges::find(leavingWidgets, widget.get()) != leavingWidgets.end(); }
-
-struct LeavingWidget
-{
-    explicit LeavingWidget(const UIWidget* widget) { leavingWidgets.push_back(widget); }
-    ~LeavingWidget() { leavingWidgets.pop_back(); }
-    LeavingWidget(const LeavingWidget&) = delete;
-    LeavingWidget& operator=(const LeavingWidget&) = delete;
-};
 
 } // namespace
 
@@ -110,6 +97,11 @@ void AttachableObject::attachEffect(const AttachedEffectPtr& effect)
     });
 }
 
+bool AttachableObject::isLeaving(const void* object) const
+{
+    return DetachMarks::isLeaving(this, object);
+}
+
 bool AttachableObject::holdsEffect(const AttachedEffectPtr& effect) const
 {
     return m_data && std::ranges::find(m_data->effects, effect) != m_data->effects.end();
@@ -134,19 +126,18 @@ bool AttachableObject::detachEffect(const AttachedEffectPtr& effect)
     const auto it = std::find(effects.begin(), effects.end(), effect);
     if(it == effects.end())
         return false;
-    // One that is leaving already is not detached again by its own handler: its owner's hooks
-    // would undo its hiding and its outfit twice.
+    // One that is leaving this owner already is not detached from it again by its own handler:
+    // the owner's hooks would undo its hiding and its outfit twice.
     const AttachedEffectPtr held = *it;
-    if(held && held->isDetaching())
+    if(isLeaving(held.get()))
         return false;
     // The handlers may change the list (the effect leaves it by identity afterwards) and let the
     // owner go, which stays until then.
     const auto keptOwner = asLuaObject();
-    if(held)
-        held->setDetaching(true);
-    onDetachAttachedEffect(held, true);
-    if(held)
-        held->setDetaching(false);
+    {
+        const DetachMarks::Scope leaving(this, std::vector<AttachedEffectPtr>{held});
+        onDetachAttachedEffect(held, true);
+    }
     // Only the one told leaves: the same effect attached again by the handler went through the
     // owner's hooks and stays.
     if(m_data) {
@@ -160,7 +151,7 @@ bool AttachableObject::detachEffectById(uint16_t id)
 {
     if(!m_data)
         return false;
-    const auto it = findIn(m_data->effects, [id](const AttachedEffectPtr& e) { return e && e->getId() == id && !e->isDetaching(); });
+    const auto it = findIn(m_data->effects, [&](const AttachedEffectPtr& e) { return e && e->getId() == id && !isLeaving(e.get()); });
     return it != m_data->effects.end() && detachEffect(AttachedEffectPtr(*it));
 }
 
@@ -183,7 +174,7 @@ void AttachableObject::clearAttachedEffects(bool ignoreLuaEvent)
         return;
     std::vector<AttachedEffectPtr> leaving;
     for(const AttachedEffectPtr& effect : m_data->effects) {
-        if(!effect || !effect->isDetaching())
+        if(!effect || !isLeaving(effect.get()))
             leaving.push_back(effect);
     }
     detachEffectsListed(leaving, !ignoreLuaEvent);
@@ -195,7 +186,7 @@ void AttachableObject::clearTemporaryAttachedEffects()
         return;
     std::vector<AttachedEffectPtr> leaving;
     for(const AttachedEffectPtr& effect : m_data->effects) {
-        if(!effect || (!effect->isPermanent() && !effect->isDetaching()))
+        if(!effect || (!effect->isPermanent() && !isLeaving(effect.get())))
             leaving.push_back(effect);
     }
     detachEffectsListed(leaving, true);
@@ -207,15 +198,12 @@ void AttachableObject::detachEffectsListed(const std::vector<AttachedEffectPtr>&
 {
     // The handlers may let the owner go; without events no script runs.
     const auto keptOwner = callEvent ? asLuaObject() : nullptr;
-    for(const AttachedEffectPtr& effect : leaving) {
-        if(effect)
-            effect->setDetaching(true);
+    {
+        const DetachMarks::Scope marks(this, leaving);
+        for(const AttachedEffectPtr& effect : leaving)
+            onDetachAttachedEffect(effect, callEvent);
     }
-    for(const AttachedEffectPtr& effect : leaving)
-        onDetachAttachedEffect(effect, callEvent);
     for(const AttachedEffectPtr& effect : leaving) {
-        if(effect)
-            effect->setDetaching(false);
         if(!m_data)
             continue;
         if(const auto at = std::ranges::find(m_data->effects, effect); at != m_data->effects.end())
@@ -348,7 +336,7 @@ bool AttachableObject::detachWidget(const UIWidgetPtr& widget)
     if(!m_data)
         return false;
     const auto it = std::ranges::find(m_data->widgets, widget);
-    if(it == m_data->widgets.end() || isLeaving(*it))
+    if(it == m_data->widgets.end() || isLeaving(it->get()))
         return false;
     // Told while its owner still lists it; it leaves the list last, by identity, as the handler
     // may have changed the list.
@@ -357,7 +345,7 @@ bool AttachableObject::detachWidget(const UIWidgetPtr& widget)
     const auto owner = asLuaObject();
     held->removeOnDestroyCallback(WidgetDestroyCallback);
     {
-        const LeavingWidget leaving(held.get());
+        const DetachMarks::Scope leaving(this, std::vector<UIWidgetPtr>{held});
         held->callLuaField("onDetached", owner);
         g_map.removeAttachedWidget(held);
     }
@@ -372,7 +360,7 @@ bool AttachableObject::detachWidgetById(const std::string& id)
 {
     if(!m_data)
         return false;
-    const auto it = findIn(m_data->widgets, [&](const UIWidgetPtr& w) { return w->getId() == id && !isLeaving(w); });
+    const auto it = findIn(m_data->widgets, [&](const UIWidgetPtr& w) { return w->getId() == id && !isLeaving(w.get()); });
     if(it == m_data->widgets.end())
         return false;
     const UIWidgetPtr widget = *it;
@@ -403,7 +391,7 @@ void AttachableObject::clearAttachedWidgets(bool callEvent)
     const std::vector<UIWidgetPtr> widgets = std::exchange(m_data->widgets, {});
     for(const UIWidgetPtr& widget : widgets) {
         // One whose detachment is under way is told and let go by that detachment.
-        if(isLeaving(widget))
+        if(isLeaving(widget.get()))
             continue;
         if(callEvent)
             widget->callLuaField("onDetached", asLuaObject());

@@ -93,6 +93,8 @@ private:
     Attachments& data();
     std::shared_ptr<AttachableObject> self();
     bool holdsEffect(const AttachedEffectPtr& effect) const;
+    // Whether the effect or widget is leaving this object while its handlers are told.
+    bool isLeaving(const void* object) const;
     void onDetachAttachedEffect(const AttachedEffectPtr& effect, bool callEvent);
     void detachEffectsListed(const std::vector<AttachedEffectPtr>& leaving, bool callEvent);
     // Takes the widget out of the map, which destroys it, and drops its destroy callback.

@@ -137,10 +137,6 @@ public:
     void move(const Position& from, const Position& to);
     const Point& getMoveOffset() const { return m_state.moveOffset; }
 
-    // While its owner tells its handlers that it leaves.
-    bool isDetaching() const { return m_detaching; }
-    void setDetaching(bool detaching) { m_detaching = detaching; }
-
     // Nested effects, drawn after this one at the same point; a null entry is kept and skipped.
     void attachEffect(const AttachedEffectPtr& effect) { m_state.effects.push_back(effect); }
     const std::vector<AttachedEffectPtr>& getEffects() const { return m_state.effects; }
@@ -207,5 +203,4 @@ private:
     };
 
     State m_state;
-    bool m_detaching{false};
 };

@@ -474,7 +474,7 @@ private:
     bool hasPingCycle() const;
     void schedulePing();
     void checkConnection();
-    // Closes every open container, each with its onClose.
+    // Marks every open container closed and calls its onClose; they stay listed.
     void closeContainers();
     // Online with a living player and a connected protocol.
     bool canAct() const;

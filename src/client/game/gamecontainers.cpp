@@ -45,8 +45,20 @@ void Game::processCloseContainer(uint8_t containerId)
 
 void Game::closeContainers()
 {
-    while(!m_containers.empty())
-        processCloseContainer(m_containers.begin()->first);
+    // Each handler still sees every container listed, the session's reset empties the list
+    // afterwards. A handler may start a new session meanwhile, whose reset closes the rest: a
+    // container closed already is not told again.
+    std::vector<ContainerPtr> open;
+    open.reserve(m_containers.size());
+    for(const auto& [id, container] : m_containers)
+        open.push_back(container);
+    for(const ContainerPtr& container : open) {
+        if(container->isClosed())
+            continue;
+        container->setClosed(true);
+        if(g_lua.getLuaState())
+            container->callLuaField("onClose");
+    }
 }
 
 void Game::processContainerAddItem(uint8_t containerId, const ItemPtr& item, uint16_t slot)

@@ -359,6 +359,7 @@ void Game::resetGameStates()
     closeContainers();
     cancel(m_pingEvent);
     cancel(m_connectionCheckEvent);
+    m_containers.clear();
     m_vips.clear();
     m_warnedOfVipBound = false;
     m_gmActions.clear();

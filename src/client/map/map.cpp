@@ -26,8 +26,20 @@ const std::vector<ThingPtr> NoMissiles;
 
 } // namespace
 
+Map::~Map()
+{
+    m_terminated = true;
+    auto attached = std::exchange(m_attachedWidgets, {});
+    auto floors = std::exchange(m_floors, {});
+    auto creatures = std::exchange(m_knownCreatures, {});
+    auto animatedTexts = std::exchange(m_animatedTexts, {});
+    auto staticTexts = std::exchange(m_staticTexts, {});
+    auto views = std::exchange(m_mapViews, {});
+}
+
 void Map::init()
 {
+    m_terminated = false;
     m_floors.assign(std::size_t(g_gameConfig.getMapMaxZ()) + 1, Floor());
     m_awareRange = configuredAwareRange();
     thingWorld().getTile = [this](const Position& pos) { return getTile(pos); };
@@ -37,6 +49,8 @@ void Map::init()
 
 void Map::terminate()
 {
+    // Also for what the handlers run by the clean would attach.
+    m_terminated = true;
     clean();
     m_mapViews.clear();
     removeViewHooks();
@@ -290,6 +304,10 @@ void Map::addAttachedWidget(const UIWidgetPtr& widget, const std::shared_ptr<Att
 
 bool Map::canAttachWidget(const UIWidgetPtr& widget) const
 {
+    if(m_terminated) {
+        g_logger.warning(fmt::format("Failed to attach widget {}, the map has shut down.", widget->getId()));
+        return false;
+    }
     if(isWidgetAttached(widget)) {
         g_logger.error(fmt::format("Failed to attach widget {}, this widget is already attached to map.", widget->getId()));
         return false;

@@ -71,7 +71,14 @@ private:
 class Map
 {
 public:
+    Map() = default;
+    // What the map holds dies outside its tables: their clean-up finds the map empty.
+    ~Map();
+    Map(const Map&) = delete;
+    Map& operator=(const Map&) = delete;
+
     void init();
+    // Cleans the map; from then until the next init it takes no attached widgets.
     void terminate();
 
     // x and y in 0..65534 and a floor that exists.
@@ -122,7 +129,9 @@ public:
     bool removeAttachedWidget(const UIWidgetPtr& widget);
     bool isWidgetAttached(const UIWidgetPtr& widget) const { return m_attachedWidgets.contains(widget); }
     // False, with a logged error, for a widget attached already or destroyed: a destroyed widget
-    // never detaches, so the table would hold it and its owner until the map is cleaned.
+    // never detaches, so the table would hold it and its owner until the map is cleaned. False,
+    // with a warning, once the map has terminated: nothing would detach it before the program's
+    // end, when its owner would die with the table.
     bool canAttachWidget(const UIWidgetPtr& widget) const;
     // Moves the shown attached widgets over their objects as the view shows them (once a frame).
     void updateAttachedWidgets(const MapView& view);
@@ -223,7 +232,6 @@ private:
     // Erases the texts made by scripts (mode 0) standing where the test says; speech expires alone.
     void eraseScriptTexts(const std::function<bool(const Position&)>& where);
 
-    // Before the floors: tiles that die with them still find the table.
     std::unordered_map<UIWidgetPtr, std::shared_ptr<AttachableObject>> m_attachedWidgets;
     std::vector<Floor> m_floors;
     std::unordered_map<uint32_t, CreaturePtr> m_knownCreatures;
@@ -238,6 +246,7 @@ private:
     Position m_centralPosition;
     AwareRange m_awareRange;
     bool m_floatingEffect{true};
+    bool m_terminated{false};
 };
 
 extern Map g_map;

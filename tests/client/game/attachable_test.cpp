@@ -119,6 +119,17 @@ TEST_F(AttachableTest, AttachRunsTheHooksAndFiresOnAttachFromTheDispatcher)
     EXPECT_EQ(events(), "onAttach 7 100, onDetach 7 100");
 }
 
+// An effect detached before its attach event runs is told of its detachment and of nothing
+// else: no deferred hook (which would apply its outfit for good) and no "onAttach".
+TEST_F(AttachableTest, AnEffectDetachedBeforeItsAttachEventGetsNeitherTheHookNorOnAttach)
+{
+    owner->attachEffect(effect(7));
+    EXPECT_TRUE(owner->detachEffectById(7));
+    g_dispatcher.poll();
+    EXPECT_EQ(owner->hooks, (std::vector<std::string>{"attach 7", "detach 7"}));
+    EXPECT_EQ(events(), "onDetach 7 100");
+}
+
 TEST_F(AttachableTest, AnEffectWithADurationDetachesItself)
 {
     const AttachedEffectPtr timed = effect(3);
@@ -224,6 +235,52 @@ TEST_F(AttachableTest, WhatAnEffectsHandlerDoesToItselfAgainHolds)
         EXPECT_EQ(owner->isOwnerHidden(), row.hidden) << row.way;
         owner->clearAttachedEffects(true);
         EXPECT_FALSE(owner->isOwnerHidden()) << row.way << ": every hiding effect is gone";
+    }
+}
+
+// One effect carried by two owners: the handler told that it leaves the first detaches it from
+// the second, where it is not leaving yet, whichever way each detachment goes.
+TEST_F(AttachableTest, AnEffectLeavingOneOwnerIsDetachedFromAnotherByTheHandler)
+{
+    struct Case
+    {
+        const char* way;
+        std::function<void(AttachableObject&, const AttachedEffectPtr&)> detach;
+        const char* second; // how the handler detaches it from the other owner
+    };
+    const Case cases[] = {
+        {"detachEffect, then detachEffect", [](AttachableObject& o, const AttachedEffectPtr& e) { o.detachEffect(e); },
+         "other:detachEffect(self)"},
+        {"detachEffectById, then detachEffectById", [](AttachableObject& o, const AttachedEffectPtr&) { o.detachEffectById(5); },
+         "other:detachEffectById(5)"},
+        {"clearAttachedEffects, then detachEffect", [](AttachableObject& o, const AttachedEffectPtr&) { o.clearAttachedEffects(); },
+         "other:detachEffect(self)"},
+        {"clearTemporaryAttachedEffects, then detachEffectById",
+         [](AttachableObject& o, const AttachedEffectPtr&) { o.clearTemporaryAttachedEffects(); }, "other:detachEffectById(5)"},
+    };
+    for(const Case& row : cases) {
+        const auto other = std::make_shared<HookedItem>();
+        g_lua.pushObject(other);
+        g_lua.setGlobal("other");
+        evalLua<bool>("events = {} told = {} return true");
+        owner->hooks.clear();
+        const AttachedEffectPtr shared = effect(5);
+        shared->setHideOwner(true);
+        owner->attachEffect(shared);
+        other->attachEffect(shared);
+        // kept in a global: the engine holds a script's functions weakly
+        evalLua<bool>(std::string("handler = function(self, from) events[#events + 1] = from == owner and 'first' or 'second' "
+                                  "if from == owner then told[#told + 1] = tostring(") +
+                      row.second + ") end end e.onDetach = handler return true");
+        row.detach(*owner, shared);
+        EXPECT_EQ(evalLua<std::string>("return table.concat(told, ' ')"), "true") << row.way;
+        EXPECT_EQ(events(), "first, second") << row.way;
+        EXPECT_TRUE(owner->getAttachedEffects().empty()) << row.way;
+        EXPECT_TRUE(other->getAttachedEffects().empty()) << row.way;
+        EXPECT_EQ(other->hooks.back(), "detach 5") << row.way;
+        EXPECT_FALSE(owner->isOwnerHidden()) << row.way;
+        EXPECT_FALSE(other->isOwnerHidden()) << row.way;
+        g_dispatcher.poll();
     }
 }
 
@@ -381,6 +438,32 @@ TEST_F(AttachableTest, DetachingTheLeavingWidgetsIdTakesTheNextOfThatId)
     EXPECT_TRUE(owner->getAttachedWidgets().empty());
     EXPECT_TRUE(first->isDestroyed());
     EXPECT_TRUE(twin->isDestroyed());
+}
+
+// Every way of detaching a widget with its event tells the widget before the map destroys it.
+TEST_F(AttachableTest, ADetachedWidgetIsToldBeforeItIsDestroyed)
+{
+    const Position pos(100, 100, 7);
+    const struct
+    {
+        const char* way;
+        std::function<void(AttachableObject&, const UIWidgetPtr&)> detach;
+    } cases[] = {
+        {"detachWidget", [](AttachableObject& o, const UIWidgetPtr& w) { o.detachWidget(w); }},
+        {"detachWidgetById", [](AttachableObject& o, const UIWidgetPtr&) { o.detachWidgetById("tag"); }},
+        {"a cleaned tile", [pos](AttachableObject&, const UIWidgetPtr&) { g_map.cleanTile(pos); }},
+    };
+    for(const auto& row : cases) {
+        evalLua<bool>("events = {} return true");
+        const TilePtr tile = g_map.createTile(pos);
+        const UIWidgetPtr tag = widget("tag");
+        tile->attachWidget(tag);
+        evalLua<bool>("w.onDetached = function(self) events[#events + 1] = 'destroyed ' .. tostring(self:isDestroyed()) end "
+                      "return true");
+        row.detach(*tile, tag);
+        EXPECT_EQ(events(), "onAttached tag, destroyed false") << row.way;
+        EXPECT_TRUE(tag->isDestroyed()) << row.way;
+    }
 }
 
 TEST_F(AttachableTest, ADestroyedWidgetLeavesItsOwner)

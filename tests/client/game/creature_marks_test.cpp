@@ -122,6 +122,48 @@ TEST_F(CreatureMarksTest, WalkBlockingAndTransformingEffectsAreCountedAndUndone)
     EXPECT_EQ(events(), "onOutfitChange type2 type1;onOutfitChange type1 type2;");
 }
 
+// A walking creature shows its walk phase unless an attached effect makes it bounce: then it
+// stands still, also while the effect's wave is at 0; its own bounce leaves its steps alone.
+TEST_F(CreatureMarksTest, OnlyAnEffectThatMakesTheCreatureBounceStopsItsWalkAnimation)
+{
+    const struct
+    {
+        const char* way;
+        bool ownBounce;
+        bool flyingEffect;
+        bool stillEffect; // an effect that does not make it bounce
+        bool stands;
+    } cases[] = {
+        {"nothing", false, false, false, false},
+        {"its own bounce", true, false, false, false},
+        {"an effect that does not bounce it", false, false, true, false},
+        {"an effect at the foot of its wave", false, true, false, true},
+        {"its own bounce and a bouncing effect", true, true, false, true},
+    };
+    for(const auto& row : cases) {
+        auto c = creature(7, AnimatedLook);
+        place(c, Position(100, 100, 7));
+        if(row.ownBounce)
+            c->setBounce(0, 10, 700); // 8 pixels up after 200 ms
+        if(row.stillEffect)
+            c->attachEffect(std::make_shared<AttachedEffect>());
+        if(row.flyingEffect) {
+            const auto fly = std::make_shared<AttachedEffect>();
+            // one unit every 655 ms: the wave stays at 0 for the whole test
+            fly->setOwnerFly(0, 10, 65535);
+            c->attachEffect(fly);
+        }
+        c->setStaticWalking(400);
+        advance(200);
+        ASSERT_NE(c->getWalkAnimationPhase(), 0) << row.way;
+        EXPECT_EQ(c->getCurrentAnimationPhase(), row.stands ? 0 : c->getWalkAnimationPhase()) << row.way;
+        c->setStaticWalking(0);
+        g_map.removeThing(c);
+        g_map.removeCreatureById(7);
+        advance(0);
+    }
+}
+
 TEST_F(CreatureMarksTest, ANamedMountShaderThatDoesNotExistGivesNone)
 {
     auto c = creature(7);

@@ -158,3 +158,36 @@ TEST_F(GameContainersTest, TheContainersThatTheSessionsEndClosesStillSeeItsLists
     EXPECT_TRUE(g_game.getGMActions().empty());
     EXPECT_TRUE(g_game.getVips().empty());
 }
+
+// Each container the session's end closes sees every container still listed, and is told once,
+// also when a handler starts a new session (whose reset closes the others) meanwhile.
+TEST_F(GameContainersTest, EachContainerTheSessionsEndClosesSeesThemAllListedAndIsToldOnce)
+{
+    for(const bool relogin : {false, true}) {
+        SCOPED_TRACE(relogin ? "a handler logs in again" : "plain");
+        enterGame();
+        open(1, "bag");
+        open(7, "quiver");
+        open(9, "pouch");
+        ASSERT_EQ(runLua(fmt::format(R"(
+            relogin = {}
+            function Container:onClose()
+                local listed = 0
+                for _ in pairs(g_game.getContainers()) do listed = listed + 1 end
+                eventLog[#eventLog + 1] = "close " .. self:getName() .. " sees " .. listed
+                if relogin then
+                    relogin = false
+                    g_game.cancelLogin()
+                    g_game.loginWorld("account", "secret", "Inner", "127.0.0.1", {}, "Squire", "", "", "")
+                end
+            end)",
+                                     relogin, world.port())),
+                  "");
+        events();
+        g_game.processDisconnect();
+        EXPECT_EQ(events(), "onGameEnd; close bag sees 3; close quiver sees 3; close pouch sees 3");
+        EXPECT_TRUE(g_game.getContainers().empty());
+        g_game.cancelLogin();
+        world.close();
+    }
+}

@@ -135,6 +135,47 @@ TEST_F(PaperdollsTest, DetachHandlersSeeTheirPaperdollStillCarriedAndItLeavesOnc
     }
 }
 
+// One paperdoll carried by two creatures: the handler told that it leaves the first detaches it
+// from the second, where it is not leaving yet, whichever way the first lets it go.
+TEST_F(PaperdollsTest, APaperdollLeavingOneCreatureIsDetachedFromAnotherByTheHandler)
+{
+    const struct
+    {
+        const char* way;
+        std::function<bool(Creature&)> detach;
+    } cases[] = {
+        {"by id", [](Creature& c) { return c.detachPaperdollById(5); }},
+        {"by priority", [](Creature& c) { return c.detachPaperdoll(1); }},
+        {"all", [](Creature& c) { c.clearPaperdolls(); return true; }},
+    };
+    runLua(R"(
+        handler = function(doll, creature)
+            told = told .. 'detach ' .. creature:getId() .. '; '
+            if creature == first then
+                local detached = second:detachPaperdollById(doll:getId())
+                told = told .. tostring(detached) .. '; '
+            end
+        end
+        g_paperdolls.register(5, 1).onDetach = handler
+    )");
+    for(const auto& row : cases) {
+        auto a = creature(9), b = creature(10);
+        const PaperdollPtr shared = g_paperdolls.getById(5)->clone();
+        a->attachPaperdoll(shared);
+        b->attachPaperdoll(shared);
+        g_lua.pushObject(a);
+        g_lua.setGlobal("first");
+        g_lua.pushObject(b);
+        g_lua.setGlobal("second");
+        runLua("told = ''");
+        EXPECT_TRUE(row.detach(*a)) << row.way;
+        EXPECT_EQ(evalLua<std::string>("return told"), "detach 9; detach 10; true; ") << row.way;
+        EXPECT_TRUE(a->getPaperdolls().empty()) << row.way;
+        EXPECT_TRUE(b->getPaperdolls().empty()) << row.way;
+        advance(0);
+    }
+}
+
 TEST_F(PaperdollsTest, SpeedsAndOpacitiesAreWholePercentsAndAddonsAreBits)
 {
     Paperdoll p;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <thread>
 
 #include "client/game/creature/localplayer.h"
@@ -48,11 +49,11 @@ protected:
         return creature;
     }
 
-    Image drawFrame()
+    Image drawFrame(const Rect& mapRect = Rect(20, 2, 160, 96))
     {
         g_graphicsDispatcher.poll();
         std::thread([&] {
-            view->updateRect(Rect(20, 2, 160, 96));
+            view->updateRect(mapRect);
             view->preDraw();
             view->recordMap();
         }).join();
@@ -98,6 +99,16 @@ protected:
         return std::accumulate(runs.begin(), runs.end(), 0);
     }
 
+    // The first pixel of exactly this colour, row by row, top first; (-1, -1) when there is none.
+    static Point firstOf(const Image& image, const Color& color)
+    {
+        for(int y = 0; y < image.getHeight(); ++y)
+            for(int x = 0; x < image.getWidth(); ++x)
+                if(pixelAt(image, Point(x, y)) == color)
+                    return Point(x, y);
+        return Point(-1, -1);
+    }
+
     // The widths of the runs of exactly this colour, row by row, top first.
     static std::vector<int> runsOf(const Image& image, const Color& color)
     {
@@ -138,6 +149,28 @@ TEST_F(CreatureDrawTest, TheHealthBarFillFollowsThePercentAndNeverPassesTheBar)
         const std::vector<int> runs = runsOf(shown, creature->getInformationColor());
         EXPECT_EQ(runs, std::vector<int>(2, c.fill)) << "the two inner rows of one bar";
         g_map.removeThing(creature);
+    }
+}
+
+// The information is placed as the map's texts are: from the view's frame buffer into the
+// widget's rectangle, so it stays over the creature wherever the map widget stands. The bar
+// begins at int(x - 15.5) with x 16 pixels right of the tile's corner: its fill one pixel further.
+TEST_F(CreatureDrawTest, TheInformationStaysOverTheCreatureWhereverTheMapIsShown)
+{
+    auto creature = place<Monster>(100);
+    const Color body = pixelAt(drawFrame(), BodyCentre);
+    std::optional<int> rowsAbove;
+    for(const Point corner : {Point(20, 2), Point(36, 4)}) {
+        SCOPED_TRACE(corner.x);
+        const Image shown = drawFrame(Rect(corner, Size(160, 96)));
+        const Point tile = corner + Point(2 * 32, 32);
+        ASSERT_EQ(pixelAt(shown, tile + Point(16, 16)), body) << "the body on its tile";
+        const Point fill = firstOf(shown, creature->getInformationColor());
+        EXPECT_EQ(fill.x, tile.x + 1);
+        EXPECT_LT(fill.y, tile.y) << "above the tile";
+        if(rowsAbove)
+            EXPECT_EQ(tile.y - fill.y, *rowsAbove) << "as far above it";
+        rowsAbove = tile.y - fill.y;
     }
 }
 

@@ -266,6 +266,8 @@ private:
     void updateJump();
     IconList& iconList();
     void turnPaperdolls();
+    // Whether the paperdoll is leaving this creature while its handlers are told.
+    bool isPaperdollLeaving(const PaperdollPtr& paperdoll) const;
     // The body in white, or once more in an overlay colour.
     void internalDraw(Point dest, const Color& color);
     void drawBodyWithOverlay(const Point& dest);
@@ -275,7 +277,10 @@ private:
     // Paperdolls under (onTop false) or over the outfit, in list order.
     void drawPaperdolls(const Point& dest, int phase, bool onTop, const Color& color);
     void drawThingOutfit(const Point& dest, const Color& color, float scale);
+    // How far the creature's own bounce, else the bouncing effect's, lifts it now.
     int bounceOffset(float scale) const;
+    // The first attached effect that makes the unmounted creature bounce, or none.
+    AttachedEffectPtr bouncingEffect() const;
     // The phase the creature shows of its outfit or mount type (null for none).
     int animationPhaseOf(const ThingType* type) const;
 

@@ -98,12 +98,18 @@ int Creature::bounceOffset(float scale) const
 {
     if(m_bounceMax != 0 && m_bounceSpeed != 0)
         return AttachedEffect::Motion::wave(m_bounceMin, m_bounceMax, m_bounceSpeed, m_bounceTimer.ticksElapsed(), scale);
+    const AttachedEffectPtr effect = bouncingEffect();
+    return effect ? effect->getOwnerFly().value(scale) : 0;
+}
+
+AttachedEffectPtr Creature::bouncingEffect() const
+{
     if(isMounted() || !hasAttachedEffects())
-        return 0;
+        return nullptr;
     for(const AttachedEffectPtr& effect : getAttachedEffects())
-        if(effect->getOwnerFly().isActive())
-            return effect->getOwnerFly().value(scale);
-    return 0;
+        if(effect && effect->getOwnerFly().isActive())
+            return effect;
+    return nullptr;
 }
 
 void Creature::internalDraw(Point dest, const Color& color)
@@ -253,7 +259,9 @@ int Creature::animationPhaseOf(const ThingType* type) const
         }
         return idle;
     }
-    if(isDisabledWalkAnimation() || bounceOffset(1.0f) != 0)
+    // An effect that makes the creature bounce holds its steps still, whatever its wave's height
+    // now; the creature's own bounce leaves them alone.
+    if(isDisabledWalkAnimation() || bouncingEffect())
         return 0;
     return m_walkAnimationPhase;
 }

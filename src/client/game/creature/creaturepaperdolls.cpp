@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "client/game/creature/creature.h"
+#include "client/game/detachmarks.h"
 #include "foundation/dispatch/eventdispatcher.h"
 
 namespace {
@@ -14,22 +15,27 @@ void fireOn(const PaperdollPtr& paperdoll, std::string_view name, const Creature
 
 // The leaving paperdolls tell their handlers while the creature still lists them, and leave the
 // list afterwards, each by identity: a handler may have attached or detached others meanwhile,
-// or attached the same one again, which then stays. A handler cannot detach a paperdoll that is
-// leaving already, so none is told twice.
+// or attached the same one again, which then stays. A handler cannot detach a paperdoll from the
+// creature it is leaving already, so none is told twice.
 void detachListed(std::vector<PaperdollPtr>& list, const std::vector<PaperdollPtr>& leaving, const CreaturePtr& owner)
 {
-    for(const PaperdollPtr& paperdoll : leaving)
-        paperdoll->setDetaching(true);
-    for(const PaperdollPtr& paperdoll : leaving)
-        fireOn(paperdoll, "onDetach", owner);
+    {
+        const DetachMarks::Scope marks(owner.get(), leaving);
+        for(const PaperdollPtr& paperdoll : leaving)
+            fireOn(paperdoll, "onDetach", owner);
+    }
     for(const PaperdollPtr& paperdoll : leaving) {
-        paperdoll->setDetaching(false);
         if(const auto at = std::ranges::find(list, paperdoll); at != list.end())
             list.erase(at);
     }
 }
 
 } // namespace
+
+bool Creature::isPaperdollLeaving(const PaperdollPtr& paperdoll) const
+{
+    return DetachMarks::isLeaving(this, paperdoll.get());
+}
 
 void Creature::attachPaperdoll(const PaperdollPtr& paperdoll)
 {
@@ -45,7 +51,7 @@ void Creature::attachPaperdoll(const PaperdollPtr& paperdoll)
 
 bool Creature::detachPaperdollById(uint16_t id)
 {
-    const auto it = std::ranges::find_if(m_paperdolls, [id](const PaperdollPtr& p) { return p->getId() == id && !p->isDetaching(); });
+    const auto it = std::ranges::find_if(m_paperdolls, [&](const PaperdollPtr& p) { return p->getId() == id && !isPaperdollLeaving(p); });
     if(it == m_paperdolls.end())
         return false;
     detachListed(m_paperdolls, {*it}, self());
@@ -56,7 +62,7 @@ bool Creature::detachPaperdoll(uint8_t priority)
 {
     std::vector<PaperdollPtr> leaving;
     for(const PaperdollPtr& paperdoll : m_paperdolls) {
-        if(paperdoll->getPriority() == priority && !paperdoll->isDetaching())
+        if(paperdoll->getPriority() == priority && !isPaperdollLeaving(paperdoll))
             leaving.push_back(paperdoll);
     }
     detachListed(m_paperdolls, leaving, self());
@@ -67,7 +73,7 @@ void Creature::clearPaperdolls()
 {
     std::vector<PaperdollPtr> leaving;
     for(const PaperdollPtr& paperdoll : m_paperdolls) {
-        if(!paperdoll->isDetaching())
+        if(!isPaperdollLeaving(paperdoll))
             leaving.push_back(paperdoll);
     }
     detachListed(m_paperdolls, leaving, self());

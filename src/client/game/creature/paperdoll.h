@@ -87,10 +87,6 @@ public:
     // Back to the plain layer; colours, priority, speed, opacity and shader stay.
     void reset();
 
-    // While its creature tells its handlers that it leaves.
-    bool isDetaching() const { return m_detaching; }
-    void setDetaching(bool detaching) { m_detaching = detaching; }
-
     // The creature's pattern direction (0 to 3).
     void setDirection(uint8_t direction) { m_direction = direction < 4 ? direction : m_direction; }
     uint8_t getDirection() const { return m_direction; }
@@ -117,7 +113,6 @@ private:
     bool m_canDrawOnUI{true};
     bool m_useMountPattern{false};
     bool m_showOnMount{true};
-    bool m_detaching{false};
     ThingTypePtr m_thingType;
     float m_sizeFactor{1.0f};
     Timer m_animationTimer;
