@@ -245,25 +245,35 @@ void UIWidget::setShader(std::string_view name)
     g_dispatcher.addEvent([self = self(), name = std::string(name)] { self->rarePart().shader = g_shaders.getShader(name); });
 }
 
-void UIWidget::setId(std::string_view id)
+void UIWidget::setId(std::string_view newId)
 {
-    if(id == m_id)
+    if(newId == m_id)
         return;
     setFlag(FlagCustomId, true);
-    if(m_parent) {
+    const std::string id(newId);
+    if(const UIWidgetPtr parent = m_parent) {
         const UIWidgetPtr self = this->self();
+        const std::string oldId = m_id;
+        // Reading and writing the parent's fields may run its scripts, which may take this widget
+        // from the parent or destroy either: the parent is asked again after each step.
+        const auto stillChild = [this, &parent] { return m_parent == parent && !isDestroyed() && !parent->isDestroyed(); };
         // The parent's fields are the scripts' own too: only a widget gives way to a child's
         // name, and the old name is cleared only while it still names this child.
-        if(m_parent->fieldWidget(m_id).widget == this)
-            m_parent->clearField(m_id);
-        const FieldWidget held = m_parent->fieldWidget(id);
-        if((!held.present || held.widget) && m_parent->mayNameChildField(id)) {
-            g_lua.pushObject(self);
-            m_parent->storeField(id);
+        if(parent->fieldWidget(oldId).widget == this && stillChild())
+            parent->clearField(oldId);
+        if(stillChild()) {
+            const FieldWidget held = parent->fieldWidget(id);
+            if(stillChild() && (!held.present || held.widget) && parent->mayNameChildField(id)) {
+                g_lua.pushObject(self);
+                parent->storeField(id);
+            }
         }
-        auto& siblingsById = m_parent->m_childrenById;
-        siblingsById.erase(m_id);
-        siblingsById.insert_or_assign(std::string(id), self);
+        if(stillChild()) {
+            // Under the id it has now, which a script run above may have changed again.
+            auto& siblingsById = parent->m_childrenById;
+            siblingsById.erase(m_id);
+            siblingsById.insert_or_assign(id, self);
+        }
     }
     m_id = id;
     callLuaField("onIdChange", m_id);

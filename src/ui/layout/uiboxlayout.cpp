@@ -54,6 +54,13 @@ struct AxisView
     AxisView cross() const { return {!vertical}; }
 };
 
+// Whether setting the child's rectangle places its own children too (through its layout, or as
+// a flex container of a document moving its items), which may run their scripts.
+bool placesChildren(const UIWidget& child)
+{
+    return child.hasLayout() || (child.isFlexContainer() && child.isOnHtml());
+}
+
 } // namespace
 
 bool UIBoxLayout::placeInLine(bool vertical, bool fromEnd)
@@ -107,9 +114,10 @@ bool UIBoxLayout::placeInLine(bool vertical, bool fromEnd)
     };
 
     // The visible children, in the pass's order, are placed where the parent lists them while no
-    // script can have run: a child without a layout of its own runs none when its rectangle is set.
-    // Before a child that has one, the rest are taken as they are then, and the pass goes on over
-    // the children it started with whatever scripts do to the parent's.
+    // script can have run: a child that places nothing of its own runs none when its rectangle is
+    // set. Before a child that does, the rest are taken as they are then, and the pass goes on over
+    // the children it started with whatever scripts do to the parent's, until a handler takes the
+    // parent from this layout.
     const UIWidget::UIWidgetList& listed = parent->getChildren();
     const std::size_t count = listed.size();
     const auto listedAt = [&](std::size_t step) -> const UIWidgetPtr& { return listed[fromEnd ? count - 1 - step : step]; };
@@ -118,7 +126,7 @@ bool UIBoxLayout::placeInLine(bool vertical, bool fromEnd)
         const UIWidgetPtr& child = listedAt(step);
         if(!child->isExplicitlyVisible())
             continue;
-        if(child->hasLayout())
+        if(placesChildren(*child))
             break;
         place(*child);
     }
@@ -128,8 +136,11 @@ bool UIBoxLayout::placeInLine(bool vertical, bool fromEnd)
         for(; step < count; ++step)
             if(listedAt(step)->isExplicitlyVisible())
                 rest.push_back(listedAt(step));
-        for(const UIWidgetPtr& child : rest)
+        for(const UIWidgetPtr& child : rest) {
             place(*child);
+            if(!placesFor(*parent))
+                return changed;
+        }
     }
 
     if(m_fitChildren) {
