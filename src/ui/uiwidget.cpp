@@ -99,10 +99,6 @@ void UIWidget::destroy()
     setFlag(FlagDestroyed, true);
     if(m_parent)
         m_parent->removeChild(self);
-    // The node leaves its document with its subtree; it dies with its last owner and lets the
-    // widget go.
-    if(isOnHtml())
-        getHtmlNode()->detachSubtree();
     internalDestroy(self, !again);
 }
 
@@ -111,17 +107,13 @@ void UIWidget::destroy()
 // run out of stack.
 void UIWidget::internalDestroy(const UIWidgetPtr& self, bool firstTime)
 {
-    // Node and widget hold each other: the descendants let their nodes go too, or neither would die.
-    std::shared_ptr<HtmlNode> node;
-    const auto detach = [this, &node]() __attribute__((noinline)) {
+    const auto detach = [this]() __attribute__((noinline)) {
         if(hasFlag(FlagDestroying))
             return false;
         setFlag(FlagDestroying, true);
         m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
         m_flags |= FlagDestroyed;
         forgetInheritedStates();
-        if(m_htmlBox.exists())
-            node = std::exchange(getHtmlBox().node, nullptr);
         m_focusedChild = nullptr;
         if(m_layout) {
             m_layout->setParent(nullptr);
@@ -146,6 +138,11 @@ void UIWidget::internalDestroy(const UIWidgetPtr& self, bool firstTime)
         // The manager's notice and what it lets go of happen once, however often destroy is called.
         if(firstTime)
             g_ui.onWidgetDestroy(self);
+        // Still an element for its handlers and the manager's notice, it leaves its document last.
+        // Node and widget hold each other: each widget of the subtree lets its node go, or neither
+        // would die; its caller holds the widget meanwhile.
+        if(m_htmlBox.exists() && getHtmlBox().node)
+            std::exchange(getHtmlBox().node, nullptr)->detachSubtree();
         setFlag(FlagDestroying, false);
     };
     if(!detach())
