@@ -117,6 +117,9 @@ void UIWidget::addChild(const UIWidgetPtr& child)
     if(child->hasFlag(FlagCustomId) && !hasField(child->getId()) && mayNameChildField(child->getId())) {
         g_lua.pushObject(child);
         storeField(child->getId());
+        // The fields' scripts may have taken the child out again, or destroyed either.
+        if(child->m_parent.get() != this)
+            return;
     }
     if(previousLast) {
         previousLast->updateStatesIn(Fw::MiddleState | Fw::LastState);

@@ -455,6 +455,24 @@ TEST_F(HtmlDocuments, AnElementLeavesItsDocumentAfterItsOwnDestroyHandler)
     run("outer, inner = nil, nil");
 }
 
+// The parent's field table takes the element out again while it is added: its node stays out of
+// the parent's node too.
+TEST_F(HtmlDocuments, AnElementTakenOutWhileItIsAddedLeavesNoNodeBehind)
+{
+    const uint32_t id = load("<html><div id='box'><p id='c'></p></div><div id='last'></div></html>");
+    g_lua.pushObject(find(id, "#box"));
+    g_lua.setGlobal("box");
+    g_lua.pushObject(find(id, "#c"));
+    g_lua.setGlobal("c");
+    run(R"(c:setParent(nil)
+        box.kept = true
+        setmetatable(box:getFieldsTable(), {__newindex = function(t, k, v) rawset(t, k, v) if k == 'c' then c:setParent(nil) end end})
+        box:addChild(c))");
+    EXPECT_TRUE(eval<bool>("return c:getParent() == nil and box:getChildCount() == 0"));
+    EXPECT_TRUE(eval<bool>("return box:querySelector('#c') == nil"));
+    run("box, c = nil, nil");
+}
+
 // While the document lives on, a destroyed element is freed with its node at once, whatever
 // its place: nested in another element, in a flex row, in a table, added later as a fragment,
 // or an absolute box whose containing block is further up.

@@ -88,13 +88,17 @@ children[1].onLayoutUpdate = function()
 end
 parent:setWidth(300)
 result = 'parent destroyed ' .. tostring(parent:isDestroyed()) .. ', last child destroyed ' .. tostring(children[4]:isDestroyed())
-)", "parent destroyed true, last child destroyed true"},
+  .. ', widths ' .. children[1]:getWidth() .. ' ' .. children[4]:getWidth()
+)", "parent destroyed true, last child destroyed true, widths 300 200"},
     {"a child's handler gives the parent another layout while its anchor layout places the children", AnchoredChildren, R"(
+parentUpdates = 0
+parent.onLayoutUpdate = function() parentUpdates = parentUpdates + 1 end
 children[2].onLayoutUpdate = function() if parent:getLayout():isUIAnchorLayout() then parent:setLayout(UIVerticalLayout.create(parent)) end end
 parent:setWidth(300)
 collectgarbage() collectgarbage()
 result = 'vertical ' .. tostring(parent:getLayout():isUIVerticalLayout()) .. ', children ' .. parent:getChildCount()
-)", "vertical true, children 4"},
+  .. ', parent updates ' .. parentUpdates
+)", "vertical true, children 4, parent updates 0"},
     {"a child's handler destroys the parent while its vertical layout places the children",
      "layoutWithChildren('    type: verticalBox\\n    fit-children: true\\n')", R"(
 children[2].onLayoutUpdate = function() if not parent:isDestroyed() then parent:destroy() end end
@@ -113,10 +117,13 @@ c:setId('named')
 result = 'id ' .. c:getId() .. ', destroyed ' .. tostring(c:isDestroyed()) .. ', parent ' .. tostring(c:getParent())
 )", "id named, destroyed true, parent nil"},
     {"the parent's field table takes the child out when the child's old name is looked up", NamedChild, R"(
+changes = {}
+c.onIdChange = function(self, id) changes[#changes + 1] = id end
 setmetatable(p:getFieldsTable(), {__index = function(t, k) if c:getParent() then c:setParent(nil) end end})
 c:setId('named')
-result = 'id ' .. c:getId() .. ', parent ' .. tostring(c:getParent()) .. ', found ' .. tostring(p:getChildById('named')) .. ', children ' .. p:getChildCount()
-)", "id named, parent nil, found nil, children 0"},
+result = 'id ' .. c:getId() .. ', parent ' .. tostring(c:getParent()) .. ', found ' .. tostring(p:getChildById('named'))
+  .. ', field ' .. tostring(rawget(p:getFieldsTable(), 'named')) .. ', children ' .. p:getChildCount() .. ', changes ' .. table.concat(changes, ' ')
+)", "id named, parent nil, found nil, field nil, children 0, changes named"},
     {"the parent's field table destroys the parent when the child's new name is looked up", NamedChild, R"(
 c:setId('first')
 setmetatable(p:getFieldsTable(), {__index = function(t, k) if not isDestroyed(p) then destroy(p) end end})
