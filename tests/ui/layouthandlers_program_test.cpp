@@ -61,6 +61,26 @@ p.kept = true
 isDestroyed, destroy = p.isDestroyed, p.destroy
 )";
 
+// A document whose top element is a flex container, in `host`, which a vertical layout places:
+// moving the container moves its items, whose own layouts then run their handlers.
+constexpr const char* FlexDocumentInABox = R"(
+local dir = g_resources.getWorkDir() .. 'modules/m'
+os.execute('mkdir -p ' .. dir)
+local file = io.open(dir .. '/d.html', 'w')
+file:write("<style>div { display: block; }</style><html><div id='box' style='display: flex; width: 300px; height: 50px'>" ..
+  "<div id='item' style='width: 100px'><p>x</p></div><div style='width: 100px'><p>z</p></div></div></html>")
+file:close()
+file = io.open(g_resources.getWorkDir() .. 'html.zrui', 'w')
+file:write('UIHTML < UIWidget\n')
+file:close()
+g_ui.importStyle('/html')
+host = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
+host:setRect({x = 0, y = 0, width = 500, height = 500})
+doc = g_html.load('m', 'd.html', host)
+host:setLayout(UIVerticalLayout.create(host))
+g_ui.createWidget('UIWidget', host):setHeight(10)
+)";
+
 const HostileRun Runs[] = {
     {"a markup box layout whose widget's handler destroys the widget", R"(
 w = g_ui.loadUIFromString('UIWidget\n  width: 100\n  height: 100\n  layout: verticalBox\n  UIWidget\n    height: 10\n', g_ui.getRootWidget())
@@ -111,6 +131,11 @@ children[3].onLayoutUpdate = function() if not parent:isDestroyed() then parent:
 parent:setWidth(100)
 result = 'parent destroyed ' .. tostring(parent:isDestroyed())
 )", "parent destroyed true"},
+    {"an item's handler destroys the widget whose vertical layout moves the document's flex container", FlexDocumentInABox, R"(
+g_html.getRootWidget(doc):querySelector('#item').onLayoutUpdate = function() if not host:isDestroyed() then host:destroy() end end
+host:setPaddingTop(30)
+result = 'host destroyed ' .. tostring(host:isDestroyed())
+)", "host destroyed true"},
     {"the parent's field table destroys the parent when the child is named there", NamedChild, R"(
 setmetatable(p:getFieldsTable(), {__newindex = function(t, k, v) rawset(t, k, v) destroy(p) end})
 c:setId('named')
