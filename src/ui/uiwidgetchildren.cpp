@@ -112,19 +112,16 @@ void UIWidget::addChild(const UIWidgetPtr& child)
     m_children.push_back(child);
     child->m_childIndex = getChildCount();
     adoptChild(child);
+    mirrorChildNode(child, m_children.size() - 1);
     child->updateStates();
 
     if(child->hasFlag(FlagCustomId) && !hasField(child->getId()) && mayNameChildField(child->getId())) {
         g_lua.pushObject(child);
         storeField(child->getId());
-        // The fields' scripts may have taken the child out again, or destroyed either.
-        if(child->m_parent.get() != this)
-            return;
     }
     if(previousLast) {
         previousLast->updateStatesIn(Fw::MiddleState | Fw::LastState);
     }
-    mirrorChildNode(child, m_children.size() - 1);
     g_ui.onWidgetVisibilityChanged(child);
 }
 
