@@ -252,8 +252,8 @@ void UIWidget::setId(std::string_view newId)
         const UIWidgetPtr self = this->self();
         const std::string oldId = m_id;
         // Reading and writing the parent's fields may run its scripts, which may take this widget
-        // from the parent or destroy either: the parent is asked again after each step.
-        const auto stillChild = [this, &parent] { return m_parent == parent && !isDestroyed() && !parent->isDestroyed(); };
+        // from the parent or destroy either (which takes it out too): asked again after each step.
+        const auto stillChild = [this, &parent] { return m_parent == parent; };
         // The parent's fields are the scripts' own too: only a widget gives way to a child's
         // name, and the old name is cleared only while it still names this child.
         if(parent->fieldWidget(oldId).widget == this && stillChild())
