@@ -54,13 +54,6 @@ struct AxisView
     AxisView cross() const { return {!vertical}; }
 };
 
-// Whether setting the child's rectangle places its own children too (through its layout, or as
-// a flex container of a document moving its items), which may run their scripts.
-bool placesChildren(const UIWidget& child)
-{
-    return child.hasLayout() || (child.isFlexContainer() && child.isOnHtml());
-}
-
 } // namespace
 
 bool UIBoxLayout::placeInLine(bool vertical, bool fromEnd)
@@ -114,8 +107,8 @@ bool UIBoxLayout::placeInLine(bool vertical, bool fromEnd)
     };
 
     // The visible children, in the pass's order, are placed where the parent lists them while no
-    // script can have run: a child that places nothing of its own runs none when its rectangle is
-    // set. Before a child that does, the rest are taken as they are then, and the pass goes on over
+    // script can have run: a child without a layout of its own runs none when its rectangle is set.
+    // Before a child that has one, the rest are taken as they are then, and the pass goes on over
     // the children it started with whatever scripts do to the parent's, until a handler takes the
     // parent from this layout.
     const UIWidget::UIWidgetList& listed = parent->getChildren();
@@ -126,7 +119,7 @@ bool UIBoxLayout::placeInLine(bool vertical, bool fromEnd)
         const UIWidgetPtr& child = listedAt(step);
         if(!child->isExplicitlyVisible())
             continue;
-        if(placesChildren(*child))
+        if(child->hasLayout())
             break;
         place(*child);
     }
