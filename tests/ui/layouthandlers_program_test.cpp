@@ -79,13 +79,15 @@ host:setRect({x = 0, y = 0, width = 500, height = 500})
 doc = g_html.load('m', 'd.html', host)
 host:setLayout(UIVerticalLayout.create(host))
 g_ui.createWidget('UIWidget', host):setHeight(10)
+-- the layout is held by its widget alone
+collectgarbage() collectgarbage()
 )";
 
 const HostileRun Runs[] = {
     {"a markup box layout whose widget's handler destroys the widget", R"(
 w = g_ui.loadUIFromString('UIWidget\n  width: 100\n  height: 100\n  layout: verticalBox\n  UIWidget\n    height: 10\n', g_ui.getRootWidget())
-w.onLayoutUpdate = function(self) self:destroy() end
 )", R"(
+w.onLayoutUpdate = function(self) self:destroy() end
 w:setHeight(150)
 result = 'destroyed ' .. tostring(w:isDestroyed()) .. ', layout ' .. tostring(w:getLayout())
 )", "destroyed true, layout nil"},
