@@ -392,11 +392,12 @@ void UIManager::onWidgetDestroy(const UIWidgetPtr& widget)
     }
     if(widget == m_draggingWidget)
         updateDraggingWidget(nullptr, std::nullopt);
-    // Its node is gone by now, so whether it was an element no longer shows: any widget leaves
-    // the chains, which hold plain widgets too.
-    for(UIWidgetList* chain : {&m_pressedWidgets, &m_hoveredWidgets})
-        if(const auto it = std::find(chain->begin(), chain->end(), widget); it != chain->end())
-            chain->erase(it);
+    // An element leaves the chains here; a plain widget there (the root, a document's host) stays
+    // until the chain is next made, and every walk of a chain passes over it.
+    if(widget->isOnHtml())
+        for(UIWidgetList* chain : {&m_pressedWidgets, &m_hoveredWidgets})
+            if(const auto it = std::find(chain->begin(), chain->end(), widget); it != chain->end())
+                chain->erase(it);
     scheduleLeftoverCheck(widget);
 }
 

@@ -99,10 +99,6 @@ void UIWidget::destroy()
     setFlag(FlagDestroyed, true);
     if(m_parent)
         m_parent->removeChild(self);
-    // The node leaves its document with its subtree; it dies with its last owner and lets the
-    // widget go.
-    if(isOnHtml())
-        getHtmlNode()->detachSubtree();
     internalDestroy(self, !again);
 }
 
@@ -111,17 +107,13 @@ void UIWidget::destroy()
 // run out of stack.
 void UIWidget::internalDestroy(const UIWidgetPtr& self, bool firstTime)
 {
-    // Node and widget hold each other: the descendants let their nodes go too, or neither would die.
-    std::shared_ptr<HtmlNode> node;
-    const auto detach = [this, &node]() __attribute__((noinline)) {
+    const auto detach = [this]() __attribute__((noinline)) {
         if(hasFlag(FlagDestroying))
             return false;
         setFlag(FlagDestroying, true);
         m_flags &= ~static_cast<uint64_t>(FlagExplicitlyEnabled | FlagExplicitlyVisible);
         m_flags |= FlagDestroyed;
         forgetInheritedStates();
-        if(m_htmlBox.exists())
-            node = std::exchange(getHtmlBox().node, nullptr);
         m_focusedChild = nullptr;
         if(m_layout) {
             m_layout->setParent(nullptr);
@@ -146,6 +138,11 @@ void UIWidget::internalDestroy(const UIWidgetPtr& self, bool firstTime)
         // The manager's notice and what it lets go of happen once, however often destroy is called.
         if(firstTime)
             g_ui.onWidgetDestroy(self);
+        // Still an element for its handlers and the manager's notice, it leaves its document last.
+        // Node and widget hold each other: each widget of the subtree lets its node go, or neither
+        // would die; its caller holds the widget meanwhile.
+        if(m_htmlBox.exists() && getHtmlBox().node)
+            std::exchange(getHtmlBox().node, nullptr)->detachSubtree();
         setFlag(FlagDestroying, false);
     };
     if(!detach())
@@ -245,25 +242,35 @@ void UIWidget::setShader(std::string_view name)
     g_dispatcher.addEvent([self = self(), name = std::string(name)] { self->rarePart().shader = g_shaders.getShader(name); });
 }
 
-void UIWidget::setId(std::string_view id)
+void UIWidget::setId(std::string_view newId)
 {
-    if(id == m_id)
+    if(newId == m_id)
         return;
     setFlag(FlagCustomId, true);
-    if(m_parent) {
+    const std::string id(newId);
+    if(const UIWidgetPtr parent = m_parent) {
         const UIWidgetPtr self = this->self();
+        const std::string oldId = m_id;
+        // Reading and writing the parent's fields may run its scripts, which may take this widget
+        // from the parent or destroy either (which takes it out too): asked again after each step.
+        const auto stillChild = [this, &parent] { return m_parent == parent; };
         // The parent's fields are the scripts' own too: only a widget gives way to a child's
         // name, and the old name is cleared only while it still names this child.
-        if(m_parent->fieldWidget(m_id).widget == this)
-            m_parent->clearField(m_id);
-        const FieldWidget held = m_parent->fieldWidget(id);
-        if((!held.present || held.widget) && m_parent->mayNameChildField(id)) {
-            g_lua.pushObject(self);
-            m_parent->storeField(id);
+        if(parent->fieldWidget(oldId).widget == this && stillChild())
+            parent->clearField(oldId);
+        if(stillChild()) {
+            const FieldWidget held = parent->fieldWidget(id);
+            if(stillChild() && (!held.present || held.widget) && parent->mayNameChildField(id)) {
+                g_lua.pushObject(self);
+                parent->storeField(id);
+            }
         }
-        auto& siblingsById = m_parent->m_childrenById;
-        siblingsById.erase(m_id);
-        siblingsById.insert_or_assign(std::string(id), self);
+        if(stillChild()) {
+            // Under the id it has now, which a script run above may have changed again.
+            auto& siblingsById = parent->m_childrenById;
+            siblingsById.erase(m_id);
+            siblingsById.insert_or_assign(id, self);
+        }
     }
     m_id = id;
     callLuaField("onIdChange", m_id);

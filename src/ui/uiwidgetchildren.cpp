@@ -112,6 +112,7 @@ void UIWidget::addChild(const UIWidgetPtr& child)
     m_children.push_back(child);
     child->m_childIndex = getChildCount();
     adoptChild(child);
+    mirrorChildNode(child, m_children.size() - 1);
     child->updateStates();
 
     if(child->hasFlag(FlagCustomId) && !hasField(child->getId()) && mayNameChildField(child->getId())) {
@@ -121,7 +122,6 @@ void UIWidget::addChild(const UIWidgetPtr& child)
     if(previousLast) {
         previousLast->updateStatesIn(Fw::MiddleState | Fw::LastState);
     }
-    mirrorChildNode(child, m_children.size() - 1);
     g_ui.onWidgetVisibilityChanged(child);
 }
 

@@ -459,6 +459,48 @@ TEST_F(HtmlDocuments, ADestroyedWidgetLeavesItsDocumentsTree)
     EXPECT_EQ(find(id, "div")->getHtmlNode()->children.size(), 1u);
 }
 
+// An element stays one for its own destroy handler and leaves its document after it; children go
+// first, so the parent's handler finds them gone from its subtree.
+TEST_F(HtmlDocuments, AnElementLeavesItsDocumentAfterItsOwnDestroyHandler)
+{
+    const uint32_t id = load("<html><div id='outer'><p id='inner'></p></div><div id='last'></div></html>");
+    g_lua.pushObject(find(id, "#outer"));
+    g_lua.setGlobal("outer");
+    g_lua.pushObject(find(id, "#inner"));
+    g_lua.setGlobal("inner");
+    run(R"(seen = {}
+        local function note(self)
+            seen[#seen + 1] = string.format('%s on %s, inner on %s, inner found %s', self:getId(), tostring(self:isOnHtml()),
+                tostring(inner:isOnHtml()), tostring(outer:querySelector('#inner') == inner))
+        end
+        outer.onDestroy = note
+        inner.onDestroy = note
+        outer:destroy())");
+    EXPECT_EQ(text("table.concat(seen, '; ')"),
+              "inner on true, inner on true, inner found true; outer on true, inner on false, inner found false");
+    EXPECT_FALSE(find(id, "#outer"));
+    EXPECT_FALSE(eval<bool>("return outer:isOnHtml() or inner:isOnHtml()"));
+    run("outer, inner = nil, nil");
+}
+
+// The parent's field table takes the element out again while it is added: its node stays out of
+// the parent's node too.
+TEST_F(HtmlDocuments, AnElementTakenOutWhileItIsAddedLeavesNoNodeBehind)
+{
+    const uint32_t id = load("<html><div id='box'><p id='c'></p></div><div id='last'></div></html>");
+    g_lua.pushObject(find(id, "#box"));
+    g_lua.setGlobal("box");
+    g_lua.pushObject(find(id, "#c"));
+    g_lua.setGlobal("c");
+    run(R"(c:setParent(nil)
+        box.kept = true
+        setmetatable(box:getFieldsTable(), {__newindex = function(t, k, v) rawset(t, k, v) if k == 'c' then c:setParent(nil) end end})
+        box:addChild(c))");
+    EXPECT_TRUE(eval<bool>("return c:getParent() == nil and box:getChildCount() == 0"));
+    EXPECT_TRUE(eval<bool>("return box:querySelector('#c') == nil"));
+    run("box, c = nil, nil");
+}
+
 // While the document lives on, a destroyed element is freed with its node at once, whatever
 // its place: nested in another element, in a flex row, in a table, added later as a fragment,
 // or an absolute box whose containing block is further up.

@@ -203,6 +203,23 @@ TEST_F(HtmlInputTest, ADestroyedElementLeavesTheChains)
     finish(document);
 }
 
+// A plain widget of the chains (the document's host) is passed over by them and leaves them when
+// they are made again: the pressed chain lets a destroyed host go at the release.
+TEST_F(HtmlInputTest, ADestroyedHostLeavesThePressedChainAtTheRelease)
+{
+    const uint32_t document = show(Stacked);
+    const std::weak_ptr<UIWidget> host = m_parent;
+    perform(document, "move 30 30; press; lua take()");
+    m_parent->destroy();
+    m_parent.reset();
+    perform(document, "poll; lua host, element, outer, inner, a, b = nil, nil, nil, nil, nil, nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(host.use_count(), 1) << "held by the pressed chain alone";
+    perform(document, "release; poll; lua collectgarbage() collectgarbage()");
+    EXPECT_EQ(eval<std::string>("return take()"), "") << "nothing destroyed hears the release";
+    EXPECT_EQ(host.use_count(), 0);
+    perform(document, "move 799 599; poll");
+}
+
 // Presses made straight to the manager, as a window that lost a release would deliver them.
 TEST_F(HtmlInputTest, APressWhoseReleaseNeverCameEndsAtTheNextPress)
 {

@@ -120,6 +120,8 @@ bool UIAnchorLayout::internalUpdate()
     }
     // Held for the pass, as the groups' widgets are by the groups.
     const UIWidgetPtr parent = parentWidget();
+    if(!parent)
+        return false;
     struct PassState
     {
         UIAnchorLayout& layout;
@@ -140,15 +142,19 @@ bool UIAnchorLayout::internalUpdate()
     m_settled = true;
     m_settledOnOrder = false;
     m_settledOrder.clear();
-    if(parent)
-        for(const UIWidgetPtr& child : parent->getChildren())
-            m_settledOrder.push_back(child.get());
+    for(const UIWidgetPtr& child : parent->getChildren())
+        m_settledOrder.push_back(child.get());
     bool changed = false;
-    for(std::size_t i = 0; i < count; ++i)
+    for(std::size_t i = 0; i < count && placesFor(*parent); ++i)
         if(!m_groups[i].isUpdated())
             changed = placeGroup(i) || changed;
     m_walking = false;
     dropGoneGroups();
+    // A handler took the parent from this layout: the pass placed what it had placed till then.
+    if(!placesFor(*parent)) {
+        m_settled = false;
+        return changed;
+    }
     if(m_settled && m_settledOnOrder && !childrenInSettledOrder())
         m_settled = false;
     return changed;
@@ -196,15 +202,11 @@ void placeCentre(int& near, int& far, int start, bool& moved)
 
 bool UIAnchorLayout::placeGroup(std::size_t index)
 {
-    // Read in place, without references of their own: the pass holds its parent, the groups hold
-    // their widgets and stay where they are until the pass ends. Only what scripts may have
-    // changed meanwhile (a new parent, a neighbour's slot, an anchor's object) is held here.
-    UIWidgetPtr heldParent;
-    if(!m_passParent || parentWidget() != *m_passParent)
-        heldParent = parentWidget();
-    const UIWidgetPtr& parent = heldParent || !m_passParent ? heldParent : *m_passParent;
-    if(!parent)
-        return false;
+    // Read in place, without references of their own: the pass holds its parent and stops once a
+    // handler takes the parent from this layout, the groups hold their widgets and stay where
+    // they are until the pass ends. Only what scripts may have changed meanwhile (a neighbour's
+    // slot, an anchor's object) is held here.
+    const UIWidgetPtr& parent = *m_passParent;
     UIAnchorGroup& group = m_groups[index];
     const UIWidgetPtr& widget = group.getWidget();
     if(group.isPlacing()) {
@@ -271,6 +273,14 @@ bool UIAnchorLayout::placeGroup(std::size_t index)
                 const std::size_t hookedIndex = it->second;
                 hooked = &m_groups[hookedIndex].getWidget();
                 placeGroup(hookedIndex);
+                // Its handlers may have taken the parent from this layout: the pass ends here.
+                if(!placesFor(*parent)) {
+                    m_placing.pop_back();
+                    group.setPlacing(false);
+                    group.setUpdated(true);
+                    group.setInCycle(false);
+                    return false;
+                }
             }
         }
 

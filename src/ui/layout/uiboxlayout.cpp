@@ -109,7 +109,8 @@ bool UIBoxLayout::placeInLine(bool vertical, bool fromEnd)
     // The visible children, in the pass's order, are placed where the parent lists them while no
     // script can have run: a child without a layout of its own runs none when its rectangle is set.
     // Before a child that has one, the rest are taken as they are then, and the pass goes on over
-    // the children it started with whatever scripts do to the parent's.
+    // the children it started with whatever scripts do to the parent's, until a handler takes the
+    // parent from this layout.
     const UIWidget::UIWidgetList& listed = parent->getChildren();
     const std::size_t count = listed.size();
     const auto listedAt = [&](std::size_t step) -> const UIWidgetPtr& { return listed[fromEnd ? count - 1 - step : step]; };
@@ -128,8 +129,11 @@ bool UIBoxLayout::placeInLine(bool vertical, bool fromEnd)
         for(; step < count; ++step)
             if(listedAt(step)->isExplicitlyVisible())
                 rest.push_back(listedAt(step));
-        for(const UIWidgetPtr& child : rest)
+        for(const UIWidgetPtr& child : rest) {
             place(*child);
+            if(!placesFor(*parent))
+                return changed;
+        }
     }
 
     if(m_fitChildren) {

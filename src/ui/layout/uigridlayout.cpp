@@ -140,6 +140,8 @@ bool UIGridLayout::internalUpdate()
                         Point(left + cellWidth - 1 - child->getMarginRight(), top + cellHeight - 1 - child->getMarginBottom()));
         changed = child->setRect(cell) || changed;
         extent = row * (cellHeight + spacing) + cellHeight;
+        if(!placesFor(*parent))
+            return changed;
     }
 
     if(m_fitChildren)

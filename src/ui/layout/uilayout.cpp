@@ -24,12 +24,16 @@ void UILayout::runUpdate(bool deferred)
         updateLater();
         return;
     }
-    // The pass may drop the last outside reference to the parent.
+    // Both held for the pass: a handler it runs may destroy the parent or give it another
+    // layout, which lets go of the last references to them.
+    const UILayoutPtr self = std::static_pointer_cast<UILayout>(shared_from_this());
     const UIWidgetPtr parent = m_parentWidget;
     m_updating = true;
     if(!deferred || !lastPassHolds())
         internalUpdate();
-    parent->onLayoutUpdate();
+    // A pass that lost its widget meanwhile ends there, without the widget's notice.
+    if(placesFor(*parent))
+        parent->onLayoutUpdate();
     m_updating = false;
 }
 
@@ -62,14 +66,14 @@ void UILayout::enableUpdates()
 
 void UILayout::fitParentWidth(int width) const
 {
-    if(width == m_parentWidget->getWidth())
+    if(!m_parentWidget || width == m_parentWidget->getWidth())
         return;
     g_dispatcher.deferEvent([parent = m_parentWidget, width] { parent->resizeWidth(width); });
 }
 
 void UILayout::fitParentHeight(int height) const
 {
-    if(height == m_parentWidget->getHeight())
+    if(!m_parentWidget || height == m_parentWidget->getHeight())
         return;
     g_dispatcher.deferEvent([parent = m_parentWidget, height] { parent->resizeHeight(height); });
 }

@@ -60,6 +60,10 @@ protected:
     virtual bool internalUpdate() { return false; }
     // The parent widget in place, for passes that take their own reference only when they must.
     const UIWidgetPtr& parentWidget() const { return m_parentWidget; }
+    // Whether the layout still places the children of the widget its pass began with: a handler
+    // run by placing a child may have destroyed that widget or given it another layout, and the
+    // pass then stops.
+    bool placesFor(const UIWidget& parent) const { return m_parentWidget.get() == &parent; }
     // Sets the parent widget's width or height at the end of the poll, keeping its top-left corner:
     // the parent's own layout then runs once, after all its children settled.
     void fitParentWidth(int width) const;
