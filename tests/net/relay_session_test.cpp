@@ -349,9 +349,13 @@ TEST_F(RelaySessionTest, SilenceEndsTheSessionWithTimedOut)
     quiet.setTimings(timings);
     quiet.init();
     SessionEnd local;
+    const auto added = std::chrono::steady_clock::now();
     quiet.addSession(7172, local.packetCallback(), local.closeCallback());
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    EXPECT_TRUE(local.closes().empty());
+    // A busy machine may oversleep past the silence: only a close seen within it came too early.
+    const bool closed = !local.closes().empty();
+    if(std::chrono::steady_clock::now() - added < timings.sessionSilence)
+        EXPECT_FALSE(closed);
     ASSERT_TRUE(waitUntil([&] { return !local.closes().empty(); }));
     EXPECT_EQ(local.closes()[0], std::error_code(asio::error::timed_out));
     quiet.terminate();
