@@ -922,6 +922,8 @@ private:
         float rotation{0.0f};
         uint16_t autoRepeatDelay{500};
         DisplayType displayBeforeCondition{DisplayInline};
+        // Whether the display is none because setConditionIf(false) made it so.
+        bool hiddenByCondition{false};
         PainterShaderProgramPtr shader;
         UIWidgetList lockedChildren;
         // The scroll bar that "scroll" made, reused while it stays beside the widget.

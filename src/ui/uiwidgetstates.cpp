@@ -265,6 +265,9 @@ void UIWidget::setDisplay(DisplayType display)
 {
     if(display == m_display)
         return;
+    // Shown or hidden by anything else, the widget no longer waits on a condition.
+    if(m_rarePart.exists())
+        rarePart().hiddenByCondition = false;
     const DisplayType oldDisplay = m_display;
     m_display = display;
     if(display == DisplayNone)
@@ -285,10 +288,18 @@ void UIWidget::setConditionIf(bool condition)
 {
     if(condition && m_display != DisplayNone)
         return;
-    // A second false keeps the display the first one saw, or true could never show the widget.
-    if(!condition && m_display != DisplayNone)
+    if(condition) {
+        setDisplay(rarePart().displayBeforeCondition);
+        return;
+    }
+    // A second false keeps the display the first one saw, or true could never show the widget;
+    // one hidden otherwise remembers none and stays hidden.
+    if(!rarePart().hiddenByCondition)
         rarePart().displayBeforeCondition = m_display;
-    setDisplay(condition ? rarePart().displayBeforeCondition : DisplayNone);
+    setDisplay(DisplayNone);
+    // The visibility handlers may have shown it again.
+    if(m_display == DisplayNone)
+        rarePart().hiddenByCondition = true;
 }
 
 void UIWidget::show()

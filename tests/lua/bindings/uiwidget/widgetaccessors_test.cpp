@@ -47,6 +47,15 @@ const ScriptCase settingCases[] = {
     {"false twice keeps the first display", "w:setDisplay(4) w:setConditionIf(false) w:setConditionIf(false) w:setConditionIf(true) "
                                             "return w:getDisplay()", "4"},
     {"the initial display comes back", "w:setConditionIf(false) w:setConditionIf(true) return w:getDisplay()", "2"},
+    {"hidden otherwise, it stays hidden", "w:setDisplay(0) w:setConditionIf(false) w:setConditionIf(true) return w:getDisplay() .. tostring(w:isVisible())",
+     "0false"},
+    {"hidden otherwise after a condition", "w:setDisplay(4) w:setConditionIf(false) w:setConditionIf(true) w:setDisplay(0) "
+                                          "w:setConditionIf(false) w:setConditionIf(true) return w:getDisplay()", "0"},
+    {"shown otherwise between two falses", "w:setDisplay(4) w:setConditionIf(false) w:setDisplay(1) w:setConditionIf(false) "
+                                           "w:setConditionIf(true) return w:getDisplay()", "1"},
+    {"a visibility handler that shows it again", "w.onVisibilityChange = function(self, visible) if not visible then self.onVisibilityChange = nil "
+                                                 "self:setDisplay(1) end end w:setDisplay(4) w:setConditionIf(false) local a = w:getDisplay() "
+                                                 "w:setConditionIf(false) w:setConditionIf(true) return a .. ' ' .. w:getDisplay()", "1 1"},
     {"hidden is not effectively visible", "w:hide() local a = tostring(w:isEffectivelyVisible()) w:show() "
                                           "return a .. ' ' .. tostring(w:isEffectivelyVisible())", "false true"},
     {"display none is not effectively visible", "w:setDisplay(0) return tostring(w:isEffectivelyVisible())", "false"},
