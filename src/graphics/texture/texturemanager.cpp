@@ -140,6 +140,8 @@ void TextureManager::reloadChangedFiles()
             continue;
         if(const auto image = Image::load(filePath)) {
             texture->uploadImage(image, texture->hasMipmaps(), false);
+            // widgets draw the atlas copy of the old pixels
+            texture->leaveAtlas();
             texture->setTime(fileTime);
         }
     }
