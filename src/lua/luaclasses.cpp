@@ -71,21 +71,49 @@ bool mayHaveAccessor(lua_State* L, int keyIndex, int accessorNames)
     return named;
 }
 
+// Adds the property that the key at keyIndex is an accessor of ("get_x", "set_x") to the names.
+void noteAccessorName(lua_State* L, int keyIndex, int accessorNames)
+{
+    size_t length = 0;
+    const char* key = lua_type(L, keyIndex) == LUA_TSTRING ? lua_tolstring(L, keyIndex, &length) : nullptr;
+    if(key && length > 4 && (std::memcmp(key, "get_", 4) == 0 || std::memcmp(key, "set_", 4) == 0)) {
+        lua_pushlstring(L, key + 4, length - 4);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, accessorNames);
+    }
+}
+
 // The __newindex of the field-method tables: stores the value and remembers accessor names.
 int recordAccessor(lua_State* L)
 {
     luaL_checktype(L, 1, LUA_TTABLE);
     lua_settop(L, 3);
     g_lua.noteClassTablesChanged();
-    size_t length = 0;
-    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
-    if(key && length > 4 && (std::memcmp(key, "get_", 4) == 0 || std::memcmp(key, "set_", 4) == 0)) {
-        lua_pushlstring(L, key + 4, length - 4);
-        lua_pushboolean(L, 1);
-        lua_rawset(L, lua_upvalueindex(1));
-    }
+    noteAccessorName(L, 2, lua_upvalueindex(1));
     lua_rawset(L, 1);
     return 0;
+}
+
+enum ClassTableKind : lua_Integer { ClassTable = 1, FieldMethodTable = 2 };
+
+// The scripts' rawset: Lua's own, and what the __newindex of a class or field-method table notes
+// when the table is one, so that methods and accessors stored past it are found too.
+int rawsetNoting(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checkany(L, 2);
+    luaL_checkany(L, 3);
+    lua_settop(L, 3);
+    lua_pushvalue(L, 1);
+    lua_rawget(L, lua_upvalueindex(1));
+    const lua_Integer kind = lua_tointeger(L, -1);
+    lua_pop(L, 1);
+    if(kind != 0)
+        g_lua.noteClassTablesChanged();
+    if(kind == FieldMethodTable)
+        noteAccessorName(L, 2, lua_upvalueindex(2));
+    lua_rawset(L, 1);
+    return 1;
 }
 
 // The __newindex of the class tables: stores the value and notes that a class may have gained a
@@ -272,7 +300,15 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
     lua_pushcclosure(luaState, recordAccessor, 1);
     setField("__newindex");
     setMetatable(-3);
-    pop(3);
+
+    getRef(m_classTableKindsRef);
+    pushValue(-4);
+    lua_pushinteger(luaState, ClassTable);
+    lua_rawset(luaState, -3);
+    pushValue(-3);
+    lua_pushinteger(luaState, FieldMethodTable);
+    lua_rawset(luaState, -3);
+    pop(4);
 }
 
 int LuaInterface::classMetatableRef(const std::type_info& type)
@@ -415,6 +451,17 @@ void LuaInterface::registerFrameworkBaseClass()
 {
     newTable();
     m_accessorNamesRef = ref();
+    // tables of a class registered again are not held
+    newTable();
+    newTable();
+    pushString("k");
+    setField("__mode");
+    setMetatable();
+    m_classTableKindsRef = ref();
+    getRef(m_classTableKindsRef);
+    getRef(m_accessorNamesRef);
+    lua_pushcclosure(luaState, rawsetNoting, 2);
+    setGlobal("rawset");
     registerClass("LuaObject", "LuaObject");
     bindClassMemberFunction<LuaObject>("getClassName", &LuaObject::getClassName);
     registerClassMethod<LuaObject>("getFieldsTable", [](LuaInterface* lua) -> int {

@@ -289,6 +289,7 @@ private:
     int globalEnvironmentRef{0};
     int tracebackHandlerRef{LUA_NOREF};
     int m_accessorNamesRef{LUA_NOREF}; // names that some field-method table has an accessor for
+    int m_classTableKindsRef{LUA_NOREF}; // the class and field-method tables, each to its kind
     int m_lastWeakRefId{0};
     int m_stateGeneration{0};
     uint64_t m_classTablesVersion{1};

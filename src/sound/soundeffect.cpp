@@ -89,7 +89,9 @@ SoundEffect::SoundEffect(ALCdevice* device) : m_device(device)
     m_effectSlot = slot;
 }
 
-SoundEffect::~SoundEffect()
+SoundEffect::~SoundEffect() { release(); }
+
+void SoundEffect::release()
 {
     if(m_effectId != 0 && g_efx.alDeleteEffects) {
         g_efx.alDeleteEffects(1, &m_effectId);
@@ -99,6 +101,8 @@ SoundEffect::~SoundEffect()
         g_efx.alDeleteAuxiliaryEffectSlots(1, &m_effectSlot);
         logAlError("Error while deleting sound aux effect slot: {}");
     }
+    m_effectId = 0;
+    m_effectSlot = 0;
 }
 
 void SoundEffect::setPreset(const std::string& presetName)

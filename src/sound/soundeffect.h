@@ -7,8 +7,6 @@
 #include "lua/luaobject.h"
 #include "sound/declarations.h"
 
-
-
 // One EFX reverb effect loaded into an auxiliary effect slot; sources send into the slot.
 class SoundEffect : public LuaObject
 {
@@ -18,6 +16,8 @@ public:
 
     // Loads the named reverb preset into the effect and its slot.
     void setPreset(const std::string& presetName);
+    // Deletes the OpenAL objects while their context lives; the effect then has none.
+    void release();
 
     // Whether the OpenAL implementation offers the EAX reverb, which takes every preset value.
     static bool isEaxEnabled();

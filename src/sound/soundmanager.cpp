@@ -71,6 +71,10 @@ bool SoundManager::openDevice(std::string_view noDeviceMessage, Fw::LogLevel noD
 
 void SoundManager::closeDevice()
 {
+    for(const auto& held : m_effects)
+        if(const SoundEffectPtr effect = held.lock())
+            effect->release();
+    m_effects.clear();
     alcMakeContextCurrent(nullptr);
     if(m_context)
         alcDestroyContext(m_context);
@@ -375,7 +379,10 @@ SoundSourcePtr SoundManager::playOnChannel(int channelId, const std::string& fil
 
 SoundEffectPtr SoundManager::createSoundEffect()
 {
-    return std::make_shared<SoundEffect>(m_device);
+    auto effect = std::make_shared<SoundEffect>(m_device);
+    std::erase_if(m_effects, [](const std::weak_ptr<SoundEffect>& held) { return held.expired(); });
+    m_effects.push_back(effect);
+    return effect;
 }
 
 bool SoundManager::isEaxEnabled() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ private:
     absl::flat_hash_map<std::string, SoundBufferPtr> m_bufferCache;
     absl::flat_hash_map<int, SoundChannelPtr> m_channels;
     std::vector<SoundSourcePtr> m_sources;
+    // The effects scripts hold: their OpenAL objects go before the context does.
+    std::vector<std::weak_ptr<SoundEffect>> m_effects;
     bool m_audioEnabled{true};
     bool m_debugMode{false};
     int64_t m_lastPollMillis{0};

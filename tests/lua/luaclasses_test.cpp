@@ -50,6 +50,25 @@ TEST_F(LuaClassesTest, FieldMethodAccessorsAreInherited)
     EXPECT_EQ(eval<std::string>("return b.late"), "Button");
 }
 
+// Accessors and methods stored past the tables' own __newindex are found all the same.
+TEST_F(LuaClassesTest, AccessorsStoredWithRawsetAreCalled)
+{
+    run("b = Button.create()");
+    EXPECT_TRUE(eval<bool>("return b.raw == nil")); // read before the accessor exists
+    EXPECT_TRUE(eval<bool>("return rawset(Widget_fieldmethods, 'get_raw', function(self) return self:kind() end) "
+                           "== Widget_fieldmethods"));
+    run("rawset(Widget_fieldmethods, 'set_raw', function(self, v) self.rawStored = v * 2 end)");
+    EXPECT_EQ(eval<std::string>("return b.raw"), "button");
+    EXPECT_EQ(eval<int>("b.raw = 4; return b.rawStored"), 8);
+    EXPECT_TRUE(eval<bool>("return LuaObject.getFieldsTable(b).raw == nil")) << "the setter ran, no field was stored";
+    run("rawset(Widget_fieldmethods, 'get_raw', nil) rawset(Widget_fieldmethods, 'set_raw', nil)");
+    EXPECT_EQ(eval<int>("b.raw = 5; return b.raw"), 5);
+
+    EXPECT_EQ(eval<int>("local t = {} rawset(t, 'get_x', 3) return t.get_x"), 3) << "other tables as before";
+    const std::string refused = eval<std::string>("local ok, e = pcall(rawset, 1, 'x', 2) return e");
+    EXPECT_NE(refused.find("table expected"), std::string::npos) << refused;
+}
+
 TEST_F(LuaClassesTest, FieldsTableIsTheObjectsOwn)
 {
     run("w = Widget.create()");

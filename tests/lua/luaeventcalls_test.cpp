@@ -170,6 +170,33 @@ TEST_F(LuaEventCallsTest, OnlyAHandlerThatRunsGetsTheObject)
     EXPECT_EQ(g_lua.stackSize(), 0);
 }
 
+// Handlers and accessors stored with rawset are found, also where a call remembered the class
+// without the method.
+TEST_F(LuaEventCallsTest, HandlersAndAccessorsStoredWithRawsetAreFound)
+{
+    const auto call = [&](AbsentMethodMemo& memo, std::string_view field) {
+        const int count = widget->luaCallLuaField(memo, field);
+        if(count > 0)
+            g_lua.pop(count);
+        return count >= 0;
+    };
+    AbsentMethodMemo memo;
+    EXPECT_FALSE(call(memo, "onRaw"));
+    run("rawset(Widget, 'onRaw', function(self) rawCalls = (rawCalls or 0) + 1 end)");
+    EXPECT_TRUE(call(memo, "onRaw"));
+    EXPECT_EQ(eval<int>("return rawCalls"), 1);
+    run("rawset(Widget, 'onRaw', nil)");
+    EXPECT_FALSE(call(memo, "onRaw"));
+    EXPECT_EQ(eval<int>("return rawCalls"), 1);
+
+    AbsentMethodMemo lookMemo;
+    EXPECT_FALSE(call(lookMemo, "onRawLook"));
+    run("rawset(Widget_fieldmethods, 'get_onRawLook', function(self) return function(obj) rawLooked = obj end end)");
+    EXPECT_TRUE(call(lookMemo, "onRawLook"));
+    EXPECT_TRUE(eval<bool>("return rawLooked == w"));
+    EXPECT_EQ(g_lua.stackSize(), 0);
+}
+
 // The direct call keeps no memory of absent names: each call reads the object as a script would,
 // own field first, then a getter, then the methods of its class and its bases.
 TEST_F(LuaEventCallsTest, DirectFieldCallsReadTheObjectAsScriptsSeeItEachTime)

@@ -286,7 +286,10 @@ TEST(CrashReport, NamesSignals)
     EXPECT_STREQ(CrashReport::signalName(SIGSEGV, SEGV_MAPERR), "Access violation");
     EXPECT_STREQ(CrashReport::signalName(SIGFPE, FPE_FLTDIV), "Float divide by zero");
     EXPECT_STREQ(CrashReport::signalName(SIGBUS, BUS_ADRALN), "Datatype misalignment");
+    EXPECT_STREQ(CrashReport::signalName(SIGBUS, BUS_ADRERR), "In page error");
     EXPECT_STREQ(CrashReport::signalName(SIGILL, ILL_ILLOPC), "Illegal instruction");
+    EXPECT_STREQ(CrashReport::signalName(SIGILL, ILL_PRVOPC), "Privileged instruction");
+    EXPECT_STREQ(CrashReport::signalName(SIGABRT, 0), "Abort");
     EXPECT_STREQ(CrashReport::signalName(SIGFPE, 0), "Unknown exception");
     EXPECT_STREQ(CrashReport::signalName(SIGHUP, 0), "Unknown exception");
     EXPECT_TRUE(CrashReport::isStackOverflow(0x7fff0000 - 8, 0x7fff0000));

@@ -33,7 +33,6 @@ protected:
         UITest::TearDown();
     }
 
-private:
     ResourceDir m_dir;
 };
 
@@ -69,6 +68,39 @@ TEST_F(ParticlesTest, StyleEffectsAddUpAndSetEffectLeavesOne)
         EXPECT_EQ(widget->getReferencePos(), PointF(0.25f, 0.75f)) << bad;
     }
     EXPECT_EQ(widget->getEffects().size(), 4u); // the keys before the bad one were applied
+}
+
+// An effect whose emitter asks for more than the bounds is refused where scripts reach it: the
+// widget adds nothing and the error names the bound.
+TEST_F(ParticlesTest, AnEffectPastTheBurstBoundsAddsNothing)
+{
+    m_dir.write("flood.zrps", "Particle\n  name: grain\n  duration: 50\n"
+                            "Effect\n  name: flood\n  System\n    Emitter\n      particle-type: grain\n"
+                            "      burst-rate: 101\n"
+                            "Effect\n  name: crowd\n  System\n    Emitter\n      particle-type: grain\n"
+                            "      burst-count: 1001\n");
+    ASSERT_TRUE(g_particles.importParticle("/flood"));
+    const struct
+    {
+        const char* call;
+        const char* error;
+    } cases[] = {
+        {"p:addEffect('flood')", "Failed to create effect 'flood': "},
+        {"p:setEffect('crowd')", "Failed to create effect 'crowd': "},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const int before = logged(c.error);
+        run(std::string("p = UIParticles.create() ") + c.call);
+        const auto widget = std::dynamic_pointer_cast<UIParticles>(this->widget("p"));
+        ASSERT_TRUE(widget);
+        EXPECT_TRUE(widget->getEffects().empty());
+        EXPECT_EQ(logged(c.error), before + 1);
+        run("p:destroy() p = nil");
+    }
+    EXPECT_EQ(logged("burst-rate must lie within 0..100"), 1);
+    EXPECT_EQ(logged("burst-count must lie within 0..1000"), 1);
+    EXPECT_TRUE(g_particles.getEffects().empty());
 }
 
 TEST_F(ParticlesTest, DestroyingTheWidgetStopsItsEffectsInTheManager)

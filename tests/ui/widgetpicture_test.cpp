@@ -10,6 +10,7 @@
 #include "graphics/image/image.h"
 #include "graphics/support/pngbuilder.h"
 #include "graphics/texture/animatedtexture.h"
+#include "graphics/texture/texture.h"
 #include "graphics/texture/texturemanager.h"
 #include "lua/bindings/uiwidgetbindings.h"
 #include "lua/luainterface.h"
@@ -127,6 +128,47 @@ TEST_F(WidgetPictureTest, AWidgetTreeDrawsAsThePictureShows)
         EXPECT_EQ(pixel(194, 58), (Rgba{255, 255, 255, 255}));
         EXPECT_EQ(pixel(136, 58), (Rgba{255, 128, 128, 255})) << "the coloured run";
     }
+}
+
+// An edited image shows within a second of live reload's check, also where widgets draw it from
+// the texture atlas (4 x 4 is too small for the atlas, 40 x 40 is placed in it).
+TEST_F(WidgetPictureTest, LiveReloadShowsEditedImagesAlsoFromTheAtlas)
+{
+    const auto red = [](int, int) { return Rgba{255, 0, 0, 255}; };
+    const auto green = [](int, int) { return Rgba{0, 255, 0, 255}; };
+    write("live4", 4, 4, red);
+    write("live40", 40, 40, red);
+    m_root = std::make_shared<UIWidget>();
+    m_root->setRect(Rect(0, 0, Width, Height));
+    add(m_root, Rect(10, 10, 40, 40), Color::alpha)->setImageSource("/images/live4");
+    add(m_root, Rect(60, 10, 40, 40), Color::alpha)->setImageSource("/images/live40");
+    g_dispatcher.poll();
+    for(int frame = 0; frame < 2; ++frame)
+        show();
+    const TexturePtr placed = g_textures.getTexture("/images/live40");
+    ASSERT_TRUE(placed->getAtlasRegion(1)) << "drawn from the foreground atlas";
+    ASSERT_EQ(pixel(30, 30), (Rgba{255, 0, 0, 255}));
+    ASSERT_EQ(pixel(80, 30), (Rgba{255, 0, 0, 255}));
+
+    g_textures.liveReload();
+    write("live4", 4, 4, green);
+    write("live40", 40, 40, green);
+    m_dir.touchLater("images/live4.png", 5);
+    m_dir.touchLater("images/live40.png", 5);
+    const int64_t start = g_clock.micros();
+    g_clock.setCachedMicros(start + 1'001'000);
+    g_graphicsDispatcher.poll();
+    g_clock.setCachedMicros(start);
+    // the first frame draws the edited texture itself, the next from its new atlas place
+    for(int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        g_graphicsDispatcher.poll();
+        show();
+        EXPECT_EQ(pixel(30, 30), (Rgba{0, 255, 0, 255}));
+        EXPECT_EQ(pixel(80, 30), (Rgba{0, 255, 0, 255}));
+    }
+    EXPECT_TRUE(placed->getAtlasRegion(1)) << "placed in the atlas again";
+    g_textures.terminate(); // cancels the reload event
 }
 
 namespace {

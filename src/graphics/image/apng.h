@@ -46,6 +46,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file refused for its size (ApngLimits), whatever its form.
+class ApngLimitError : public PngError
+{
+public:
+    using PngError::PngError;
+};
+
 namespace ApngBlend {
 inline constexpr uint8_t Source = 0;
 inline constexpr uint8_t Over = 1;
@@ -57,9 +64,15 @@ inline constexpr uint8_t Background = 1;
 inline constexpr uint8_t Previous = 2;
 } // namespace ApngDispose
 
-// 0 on success; -1 on any failure, with out left all zero.
+// 0 on success; -1 on any failure, with out left all zero. A file refused for its size puts the
+// reason into refusal, when given; other failures leave it empty.
 int readApng(std::istream& in, ApngData* out);
-int readApng(std::string_view bytes, ApngData* out);
+int readApng(std::string_view bytes, ApngData* out, std::string* refusal = nullptr);
+// What a failed read is reported as: its refusal, or that the bytes are no PNG.
+inline std::string apngFailureText(const std::string& refusal)
+{
+    return refusal.empty() ? "not a valid PNG or APNG file" : refusal;
+}
 void freeApngData(ApngData& data);
 
 // Throws PngError on failure.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <png.h>
 
 #include "graphics/image/apng.h"
@@ -108,7 +109,8 @@ void decode(std::string_view file, ApngData& out)
     if(width == 0 || height == 0)
         throw PngError("invalid image dimensions");
     if(width > ApngLimits::MaxSide || height > ApngLimits::MaxSide)
-        throw PngError("image too large");
+        throw ApngLimitError(fmt::format("the image of {} x {} pixels is wider or higher than {} pixels", width,
+                                         height, ApngLimits::MaxSide));
     const uint64_t frameSize = uint64_t(width) * height * 4;
 
     const bool animated = chunks.animated;
@@ -117,7 +119,8 @@ void decode(std::string_view file, ApngData& out)
     // The whole output must fit the cap before anything is made; frames the file announces
     // but does not hold are refused before that.
     if(framesToRead > ApngLimits::MaxDecodedBytes / frameSize)
-        throw PngError("image too large");
+        throw ApngLimitError(fmt::format("the {} frames of {} x {} pixels take more than {} MiB", framesToRead, width,
+                                         height, ApngLimits::MaxDecodedBytes >> 20));
     if(chunks.frames.size() < framesToRead)
         throw PngError("png reader failure");
 
@@ -220,20 +223,28 @@ int readApng(std::istream& in, ApngData* out)
     }
 }
 
-int readApng(std::string_view bytes, ApngData* out)
+int readApng(std::string_view bytes, ApngData* out, std::string* refusal)
 {
+    if(refusal)
+        refusal->clear();
     if(!out)
         return -1;
     freeApngData(*out);
-    if(bytes.empty() || bytes.size() > ApngLimits::MaxDecodedBytes)
-        return -1;
     try {
+        if(bytes.size() > ApngLimits::MaxDecodedBytes)
+            throw ApngLimitError(fmt::format("the file of {} bytes is larger than {} MiB", bytes.size(),
+                                             ApngLimits::MaxDecodedBytes >> 20));
+        if(bytes.empty())
+            return -1;
         decode(bytes, *out);
         return 0;
+    } catch(const ApngLimitError& e) {
+        if(refusal)
+            *refusal = e.what();
     } catch(...) {
-        freeApngData(*out);
-        return -1;
     }
+    freeApngData(*out);
+    return -1;
 }
 
 void freeApngData(ApngData& data)

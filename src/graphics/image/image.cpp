@@ -32,19 +32,20 @@ ImagePtr Image::load(const std::string& fileName)
 {
     const std::string path = ResourceManager::guessFilePath(fileName, "png");
     try {
-        if(auto image = loadPNG(g_resources.readFileContents(path)))
+        std::string refusal;
+        if(auto image = loadPNG(g_resources.readFileContents(path), &refusal))
             return image;
-        throw stdext::exception("not a valid PNG or APNG file");
+        throw stdext::exception(apngFailureText(refusal));
     } catch(const std::exception& e) {
         g_logger.errorFormatted("Unable to load image '{}': {}", path, e.what());
         return nullptr;
     }
 }
 
-ImagePtr Image::loadPNG(std::string_view bytes)
+ImagePtr Image::loadPNG(std::string_view bytes, std::string* refusal)
 {
     ApngData apng;
-    if(readApng(bytes, &apng) != 0)
+    if(readApng(bytes, &apng, refusal) != 0)
         return nullptr;
 
     const Size size(int(apng.width), int(apng.height));

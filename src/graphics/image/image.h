@@ -22,7 +22,8 @@ public:
     // Reads a PNG or APNG file (".png" added when missing); null, with a logged error, on failure.
     static ImagePtr load(const std::string& fileName);
     // Decodes PNG or APNG bytes; null when they do not decode.
-    static ImagePtr loadPNG(std::string_view bytes);
+    // Null when the bytes do not decode; a file refused for its size gives the reason in refusal.
+    static ImagePtr loadPNG(std::string_view bytes, std::string* refusal = nullptr);
     // A black-on-white QR code with a light border of 'border' pixels, clamped to
     // [0, MaxQRCodeBorder]; null when it cannot encode.
     static ImagePtr fromQRCode(const std::string& text, int border);

@@ -182,20 +182,25 @@ void Texture::setSmooth(bool smooth)
     setFlag(Smooth, smooth);
     if(getId() == 0)
         return;
-    if(canCacheInAtlas()) {
-        // Placed again, in an atlas layer of the new smoothness, when next drawn. A removal that
-        // waits in the queue may find the texture placed again by then: it retires only the
-        // placements cleared here.
-        std::array<uint32_t, AtlasSlots> placements{};
-        for(int slot = 0; slot < AtlasSlots; ++slot)
-            if(const AtlasRegion* region = m_atlasRegions[slot].exchange(nullptr))
-                placements[slot] = region->placement;
-        g_graphics.releaseLater([id = getId(), placements] { g_drawPool.removeAtlasPlacements(id, placements); });
-        // It is still drawn by its own name until placed again, and always where no atlas takes
-        // it (too small or too large for one, a shader's extra texture).
-    }
+    // placed again in an atlas layer of the new smoothness
+    leaveAtlas();
     bind();
     applyFilters();
+}
+
+void Texture::leaveAtlas()
+{
+    if(!canCacheInAtlas() || getId() == 0)
+        return;
+    // Placed again, from the pixels it holds then, when next drawn. A removal that waits in the
+    // queue may find the texture placed again by then: it retires only the placements cleared here.
+    std::array<uint32_t, AtlasSlots> placements{};
+    for(int slot = 0; slot < AtlasSlots; ++slot)
+        if(const AtlasRegion* region = m_atlasRegions[slot].exchange(nullptr))
+            placements[slot] = region->placement;
+    g_graphics.releaseLater([id = getId(), placements] { g_drawPool.removeAtlasPlacements(id, placements); });
+    // It is still drawn by its own name until placed again, and always where no atlas takes
+    // it (too small or too large for one, a shader's extra texture).
 }
 
 void Texture::setRepeat(bool repeat)

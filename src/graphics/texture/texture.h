@@ -43,6 +43,9 @@ public:
     virtual void allowAtlasCache();
 
     void uploadImage(const ImagePtr& image, bool buildMipmaps, bool compress);
+    // Gives its atlas places back, so that it is copied in again from the pixels it holds then
+    // (main thread); nothing for a texture that no atlas takes.
+    void leaveAtlas();
     // Uploads one level of raw pixels at the texture's size (main thread).
     void uploadPixels(const uint8_t* pixels, int level, int bytesPerPixel, bool compress);
     // Refuses (and logs) sizes beyond the card's maximum; the texture then stays blank.

@@ -30,14 +30,15 @@ TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
         const bool downloaded = path.starts_with("/downloads/");
         const std::string filePath = ResourceManager::guessFilePath(path, "png");
         try {
+            std::string refusal;
             // A download is asked for by the name it was stored under; ".png" is only tried after.
             if(downloaded)
                 if(const std::string* bytes = g_resources.getDownloadedFile(path))
-                    texture = loadTexture(*bytes);
+                    texture = loadTexture(*bytes, &refusal);
+            if(!texture && refusal.empty())
+                texture = loadTexture(g_resources.readFileContents(filePath), &refusal);
             if(!texture)
-                texture = loadTexture(g_resources.readFileContents(filePath));
-            if(!texture)
-                throw stdext::exception("not a valid PNG or APNG file");
+                throw stdext::exception(apngFailureText(refusal));
         } catch(const std::exception& e) {
             g_logger.errorFormatted("Unable to load texture '{}': {}", fileName, e.what());
             return nullptr;
@@ -66,10 +67,10 @@ TexturePtr TextureManager::cached(const std::string& path) const
     return it != m_cache.end() ? it->second : nullptr;
 }
 
-TexturePtr TextureManager::loadTexture(std::string_view bytes)
+TexturePtr TextureManager::loadTexture(std::string_view bytes, std::string* refusal)
 {
     ApngData apng;
-    if(readApng(bytes, &apng) != 0)
+    if(readApng(bytes, &apng, refusal) != 0)
         return nullptr;
     const Size size(int(apng.width), int(apng.height));
     const uint32_t frames = apng.heldAnimationFrames();
@@ -140,6 +141,8 @@ void TextureManager::reloadChangedFiles()
             continue;
         if(const auto image = Image::load(filePath)) {
             texture->uploadImage(image, texture->hasMipmaps(), false);
+            // widgets draw the atlas copy of the old pixels
+            texture->leaveAtlas();
             texture->setTime(fileTime);
         }
     }

@@ -26,8 +26,9 @@ public:
 
     // Any thread. Null (with a logged error) when the file is missing or does not decode.
     TexturePtr getTexture(const std::string& fileName, bool smooth = false);
-    // Decodes PNG or APNG bytes into a texture or an animated texture; any thread.
-    TexturePtr loadTexture(std::string_view bytes);
+    // Decodes PNG or APNG bytes into a texture or an animated texture; any thread. A file refused
+    // for its size gives the reason in refusal.
+    TexturePtr loadTexture(std::string_view bytes, std::string* refusal = nullptr);
     void preload(const std::string& fileName, bool smooth = false) { getTexture(fileName, smooth); }
 
     uint16_t getMatrixIndex(const Size& size, bool upsideDown);

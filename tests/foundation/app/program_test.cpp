@@ -117,6 +117,20 @@ g_app.onRun = function() g_app.exit() end
     EXPECT_NE(result.out.find("after a write [" + work + "]"), std::string::npos) << result.out;
 }
 
+// The script's exit asks the program to end and gives the script nothing back, whatever its
+// onExit hook answers.
+TEST_F(ProgramTest, ExitGivesTheScriptNoResult)
+{
+    dir.write("run/init.lua", R"(
+g_app.onExit = function() g_logger.info('onExit ran') return true end
+g_app.onRun = function() g_logger.info('exit gave ' .. select('#', g_app.exit()) .. ' values') end
+)");
+    const auto result = run({});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("onExit ran"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("exit gave 0 values"), std::string::npos) << result.out;
+}
+
 TEST_F(ProgramTest, NewerCopyIsStartedWithTheArgumentsAndOldCopiesRemoved)
 {
     const auto marker = dir / "newer-ran";

@@ -291,6 +291,22 @@ TEST(Apng, HugeDeclaredSizesAreRefusedBeforeAllocating)
     }
 }
 
+// A refusal for size says why; a file of another form leaves the reason empty.
+TEST(Apng, RefusalsForSizeGiveTheirReason)
+{
+    const std::string file(ApngLimits::MaxDecodedBytes + 1, '\0');
+    ApngData data;
+    std::string refusal;
+    EXPECT_EQ(readApng(std::string_view(file), &data, &refusal), -1);
+    EXPECT_EQ(refusal, "the file of 268435457 bytes is larger than 256 MiB");
+    const std::string wide = stillPng(16385, 1, 8, 6, {std::string(16385 * 4, 'a')});
+    EXPECT_EQ(readApng(std::string_view(wide), &data, &refusal), -1);
+    EXPECT_EQ(refusal, "the image of 16385 x 1 pixels is wider or higher than 16384 pixels");
+    EXPECT_EQ(readApng(std::string_view("not a png"), &data, &refusal), -1);
+    EXPECT_EQ(refusal, "");
+    expectZeroed(data);
+}
+
 TEST(Apng, WriteReadRoundTripKeepsPixels)
 {
     const uint32_t w = 5, h = 3;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "foundation/dispatch/clock.h"
 #include "foundation/resources/resourcemanager.h"
 #include "foundation/text/exception.h"
@@ -236,6 +238,43 @@ TEST_F(TextureTest, LiveReloadUploadsEditedFiles)
     g_painter->drawCoords(buffer, GL_TRIANGLES);
     EXPECT_EQ(pixel(1, 1), (Rgba{0, 0, 255, 255}));
     g_textures.terminate(); // cancels the reload event
+}
+
+// An image refused for its size says so, for textures and for images alike; bytes that are no
+// PNG say that.
+TEST_F(TextureTest, ImagesPastTheSizeBoundsAreRefusedWithTheReason)
+{
+    // 17 frames of 2048 x 2048 take 272 MiB; the reader refuses them before reading any frame
+    std::string actl;
+    putU32(actl, 17);
+    putU32(actl, 0);
+    const std::string manyFrames = signature() + header(2048, 2048, 8, 6) + chunk("acTL", actl) +
+                                   chunk("IDAT", compressRows({std::string(4, 'a')})) + chunk("IEND", "");
+    const struct
+    {
+        const char* name;
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {"wide", stillPng(16385, 1, 8, 6, {std::string(16385 * 4, 'a')}),
+         "the image of 16385 x 1 pixels is wider or higher than 16384 pixels"},
+        {"high", stillPng(1, 16385, 8, 6, std::vector<std::string>(16385, std::string(4, 'a'))),
+         "the image of 1 x 16385 pixels is wider or higher than 16384 pixels"},
+        {"frames", manyFrames, "the 18 frames of 2048 x 2048 pixels take more than 256 MiB"},
+        {"garbage", "not a png at all", "not a valid PNG or APNG file"},
+    };
+    for(const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.write(std::string(c.name) + ".png", c.file);
+        const std::string texture = fmt::format("Unable to load texture '/{}': {}", c.name, c.reason);
+        const int textures = countLogged(texture);
+        EXPECT_FALSE(g_textures.getTexture(std::string("/") + c.name));
+        EXPECT_EQ(countLogged(texture), textures + 1);
+        const std::string image = fmt::format("Unable to load image '/{}.png': {}", c.name, c.reason);
+        const int images = countLogged(image);
+        EXPECT_FALSE(Image::load(std::string("/") + c.name));
+        EXPECT_EQ(countLogged(image), images + 1);
+    }
 }
 
 TEST_F(TextureTest, DownloadsAreFoundByTheirStoredNameBeforePngIsAppended)
