@@ -209,6 +209,18 @@ void Proxy::onReadBody(const std::error_code& error, std::size_t transferred)
     dispatch(*frame);
     // A session may have dropped this link while it handled the frame.
     if(state() != Idle)
+        readNextFrame();
+}
+
+void Proxy::readNextFrame()
+{
+    // While the game has too many relayed packets still to take, the link waits for it.
+    const bool waits = m_manager.backlog().waitForRoom([weak = weak_from_this(), generation = m_generation] {
+        const auto self = weak.lock();
+        if(self && generation == self->m_generation && self->state() != Idle)
+            self->readHeader();
+    });
+    if(!waits)
         readHeader();
 }
 

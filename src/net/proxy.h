@@ -58,6 +58,7 @@ private:
     void onConnect(const std::error_code& error);
     void sendPing();
     void readHeader();
+    void readNextFrame();
     void onReadHeader(const std::error_code& error, std::size_t transferred);
     void onReadBody(const std::error_code& error, std::size_t transferred);
     void dispatch(const ProxyFrames::Received& frame);

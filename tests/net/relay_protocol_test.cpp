@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/connection.h"
@@ -10,6 +12,7 @@
 #include "net/proxymanager.h"
 #include "netsupport.h"
 #include "proxy_fakerelay.h"
+#include "support/heapinuse.h"
 
 using nettest::FakeRelay;
 using nettest::pollUntil;
@@ -77,6 +80,56 @@ TEST(RelayProtocol, AGameSessionRunsOverTwoLinksThroughReorderingDuplicatesAndAL
 
     protocol->disconnect();
     EXPECT_TRUE(nettest::waitUntil([&] { return first.framesOf(id).back().isClose(); }));
+    manager.terminate();
+    Connection::poll();
+}
+
+TEST(RelayProtocol, ARelayFloodingAGameThatIsNotPolledWaitsInsteadOfQueuingWithoutEnd)
+{
+    nettest::GameScope game{1100};
+    FakeRelay relay;
+    ProxyManager manager;
+    ProxyTimings timings;
+    timings.linkCheck = std::chrono::milliseconds(40);
+    timings.sessionCheck = std::chrono::milliseconds(10);
+    manager.setTimings(timings);
+    manager.setMaxActiveProxies(1);
+    manager.init();
+    manager.addProxy("127.0.0.1", relay.port(), 0);
+    ASSERT_TRUE(nettest::waitUntil([&] { return relay.pings() > 0; }));
+
+    const auto protocol = std::make_shared<GameSide>();
+    protocol->connect("proxy", 7172);
+    ASSERT_TRUE(pollUntil([&] { return protocol->connected; }));
+    ASSERT_TRUE(nettest::waitUntil([&] { return !relay.frames().empty(); }));
+    const uint32_t id = relay.frames()[0].session;
+
+    // 40 MB of server packets while the game is busy elsewhere and does not poll.
+    constexpr uint32_t Packets = 40000;
+    const std::string filler(1000, 'x');
+    std::atomic<uint32_t> sent{0};
+    std::thread flood([&] {
+        for(uint32_t number = 1; number <= Packets; ++number) {
+            relay.sendData(id, number, 1, std::to_string(number) + ":" + filler);
+            ++sent;
+        }
+    });
+    const std::size_t heapBefore = heapBytesInUse();
+    nettest::waitUntil([&] { return sent == Packets; }, std::chrono::seconds(5));
+    const auto heapGrowth = static_cast<std::ptrdiff_t>(heapBytesInUse()) - static_cast<std::ptrdiff_t>(heapBefore);
+    EXPECT_LT(heapGrowth, 8 * 1024 * 1024) << sent << " packets sent while the game did not poll";
+
+    // The game polls again: every packet arrives, once and in order.
+    ASSERT_TRUE(pollUntil([&] { return protocol->bodies.size() == Packets; }, std::chrono::seconds(60)))
+        << protocol->bodies.size() << " of " << Packets;
+    flood.join();
+    bool inOrder = true;
+    for(uint32_t number = 1; number <= Packets && inOrder; ++number)
+        inOrder = protocol->bodies[number - 1] == std::to_string(number) + ":" + filler;
+    EXPECT_TRUE(inOrder);
+    EXPECT_TRUE(protocol->errors.empty());
+
+    protocol->disconnect();
     manager.terminate();
     Connection::poll();
 }
