@@ -73,13 +73,13 @@ void Proxy::onCheckTimer(const std::error_code& error)
             disconnect();
         break;
     case Connected:
-        if(m_pingPending && elapsed > timings.connectLimit.count())
+        if(m_pingPending && !readWaits() && elapsed > timings.connectLimit.count())
             disconnect();
         break;
     case Ready:
         if(!m_pingPending)
             sendPing();
-        else if(elapsed > timings.pingLimit.count())
+        else if(!readWaits() && elapsed > timings.pingLimit.count())
             disconnect();
         break;
     }
@@ -209,7 +209,29 @@ void Proxy::onReadBody(const std::error_code& error, std::size_t transferred)
     dispatch(*frame);
     // A session may have dropped this link while it handled the frame.
     if(state() != Idle)
+        readNextFrame();
+}
+
+void Proxy::readNextFrame()
+{
+    // While the game has too many relayed packets still to take, the link waits for it.
+    const bool waits = m_manager.backlog().waitForRoom([weak = weak_from_this(), generation = m_generation] {
+        const auto self = weak.lock();
+        if(self && generation == self->m_generation)
+            self->readAgain();
+    });
+    if(waits)
+        m_readWaitingSince = steadyNanos();
+    else
         readHeader();
+}
+
+void Proxy::readAgain()
+{
+    // A ping reply waited unread behind the packets: the game's delay is not the relay's.
+    m_pingSentAt += steadyNanos() - m_readWaitingSince;
+    m_readWaitingSince = 0;
+    readHeader();
 }
 
 void Proxy::dispatch(const ProxyFrames::Received& frame)
@@ -273,6 +295,7 @@ void Proxy::disconnect()
 {
     // Completions of the closed connection must not touch the next one.
     ++m_generation;
+    m_readWaitingSince = 0;
     std::error_code ignored;
     m_socket.cancel(ignored);
     m_socket.close(ignored);

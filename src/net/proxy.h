@@ -58,6 +58,9 @@ private:
     void onConnect(const std::error_code& error);
     void sendPing();
     void readHeader();
+    void readNextFrame();
+    void readAgain();
+    bool readWaits() const { return m_readWaitingSince != 0; }
     void onReadHeader(const std::error_code& error, std::size_t transferred);
     void onReadBody(const std::error_code& error, std::size_t transferred);
     void dispatch(const ProxyFrames::Received& frame);
@@ -82,6 +85,8 @@ private:
     std::atomic<uint32_t> m_ping{0};
     const int32_t m_priority;
     int64_t m_pingSentAt{0};
+    // When the link began to wait for the game to take relayed packets; 0 while it reads.
+    int64_t m_readWaitingSince{0};
     std::atomic<int32_t> m_framesIn{0};
     std::atomic<int32_t> m_framesOut{0};
     std::atomic<int32_t> m_bytesIn{0};

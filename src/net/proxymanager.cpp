@@ -55,6 +55,7 @@ void ProxyManager::terminate()
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         m_io.stop();
     }
+    m_backlog.forgetWaitingReads();
     m_startedProxies.clear();
     m_sessionsById.clear();
 }

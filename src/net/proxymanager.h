@@ -14,6 +14,7 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 
+#include "net/relaybacklog.h"
 #include "net/sessionrelay.h"
 
 class Proxy;
@@ -69,6 +70,7 @@ public:
 
     // For links and sessions, on the I/O thread only.
     asio::io_context& ioContext() { return m_io; }
+    RelayBacklog& backlog() { return m_backlog; }
     const std::set<ProxyPtr>& startedProxies() const { return m_startedProxies; }
     void addStartedProxy(const ProxyPtr& proxy) { m_startedProxies.insert(proxy); }
     void removeStartedProxy(const ProxyPtr& proxy) { m_startedProxies.erase(proxy); }
@@ -85,6 +87,7 @@ private:
     static void dropExpired(std::vector<std::weak_ptr<T>>& list);
 
     asio::io_context m_io;
+    RelayBacklog m_backlog{m_io};
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     bool m_started{false};
     std::thread m_thread;

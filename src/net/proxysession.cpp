@@ -160,7 +160,7 @@ void Session::onProxyPacket(const ProxyPtr& from, uint32_t number, uint32_t ack,
         const PacketBytes next = std::move(m_received.begin()->second);
         m_received.erase(m_received.begin());
         if(m_onPacket)
-            m_onPacket(next);
+            m_onPacket(m_manager.backlog().handOut(next));
     }
 }
 
