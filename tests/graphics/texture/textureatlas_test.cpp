@@ -204,6 +204,8 @@ TEST_F(TextureAtlasTest, SizeIsClampedToTheConfigAndTheCard)
     const int cardMax = g_graphics.getMaxTextureSize();
     g_graphics.setMaxTextureSize(2048);
     EXPECT_EQ(TextureAtlas::clampSize(8192), 2048);
+    g_configs.applyPublicConfig("config.ini", "[graphics]\nmaxAtlasSize=8192\n");
+    EXPECT_EQ(TextureAtlas(DrawPoolType::MAP, 8192, false).getStats().substr(0, 15), "size=2048x2048 ");
     g_graphics.setMaxTextureSize(cardMax);
 
     TextureAtlas atlas(DrawPoolType::CREATURE_INFORMATION, 512, true);
