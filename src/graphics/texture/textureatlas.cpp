@@ -55,6 +55,7 @@ void TextureAtlas::addTexture(const TexturePtr& texture)
 {
     if(!texture || !canAdd(*texture))
         return;
+    const std::lock_guard lock(m_packerMutex);
     AtlasRegion* region = m_packer.add(texture->getId(), texture->getWidth(), texture->getHeight(),
                                        texture->getMatrixIndex(), texture->isSmooth());
     texture->setAtlasRegion(getSlot(), region);
@@ -64,15 +65,23 @@ void TextureAtlas::addTexture(const TexturePtr& texture)
 
 void TextureAtlas::removeTexture(uint32_t textureId)
 {
+    const std::lock_guard lock(m_packerMutex);
     m_packer.remove(textureId);
     m_placed.erase(textureId);
 }
 
 void TextureAtlas::removePlacement(uint32_t textureId, uint32_t placement)
 {
+    const std::lock_guard lock(m_packerMutex);
     m_packer.removePlacement(textureId, placement);
     if(!m_packer.find(textureId))
         m_placed.erase(textureId);
+}
+
+std::string TextureAtlas::getStats() const
+{
+    const std::lock_guard lock(m_packerMutex);
+    return m_packer.getStats();
 }
 
 void TextureAtlas::drawQuad(const Rect& dest, const Rect& src)
@@ -85,6 +94,7 @@ void TextureAtlas::drawQuad(const Rect& dest, const Rect& src)
 void TextureAtlas::flush()
 {
     constexpr int border = AtlasPacker::LinearBorder;
+    const std::lock_guard lock(m_packerMutex);
     for(int g = 0; g < AtlasPacker::Groups; ++g) {
         for(int l = 0; l < m_packer.layerCount(g); ++l) {
             auto& pending = m_packer.pending(g, l);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ public:
     // The region knows its own filtering group, so only the name is needed.
     void removeTexture(uint32_t textureId);
     void removePlacement(uint32_t textureId, uint32_t placement);
-    std::string getStats() const { return m_packer.getStats(); }
+    // Read by scripts on the processing thread.
+    std::string getStats() const;
 
     DrawPoolType getType() const { return m_type; }
     int getSize() const { return m_packer.getSize(); }
@@ -49,6 +51,8 @@ private:
     std::vector<std::unique_ptr<FrameBuffer>> m_layers[AtlasPacker::Groups];
     CoordsBuffer m_quad;
     AtlasPacker m_packer;
+    // The report is read on the processing thread while the main thread changes the tables.
+    mutable std::mutex m_packerMutex;
     // The textures holding a region of this atlas: an atlas that goes before them takes its
     // regions back, so that no texture keeps pointing into freed memory.
     absl::flat_hash_map<uint32_t, std::weak_ptr<Texture>> m_placed;

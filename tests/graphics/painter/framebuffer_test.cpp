@@ -4,6 +4,7 @@
 #include "graphics/painter/framebuffer.h"
 #include "graphics/support/glcontext.h"
 #include "graphics/texture/texture.h"
+#include "support/logsince.h"
 
 using gltest::Rgba;
 
@@ -133,9 +134,12 @@ TEST_F(FrameBufferTest, ScreenshotMarginsAreCheckedAgainstTheSize)
 
     // margins that leave nothing read nothing (and allocate nothing negative)
     auto frameBuffer = sized(Size(64, 32));
+    LogSince log;
+    log.mark();
     frameBuffer->doScreenshot("never.png", 64, 10);
     g_graphicsDispatcher.poll();
     EXPECT_EQ(boundName(), FrameBuffer::boundFrameBuffer());
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"Can't do map screenshot: margins 64 x 10 leave nothing of a 64 x 32 picture"});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "foundation/zrml/configmanager.h"
@@ -204,12 +206,48 @@ TEST_F(TextureAtlasTest, SizeIsClampedToTheConfigAndTheCard)
     const int cardMax = g_graphics.getMaxTextureSize();
     g_graphics.setMaxTextureSize(2048);
     EXPECT_EQ(TextureAtlas::clampSize(8192), 2048);
+    g_configs.applyPublicConfig("config.ini", "[graphics]\nmaxAtlasSize=8192\n");
+    EXPECT_EQ(TextureAtlas(DrawPoolType::MAP, 8192, false).getStats().substr(0, 15), "size=2048x2048 ");
     g_graphics.setMaxTextureSize(cardMax);
 
     TextureAtlas atlas(DrawPoolType::CREATURE_INFORMATION, 512, true);
     EXPECT_EQ(atlas.getSize(), 512);
     EXPECT_EQ(atlas.getSlot(), 1);
     EXPECT_EQ(atlas.getPacker().layerCount(1), 1);
+}
+
+// Scripts read the report on the processing thread (`g_atlas.getStats`) while the main thread
+// places, draws and retires textures: the report must not read the tables while they change.
+TEST_F(TextureAtlasTest, TheReportIsReadWhileTheMainThreadPlacesTextures)
+{
+    TextureAtlas atlas(DrawPoolType::CREATURE_INFORMATION, 256, true);
+    std::vector<TexturePtr> textures;
+    for(int i = 0; i < 64; ++i) {
+        auto texture = std::make_shared<Texture>(std::make_shared<Image>(Size(8 + i % 5, 8)));
+        texture->setSmooth(i % 2 == 0);
+        texture->allowAtlasCache();
+        texture->create();
+        textures.push_back(texture);
+    }
+    std::atomic<bool> done{false};
+    std::size_t reports = 0;
+    std::thread reader([&] {
+        while(!done.load()) {
+            reports += atlas.getStats().starts_with("size=256x256 cached=") ? 1 : 0;
+            std::this_thread::yield();
+        }
+    });
+    for(int round = 0; round < 200; ++round) {
+        for(const TexturePtr& texture : textures)
+            atlas.addTexture(texture);
+        atlas.flush();
+        for(const TexturePtr& texture : textures)
+            atlas.removeTexture(texture->getId());
+    }
+    done = true;
+    reader.join();
+    EXPECT_GT(reports, 0u);
+    EXPECT_NE(atlas.getStats().find(" cached=0 "), std::string::npos);
 }
 
 // Textures outlive the pools' atlases (fonts and cached images stay loaded while the pools are
