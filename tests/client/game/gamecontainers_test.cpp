@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/game/game.h"
+#include "support/logsince.h"
 #include "support/testworld/playersessiontest.h"
 
 using namespace testworld;
@@ -190,4 +191,38 @@ TEST_F(GameContainersTest, EachContainerTheSessionsEndClosesSeesThemAllListedAnd
         g_game.cancelLogin();
         world.close();
     }
+}
+
+// The total size counts the items of the other pages: an item pushed off a full page, or one that
+// moves up into it, is still in the container.
+TEST_F(GameContainersTest, ThePushedAndTheMovedUpItemStayCountedInTheTotalSize)
+{
+    ASSERT_EQ(runLua(R"(
+        function Container:onAddItem(slot, item) eventLog[#eventLog + 1] = "add " .. slot .. " " .. item:getId() end
+        function Container:onRemoveItem(slot, item) eventLog[#eventLog + 1] = "remove " .. slot .. " " .. item:getId() end
+        function Container:onSizeChange(size) eventLog[#eventLog + 1] = "size " .. size end
+    )"),
+              "");
+    // A full page of four apples from index 8 of twenty items.
+    std::vector<ItemPtr> apples;
+    for(int i = 0; i < 4; ++i)
+        apples.push_back(Item::create(Apple));
+    g_game.processOpenContainer(3, Item::create(Coins), "box", 4, false, apples, true, true, 20, 8);
+    events();
+    g_game.processContainerAddItem(3, Item::create(Coins), 9);
+    EXPECT_EQ(events(), "size 19; remove 3 105; size 21; add 1 100");
+    g_game.processContainerAddItem(3, Item::create(Coins), 12);
+    EXPECT_EQ(events(), "size 22") << "slot 4 of a page of four is on the next page";
+    g_game.processContainerRemoveItem(3, 9, Item::create(Coins));
+    EXPECT_EQ(events(), "size 23; add 3 100; size 21; remove 1 100");
+    EXPECT_EQ(g_game.getContainer(3)->getSize(), 21);
+
+    LogSince log;
+    log.mark();
+    g_game.processContainerAddItem(3, Item::create(Coins), 7);
+    g_game.processOpenContainer(4, Item::create(Coins), "bag", 4, false, {Item::create(Apple)}, true, false, 1, 0);
+    events();
+    g_game.processContainerAddItem(4, Item::create(Coins), 2);
+    EXPECT_EQ(events(), "") << "before the page and past its last item";
+    EXPECT_EQ(log.count("slot not found"), 2);
 }

@@ -6,6 +6,7 @@
 #include "support/goldenimage.h"
 #include "support/logsince.h"
 #include "support/widgettest.h"
+#include "ui/uimanager.h"
 
 using namespace widgettest;
 
@@ -107,4 +108,40 @@ TEST_F(UIGraphGoldenTest, GraphsDrawTheirLinesLabelsAndTitle)
     EXPECT_EQ(graph->getAverageLabel(), "48");
     EXPECT_EQ(empty->getMaxLabel(), "");
     EXPECT_TRUE(golden::matches(screen(), "tests/client/ui/golden/graphs.png", 2));
+}
+
+// Hovered, a graph shows the value under the mouse for each series that has values; an empty series
+// draws no marker or box (they would have no place but the window's corner).
+TEST_F(UIGraphGoldenTest, AnEmptySeriesShowsNoInformationWhileHovered)
+{
+    struct WindowInput : PlatformWindow
+    {
+        using PlatformWindow::fireMouseMove;
+    };
+    g_ui.init();
+    g_window.setInputEventCallback([](const InputEvent& event) { g_ui.inputEvent(event); });
+    g_ui.resize(Size(200, 100));
+    const auto graph = make<UIGraph>(Rect(40, 20, 120, 60));
+    g_ui.getRootWidget()->addChild(graph);
+    graph->createGraph();
+    graph->setLineColor(1, Color::green);
+    for(const int v : {10, 40, 20})
+        graph->addValue(1, v);
+    graph->createGraph();
+    graph->setLineColor(2, Color::red);
+    (g_window.*(&WindowInput::fireMouseMove))(Point(100, 40));
+    ASSERT_TRUE(graph->isHovered());
+    show({graph});
+    const Image shot = screen();
+    const auto at = [&](int x, int y) {
+        const uint8_t* p = shot.getPixel(x, y);
+        return Color(p[0], p[1], p[2]);
+    };
+    // the middle value, the highest, has its marker at the top of the area
+    EXPECT_EQ(at(99, 19), Color::green);
+    for(const Point p : {Point(2, 2), Point(8, 8)})
+        EXPECT_NE(at(p.x, p.y), Color::red) << p.x << "," << p.y;
+    g_window.setInputEventCallback(nullptr);
+    g_ui.getRootWidget()->removeChild(graph);
+    g_ui.terminate();
 }
