@@ -37,6 +37,9 @@ TEST_F(UIGraphTest, ACapacityChangeAppliesAtTheNextValue)
     EXPECT_EQ(graph->getValueCount(1), 100u);
     lua(graph, "w:addValue(1, 5)");
     EXPECT_EQ(graph->getValueCount(1), 10u);
+    // A capacity below zero keeps nothing, as zero does, rather than dropping from an empty list.
+    lua(graph, "w:setCapacity(-3) w:addValue(1, 7)");
+    EXPECT_EQ(graph->getValueCount(1), 0u);
 }
 
 TEST_F(UIGraphTest, ARunOfSmallValuesKeepsOneInEleven)
