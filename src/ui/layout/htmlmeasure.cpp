@@ -225,12 +225,18 @@ void UIWidget::fitTableColumns()
         }
     }
 
-    for(const UIWidget* row : rows)
-        for(std::size_t c = 0; c < columns; ++c) {
+    // A cell's resize runs its layout, whose handlers may take rows and cells away or destroy the
+    // table: the rows and the cell being resized are held, and the pass stops with the table.
+    std::vector<UIWidgetPtr> heldRows;
+    heldRows.reserve(rows.size());
+    for(UIWidget* row : rows)
+        heldRows.push_back(std::static_pointer_cast<UIWidget>(row->shared_from_this()));
+    for(const UIWidgetPtr& row : heldRows)
+        for(std::size_t c = 0; c < columns && !isDestroyed(); ++c) {
             const std::vector<UIWidget*> cells = rowCells(*row);
             if(c >= cells.size())
                 break;
-            UIWidget* cell = cells[c];
+            const auto cell = std::static_pointer_cast<UIWidget>(cells[c]->shared_from_this());
             cell->resizeWidth(int(std::clamp<int64_t>(widths[c] - cell->m_padding.left - cell->m_padding.right, 0, INT32_MAX)));
         }
 }
