@@ -127,6 +127,9 @@ public:
     // Focuses the widget in its parent when it can take the focus, then the parent in its own,
     // up to the root: a mouse press gives the focus to the chain under the pointer.
     void recursiveFocus(Fw::FocusReason reason);
+    // The same up the whole chain, focusable or not: a clicked text edit is active only so, and
+    // keys reach it through a panel that never takes the focus itself.
+    void focusEveryAncestor(Fw::FocusReason reason);
     void lockChild(const UIWidgetPtr& child);
     void unlockChild(const UIWidgetPtr& child);
     void lock();
@@ -745,6 +748,8 @@ protected:
 private:
     // The text edit lays out and draws the widget's own text fields in its own way.
     friend class UITextEdit;
+
+    void focusUpTheChain(Fw::FocusReason reason, bool focusableOnly);
 
     struct EdgeGroup
     {

@@ -62,16 +62,26 @@ void UIWidget::focus()
     m_parent->focusChild(self(), Fw::ActiveFocusReason);
 }
 
-void UIWidget::recursiveFocus(Fw::FocusReason reason)
+void UIWidget::focusUpTheChain(Fw::FocusReason reason, bool focusableOnly)
 {
     if(isDestroyed())
         return;
     UIWidgetPtr widget = self();
     while(const UIWidgetPtr parent = widget->m_parent) {
-        if(widget->isFocusable())
+        if(!focusableOnly || widget->isFocusable())
             parent->focusChild(widget, reason);
         widget = parent;
     }
+}
+
+void UIWidget::recursiveFocus(Fw::FocusReason reason)
+{
+    focusUpTheChain(reason, true);
+}
+
+void UIWidget::focusEveryAncestor(Fw::FocusReason reason)
+{
+    focusUpTheChain(reason, false);
 }
 
 void UIWidget::focusNextChild(Fw::FocusReason reason, bool rotate)

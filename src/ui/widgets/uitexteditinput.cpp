@@ -23,16 +23,6 @@ CharKind kindOf(char c)
     return CharKind::Other;
 }
 
-// A clicked edit is focused in every widget above it, focusable or not: only so is it active and
-// are keys handed down to it through a panel that never takes the focus itself.
-void focusAncestorChain(UIWidgetPtr widget)
-{
-    while(const UIWidgetPtr parent = widget->getParent()) {
-        parent->focusChild(widget, Fw::MouseFocusReason);
-        widget = parent;
-    }
-}
-
 bool shiftHeld()
 {
     return (g_window.getKeyboardModifiers() & Fw::KeyboardShiftModifier) != 0;
@@ -279,7 +269,7 @@ void UITextEdit::onFocusChange(bool focused, Fw::FocusReason reason)
         }
         updateTextArea(true, false);
         if(reason == Fw::MouseFocusReason && isEditable())
-            focusAncestorChain(self());
+            focusEveryAncestor(Fw::MouseFocusReason);
     } else if(isSelectable()) {
         clearSelection();
     }
