@@ -174,12 +174,6 @@ void UIWidget::parseTextStyle(const ZRMLNodePtr& styleNode)
 
 void UIWidget::setTTFFont(const std::string& file, int size, int strokeWidth, const Color& strokeColor)
 {
-    std::string_view family = file;
-    if(const std::size_t dot = family.rfind('.'); dot != std::string_view::npos)
-        family = family.substr(0, dot);
-    if(const std::size_t slash = family.find_last_of("/\\"); slash != std::string_view::npos)
-        family = family.substr(slash + 1);
-
     // A size or outline past the loader's bounds names the font it is made at, so that the next
     // widget asking for it finds that font instead of rendering the file again.
     const int madeSize = TTFLoader::boundedPixelSize(size);
@@ -194,7 +188,7 @@ void UIWidget::setTTFFont(const std::string& file, int size, int strokeWidth, co
     part.strokeWidth = madeStroke;
     part.strokeColor = strokeColor;
     part.ttfPath = file;
-    part.ttfFamily = family;
+    part.ttfFamily = TTFLoader::familyOf(file);
     part.ttfSize = madeSize;
     m_font = g_fonts.getFont(name);
     // The glyph positions an HTML widget is sized by follow the new font.

@@ -359,14 +359,18 @@ int TTFLoader::boundedStrokeWidth(int strokeWidth)
     return std::clamp(strokeWidth, 0, MaxStrokeWidth);
 }
 
+std::string_view TTFLoader::familyOf(std::string_view file)
+{
+    if(const std::size_t dot = file.rfind('.'); dot != std::string_view::npos)
+        file = file.substr(0, dot);
+    if(const std::size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos)
+        file = file.substr(slash + 1);
+    return file;
+}
+
 std::string TTFLoader::fontName(const std::string& file, int pixelSize, int strokeWidth, const Color& strokeColor)
 {
-    std::string base = file;
-    if(const auto dot = base.rfind('.'); dot != std::string::npos)
-        base.resize(dot);
-    if(const auto slash = base.find_last_of("/\\"); slash != std::string::npos)
-        base = base.substr(slash + 1);
-    std::string name = fmt::format("{}_{}", base, pixelSize);
+    std::string name = fmt::format("{}_{}", familyOf(file), pixelSize);
     if(strokeWidth > 0)
         name += fmt::format("_s{}_{:02x}{:02x}{:02x}{:02x}", strokeWidth, channelByte(strokeColor.rF()),
                             channelByte(strokeColor.gF()), channelByte(strokeColor.bF()),

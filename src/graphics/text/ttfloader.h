@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "foundation/text/color.h"
 #include "graphics/text/bitmapfont.h"
@@ -28,6 +29,8 @@ public:
 
     // "fonts/Verdana.ttf", 14 -> "Verdana_14"; with an outline "Verdana_14_s2_ff0000ff".
     static std::string fontName(const std::string& file, int pixelSize, int strokeWidth, const Color& strokeColor);
+    // The file's name without its folders and extension: the family its fonts are named after.
+    static std::string_view familyOf(std::string_view file);
     // The first existing candidate of the search order, or empty.
     static std::string findFontFile(const std::string& file);
 };
