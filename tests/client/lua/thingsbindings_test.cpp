@@ -30,6 +30,14 @@ protected:
         g_things.unload();
         AssetTest::TearDown();
     }
+    // Writes the catalogue of these things for client version 1100 and loads it.
+    bool loadThings(const std::array<std::vector<DatThing>, 4>& things) const
+    {
+        write("things.dat", writeDat(1, things, DatLayout{}));
+        AssetVersion version;
+        version.clientVersion = 1100;
+        return g_things.loadDat("/things", version);
+    }
 };
 
 } // namespace
@@ -46,10 +54,7 @@ TEST_F(ThingsLuaTest, ThingTypesAndTheirTables)
 
     std::array<std::vector<DatThing>, 4> things;
     things[0] = {DatThing{}.attr(34, ByteWriter{}.u16(2).u16(3031).u16(3035).str("coin").u16(5).u16(9).bytes).attr(5)};
-    write("things.dat", writeDat(1, things, DatLayout{}));
-    AssetVersion version;
-    version.clientVersion = 1100;
-    ASSERT_TRUE(g_things.loadDat("/things", version));
+    ASSERT_TRUE(loadThings(things));
     runLua(R"(
         local coin = g_things.getThingType(100, 0)
         local market = coin:getMarketData()
@@ -77,10 +82,7 @@ TEST_F(ThingsLuaTest, HdTexturesItemsAndTiles)
 {
     std::array<std::vector<DatThing>, 4> things;
     things[0] = {DatThing{}.attr(0, ByteWriter{}.u16(150).bytes), DatThing{}};
-    write("things.dat", writeDat(1, things, DatLayout{}));
-    AssetVersion version;
-    version.clientVersion = 1100;
-    ASSERT_TRUE(g_things.loadDat("/things", version));
+    ASSERT_TRUE(loadThings(things));
     runLua(R"(
         g_things.setHdTexture(4, 100, "/none.png", 1)
         g_things.clearHdTextures()
@@ -100,10 +102,7 @@ TEST_F(ThingsLuaTest, AnItemIdOutsideTheCatalogueGivesIdZero)
 {
     std::array<std::vector<DatThing>, 4> things;
     things[0] = {DatThing{}, DatThing{}};
-    write("things.dat", writeDat(1, things, DatLayout{}));
-    AssetVersion version;
-    version.clientVersion = 1100;
-    ASSERT_TRUE(g_things.loadDat("/things", version));
+    ASSERT_TRUE(loadThings(things));
     runLua(R"(
         local ids = {}
         for _, id in ipairs({100, 101, 102, 0, -1, 65536 + 100, 2 ^ 32 + 100}) do
@@ -135,10 +134,7 @@ TEST_F(ThingsLuaTest, AttachedEffectsPaperdollsAndOutfitsFromScripts)
     std::array<std::vector<DatThing>, 4> things;
     things[0] = {DatThing{}};
     things[1] = {DatThing{}, DatThing{}};
-    write("things.dat", writeDat(1, things, DatLayout{}));
-    AssetVersion version;
-    version.clientVersion = 1100;
-    ASSERT_TRUE(g_things.loadDat("/things", version));
+    ASSERT_TRUE(loadThings(things));
     runLua(R"(
         g_attachedEffects.registerByThing(1, "aura", 1, 1)
         g_paperdolls.register(1, 2)
