@@ -5,11 +5,13 @@
 -- when the start screen shows a new status, "console <line>" for each new console line and, on
 -- the game screen, "fps <n> max <limit>" at the end of every second (the frames drawn in it and
 -- the frame limit). Screens, tiles, statuses and console lines also get a screenshot in the user
--- directory, "playlog-<n>-<what>.png", taken before their line is told.
+-- directory, "playlog-<n>-<what>.png", taken before their line is told. KORVO_PLAYLOG_SETTLE gives
+-- the milliseconds a new screen or step has to be drawn before its screenshot (a slower build needs
+-- more than the default).
 PlayLog = {}
 
 local Poll = 50 -- milliseconds between looks
-local Settle = 300 -- milliseconds for a new screen or step to be drawn before its screenshot
+local Settle = math.max(tonumber(os.getenv("KORVO_PLAYLOG_SETTLE")) or 300, 0)
 local shot = 0
 local seen = {}
 

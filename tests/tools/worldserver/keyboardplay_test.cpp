@@ -17,6 +17,7 @@
 
 #include "graphics/image/image.h"
 #include "support/process.h"
+#include "support/sanitizermargin.h"
 #include "support/tempdir.h"
 #include "support/x11testdisplay.h"
 #include "tools/worldserver/support/playercentre.h"
@@ -261,8 +262,13 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
         }
     } keeper{user};
     ProcessOptions options;
+    // A sanitizer's program draws the first frames of the game screen several times slower: the
+    // play log gives each picture longer to be drawn before its screenshot, but not so long that
+    // a said line's bubble (3 s) is gone from it.
+    const auto settle = std::min(withSanitizerMargin(std::chrono::milliseconds(300)), std::chrono::milliseconds(1500));
     options.environment = {"KORVO_BUILD_DIR=" + fs::path(KORVO_PROGRAM).parent_path().string(), "KORVO_SKIP_BUILD=1",
-                           "KORVO_PLAYLOG=1", "KORVO_SERVER=", "ALSOFT_DRIVERS=null"};
+                           "KORVO_PLAYLOG=1", "KORVO_PLAYLOG_SETTLE=" + std::to_string(settle.count()), "KORVO_SERVER=",
+                           "ALSOFT_DRIVERS=null"};
     options.timeoutSeconds = 240;
     ChildProcess program("/bin/bash", {std::string(KORVO_SOURCE_DIR) + "/tools/run.sh", "--user-dir=" + user.str()}, options);
     // However the test ends, the window is closed, so that run.sh stops the local world too.
