@@ -262,10 +262,11 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
         }
     } keeper{user};
     ProcessOptions options;
-    // A sanitizer's program draws the first frames of the game screen several times slower: the
-    // play log gives each picture longer to be drawn before its screenshot, but not so long that
-    // a said line's bubble (3 s) is gone from it.
-    const auto settle = std::min(withSanitizerMargin(std::chrono::milliseconds(300)), std::chrono::milliseconds(1500));
+    // A sanitizer's program draws the first frames of a new screen (the map of the game screen)
+    // several times slower: the play log gives them that much longer before their screenshots.
+    // Later pictures keep the short wait, so that a said line's bubble, which lasts from 1.5 s on
+    // a slow machine, is still in its picture.
+    const auto settle = withSanitizerMargin(std::chrono::milliseconds(300));
     options.environment = {"KORVO_BUILD_DIR=" + fs::path(KORVO_PROGRAM).parent_path().string(), "KORVO_SKIP_BUILD=1",
                            "KORVO_PLAYLOG=1", "KORVO_PLAYLOG_SETTLE=" + std::to_string(settle.count()), "KORVO_SERVER=",
                            "ALSOFT_DRIVERS=null"};
