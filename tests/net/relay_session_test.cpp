@@ -8,6 +8,7 @@
 #include "net/proxymanager.h"
 #include "proxy_fakerelay.h"
 #include "support/logsince.h"
+#include "support/sanitizermargin.h"
 
 using nettest::FakeRelay;
 using nettest::waitUntil;
@@ -18,10 +19,12 @@ ProxyTimings quickTimings()
 {
     ProxyTimings timings;
     timings.linkCheck = std::chrono::milliseconds(40);
-    timings.connectLimit = std::chrono::milliseconds(400);
-    timings.pingLimit = std::chrono::milliseconds(240);
+    // A ping waits behind the frames before it, and no relay answers the session's frames: the
+    // limits outlast the largest test's 16 MB crossing the loopback, which a sanitizer slows.
+    timings.connectLimit = withSanitizerMargin(std::chrono::milliseconds(400));
+    timings.pingLimit = withSanitizerMargin(std::chrono::milliseconds(240));
     timings.sessionCheck = std::chrono::milliseconds(10);
-    timings.sessionSilence = std::chrono::milliseconds(3000);
+    timings.sessionSilence = withSanitizerMargin(std::chrono::milliseconds(3000));
     return timings;
 }
 
@@ -315,16 +318,18 @@ TEST_F(RelaySessionTest, FramesNoRelayAcknowledgesEndTheSessionPastTheirBound)
     const auto largest = std::make_shared<std::vector<uint8_t>>(65521, 'x');
     for(int i = 0; i < 256; ++i)
         manager.send(id, largest);
-    // 16 MB cross the loopback: a machine busy with other tests may take a while.
-    ASSERT_TRUE(waitUntil([&] { return relay.framesOf(id).size() >= 257; }, std::chrono::seconds(30)));
+    // 16 MB cross the loopback: a machine busy with other tests may take a while, a sanitizer's
+    // several times longer.
+    const auto bound = withSanitizerMargin(std::chrono::seconds(30));
+    ASSERT_TRUE(waitUntil([&] { return relay.framesOf(id).size() >= 257; }, bound));
     EXPECT_TRUE(end.closes().empty());
     manager.send(id, largest);
-    ASSERT_TRUE(waitUntil([&] { return !end.closes().empty(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(waitUntil([&] { return !end.closes().empty(); }, bound));
     EXPECT_EQ(end.closes()[0], std::error_code(asio::error::eof));
     // A link that a busy machine made look slow may have been given the unacknowledged frames
     // again; whatever came twice, the frame past the bound never comes, and the close comes last.
     ASSERT_TRUE(waitUntil([&] { return !relay.framesOf(id).empty() && relay.framesOf(id).back().isClose(); },
-                          std::chrono::seconds(30)));
+                          bound));
     for(const auto& frame : relay.framesOf(id))
         EXPECT_TRUE(frame.isClose() || frame.number <= 256) << "the frame past the bound is not sent; the close is";
     EXPECT_EQ(log.count("the relays stopped acknowledging, closing it"), 1);

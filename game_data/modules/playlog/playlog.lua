@@ -10,8 +10,12 @@ PlayLog = {}
 
 local Poll = 50 -- milliseconds between looks
 local Settle = 300 -- milliseconds for a new screen or step to be drawn before its screenshot
+-- The first frames of a new screen take longest: no screenshot is taken before the screen has been
+-- up this long (KORVO_PLAYLOG_SETTLE, milliseconds, gives a slower build more).
+local ScreenSettle = math.max(tonumber(os.getenv("KORVO_PLAYLOG_SETTLE")) or Settle, Settle)
 local shot = 0
 local seen = {}
+local screenSince = 0
 
 local function tell(line)
   g_logger.info("playlog: " .. line)
@@ -45,7 +49,7 @@ end
 -- thread; the line follows once the file is there, so that a reader of the line finds its
 -- picture however busy the machine is (after ten seconds it is told without it).
 local function report(what, line)
-  later(Settle, function()
+  later(math.max(Settle, screenSince + ScreenSettle - g_clock.millis()), function()
     shot = shot + 1
     local file = string.format("/playlog-%d-%s.png", shot, what)
     g_app.doScreenshot(file)
@@ -66,6 +70,7 @@ local function look()
   local screen = screenNow()
   if screen ~= seen.screen then
     seen.screen, seen.at = screen, nil
+    screenSince = g_clock.millis()
     if screen then report(screen, "screen " .. screen) end
   end
   local status = screen == "start" and g_ui.getRootWidget():getChildById("enterGame").status:getText() or ""

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "support/sanitizermargin.h"
 #include "support/scriptedprogram.h"
 #include "support/testworld/testworld.h"
 #include "support/testworld/worldmessages.h"
@@ -52,7 +53,7 @@ TEST(CreatureBurstProgram, TheBoundTheTimersAndTheExitHoldThroughTheBurst)
     world.setClientVersion(1100);
     const std::string script = fmt::format(fmt::runtime(Script), fmt::arg("first", FirstId), fmt::arg("count", Creatures),
                                            fmt::arg("port", world.port()));
-    auto program = std::async(std::launch::async, [&] { return runScriptedProgram(script, 60); });
+    auto program = std::async(std::launch::async, [&] { return runScriptedProgram(script, 60 * SanitizerSlowdown); });
     if(!world.accept(std::chrono::seconds(30))) {
         const auto run = program.get();
         if(!run)
@@ -74,10 +75,11 @@ TEST(CreatureBurstProgram, TheBoundTheTimersAndTheExitHoldThroughTheBurst)
     ASSERT_TRUE(std::regex_search(run->out, report, std::regex(R"(burst report: known (\d+), longest wait (\d+) ms, exit late by (\d+) ms)")))
         << run->out << run->err;
     EXPECT_LE(std::stoi(report[1]), 5000) << report[0];
-    // The burst is read in about a second; a look at every known creature at each add held the
-    // timer for tens of seconds.
-    EXPECT_LT(std::stoi(report[2]), 10'000) << report[0];
-    EXPECT_LT(std::stoi(report[3]), 10'000) << report[0];
+    // The burst is read in about a second (a sanitizer's few times longer); a look at every known
+    // creature at each add held the timer for tens of seconds.
+    const int bound = static_cast<int>(withSanitizerMargin(std::chrono::milliseconds(10'000)).count());
+    EXPECT_LT(std::stoi(report[2]), bound) << report[0];
+    EXPECT_LT(std::stoi(report[3]), bound) << report[0];
 }
 
 } // namespace

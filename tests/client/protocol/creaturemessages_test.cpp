@@ -16,6 +16,7 @@
 #include "ui/uiwidget.h"
 #include "support/mapsessiontest.h"
 #include "support/residentmemory.h"
+#include "support/sanitizermargin.h"
 
 using namespace testworld;
 using namespace maptest;
@@ -276,9 +277,10 @@ TEST_F(CreatureMessagesTest, ABurstOfCreaturesAddedAndRemovedKeepsTheBoundTheTim
             EXPECT_LE(g_map.knownCreatureCount(), Map::MaxKnownCreatures);
         }
         const auto took = std::chrono::steady_clock::now() - started;
-        // Far above a few steps an add; a look at every known creature at each add takes far longer.
-        EXPECT_LT(took, std::chrono::seconds(20));
-        EXPECT_LT(longestGap, 5000);
+        // Far above a few steps an add (a sanitizer's several times more); a look at every known
+        // creature at each add takes far longer.
+        EXPECT_LT(took, withSanitizerMargin(std::chrono::seconds(20)));
+        EXPECT_LT(longestGap, withSanitizerMargin(std::chrono::milliseconds(5000)).count());
         EXPECT_LE(g_map.knownCreatureCount(), Map::MaxKnownCreatures);
         EXPECT_FALSE(g_map.getCreatureById(firstId));
         ASSERT_TRUE(g_map.getCreatureById(firstId + c.creatures - 1));

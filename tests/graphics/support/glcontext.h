@@ -80,6 +80,10 @@ private:
             return false;
         g_window.init();
         XCloseDisplay(probe);
+        // The window, its context and the software rasteriser's threads end at the program's
+        // exit, before a sanitizer build's leak check runs.
+        static const bool closedAtExit = std::atexit([] { g_window.terminate(); }) == 0;
+        (void)closedAtExit;
         return true;
     }
 

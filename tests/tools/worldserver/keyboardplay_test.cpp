@@ -20,6 +20,7 @@
 #include "graphics/image/image.h"
 #include "support/loopbackpeer.h"
 #include "support/process.h"
+#include "support/sanitizermargin.h"
 #include "support/tempdir.h"
 #include "support/x11testdisplay.h"
 #include "tools/worldserver/support/playercentre.h"
@@ -265,8 +266,14 @@ TEST(KeyboardPlayTest, APlayerLogsInWalksTalksAndLogsOutWithTheKeyboard)
         }
     } keeper{user};
     ProcessOptions options;
+    // A sanitizer's program draws the first frames of a new screen (the map of the game screen)
+    // several times slower: the play log gives them that much longer before their screenshots.
+    // Later pictures keep the short wait, so that a said line's bubble, which lasts from 1.5 s on
+    // a slow machine, is still in its picture.
+    const auto settle = withSanitizerMargin(std::chrono::milliseconds(300));
     options.environment = {"KORVO_BUILD_DIR=" + fs::path(KORVO_PROGRAM).parent_path().string(), "KORVO_SKIP_BUILD=1",
-                           "KORVO_PLAYLOG=1", "KORVO_SERVER=", "ALSOFT_DRIVERS=null"};
+                           "KORVO_PLAYLOG=1", "KORVO_PLAYLOG_SETTLE=" + std::to_string(settle.count()), "KORVO_SERVER=",
+                           "ALSOFT_DRIVERS=null"};
     options.timeoutSeconds = 240;
     ChildProcess program("/bin/bash", {std::string(KORVO_SOURCE_DIR) + "/tools/run.sh", "--user-dir=" + user.str()}, options);
     // However the test ends, the window is closed, so that run.sh stops the local world too.
