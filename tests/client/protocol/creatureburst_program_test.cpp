@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <regex>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "support/sanitizermargin.h"
+#include "support/worldprogram.h"
 #include "support/scriptedprogram.h"
 #include "support/testworld/testworld.h"
 #include "support/testworld/worldmessages.h"
@@ -53,14 +53,10 @@ TEST(CreatureBurstProgram, TheBoundTheTimersAndTheExitHoldThroughTheBurst)
     world.setClientVersion(1100);
     const std::string script = fmt::format(fmt::runtime(Script), fmt::arg("first", FirstId), fmt::arg("count", Creatures),
                                            fmt::arg("port", world.port()));
-    auto program = std::async(std::launch::async, [&] { return runScriptedProgram(script, 60 * SanitizerSlowdown); });
-    if(!world.accept(std::chrono::seconds(30))) {
-        const auto run = program.get();
-        if(!run)
-            GTEST_SKIP() << "no Xvfb";
-        FAIL() << "the program did not connect\n" << run->out << run->err;
-    }
-    ASSERT_TRUE(world.receive(std::chrono::seconds(10)).has_value());
+    WorldProgram program = startWorldProgram(world, script, 60 * SanitizerSlowdown);
+    if(program.noDisplay)
+        GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(program.failure.empty()) << program.failure;
     for(uint32_t first = 0; first < Creatures; first += PerPacket) {
         std::string packet;
         for(uint32_t id = FirstId + first; id < FirstId + first + PerPacket; ++id)
@@ -68,7 +64,7 @@ TEST(CreatureBurstProgram, TheBoundTheTimersAndTheExitHoldThroughTheBurst)
                       messages::mappedCreature(id);
         world.send(packet);
     }
-    const auto run = program.get();
+    const auto run = program.run.get();
     ASSERT_TRUE(run);
     EXPECT_TRUE(endedCleanly(*run)) << run->out << run->err;
     std::smatch report;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <iostream>
 #include <ostream>
 #include <regex>
@@ -13,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "support/worldprogram.h"
 #include "support/scriptedprogram.h"
 #include "support/testworld/testworld.h"
 #include "support/testworld/worldmessages.h"
@@ -65,18 +65,14 @@ TEST_P(NetworkFloodProgram, TheTimerKeepsItsBeatAndTheProgramExitsWhileTheWorldF
     TestWorld world(0, [] {});
     world.setClientVersion(1100);
     const std::string script = fmt::format(fmt::runtime(Script), fmt::arg("port", world.port()));
-    auto program = std::async(std::launch::async, [&] { return runScriptedProgram(script, 60); });
-    if(!world.accept(std::chrono::seconds(30))) {
-        const auto run = program.get();
-        if(!run)
-            GTEST_SKIP() << "no Xvfb";
-        FAIL() << "the program did not connect\n" << run->out << run->err;
-    }
-    ASSERT_TRUE(world.receive(std::chrono::seconds(10)).has_value());
+    WorldProgram program = startWorldProgram(world, script, 60);
+    if(program.noDisplay)
+        GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(program.failure.empty()) << program.failure;
     const auto floodStart = std::chrono::steady_clock::now();
     const int64_t sent = world.flood(GetParam().message, FloodLimit);
     const auto flooded = std::chrono::steady_clock::now() - floodStart;
-    const auto run = program.get();
+    const auto run = program.run.get();
     ASSERT_TRUE(run);
     EXPECT_TRUE(endedCleanly(*run)) << run->out << run->err;
     // The flood ends when the program goes, which its script asks six seconds after the login.
