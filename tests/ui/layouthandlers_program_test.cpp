@@ -100,6 +100,15 @@ w:setHeight(150)
 collectgarbage() collectgarbage()
 result = 'horizontal ' .. tostring(w:getLayout():isUIHorizontalLayout()) .. ', updates ' .. updates
 )", "horizontal true, updates 1"},
+    {"a child's handler hands the parent's vertical layout to another widget while it places the children",
+     "layoutWithChildren('    type: verticalBox\\n')", R"(
+other = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
+placedAfter = false
+children[2].onLayoutUpdate = function() if parent:getLayout() then parent:getLayout():setParent(other) end end
+children[3].onLayoutUpdate = function() placedAfter = true end
+parent:setWidth(300)
+result = 'placed after ' .. tostring(placedAfter)
+)", "placed after false"},
     {"a child's handler destroys the parent while its anchor layout places the children", AnchoredChildren, R"(
 children[1].onLayoutUpdate = function()
   if parent:isDestroyed() then return end
