@@ -14,6 +14,17 @@ constexpr int SanitizerSlowdown = 4;
 constexpr int SanitizerSlowdown = 1;
 #endif
 
+// It holds more memory too: AddressSanitizer its shadow, red zones and a quarantine of freed blocks,
+// ThreadSanitizer a shadow several times the program's own. A bound on resident memory chosen for
+// the plain build is multiplied by this there.
+#if defined(__SANITIZE_THREAD__)
+constexpr int SanitizerMemoryGrowth = 8;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr int SanitizerMemoryGrowth = 3;
+#else
+constexpr int SanitizerMemoryGrowth = 1;
+#endif
+
 template<typename Rep, typename Period>
 constexpr std::chrono::duration<Rep, Period> withSanitizerMargin(std::chrono::duration<Rep, Period> bound)
 {

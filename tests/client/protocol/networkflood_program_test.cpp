@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "support/worldprogram.h"
+#include "support/sanitizermargin.h"
 #include "support/scriptedprogram.h"
 #include "support/testworld/testworld.h"
 #include "support/testworld/worldmessages.h"
@@ -87,7 +88,7 @@ TEST_P(NetworkFloodProgram, TheTimerKeepsItsBeatAndTheProgramExitsWhileTheWorldF
     EXPECT_LT(std::stoi(report[3]), 3000) << report[0];
     // What is not yet handed out waits in the system's buffers, not in the program's (which holds
     // 410 to 440 MB under software GL in these runs).
-    EXPECT_LT(run->peakResidentKilobytes, 1024 * 1024) << "KB";
+    EXPECT_LT(run->peakResidentKilobytes, 1024 * 1024 * SanitizerMemoryGrowth) << "KB";
     std::cout << report.str(0) << "; " << sent << " messages sent in " << std::chrono::duration<double>(flooded).count()
               << " s; peak resident " << run->peakResidentKilobytes / 1024 << " MB\n";
 }
